@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo database when absent and starts the program on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+build=${BUILD_DIR:-build}
+export VELMORA_CARPETA=${VELMORA_CARPETA:-$PWD/$build/programa}
+mkdir -p "$VELMORA_CARPETA"
+"$build/velmora" --crear-demo
+exec "$build/velmora" "$@"
