@@ -1,0 +1,98 @@
+#pragma once
+// The program's small ADO-like connection over Qt Sql. A handle: copies share one
+// connection, as ADO object references do; a default-constructed handle is a fresh,
+// closed connection.
+//
+// Connection texts (keys case-insensitive, blanks around "=" tolerated):
+//   "PROVIDER=SQLOLEDB;Server=srv[,port|\instance];Database =db;UId=u;Pwd=p;"  SQL Server (ODBC, FreeTDS)
+//   "Provider=OraOLEDB.Oracle.1;Data Source=…;User Id=…;Password=…;"           Oracle (QOCI when present)
+//   "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =<file>;…" (and 3.51)        the file, as embedded SQLite
+//   "PROVIDER=SQLite;Data Source=<file>;"                                      the embedded database
+//   "DRIVER={…};…" or "DSN=…;…"                                                ODBC, passed through
+//
+// Failures throw ErrVB (src/platform/VB.h) and leave their provider errors in Errors().
+#include "platform/AdoConstantes.h"
+#include "platform/AdoErrors.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class QSqlDatabase;
+class AdoRecordset;
+
+class AdoConnection {
+public:
+    AdoConnection();
+    ~AdoConnection();
+    AdoConnection(const AdoConnection&);
+    AdoConnection& operator=(const AdoConnection&);
+
+    // Opens with ConnectionString (or the text set before through setConnectionString
+    // when empty). UserID/Password, when given, win over the text's own.
+    void Open(const QString& ConnectionString = QString(), const QString& UserID = QString(),
+              const QString& Password = QString(), long long Options = -1);
+    // Error 3704 when already closed. Rolls back an open transaction.
+    void Close();
+    int State() const;   // ado::adStateClosed / adStateOpen
+
+    // The text as the connection reports it, "Provider=…" first. It keeps the password
+    // (the data class reconnects from it): never show or log it; use ConnectionStringSinClave().
+    QString ConnectionString() const;
+    void setConnectionString(const QString& texto);
+    // The same text with any password value replaced by "***", for messages and logs.
+    QString ConnectionStringSinClave() const;
+    // The provider name as given in the text ("SQLOLEDB", "SQLite", "MSDASQL" for ODBC texts).
+    QString Provider() const;
+
+    int CommandTimeout() const;            // seconds; 30 by default; 0 = no limit
+    void setCommandTimeout(int segundos);
+    int ConnectionTimeout() const;         // seconds; 15 by default
+    void setConnectionTimeout(int segundos);
+    int CursorLocation() const;            // ado::adUseServer (2) by default
+    void setCursorLocation(int valor);
+    int IsolationLevel() const;            // ado::adXactReadCommitted by default
+    void setIsolationLevel(int valor);
+    QString DefaultDatabase() const;
+    void setDefaultDatabase(const QString& nombre);
+
+    // Runs a statement or a batch. A query gives back its rows (a batch: the rows of its
+    // last query); otherwise a closed recordset. RecordsAffected is the sum of the rows
+    // changed by every INSERT/UPDATE/DELETE of the text (-1 when none changed rows and
+    // the text was a query).
+    AdoRecordset Execute(const QString& CommandText, long long& RecordsAffected, long long Options = -1);
+    AdoRecordset Execute(const QString& CommandText);
+
+    // Transactions; BeginTrans gives the nesting level (1). Errors: 3704 when closed,
+    // 3219-style errors when committing without a transaction.
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool EnTransaccion() const;
+
+    AdoErrors& Errors();
+    const AdoErrors& Errors() const;
+
+    // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE"/"VIEW").
+    // adSchemaColumns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION,
+    //   COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE (ado::DataTypeEnum), CHARACTER_MAXIMUM_LENGTH,
+    //   NUMERIC_PRECISION, NUMERIC_SCALE.
+    // Restrictions follow ADO's order: {catalog, schema, table, type|column}; an empty/null
+    // entry does not restrict. Table and column names compare without case.
+    AdoRecordset OpenSchema(int Schema, const QVariantList& Restrictions = QVariantList());
+
+    ado::Dialecto Dialecto() const;
+    // The Qt connection underneath, for the project's own code (closed when not open).
+    QSqlDatabase BaseQt() const;
+    QString NombreConexionQt() const;
+
+    // True when both handles share one connection.
+    bool operator==(const AdoConnection& o) const { return d == o.d; }
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::shared_ptr<Impl> d;
+};
