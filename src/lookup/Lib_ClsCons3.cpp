@@ -1,0 +1,1 @@
+#include "lookup/Lib_ClsCons3.h"
