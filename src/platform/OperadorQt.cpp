@@ -1,0 +1,203 @@
+#include "OperadorQt.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+QWidget* ventanaActiva()
+{
+    return QApplication::activeWindow();
+}
+
+QString tituloOPrograma(const QString& titulo)
+{
+    // A box without a title shows the program's name, as the suite's boxes do.
+    return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
+}
+
+struct Boton {
+    const char* texto;
+    int respuesta;
+};
+
+std::vector<Boton> botonesDe(int estilo)
+{
+    switch (estilo & 7) {
+    case vb::vbOKCancel: return {{"Aceptar", vb::vbOK}, {"Cancelar", vb::vbCancel}};
+    case vb::vbAbortRetryIgnore:
+        return {{"&Anular", vb::vbAbort}, {"&Reintentar", vb::vbRetry}, {"&Omitir", vb::vbIgnore}};
+    case vb::vbYesNoCancel: return {{"&Sí", vb::vbYes}, {"&No", vb::vbNo}, {"Cancelar", vb::vbCancel}};
+    case vb::vbYesNo: return {{"&Sí", vb::vbYes}, {"&No", vb::vbNo}};
+    case vb::vbRetryCancel: return {{"&Reintentar", vb::vbRetry}, {"Cancelar", vb::vbCancel}};
+    default: return {{"Aceptar", vb::vbOK}};
+    }
+}
+
+QMessageBox::Icon iconoDe(int estilo)
+{
+    switch (estilo & 0x70) {
+    case vb::vbCritical: return QMessageBox::Critical;
+    case vb::vbQuestion: return QMessageBox::Question;
+    case vb::vbExclamation: return QMessageBox::Warning;
+    case vb::vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+OperadorQt::OperadorQt() = default;
+
+OperadorQt::~OperadorQt()
+{
+    delete mProgreso.data();
+}
+
+int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo)
+{
+    QMessageBox caja(iconoDe(estilo), tituloOPrograma(titulo), mensaje, QMessageBox::NoButton, ventanaActiva());
+    const auto botones = botonesDe(estilo);
+    std::vector<std::pair<QAbstractButton*, int>> respuestas;
+    QPushButton* escape = nullptr;
+    for (const Boton& b : botones) {
+        // Only a Cancel button (or the lone OK) answers Esc, as on the suite's
+        // platform; Yes/No and Abort/Retry/Ignore insist on a choice.
+        const bool cancela = b.respuesta == vb::vbCancel || botones.size() == 1;
+        QPushButton* boton = caja.addButton(QString::fromUtf8(b.texto),
+                                            cancela ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        if (cancela)
+            escape = boton;
+        respuestas.emplace_back(boton, b.respuesta);
+    }
+    std::size_t porDefecto = 0;
+    if (estilo & vb::vbDefaultButton3)
+        porDefecto = 2;
+    else if (estilo & vb::vbDefaultButton2)
+        porDefecto = 1;
+    if (porDefecto >= respuestas.size())
+        porDefecto = 0;
+    caja.setDefaultButton(static_cast<QPushButton*>(respuestas[porDefecto].first));
+    if (escape)
+        caja.setEscapeButton(escape);
+    caja.exec();
+    QAbstractButton* pulsado = caja.clickedButton();
+    for (const auto& [boton, respuesta] : respuestas)
+        if (boton == pulsado)
+            return respuesta;
+    // Closed without a button: the Esc answer when there is one.
+    return escape ? (botones.size() == 1 ? vb::vbOK : vb::vbCancel) : respuestas[porDefecto].second;
+}
+
+QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, const QString& porDefecto)
+{
+    bool aceptado = false;
+    const QString texto = QInputDialog::getText(ventanaActiva(), tituloOPrograma(titulo), mensaje,
+                                                QLineEdit::Normal, porDefecto, &aceptado);
+    return aceptado ? texto : QString();
+}
+
+QString OperadorQt::ArchivoAbrir(const QString& titulo, const QString& carpeta, const QString& filtro)
+{
+    return QFileDialog::getOpenFileName(ventanaActiva(), titulo, carpeta, filtro);
+}
+
+QString OperadorQt::ArchivoGuardar(const QString& titulo, const QString& carpeta, const QString& filtro)
+{
+    return QFileDialog::getSaveFileName(ventanaActiva(), titulo, carpeta, filtro);
+}
+
+bool OperadorQt::Calendario(QDate& fecha)
+{
+    QDialog dialogo(ventanaActiva());
+    dialogo.setObjectName(QStringLiteral("Calendario"));
+    dialogo.setWindowTitle(QStringLiteral("Calendario"));
+    auto* calendario = new QCalendarWidget(&dialogo);
+    calendario->setGridVisible(true);
+    if (fecha.isValid())
+        calendario->setSelectedDate(fecha);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    auto* disposicion = new QVBoxLayout(&dialogo);
+    disposicion->addWidget(calendario);
+    disposicion->addWidget(botones);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    QObject::connect(calendario, &QCalendarWidget::activated, &dialogo, &QDialog::accept);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    fecha = calendario->selectedDate();
+    return true;
+}
+
+bool OperadorQt::Impresora(QPrinter& impresora)
+{
+    QPrintDialog dialogo(&impresora, ventanaActiva());
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+void OperadorQt::ProgresoMuestra(const QString& texto)
+{
+    if (!mProgreso) {
+        mProgreso = new QProgressDialog(ventanaActiva());
+        mProgreso->setWindowModality(Qt::NonModal);
+        mProgreso->setAutoClose(false);
+        mProgreso->setAutoReset(false);
+        mProgreso->setMinimumDuration(0);
+        mProgreso->setRange(0, 0);
+        mProgreso->setCancelButtonText(QStringLiteral("Detener"));
+        mProgreso->setMinimumWidth(360);
+    }
+    mProgreso->reset();
+    mProgreso->setRange(0, 0);
+    mProgreso->setWindowTitle(texto);
+    mProgreso->setLabelText(texto);
+    mProgreso->show();
+    QCoreApplication::processEvents();
+}
+
+bool OperadorQt::ProgresoActualiza(const QString& titulo, const QString& linea, const QString& contador)
+{
+    if (!mProgreso)
+        return false;
+    QStringList lineas;
+    for (const QString& t : {titulo, linea, contador})
+        if (!t.isEmpty())
+            lineas << t;
+    mProgreso->setLabelText(lineas.join(QLatin1Char('\n')));
+    // The press of "Detener" arrives through the event loop.
+    QCoreApplication::processEvents();
+    return mProgreso && mProgreso->wasCanceled();
+}
+
+void OperadorQt::ProgresoCierra()
+{
+    if (mProgreso) {
+        mProgreso->hide();
+        mProgreso->deleteLater();
+        mProgreso = nullptr;
+    }
+}
+
+void OperadorQt::ProcesaEventos()
+{
+    QCoreApplication::processEvents();
+}
+
+int OperadorQt::MuestraModal(QDialog& dialogo)
+{
+    return dialogo.exec();
+}
