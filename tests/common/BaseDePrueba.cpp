@@ -1,1 +1,110 @@
 #include "BaseDePrueba.h"
+
+#include "platform/BaseEmbebida.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <mutex>
+
+namespace {
+
+// One template database per kind, built on first use and kept for the run.
+QString Plantilla(bool conDemo, QString* error)
+{
+    static std::mutex candado;
+    static std::unique_ptr<QTemporaryDir> carpeta;
+    static QString rutas[2];
+    std::lock_guard<std::mutex> bloqueo(candado);
+    QString& ruta = rutas[conDemo ? 1 : 0];
+    if (!ruta.isEmpty())
+        return ruta;
+    if (!carpeta) {
+        carpeta = std::make_unique<QTemporaryDir>();
+        if (!carpeta->isValid()) {
+            if (error)
+                *error = QStringLiteral("No se pudo crear la carpeta temporal de plantillas");
+            carpeta.reset();
+            return QString();
+        }
+    }
+    const QString destino = carpeta->filePath(conDemo ? QStringLiteral("demo.db") : QStringLiteral("vacia.db"));
+    if (!BaseEmbebida::Crea(destino, conDemo, error))
+        return QString();
+    ruta = destino;
+    return ruta;
+}
+
+int gContador = 0;
+
+} // namespace
+
+BaseDePrueba::BaseDePrueba(bool conDemo) : mConDemo(conDemo) {}
+
+BaseDePrueba::~BaseDePrueba() = default;
+
+void BaseDePrueba::SetUp()
+{
+    mCarpeta = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(mCarpeta->isValid());
+    mHabiaCarpeta = qEnvironmentVariableIsSet("VELMORA_CARPETA");
+    mCarpetaAnterior = qgetenv("VELMORA_CARPETA");
+    qputenv("VELMORA_CARPETA", QDir::toNativeSeparators(mCarpeta->path()).toLocal8Bit());
+
+    QString error;
+    const QString plantilla = Plantilla(mConDemo, &error);
+    ASSERT_FALSE(plantilla.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(plantilla, rutaBase()));
+    QFile::setPermissions(rutaBase(), QFile::ReadOwner | QFile::WriteOwner);
+    mNombreConexion = QStringLiteral("BaseDePrueba_%1").arg(++gContador);
+}
+
+void BaseDePrueba::TearDown()
+{
+    BaseEmbebida::Cierra(mNombreConexion);
+    if (mHabiaCarpeta)
+        qputenv("VELMORA_CARPETA", mCarpetaAnterior);
+    else
+        qunsetenv("VELMORA_CARPETA");
+    mCarpeta.reset();
+}
+
+QString BaseDePrueba::carpeta() const
+{
+    return mCarpeta ? mCarpeta->path() : QString();
+}
+
+QString BaseDePrueba::rutaBase() const
+{
+    return mCarpeta ? mCarpeta->filePath(QString::fromLatin1(BaseEmbebida::ArchivoPorDefecto)) : QString();
+}
+
+QSqlDatabase BaseDePrueba::conexion()
+{
+    if (QSqlDatabase::contains(mNombreConexion)) {
+        QSqlDatabase db = QSqlDatabase::database(mNombreConexion);
+        if (db.isOpen())
+            return db;
+    }
+    QString error;
+    QSqlDatabase db = BaseEmbebida::Abre(rutaBase(), mNombreConexion, &error);
+    EXPECT_TRUE(db.isOpen()) << error.toStdString();
+    return db;
+}
+
+bool BaseDePrueba::ejecuta(const QString& sql, QString* error)
+{
+    return BaseEmbebida::EjecutaScript(conexion(), sql, error);
+}
+
+QVariant BaseDePrueba::valor(const QString& sql)
+{
+    QSqlQuery q(conexion());
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << q.lastError().text().toStdString() << " en: " << sql.toStdString();
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
+}

@@ -1,2 +1,56 @@
 #pragma once
-// Test fixture support: a fresh embedded database file per test (filled in by the schema work).
+// Test fixture: every test gets a fresh program folder (a temporary folder that
+// $VELMORA_CARPETA points at) holding a fresh embedded database file built from
+// the schema, with or without the demo data.
+//
+//   class MiPrueba : public BaseDePrueba {};                 // empty database
+//   class MiPruebaDemo : public BaseDePruebaDemo {};         // demo data set
+//   TEST_F(MiPrueba, Algo) { ejecuta("INSERT ..."); EXPECT_EQ(valor("SELECT ...").toInt(), 1); }
+//
+// The database is built once per test binary into a template and copied per
+// test, so a fixture costs a file copy.
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+class BaseDePrueba : public ::testing::Test
+{
+protected:
+    explicit BaseDePrueba(bool conDemo = false);
+    ~BaseDePrueba() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program folder ($VELMORA_CARPETA) and the database file inside it.
+    QString carpeta() const;
+    QString rutaBase() const;
+
+    // A connection to the test database (QSQLITE, collation registered), opened
+    // on first use and closed at the end of the test.
+    QSqlDatabase conexion();
+    QString nombreConexion() const { return mNombreConexion; }
+
+    // Runs one or more statements (SQLite dialect) on conexion(); false with
+    // the message in `error` when one fails.
+    bool ejecuta(const QString& sql, QString* error = nullptr);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant valor(const QString& sql);
+
+private:
+    bool mConDemo;
+    std::unique_ptr<QTemporaryDir> mCarpeta;
+    QString mNombreConexion;
+    QByteArray mCarpetaAnterior;
+    bool mHabiaCarpeta = false;
+};
+
+// The same fixture with the demo data loaded.
+class BaseDePruebaDemo : public BaseDePrueba
+{
+protected:
+    BaseDePruebaDemo() : BaseDePrueba(true) {}
+};
