@@ -1,0 +1,274 @@
+#include "platform/Utilidades.h"
+
+#include "platform/ConfiguracionRegional.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+
+#include <QRegularExpression>
+#include <QStringConverter>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// The number a text stands for, in the invariant form; nullopt when it is none.
+std::optional<QString> numeroDeTexto(const QString& original)
+{
+    const QString t = original.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto r = vb::NumeroRegionalAInvariante(t))
+        return r;
+    const QChar decimal = ConfiguracionRegional::actual().SeparadorDecimal();
+    if (decimal == QChar('.') || t.contains(decimal))
+        return std::nullopt;
+    static const QRegularExpression rePunto(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (rePunto.match(t).hasMatch())
+        return t;
+    return std::nullopt;
+}
+
+bool esNumeroNativo(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const unsigned char kClave[] = {0x5A, 0xC3, 0x17, 0x8E, 0x2B, 0xF4, 0x61, 0x9D, 0x3C, 0xA7, 0x05, 0xE9};
+
+unsigned char mascara(qsizetype i)
+{
+    return static_cast<unsigned char>(kClave[i % sizeof(kClave)] ^ ((i * 37 + 11) & 0xFF));
+}
+
+const char* kEstiloSuite =
+    "QLineEdit:read-only { background: #efefef; }"
+    "QGroupBox { font-weight: bold; }"
+    "QHeaderView::section { padding: 2px; }";
+
+} // namespace
+
+Moneda Utilidades::ACurrency(const QVariant& texto)
+{
+    try {
+        if (texto.isNull())
+            return Moneda();
+        if (texto.typeId() == QMetaType::Bool)
+            return Moneda(texto.toBool() ? -1 : 0);
+        if (esNumeroNativo(texto))
+            return vb::CCur(texto);
+        const auto n = numeroDeTexto(NzTexto(texto));
+        if (!n)
+            return Moneda();
+        const auto m = Moneda::desdeInvariante(*n);
+        return m ? *m : Moneda();
+    } catch (const ErrVB&) {
+        return Moneda();
+    }
+}
+
+double Utilidades::ADouble(const QVariant& texto)
+{
+    try {
+        if (texto.isNull())
+            return 0.0;
+        if (texto.typeId() == QMetaType::Bool)
+            return texto.toBool() ? -1.0 : 0.0;
+        if (esNumeroNativo(texto))
+            return texto.toDouble();
+        const auto n = numeroDeTexto(NzTexto(texto));
+        if (!n)
+            return 0.0;
+        bool ok = false;
+        const double d = n->toDouble(&ok);
+        return ok && std::isfinite(d) ? d : 0.0;
+    } catch (const ErrVB&) {
+        return 0.0;
+    }
+}
+
+long long Utilidades::ALong(const QVariant& texto)
+{
+    return ACurrency(texto).aEntero();
+}
+
+bool Utilidades::EsNumerico(const QVariant& valor)
+{
+    if (valor.isNull())
+        return false;
+    if (esNumeroNativo(valor) || valor.typeId() == QMetaType::Bool)
+        return true;
+    if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime)
+        return false;
+    return numeroDeTexto(valor.toString()).has_value();
+}
+
+QString Utilidades::NzTexto(const QVariant& valor)
+{
+    if (valor.isNull())
+        return QString();
+    try {
+        return vb::CStr(valor);
+    } catch (const ErrVB&) {
+        return QString();
+    }
+}
+
+QString Utilidades::ATexto(const QVariant& valor)
+{
+    return NzTexto(valor);
+}
+
+QString Utilidades::RellenaCodigo(const QString& codigo, int ancho)
+{
+    const int n = ancho > 0 ? ancho : 4;
+    if (codigo.size() >= n)
+        return codigo;
+    return codigo + QString(n - codigo.size(), QChar(' '));
+}
+
+QString Utilidades::SinComillas(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.startsWith(QChar('\'')))
+        t.remove(0, 1);
+    if (t.endsWith(QChar('\'')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+bool Utilidades::EstaEnLista(const QVariant& valor, const QStringList& lista)
+{
+    const QString v = NzTexto(valor).trimmed();
+    for (const QString& item : lista)
+        if (item.trimmed().compare(v, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Utilidades::EstaEnLista(const QVariant& valor, const QString& lista)
+{
+    return EstaEnLista(valor, lista.split(QChar(',')));
+}
+
+int Utilidades::MuestraError(const ErrVB& err, const QVariant& botones, const QVariant& rutina)
+{
+    if (err.Number == 0)
+        return 0;
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(err.Number)
+                            + QStringLiteral(") ") + err.Description.trimmed();
+    const QString parteRutina = rutina.isNull() ? QString() : QStringLiteral(" - ") + rutina.toString();
+    const QString titulo = err.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 5 ");
+    const int estilo = botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : botones.toInt();
+    return Operador::actual().MsgBox(mensaje, estilo, titulo);
+}
+
+int Utilidades::MuestraError(const std::exception& err, const QVariant& botones, const QVariant& rutina)
+{
+    return MuestraError(ErrVB::desde(err), botones, rutina);
+}
+
+QString Utilidades::QuitaCaracteres(const QString& texto, const QString& c1, const QString& c2, const QString& c3)
+{
+    QString r = texto;
+    for (const QString* c : {&c1, &c2, &c3})
+        if (!c->isEmpty())
+            r.remove(*c);
+    return r;
+}
+
+QString Utilidades::Reemplaza(const QString& texto, const QString& buscado, const QString& reemplazo)
+{
+    if (buscado.isEmpty())
+        return texto;
+    QString r = texto;
+    return r.replace(buscado, reemplazo, Qt::CaseSensitive);
+}
+
+QString Utilidades::ReemplazaTexto(const QString& texto, const QString& buscado, const QString& reemplazo)
+{
+    if (buscado.isEmpty())
+        return texto;
+    QString r = texto;
+    return r.replace(buscado, reemplazo, Qt::CaseInsensitive);
+}
+
+int Utilidades::CuentaPalabras(const QString& texto)
+{
+    return static_cast<int>(texto.split(QChar(' '), Qt::SkipEmptyParts).size());
+}
+
+QString Utilidades::CarpetaConBarra(const QString& carpeta)
+{
+    if (carpeta.isEmpty())
+        return carpeta;
+    if (carpeta.endsWith(QChar('/')))
+        return carpeta;
+    if (carpeta.endsWith(QChar('\\')))
+        return carpeta.chopped(1) + QChar('/');
+    return carpeta + QChar('/');
+}
+
+QString Utilidades::Codifica(const QString& texto)
+{
+    if (texto.isEmpty())
+        return texto;
+    QByteArray bytes = texto.toUtf8();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ mascara(i));
+    return QStringLiteral("~") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString Utilidades::Decodifica(const QString& texto)
+{
+    static const QRegularExpression reHex(QStringLiteral("^~([0-9A-Fa-f]{2})+$"));
+    if (!reHex.match(texto).hasMatch())
+        return texto;
+    QByteArray bytes = QByteArray::fromHex(texto.mid(1).toLatin1());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ mascara(i));
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString r = decoder(bytes);
+    if (decoder.hasError())
+        return texto;
+    return r;
+}
+
+void Utilidades::AplicaEstilo(QWidget* ventana, const QVariant& estilo)
+{
+    if (!ventana)
+        return;
+    if (estilo.typeId() == QMetaType::QString && !estilo.toString().trimmed().isEmpty()
+        && !vb::IsNumeric(estilo)) {
+        ventana->setStyleSheet(estilo.toString());
+        return;
+    }
+    ventana->setStyleSheet(QString::fromLatin1(kEstiloSuite));
+}
+
+void Utilidades::CierraFormulario(QWidget* ventana, const QString& texto)
+{
+    // The suite kept per-window bookkeeping here; this program keeps none,
+    // and the window's own unload releases what it holds.
+    Q_UNUSED(ventana);
+    Q_UNUSED(texto);
+}
+
+bool Utilidades::Calendario(QString& fecha)
+{
+    QDate d = QDate::currentDate();
+    if (const auto f = vb::LeeFecha(fecha))
+        d = f->date();
+    if (!Operador::actual().Calendario(d))
+        return false;
+    fecha = vb::Format(QVariant(d), ConfiguracionRegional::actual().MascaraFechaCorta());
+    return true;
+}
