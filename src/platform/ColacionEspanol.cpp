@@ -298,9 +298,14 @@ bool ComoBytes(const uchar8* t, int nt, const uchar8* p, int np, char32_t escape
 {
     if (CoincideBytes(t, nt, p, np, escape))
         return true;
-    // The server ignores the blanks that end the compared value, not the pattern's.
+    // The server ignores the blanks that end the compared value, not the pattern's,
+    // so the value may match with any number of them left out.
     const int recortado = SinBlancosFinales(t, nt);
-    return recortado != nt && CoincideBytes(t, recortado, p, np, escape);
+    for (int n = nt - 1; n >= recortado; --n) {
+        if (CoincideBytes(t, n, p, np, escape))
+            return true;
+    }
+    return false;
 }
 
 int ColacionSqlite(void*, int na, const void* a, int nb, const void* b)
