@@ -1,9 +1,390 @@
+// DB_Dll: the object, its connections (server, reconnection, local file),
+// the provider names and the error dialog with its log line.
 #include "data/DB_Dll.h"
 
+#include "data/DB_DllTexto.h"
 #include "platform/ErrVB.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+
+#include "platform/CarpetaPrograma.h"
+#include "platform/DialogoComun.h"
+#include "platform/PasoConReintento.h"
+#include "platform/Utilidades.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+using namespace db_dll_texto;
+
+namespace {
+
+const QString kSQLOLEDB = QStringLiteral("SQLOLEDB");
+const QString kORACLE = QStringLiteral("OraOLEDB.Oracle.1");
+const QString kJET40 = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+const QString kJET35 = QStringLiteral("Microsoft.Jet.OLEDB.3.51");
+
+// The failure as the routine's handler traps it.
+ErrVB ComoErrVB(const std::exception& e)
+{
+    if (const auto* err = dynamic_cast<const ErrVB*>(&e))
+        return *err;
+    return ErrVB::desde(e);
+}
+
+bool EsEmbebido(const QString& proveedor)
+{
+    return proveedor.compare(QLatin1String(ado::ProveedorEmbebido), Qt::CaseInsensitive) == 0;
+}
+
+QString NombreDeProceso()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+} // namespace
+
+QString db_dll_texto::SinClaves(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("((?:pwd|password)\\s*=)[^;]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString r = texto;
+    return r.replace(re, QStringLiteral("\\1***"));
+}
 
 struct DB_Dll::Impl {
 };
 
 DB_Dll::DB_Dll() : d(std::make_unique<Impl>()) {}
 DB_Dll::~DB_Dll() = default;
+
+// ---------------------------------------------------------------- provider names
+
+QString DB_Dll::pJETOLEDB40() const { return kJET40; }
+QString DB_Dll::pJETOLEDB35() const { return kJET35; }
+QString DB_Dll::pSQLOLEDB() const { return kSQLOLEDB; }
+
+// ---------------------------------------------------------------- OpenServerADODB
+
+namespace {
+
+// Step B: the connection text from the object's variables.
+QString TextoDeConexion(const DB_Dll& db)
+{
+    if (Contiene(db.gServidor, QStringLiteral("#"))) {
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + db.gDBName + QStringLiteral(";User Id=")
+            + db.gUsuario + QStringLiteral(";Password=") + db.gUserPassWord + QStringLiteral(";");
+    }
+    if (EsEmbebido(db.gProveedor)) {
+        // The embedded database: the database name is its file.
+        return QStringLiteral("PROVIDER=") + QLatin1String(ado::ProveedorEmbebido) + QStringLiteral(";Data Source=")
+            + db.gDBName + QStringLiteral(";") + db.gExtended;
+    }
+    return QStringLiteral("PROVIDER=") + kSQLOLEDB + QStringLiteral(";Server=") + db.gServidor
+        + QStringLiteral(";Database =") + db.gDBName + QStringLiteral(";UId=") + db.gUsuario
+        + QStringLiteral(";Pwd=") + db.gUserPassWord + QStringLiteral(";") + db.gExtended;
+}
+
+// Step A: the connection dialog. False when it was cancelled (or none is installed).
+bool PideAcceso(DB_Dll& db)
+{
+    DB_Dll::DatosAcceso datos;
+    datos.DBName = db.gDBName;
+    datos.Servidor = db.gServidor;
+    datos.Usuario = db.gUsuario;
+    datos.Password = db.gUserPassWord;
+    datos.Plataforma = 0;
+    bool acepta = false;
+    if (DB_Dll::PedirAcceso)
+        acepta = DB_Dll::PedirAcceso(db, datos);
+    if (!acepta) {
+        db.gOpenFlag = false;
+        return false;
+    }
+    db.gOpenFlag = true;
+    db.gDBName = datos.DBName;
+    db.gServidor = datos.Servidor;
+    db.gUsuario = datos.Usuario;
+    db.gUserPassWord = datos.Password;
+    if (datos.Plataforma == 2) {
+        db.gProveedor = QLatin1String(ado::ProveedorEmbebido);
+        db.gServidor.remove(QLatin1Char('#'));
+    } else if (datos.Plataforma > 0) {
+        db.gProveedor = kORACLE;
+        if (!db.gServidor.contains(QLatin1Char('#')))
+            db.gServidor = QStringLiteral("#") + db.gServidor;
+    } else {
+        db.gProveedor = kSQLOLEDB;
+    }
+    return true;
+}
+
+QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
+{
+    const QString CR = QStringLiteral("\r");
+    const QString CRLF = QStringLiteral("\r\n");
+    QString m;
+    m += QStringLiteral(" Estado de Sql: ") + e.SQLState + CR;
+    m += QStringLiteral("Numero de Error: ") + QString::number(e.Number) + CR;
+    m += QStringLiteral("Descripcion: ") + SinClaves(e.Description) + CR;
+    m += QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + CR + CRLF;
+    m += QStringLiteral("Nombre de Proceso: ") + NombreDeProceso() + CR + CRLF + CRLF;
+    m += QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + CRLF;
+    m += QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, "
+                        "por ejemplo : ")
+        + db.gServidor + QStringLiteral("\\KEVOMIR") + CRLF;
+    m += QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + db.gUsuario
+        + QStringLiteral(" existe") + CRLF + CRLF + CRLF;
+    m += QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+    return m;
+}
+
+} // namespace
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError)
+{
+    bool marcador = false;
+    int paso = 1;
+    while (paso <= 8) {
+        try {
+            switch (paso) {
+            case 1:
+                gOpenFlag = true;
+                break;
+            case 2:
+                if (gProveedor.isEmpty())
+                    gProveedor = kSQLOLEDB;
+                break;
+            case 3:
+                if (Trim(ConnString).isEmpty())
+                    gConnString = TextoDeConexion(*this);
+                else
+                    gConnString = ConnString;
+                break;
+            case 4:
+                if (PideParametrosSQL) {
+                    if (!PideAcceso(*this))
+                        return;
+                    gConnString = TextoDeConexion(*this);
+                }
+                break;
+            case 5:
+                gCnn.setCursorLocation(static_cast<int>(lCursor));
+                break;
+            case 6:
+                gCnn.Open(gConnString, QString(), QString(), -1);
+                break;
+            case 7:
+                if (!ValidaAdmin) {
+                    gEsAdmin = true;
+                    return;
+                }
+                break;
+            case 8:
+                if (!Trim(gDBName).isEmpty()) {
+                    gCnn.setDefaultDatabase(gDBName);
+                    if (ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
+                        const QVariant admin =
+                            DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
+                                       QStringLiteral("nombre"), 8, QString(), true, false);
+                        gEsAdmin = vb::Val(admin.toString()) == 1.0;
+                    }
+                }
+                break;
+            }
+            ++paso;
+        } catch (const std::exception& ex) {
+            const ErrVB err = ComoErrVB(ex);
+            const bool abierta = err.Number == ado::adErrObjectOpen;
+            if (!MuestraError) {
+                if (abierta && !marcador) {
+                    marcador = true;
+                    try { gCnn.Close(); } catch (const std::exception&) {}
+                    continue;
+                }
+                gOpenFlag = false;
+                return;
+            }
+            if (gCnn.Errors().Count() > 0) {
+                const AdoError primero = gCnn.Errors().Item(0);
+                const int r = Operador::actual().MsgBox(MensajeErrorDeConexion(primero, *this),
+                                                        vb::vbYesNo | vb::vbCritical,
+                                                        QStringLiteral(" Error de Conexion a Base de Datos"));
+                if (r == vb::vbYes) {
+                    gCnn.Errors().Clear();
+                    if (!PideAcceso(*this))
+                        return;
+                    gConnString = TextoDeConexion(*this);
+                    continue;
+                }
+                gOpenFlag = false;
+                return;
+            }
+            if (abierta && !marcador) {
+                marcador = true;
+                try { gCnn.Close(); } catch (const std::exception&) {}
+                continue;
+            }
+            Operador::actual().MsgBox(SinClaves(err.Description), vb::vbOKOnly, QString());
+            // The connection is not usable after an open that failed.
+            gOpenFlag = gCnn.State() == ado::adStateOpen && paso > 6;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- ReintentaConectar
+
+void DB_Dll::ReintentaConectar()
+{
+    PasoConReintento r([this](const ErrVB& e) {
+        gOpenFlag = false;
+        if (e.Number == ado::E_FAIL)
+            return 0;
+        return TratamientoErrores(e, QVariant(), QStringLiteral("AbrirRecordset"));
+    });
+    r.Ignora(ado::adErrObjectClosed);
+    r.Ejecuta({
+        [this] { gOpenFlag = false; },
+        [this] { gCnn.setCommandTimeout(5); },
+        [this] { gCnn.Close(); },
+        [this] { gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1); },
+        // An open skipped by the operator leaves the connection closed, and so the flag down.
+        [this] { gOpenFlag = gCnn.State() == ado::adStateOpen; },
+    });
+}
+
+// ---------------------------------------------------------------- OpenLocalADODB
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD)
+{
+    // The database asks for its password again for as long as it refuses it; the
+    // bound keeps a stored password that never works from looping for ever.
+    constexpr int kMaxIntentos = 20;
+    QString clave;  // the database-password part, once asked for
+
+    auto eligeArchivo = [&]() -> bool {
+        if (!CmdDlg)
+            CmdDlg = std::make_shared<DialogoComun>();
+        CmdDlg->DialogTitle = QStringLiteral("Buscar Base de Datos");
+        CmdDlg->Filter = QStringLiteral("Base de Datos de Microsoft Access |*.MDB");
+        CmdDlg->CancelError = false;
+        if (!CmdDlg->ShowOpen() || CmdDlg->FileName.isEmpty())
+            return false;
+        gDBName = CmdDlg->FileName;
+        return true;
+    };
+
+    for (int intento = 0; intento < kMaxIntentos; ++intento) {
+        if (Trim(gDBName).isEmpty() && !eligeArchivo())
+            return;
+        QString texto;
+        if (!ConnString.isEmpty()) {
+            texto = ConnString + clave;
+        } else {
+            texto = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + gDBName
+                + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD
+                + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended + clave;
+        }
+        try {
+            gCnn.Open(texto, QString(), QString(), -1);
+            gConnString = texto;
+            gOpenFlag = true;
+            return;
+        } catch (const std::exception& ex) {
+            const ErrVB err = ComoErrVB(ex);
+            gOpenFlag = false;
+            const QString aviso = QString::number(err.Number) + QStringLiteral("  ") + SinClaves(err.Description);
+            if (gCnn.Errors().Count() == 0) {
+                Operador::actual().MsgBox(aviso, vb::vbOKOnly | vb::vbCritical);
+                return;
+            }
+            const QString estado = gCnn.Errors().Item(0).SQLState;
+            if (estado == QLatin1String("3024") || estado == QLatin1String("3051")
+                || estado == QLatin1String("3044")) {
+                if (!eligeArchivo())
+                    return;
+                continue;
+            }
+            if (estado == QLatin1String("3031")) {
+                if (gIgnoraPassWord.toBool()) {
+                    clave = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                } else {
+                    const QString r = Operador::actual().InputBox(QStringLiteral("ingrese el password:"),
+                                                                  QStringLiteral("Password Access"));
+                    if (r.isEmpty())
+                        return;  // cancelled: nothing more to try
+                    clave = QStringLiteral(" Jet OLEDB:Database Password=") + r + QStringLiteral(";");
+                }
+                continue;
+            }
+            Operador::actual().MsgBox(aviso, vb::vbOKOnly | vb::vbCritical);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- ArchivoErrores / TratamientoErrores
+
+QVariant DB_Dll::ArchivoErrores() const { return QVariant(gLogErr); }
+
+void DB_Dll::setArchivoErrores(const QVariant& vNewValue) { gLogErr = vNewValue.toString(); }
+
+int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, const QVariant& Rutina)
+{
+    // Every step goes on past its own failure: the dialog never raises.
+    QString ruta;
+    try {
+        ruta = gLogErr.isEmpty() ? Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()) + QStringLiteral("DVERR.LOG")
+                                 : gLogErr;
+    } catch (...) {
+    }
+
+    const QString descripcion = SinClaves(CodErr.Description);
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
+        + QStringLiteral(") ") + Trim(descripcion);
+    const QString parteRutina =
+        Rutina.isValid() ? QStringLiteral(" - ") + Rutina.toString() : QString();
+    const QString titulo = CodErr.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 5 ");
+    const int estilo = Botones.isValid() && !Botones.isNull() ? Botones.toInt() : 18;
+
+    if (CodErr.Number == 0)
+        return 0;
+
+    int respuesta = 0;
+    try {
+        respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+    } catch (...) {
+    }
+
+    QString palabra;
+    switch (respuesta) {
+    case vb::vbCancel: palabra = QStringLiteral("Cancelar"); break;
+    case vb::vbAbort: palabra = QStringLiteral("Abortar"); break;
+    case vb::vbRetry: palabra = QStringLiteral("Reintentar"); break;
+    case vb::vbIgnore: palabra = QStringLiteral("Ignorar"); break;
+    case vb::vbYes: palabra = QStringLiteral("Sí"); break;
+    case vb::vbNo: palabra = QStringLiteral("No"); break;
+    default: break;
+    }
+
+    try {
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
+            + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ") + palabra
+            + QStringLiteral("\r\n");
+        QFile f(ruta);
+        if (!ruta.isEmpty() && f.open(QIODevice::Append))
+            f.write(vb::AAnsi(linea));
+    } catch (...) {
+    }
+    return respuesta;
+}

@@ -12,14 +12,15 @@
 // Values enter statements only as SQLValue literals (or bound parameters).
 #include "platform/AdoConnection.h"
 #include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
 
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DialogoComun;
-class ErrVB;
 
 class DB_Dll {
 public:
@@ -174,6 +175,9 @@ public:
     static QStringList CortaScriptOracle(const QString& Script);
 
 private:
+    // The command runners' shared body: the error a command raised, if any (its
+    // entries stay in gCnn.Errors()).
+    std::optional<ErrVB> EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs);
     QString FiltraSentenciaOracle(QString& Sentencia);
     QString EjecutaScriptOracle(QString& Script, long long& RecordsAffected);
 

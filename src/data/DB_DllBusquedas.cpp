@@ -1,0 +1,433 @@
+// DB_Dll: single-value lookups, maximum/minimum lookups, ADO type tests and
+// object-name routines.
+#include "data/DB_Dll.h"
+
+#include "data/DB_DllTexto.h"
+#include "platform/ErrVB.h"
+#include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace db_dll_texto;
+
+namespace {
+
+int TipoDe(const QVariant& Tipodato)
+{
+    if (!Tipodato.isValid() || Tipodato.isNull())
+        return -1;
+    bool ok = false;
+    const int t = Tipodato.toInt(&ok);
+    return ok ? t : -1;
+}
+
+QString Texto(const QString& valor) { return DB_Dll::SQLValue(valor, QStringLiteral("'")); }
+
+// The searched value of the date group is written as typed only when it is made of
+// the characters of a date; anything else enters as a quoted text, so that no value
+// changes what the query does.
+bool PareceFecha(const QString& v)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9/.:\\- ]+$"));
+    return !Trim(v).isEmpty() && re.match(v).hasMatch();
+}
+
+QString ValorFecha(const QString& v)
+{
+    return PareceFecha(v) ? Trim(v) : Texto(Trim(v));
+}
+
+// The group of all other types: as typed when it is a plain number, else quoted.
+QString ValorOtro(const QString& v)
+{
+    static const QRegularExpression re(QStringLiteral("^ *[-+]?[0-9]+(\\.[0-9]+)? *$"));
+    return re.match(v).hasMatch() ? v : Texto(v);
+}
+
+// The number group: the leading number of the value, with a point as decimal sign
+// (a regional decimal comma would change the statement).
+QString ValorNumero(const QString& v) { return NumeroSQL(vb::Val(v)); }
+
+// The Abort/Retry/Ignore box of the lookups.
+int CajaDeError(const ErrVB& e)
+{
+    return Operador::actual().MsgBox(SinClaves(e.Description), vb::vbAbortRetryIgnore | vb::vbCritical,
+                                     QStringLiteral("Aviso al Operador"));
+}
+
+double NumeroDeCampo(const QVariant& v)
+{
+    if (v.isNull())
+        return 0.0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return Utilidades::ADouble(v);
+    default:
+        return v.toDouble();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ExisteEnTabla / ST
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           AdoRecordset& Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                           bool SoloLectura)
+{
+    return ExisteEnTabla(Tabla, ValorBuscado, Campo, &Lrcs, Tipodato, Condicion, SoloLectura);
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                           bool SoloLectura)
+{
+    bool resultado = false;
+    QString sql;
+    PasoConReintento r(CajaDeError);
+    r.Ejecuta({
+        [&] {
+            const int tipo = TipoDe(Tipodato);
+            const QString cabeza = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+            if (!Condicion.isEmpty())
+                sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ")
+                    + (Contiene(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                       : QStringLiteral(" WHERE "))
+                    + Condicion;
+            else if (tipo == 8)
+                sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla
+                    + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =")
+                    + Texto(Trim(ValorBuscado));
+            else if (tipo == 7)
+                sql = cabeza + Campo + QStringLiteral(" = ") + ValorFecha(ValorBuscado) + QStringLiteral(" ");
+            else if (tipo == 3 || tipo == 4 || tipo == 5)
+                sql = cabeza + Campo + QStringLiteral(" = ") + ValorNumero(ValorBuscado);
+            else
+                sql = cabeza + Campo + QStringLiteral(" = ") + ValorOtro(ValorBuscado);
+        },
+        [&] { sql = SS_TSinonimos(sql); },
+        [&] {
+            if (Lrcs) {
+                if (Lrcs->State() != ado::adStateClosed)
+                    Lrcs->Close();
+                if (SoloLectura)
+                    Lrcs->Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+                else
+                    Lrcs->Open(sql, gCnn, Lrcs->CursorType(), Lrcs->LockType(), -1);
+                resultado = !Lrcs->BOF();
+            } else {
+                AdoRecordset rs;
+                rs.Open(ORACLE_Dicc(sql), gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+                resultado = !rs.BOF();
+                rs.Close();
+            }
+        },
+    });
+    return resultado;
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                             bool SoloLectura)
+{
+    bool resultado = false;
+    QString sql;
+    PasoConReintento r(CajaDeError);
+    r.Ejecuta({
+        [&] {
+            const int tipo = TipoDe(Tipodato);
+            const QString trasTabla = QStringLiteral(" with(nolock)   WHERE ");
+            if (!Condicion.isEmpty())
+                sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
+                    + (Contiene(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                       : QStringLiteral(" WHERE "))
+                    + Condicion;
+            else if (tipo == 8)
+                sql = QStringLiteral("SELECT * FROM ") + Tabla + trasTabla + Campo + QStringLiteral(" =")
+                    + Texto(ValorBuscado);
+            else if (tipo == 7)
+                sql = QStringLiteral("SELECT * FROM ") + Tabla + trasTabla + Campo + QStringLiteral(" = ")
+                    + ValorFecha(ValorBuscado) + QStringLiteral(" ");
+            else if (tipo == 3 || tipo == 4 || tipo == 5)
+                sql = QStringLiteral("SELECT * FROM ") + Tabla + trasTabla + Campo + QStringLiteral(" = ")
+                    + ValorNumero(ValorBuscado);
+            else
+                sql = QStringLiteral("SELECT * FROM ") + Tabla + trasTabla + Campo + QStringLiteral(" = ")
+                    + ValorOtro(ValorBuscado);
+        },
+        [&] {
+            // Always on the main connection, without rewriting or translation.
+            AdoConnection& cnn = ModGlobal::gDB().gCnn;
+            if (Lrcs) {
+                if (Lrcs->State() != ado::adStateClosed)
+                    Lrcs->Close();
+                if (SoloLectura)
+                    Lrcs->Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+                else
+                    Lrcs->Open(sql, cnn, Lrcs->CursorType(), Lrcs->LockType(), -1);
+                resultado = !Lrcs->BOF();
+            } else {
+                AdoRecordset rs;
+                rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+                resultado = !rs.BOF();
+                rs.Close();
+            }
+        },
+    });
+    return resultado;
+}
+
+// ---------------------------------------------------------------- DatosTabla
+
+QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                            const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
+                            bool IgnoraError)
+{
+    QVariant resultado;  // Empty until the row test
+    QString sql;
+    AdoRecordset rs;
+    bool ignorado = false;
+    PasoConReintento r([&](const ErrVB& e) {
+        if (IgnoraError) {
+            ignorado = true;
+            return 0;
+        }
+        return CajaDeError(e);
+    });
+    r.Ejecuta({
+        [&] {
+            const int tipo = TipoDe(Tipodato);
+            const QString cabeza = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+            if (tipo == 8 && UsaTrim)
+                sql = cabeza + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =")
+                    + Texto(Trim(ValorBuscado)) + QStringLiteral(" ");
+            else if (tipo == 8)
+                sql = cabeza + Campo + QStringLiteral(" =") + Texto(ValorBuscado) + QStringLiteral(" ");
+            else if (tipo == 7)
+                sql = cabeza + Campo + QStringLiteral(" = ")
+                    + (PareceFecha(ValorBuscado) ? QStringLiteral("#") + Trim(ValorBuscado) + QStringLiteral("#")
+                                                 : Texto(Trim(ValorBuscado)))
+                    + QStringLiteral(" ");
+            else if (tipo == 3 || tipo == 4 || tipo == 5)
+                sql = cabeza + Campo + QStringLiteral(" = ") + ValorNumero(ValorBuscado);
+            else
+                sql = cabeza + Campo + QStringLiteral(" = ") + ValorOtro(ValorBuscado);
+            if (!Trim(Condicion).isEmpty())
+                sql += QStringLiteral(" AND ") + Condicion;
+        },
+        [&] {
+            AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        },
+        [&] {
+            if (!gOpenFlag)
+                r.Termina();
+        },
+        [&] {
+            if (rs.BOF())
+                resultado = QString();
+            else
+                resultado = Utilidades::NzTexto(rs.Fields().Item(CampoDevuelto).Value());
+        },
+        [&] { CierraRecordset(rs); },
+    });
+    if (ignorado)
+        return QString();
+    return resultado;
+}
+
+// ---------------------------------------------------------------- maximum / minimum
+
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo)
+{
+    QString sinCondicion;
+    bool dada = false;
+    QVariant resultado;
+    for (int vuelta = 0;; ++vuelta) {
+        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+        if (dada)
+            sql += QStringLiteral(" WHERE ") + Trim(sinCondicion);
+        AdoRecordset rs;
+        rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        if (rs.EOF_()) {
+            rs.Close();
+            return resultado;
+        }
+        const QVariant mayor = rs.Valor(QStringLiteral("MAYOR"));
+        if (vuelta == 0 && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0
+            && Trim(Utilidades::NzTexto(mayor)).startsWith(QLatin1Char('0'))) {
+            sinCondicion = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            dada = true;
+            rs.Close();
+            continue;
+        }
+        resultado = TipoDe(Tipo) == 7 ? QVariant(Utilidades::NzTexto(mayor)) : QVariant(NumeroDeCampo(mayor));
+        rs.Close();
+        return resultado;
+    }
+}
+
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                             QString& Condicion)
+{
+    QVariant resultado;
+    // One extension is enough: a maximum that still begins with "0" is the answer.
+    for (int vuelta = 0;; ++vuelta) {
+        const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
+            + QStringLiteral(" WHERE ") + Trim(Condicion);
+        AdoRecordset rs;
+        rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        if (rs.EOF_()) {
+            rs.Close();
+            return resultado;
+        }
+        const QVariant mayor = rs.Valor(QStringLiteral("MAYOR"));
+        if (vuelta == 0 && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0
+            && Trim(Utilidades::NzTexto(mayor)).startsWith(QLatin1Char('0'))) {
+            if (Condicion.isEmpty())
+                Condicion = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            else
+                Condicion += QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");
+            rs.Close();
+            continue;
+        }
+        resultado = TipoDe(Tipo) == 7 ? QVariant(Utilidades::NzTexto(mayor)) : QVariant(NumeroDeCampo(mayor));
+        rs.Close();
+        return resultado;
+    }
+}
+
+QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                             const QVariant& Condicion)
+{
+    Q_UNUSED(Tipo);
+    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla
+        + QStringLiteral("  with(nolock) ");
+    if (Condicion.isValid())
+        sql += QStringLiteral(" WHERE ") + Trim(Condicion.toString());
+    AdoRecordset rs;
+    rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    QVariant resultado;
+    if (!rs.EOF_())
+        resultado = NumeroDeCampo(rs.Valor(QStringLiteral("MENOR")));
+    rs.Close();
+    return resultado;
+}
+
+QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                                   const QString& Condicion)
+{
+    Q_UNUSED(Tipo);
+    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!Trim(Condicion).isEmpty())
+        sql += QStringLiteral(" WHERE ") + Condicion;
+    AdoRecordset rs;
+    rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    QVariant resultado;
+    if (!rs.EOF_())
+        resultado = NumeroDeCampo(rs.Valor(QStringLiteral("MAYOR")));
+    rs.Close();
+    return resultado;
+}
+
+// ---------------------------------------------------------------- ADO type tests
+
+bool DB_Dll::adodate(int Qtype) const
+{
+    switch (Qtype) {
+    case 7: case 64: case 133: case 134: case 135: case 137: return true;
+    default: return false;
+    }
+}
+
+bool DB_Dll::ADOText(int Qtype) const
+{
+    switch (Qtype) {
+    case 8: case 129: case 130: case 200: case 201: case 202: case 203: return true;
+    default: return false;
+    }
+}
+
+QString DB_Dll::ADOComilla(int Qtype) const
+{
+    return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString();
+}
+
+bool DB_Dll::ADONumeric(int Qtype) const
+{
+    switch (Qtype) {
+    case 2: case 3: case 4: case 5: case 14: case 16: case 17: case 18: case 19: case 20: case 21: case 131:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DB_Dll::ADOCurrency(int Qtype) const { return Qtype == 6; }
+bool DB_Dll::ADOBoolean(int Qtype) const { return Qtype == 11; }
+
+// ---------------------------------------------------------------- empty procedures
+
+void DB_Dll::QConsulta(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                       const QVariant&)
+{
+}
+
+void DB_Dll::QGridConsulta(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&)
+{
+}
+
+// ---------------------------------------------------------------- object-name routines
+
+QString DB_Dll::StripOwner(QString& rsTblName)
+{
+    const int p = rsTblName.indexOf(QLatin1Char('.'));
+    if (p >= 0)
+        rsTblName = rsTblName.mid(p + 1);
+    return rsTblName;
+}
+
+QString DB_Dll::stSTF(QString& rsName, bool rnPart)
+{
+    if (rsName.count(QLatin1Char('.')) >= 2)
+        return StripOwner(rsName);
+    const int p = rsName.indexOf(QLatin1Char('.'));
+    if (rnPart)
+        return p >= 0 ? rsName.mid(p + 1) : rsName;
+    // Without a dot there is no owner part: the whole name.
+    return p >= 0 ? rsName.left(p) : rsName;
+}
+
+QString DB_Dll::AddBrackets(const QString& rObjName) const
+{
+    if (rObjName.contains(QLatin1Char(' ')) && !rObjName.startsWith(QLatin1Char('[')))
+        return QStringLiteral("[") + rObjName + QStringLiteral("]");
+    return rObjName;
+}
+
+QString DB_Dll::StripConnect(const QString& rsTblName) const
+{
+    const int p = rsTblName.indexOf(QLatin1String("->"));
+    if (p < 0)
+        return rsTblName;
+    return p >= 1 ? rsTblName.left(p - 1) : QString();
+}
+
+QString DB_Dll::StripBrackets(const QString& rsObjName) const
+{
+    if (!rsObjName.startsWith(QLatin1Char('[')))
+        return rsObjName;
+    return rsObjName.size() >= 2 ? rsObjName.mid(1, rsObjName.size() - 2) : QString();
+}
+
+QString DB_Dll::StripFileName(const QString& rsFileName) const
+{
+    // The suite's paths use "\\"; this system's may use "/".
+    const int p = std::max(rsFileName.lastIndexOf(QLatin1Char('\\')), rsFileName.lastIndexOf(QLatin1Char('/')));
+    return p >= 0 ? rsFileName.left(p) : QString();
+}

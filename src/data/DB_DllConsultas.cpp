@@ -1,0 +1,215 @@
+// DB_Dll: opening and closing recordsets, running commands and batches.
+#include "data/DB_Dll.h"
+
+#include "data/DB_DllTexto.h"
+#include "platform/ErrVB.h"
+#include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
+
+#include <cstdlib>
+#include <optional>
+
+using namespace db_dll_texto;
+
+namespace {
+
+ErrVB ComoErrVB(const std::exception& e)
+{
+    if (const auto* err = dynamic_cast<const ErrVB*>(&e))
+        return *err;
+    return ErrVB::desde(e);
+}
+
+bool EsConexionPerdida(long numero)
+{
+    return numero == ado::E_FAIL || numero == ado::adErrInvalidConnection;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- AbrirRecordset
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
+                            int CursorType, int LockType, long long Options, bool ConvOracle)
+{
+    QString copia = SentenciaSQL;
+    AbrirRecordset(copia, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
+                            int CursorType, int LockType, long long Options, bool ConvOracle)
+{
+    PasoConReintento r([&](const ErrVB& err) {
+        if (EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0) {
+            ReintentaConectar();
+            if (!gOpenFlag)
+                ReintentaConectar();
+            while (!gOpenFlag) {
+                const QString CRLF = QStringLiteral("\r\n");
+                const QString texto = CRLF + CRLF + CRLF
+                    + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + CRLF
+                    + QStringLiteral(" Servidor ") + gServidor + CRLF + CRLF
+                    + QStringLiteral("Elija SI para reintentar conectarse") + CRLF
+                    + QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+                const int respuesta = Operador::actual().MsgBox(texto, vb::vbYesNo | vb::vbCritical,
+                                                                QStringLiteral("AVISO AL OPERADOR"));
+                if (respuesta != vb::vbYes) {
+                    if (TerminaPrograma)
+                        TerminaPrograma();
+                    else
+                        std::exit(0);
+                    // Only a test's hook comes back here: the call ends, recordset closed.
+                    return 0;
+                }
+                ReintentaConectar();
+            }
+        }
+        return TratamientoErrores(err, QVariant(), QStringLiteral("AbrirRecordset"));
+    });
+    r.Ejecuta({
+        [&] { CierraRecordset(Lrcs); },
+        [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+        [&] {
+            AdoConnection& cnn = Conexionactiva ? *Conexionactiva : gCnn;
+            if (InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 1 && ConvOracle)
+                Lrcs.Open(ORACLE_Dicc(SentenciaSQL), cnn, CursorType, LockType, Options);
+            else
+                Lrcs.Open(SentenciaSQL, cnn, CursorType, LockType, Options);
+        },
+    });
+}
+
+// ---------------------------------------------------------------- CierraRecordset
+
+void DB_Dll::CierraRecordset(AdoRecordset& LrcsTemp)
+{
+    PasoConReintento r([&](const ErrVB& err) {
+        if (err.Number == ado::adErrIllegalOperation) {
+            // An edit is pending: cancel it and close, with further errors ignored.
+            try { LrcsTemp.CancelUpdate(); } catch (const std::exception&) {}
+            try {
+                if (LrcsTemp.State() != ado::adStateClosed)
+                    LrcsTemp.Close();
+            } catch (const std::exception&) {}
+            return static_cast<int>(vb::vbIgnore);
+        }
+        return TratamientoErrores(err, QVariant(), QStringLiteral("CierraRecordset"));
+    });
+    r.Ejecuta({
+        [&] {
+            if (LrcsTemp.State() != ado::adStateClosed)
+                LrcsTemp.Close();
+        },
+    });
+}
+
+// ---------------------------------------------------------------- EjecutaConsultaSQL / RSQL
+
+namespace {
+
+// The rewriting of commands: the confidentiality views apply only to scripts
+// that drop and create objects without deleting rows.
+enum class Reescritura { QuitaAdmin, Sinonimos, Ninguna };
+
+Reescritura ReescrituraDeComando(const QString& s)
+{
+    const bool drop = Contiene(s, QStringLiteral("DROP"));
+    const bool create = Contiene(s, QStringLiteral("CREATE"));
+    const bool del = Contiene(s, QStringLiteral("DELETE"));
+    const bool admin = Contiene(s, QStringLiteral("@ADMIN_"));
+    if (!(drop && create))
+        return Reescritura::QuitaAdmin;
+    if (admin)
+        return Reescritura::QuitaAdmin;
+    return del ? Reescritura::Ninguna : Reescritura::Sinonimos;
+}
+
+} // namespace
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL)
+{
+    QString copia = SentenciaSQL;
+    long long filas = 0;
+    EjecutaConsultaSQL(copia, filas, nullptr);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset& Lrcs)
+{
+    EjecutaConsultaSQL(SentenciaSQL, RecordsAffected, &Lrcs);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset& Lrcs)
+{
+    EjecutaConsultaRSQL(SentenciaSQL, RecordsAffected, &Lrcs);
+}
+
+namespace {
+
+// Runs the command the way both runners share; returns the error it raised, if any.
+// A truncation (native 8152) keeps its errors in the collection: the statement did
+// not run, and a caller that commits on an empty collection must not commit it.
+template <typename Ejecutor>
+std::optional<ErrVB> CorreComando(AdoConnection& cnn, Ejecutor&& ejecuta)
+{
+    try {
+        ejecuta();
+        return std::nullopt;
+    } catch (const std::exception& ex) {
+        ErrVB err = ComoErrVB(ex);
+        // A failure the provider did not list (a closed connection, a translation
+        // the layer refused) is listed here, so the caller's test of the collection sees it.
+        if (cnn.Errors().Count() == 0) {
+            AdoError e;
+            e.Number = static_cast<int>(err.Number);
+            e.Description = err.Description;
+            e.Source = err.Source;
+            cnn.Errors().Add(e);
+        }
+        return err;
+    }
+}
+
+} // namespace
+
+std::optional<ErrVB> DB_Dll::EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
+{
+    return CorreComando(gCnn, [&] {
+        switch (ReescrituraDeComando(SentenciaSQL)) {
+        case Reescritura::QuitaAdmin:
+            SentenciaSQL = Reemplaza(SentenciaSQL, QStringLiteral("@Admin_"), QString());
+            break;
+        case Reescritura::Sinonimos:
+            SentenciaSQL = SS_TSinonimos(SentenciaSQL);
+            break;
+        case Reescritura::Ninguna:
+            break;
+        }
+        if (InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
+            // The runner consumes its script; the caller keeps the statement it sent.
+            QString guion = SentenciaSQL;
+            EjecutaScriptOracle(guion, RecordsAffected);
+        } else if (!Lrcs) {
+            gCnn.Execute(SentenciaSQL, RecordsAffected, -1);
+        } else {
+            *Lrcs = gCnn.Execute(SentenciaSQL, RecordsAffected, -1);
+        }
+    });
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
+{
+    EjecutaComando(SentenciaSQL, RecordsAffected, Lrcs);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
+{
+    const auto err = EjecutaComando(SentenciaSQL, RecordsAffected, Lrcs);
+    if (!err)
+        return;
+    const long n = err->Number;
+    const bool silencioso = n == ado::E_FAIL || n == ado::DB_E_INTEGRITYVIOLATION || n == ado::DB_E_NOTABLE
+        || n == ado::DB_E_ERRORSINCOMMAND || Contiene(SentenciaSQL, QStringLiteral("TRANS"));
+    if (!silencioso)
+        Operador::actual().MsgBox(SinClaves(err->Description), vb::vbOKOnly | vb::vbCritical,
+                                  QStringLiteral("Aviso al operador!!!"));
+}
