@@ -44,7 +44,8 @@ INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, POLITICANEGOCIO) VALUES
     ('MOSTRARSTOCKENCONSULTAS', 'SI', 'DATOS', 0),
     ('TITULOCLIENTES', 'Clientes', 'DATOS', 0),
     ('TITULOPROVEEDORES', 'Proveedores', 'DATOS', 0),
-    ('THEME', '1', 'DATOS', 0);
+    ('THEME', '1', 'DATOS', 0),
+    ('TIMEOUT', '360', 'BaseDeDatos', 0);
 
 -- Business units, depots and positions
 

@@ -1348,7 +1348,7 @@ CREATE VIEW INFORMATION_SCHEMA_TABLES AS
 SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, name COLLATE MODERN_SPANISH_CI_AS AS TABLE_NAME,
        CASE type WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE
   FROM sqlite_master
- WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite[_]%';
+ WHERE type IN ('table', 'view') AND substr(name, 1, 7) <> 'sqlite_';
 
 CREATE VIEW INFORMATION_SCHEMA_COLUMNS AS
 SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name COLLATE MODERN_SPANISH_CI_AS AS TABLE_NAME,
@@ -1356,4 +1356,4 @@ SELECT 'main' AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name COLLATE MODERN_SPA
        p.cid + 1 AS ORDINAL_POSITION, p.type AS DATA_TYPE,
        CASE p."notnull" WHEN 0 THEN 'YES' ELSE 'NO' END AS IS_NULLABLE, p.dflt_value AS COLUMN_DEFAULT
   FROM sqlite_master m, pragma_table_info(m.name) p
- WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite[_]%';
+ WHERE m.type IN ('table', 'view') AND substr(m.name, 1, 7) <> 'sqlite_';
