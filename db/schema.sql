@@ -419,6 +419,7 @@ CREATE TABLE MV_ASIENTOS (
     CONSTRAINT trunc_MV_ASIENTOS_NUMERO CHECK (length(NUMERO) <= 8),
     CONSTRAINT trunc_MV_ASIENTOS_LETRA CHECK (length(LETRA) <= 1),
     CONSTRAINT trunc_MV_ASIENTOS_Tipo_Reg CHECK (length(Tipo_Reg) <= 4),
+    CONSTRAINT trunc_MV_ASIENTOS_Moneda CHECK (length(Moneda) <= 4),
     CONSTRAINT trunc_MV_ASIENTOS_Unegocio CHECK (length(Unegocio) <= 4),
     CONSTRAINT trunc_MV_ASIENTOS_IdCajas CHECK (length(IdCajas) <= 4),
     CONSTRAINT trunc_MV_ASIENTOS_TC_ORIGEN CHECK (length(TC_ORIGEN) <= 4),
@@ -1244,8 +1245,9 @@ SELECT IdArticulo AS IDARTICULO, IdDeposito AS IDDEPOSITO, SUM(IFNULL(CantidadUD
 
 -- Balances by depot, position, article and lot; a Null position is the depot-level balance
 CREATE VIEW AC_SALDOSLAYOUT AS
-SELECT IdDeposito AS iddeposito, NULLIF(TRIM(IdPosicion), '') AS idposicion, IdArticulo AS idarticulo,
-       NroLote AS nrolote, IFNULL(IdUnidadBase, IdUnidad) AS idunidadbase,
+SELECT IdDeposito AS iddeposito, NULLIF(TRIM(IdPosicion), '') COLLATE MODERN_SPANISH_CI_AS AS idposicion,
+       IdArticulo AS idarticulo, NroLote AS nrolote,
+       IFNULL(IdUnidadBase, IdUnidad) COLLATE MODERN_SPANISH_CI_AS AS idunidadbase,
        SUM(IFNULL(CantidadUD, Cantidad)) AS saldo
   FROM V_MV_STOCK
  WHERE IFNULL(Anulado, 0) = 0
@@ -1289,7 +1291,7 @@ SELECT o.TC, o.IDCOMPROBANTE, o.CUENTA, o.NOMBRE, o.FECHA, o.IMPORTE
 
 -- Voucher kinds for lookups
 CREATE VIEW VT_TA_Cpte AS
-SELECT CODIGO AS Codigo, MIN(DESCRIPCION) AS Descripcion FROM V_TA_CPTE GROUP BY CODIGO;
+SELECT CODIGO AS Codigo, MIN(DESCRIPCION) COLLATE MODERN_SPANISH_CI_AS AS Descripcion FROM V_TA_CPTE GROUP BY CODIGO;
 
 -- Articles for lookups, with their stock in force
 CREATE VIEW VT_MA_ARTICULOS AS

@@ -188,6 +188,18 @@ TEST_F(BaseDemoTest, MovimientoGrabadoApareceEnLasVistasDeStock)
               6.0);
 }
 
+TEST_F(BaseDemoTest, LasVistasConservanLaColacionDeSusColumnas)
+{
+    EXPECT_EQ(valor("SELECT saldo FROM AC_SALDOSLAYOUT WHERE idposicion = 'a-01-01' AND idarticulo = 'pint-020' "
+                    "AND nrolote = 'l2409-a' AND idunidadbase = 'un'")
+                  .toDouble(),
+              4.0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM AC_SALDOSLAYOUT WHERE idposicion IS NULL AND iddeposito = '3'").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Descripcion FROM VT_TA_Cpte WHERE Codigo = 'ir'").toString(),
+              QStringLiteral("Ingreso por recepción de OC"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VT_TA_Cpte WHERE Descripcion = 'ORDEN DE COMPRA'").toInt(), 1);
+}
+
 TEST(BaseEmbebida, CreaNoPisaUnArchivoExistente)
 {
     QTemporaryDir dir;
