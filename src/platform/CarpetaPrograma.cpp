@@ -29,11 +29,31 @@ QString CarpetaPrograma::Ruta()
     return QDir::cleanPath(datos);
 }
 
+namespace {
+// The suite names some files in more than one letter case ("RT520kx.INI",
+// "rt520kx.ini"); on a case-sensitive file system an existing file whose name
+// differs only in case is the one meant.
+QString conMayusculasDelDisco(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.exists())
+        return ruta;
+    const QDir carpeta = info.dir();
+    if (!carpeta.exists())
+        return ruta;
+    const QStringList nombres = carpeta.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& n : nombres)
+        if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return carpeta.filePath(n);
+    return ruta;
+}
+} // namespace
+
 QString CarpetaPrograma::Archivo(const QString& nombre)
 {
     QString n = nombre;
     n.replace(QChar('\\'), QChar('/'));
     if (QDir::isAbsolutePath(n))
-        return QDir::cleanPath(n);
-    return QDir::cleanPath(Ruta() + QChar('/') + n);
+        return conMayusculasDelDisco(QDir::cleanPath(n));
+    return conMayusculasDelDisco(QDir::cleanPath(Ruta() + QChar('/') + n));
 }

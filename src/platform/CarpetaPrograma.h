@@ -11,6 +11,8 @@ public:
     // The folder, without a closing "/".
     static QString Ruta();
     // The full path of a file of the program folder. A name given in the
-    // suite's form with "\" is read with "/"; an absolute name is kept.
+    // suite's form with "\" is read with "/"; an absolute name is kept. When
+    // no file has the exact name but one differs from it only in letter case,
+    // that one is returned.
     static QString Archivo(const QString& nombre);
 };

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <compare>
+#include <concepts>
 #include <optional>
 
 class Moneda {
@@ -13,7 +14,10 @@ public:
     static constexpr long long Escala = 10000;
 
     constexpr Moneda() = default;
-    constexpr Moneda(int entero) : mCrudo(static_cast<long long>(entero) * Escala) {}
+    // Only an int converts by itself (Moneda m = 0); other numbers go through desdeDouble/desdeEntero.
+    template <typename T>
+        requires std::same_as<T, int>
+    constexpr Moneda(T entero) : mCrudo(static_cast<long long>(entero) * Escala) {}
 
     // From the stored units of 1/10000.
     static constexpr Moneda desdeCrudo(long long crudo) { Moneda m; m.mCrudo = crudo; return m; }
