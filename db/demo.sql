@@ -185,14 +185,15 @@ INSERT INTO V_MA_PRECIOS (IDARTICULO, IDARTICULOPROVEEDOR, IDUNIDAD, IDLISTA, TI
 INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen, Fecha) VALUES
     ('L-IMP-001', 'DESP 26001IC04000123X', 'Despacho de importación taladros', 'CHN ', '2026-10-15 00:00:00');
 
--- Voucher kinds and numbering books. IR has one book for every unit and one
--- for the Norte unit; OC serves letters A and X with a range that expires in 2030.
+-- Voucher kinds and numbering books. IR: book 1 belongs to the Norte unit
+-- (branch 0002), book 2 serves every other unit (branch 0001). OC serves
+-- letters A and X on branch 0001 and X and B on branch 0002, expiring in 2030.
 
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, DEBEHABER, ES, SIGNO, PIDEVENCIMIENTO, LETRAS, MODIFICANUMERACION, EXTERNO, UNEGOCIO, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, VenceA, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO, VenceB, C_SUC_DEFAULT, C_NRO_DESDE, C_NRO_HASTA, C_ULTIMO_NRO, VenceC, E_SUC_DEFAULT, E_NRO_DESDE, E_NRO_HASTA, E_ULTIMO_NRO, VenceE, R_SUC_DEFAULT, R_NRO_DESDE, R_NRO_HASTA, R_ULTIMO_NRO, VenceR, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO, VenceX, M_SUC_DEFAULT, M_NRO_DESDE, M_NRO_HASTA, M_ULTIMO_NRO, VenceM, FechaHora_Modificacion) VALUES
-    ('IR  ', 1, 'Ingreso por recepción de OC', 'STOCK', 'D', 'E', 1, 0, 'X', '1', '0', NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 2, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
-    ('IR  ', 2, 'Ingreso por recepción de OC', 'STOCK', 'D', 'E', 1, 0, 'X', '1', '0', 'NOR ', 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 2, 1, 99999999, 1, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
+    ('IR  ', 1, 'Ingreso por recepción de OC', 'STOCK', 'D', 'E', 1, 0, 'X', '1', '0', 'NOR ', 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 1, 99999999, 1, NULL, 2, 0, 0, 0, NULL, '01/12/26 08:00'),
+    ('IR  ', 2, 'Ingreso por recepción de OC', 'STOCK', 'D', 'E', 1, 0, 'X', '1', '0', NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 2, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
     ('OC  ', 1, 'Orden de compra', 'COMPRAS', 'H', 'E', 1, 0, 'AX', '1', '0', NULL, 1, 1, 99999999, 104, '2030-12-31 00:00:00', 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 105, '2030-12-31 00:00:00', 1, 0, 0, 0, NULL, '01/12/26 08:00'),
-    ('OC  ', 2, 'Orden de compra', 'COMPRAS', 'H', 'E', 1, 0, 'XB', '1', '0', NULL, 1, 0, 0, 0, NULL, 2, 1, 99999999, 203, '2030-12-31 00:00:00', 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 2, 1, 99999999, 202, '2030-12-31 00:00:00', 1, 0, 0, 0, NULL, '01/12/26 08:00'),
+    ('OC  ', 2, 'Orden de compra', 'COMPRAS', 'H', 'E', 1, 0, 'XB', '1', '0', NULL, 2, 0, 0, 0, NULL, 2, 1, 99999999, 203, '2030-12-31 00:00:00', 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 0, 0, 0, NULL, 2, 1, 99999999, 202, '2030-12-31 00:00:00', 2, 0, 0, 0, NULL, '01/12/26 08:00'),
     ('FCC ', 1, 'Factura de compra', 'COMPRAS', 'H', 'E', 1, 0, 'ABC', '1', 'SI', NULL, 1, 1, 99999999, 1, NULL, 1, 1, 99999999, 1, NULL, 1, 1, 99999999, 1, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
     ('RMC ', 1, 'Remito de compra', 'COMPRAS', 'H', 'E', 1, 0, 'R', '1', 'SI', NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 1, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
     ('RM  ', 1, 'Remito de venta', 'VENTAS', 'D', 'S', -1, 0, 'R', '1', '0', NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 1, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00'),
@@ -203,7 +204,7 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, DEBEHABER, ES, S
     ('CMV ', 1, 'Costo de mercadería vendida', 'Contable', 'D', '', 1, 0, 'X', '1', '0', NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 0, 0, 0, NULL, 1, 1, 99999999, 1, NULL, 1, 0, 0, 0, NULL, '01/12/26 08:00');
 
 INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, LETRAS, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES
-    ('IR  ', 'STOCK', 1, 'Ingreso por recepción de OC', 'X', 1, 1, 99999999, 2);
+    ('IR  ', 'STOCK', 2, 'Ingreso por recepción de OC', 'X', 1, 1, 99999999, 2);
 
 INSERT INTO TA_Cpte (CODIGO, DESCRIPCION) VALUES
     ('IR  ', 'Ingreso por recepción de OC'),

@@ -125,10 +125,19 @@ TEST_F(BaseDemoTest, HayOrdenesAbiertasPorProveedorSucursalYLetra)
 
 TEST_F(BaseDemoTest, TalonariosDeIRyOC)
 {
-    EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'IR' AND TALONARIO = 1").toInt(), 2);
-    EXPECT_EQ(valor("SELECT SISTEMA FROM V_TA_CPTE WHERE CODIGO = 'IR' AND TALONARIO = 1").toString(), "STOCK");
+    EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'IR' AND UNEGOCIO IS NULL").toInt(), 2);
+    EXPECT_EQ(valor("SELECT SISTEMA FROM V_TA_CPTE WHERE CODIGO = 'IR' AND TALONARIO = 2").toString(), "STOCK");
     EXPECT_EQ(valor("SELECT LETRAS FROM V_TA_CPTE WHERE CODIGO = 'OC' AND TALONARIO = 1").toString(), "AX");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'OC' AND VenceA > '2026-12-14'").toInt(), 2 - 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'OC' AND VenceA > '2026-12-14'").toInt(), 1);
+    // The book query of each business unit finds its own book first.
+    const char* libro = "SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = 'IR  ' AND (UNEGOCIO = '%1' OR "
+                        "(UNEGOCIO = '' OR UNEGOCIO IS NULL)) ORDER BY TALONARIO";
+    EXPECT_EQ(valor(QString::fromLatin1(libro).arg("CEN ")).toInt(), 2);
+    EXPECT_EQ(valor(QString::fromLatin1(libro).arg("NOR ")).toInt(), 1);
+    // The branch check reads A_SUC_DEFAULT whatever letter the book serves.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'IR' AND a_suc_default = 2 AND UNEGOCIO = 'NOR '")
+                  .toInt(),
+              1);
     EXPECT_EQ(valor("SELECT MAX(idcomprobante) FROM V_MV_STOCK WHERE TC = 'IR' AND substr(IDCOMPROBANTE,1,4) = '0001' "
                     "AND substr(IDCOMPROBANTE,13,1) = 'X'")
                   .toString(),
