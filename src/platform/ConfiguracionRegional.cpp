@@ -1,11 +1,22 @@
 #include "platform/ConfiguracionRegional.h"
 
+#include <optional>
+
 ConfiguracionRegional ConfiguracionRegional::actual()
 {
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::Spanish, QLocale::Argentina);
-    return ConfiguracionRegional(locale);
+    // Conversions ask for the settings on every cell; rebuild them only when
+    // the locale in force changes.
+    thread_local std::optional<QLocale> deQueLocale;
+    thread_local std::optional<ConfiguracionRegional> enCache;
+    const QLocale porDefecto;
+    if (!enCache || !deQueLocale || *deQueLocale != porDefecto) {
+        QLocale locale = porDefecto;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::Spanish, QLocale::Argentina);
+        enCache = ConfiguracionRegional(locale);
+        deQueLocale = porDefecto;
+    }
+    return *enCache;
 }
 
 ConfiguracionRegional::ConfiguracionRegional(const QLocale& locale) : mLocale(locale)

@@ -108,7 +108,7 @@ bool Utilidades::EsNumerico(const QVariant& valor)
         return true;
     if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime)
         return false;
-    return numeroDeTexto(valor.toString()).has_value();
+    return numeroDeTexto(NzTexto(valor)).has_value();
 }
 
 QString Utilidades::NzTexto(const QVariant& valor)

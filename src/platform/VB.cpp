@@ -113,6 +113,11 @@ bool esNumeroNativo(const QVariant& v)
     }
 }
 
+bool esMoneda(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Moneda>();
+}
+
 bool esFechaNativa(const QVariant& v)
 {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime;
@@ -142,6 +147,12 @@ long long enteroVB(const QVariant& v, long long minimo, long long maximo)
 {
     if (v.isNull())
         usoDeNull();
+    if (esMoneda(v)) {
+        const long long n = v.value<Moneda>().aEntero();
+        if (n < minimo || n > maximo)
+            throw ErrVB(ErrVB::Desbordamiento);
+        return n;
+    }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
@@ -594,7 +605,7 @@ bool IsNumeric(const QVariant& v)
 {
     if (v.isNull())
         return false;
-    if (esNumeroNativo(v) || v.typeId() == QMetaType::Bool)
+    if (esNumeroNativo(v) || esMoneda(v) || v.typeId() == QMetaType::Bool)
         return true;
     if (esFechaNativa(v))
         return false;
@@ -609,6 +620,8 @@ double CDbl(const QVariant& v)
         return v.toBool() ? -1.0 : 0.0;
     if (esNumeroNativo(v))
         return v.toDouble();
+    if (esMoneda(v))
+        return v.value<Moneda>().aDouble();
     if (esFechaNativa(v))
         return SerieDeFecha(fechaNativa(v));
     const auto inv = NumeroRegionalAInvariante(v.toString());
@@ -625,6 +638,8 @@ Moneda CCur(const QVariant& v)
 {
     if (v.isNull())
         usoDeNull();
+    if (esMoneda(v))
+        return v.value<Moneda>();
     if (v.typeId() == QMetaType::QString) {
         const auto inv = NumeroRegionalAInvariante(v.toString());
         if (!inv)
@@ -665,6 +680,8 @@ QString CStr(const QVariant& v)
 {
     if (v.isNull())
         usoDeNull();
+    if (esMoneda(v))
+        return v.value<Moneda>().aTexto();
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
@@ -738,7 +755,7 @@ std::optional<QDateTime> LeeFecha(const QString& texto)
     static const QRegularExpression reFecha(
         QStringLiteral("^(\\d{1,4})\\s*([/\\-.])\\s*(\\d{1,2})(?:\\s*\\2\\s*(\\d{1,4}))?"));
     static const QRegularExpression reHora(
-        QStringLiteral("^(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2}))?\\s*(?:([AaPp])\\.?\\s*[Mm]?\\.?)?$"));
+        QStringLiteral("^[Tt]?(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2})(?:\\.\\d{1,7})?)?\\s*(?:([AaPp])\\.?\\s*[Mm]?\\.?)?$"));
     const ConfiguracionRegional reg = ConfiguracionRegional::actual();
     QString t = texto.trimmed();
     if (t.isEmpty())
@@ -848,6 +865,8 @@ QString Format(const QVariant& valor, const QString& mascara)
 {
     if (valor.isNull())
         return QString();
+    if (esMoneda(valor))
+        return Format(valor.value<Moneda>(), mascara);
     if (mascara.isEmpty())
         return CStr(valor);
     const bool deFecha = esMascaraDeFecha(mascara);

@@ -7,7 +7,8 @@
 // Numbers typed or stored as text follow the regional settings
 // (ConfiguracionRegional): decimal comma and thousands point on an Argentine
 // workstation. A thousands sign is accepted only where it groups three digits
-// ("1.234,5"), so "12.5" is not read as 125.
+// ("1.234,5"), so "12.5" is not read as 125. A QVariant may hold a Moneda
+// (QVariant::fromValue); every conversion below takes it as the number it is.
 
 #include "platform/ConfiguracionRegional.h"
 #include "platform/ErrVB.h"

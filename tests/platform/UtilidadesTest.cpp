@@ -53,6 +53,10 @@ TEST(UtilidadesTest, ConversionesQueNoFallan)
     EXPECT_FALSE(Utilidades::EsNumerico(QString("")));
     EXPECT_FALSE(Utilidades::EsNumerico(QString("12a")));
     EXPECT_FALSE(Utilidades::EsNumerico(QVariant()));
+    const QVariant m = QVariant::fromValue(*Moneda::desdeInvariante("-1.25"));
+    EXPECT_TRUE(Utilidades::EsNumerico(m));
+    EXPECT_EQ(Utilidades::ACurrency(m).crudo(), -12500);
+    EXPECT_EQ(Utilidades::NzTexto(m), "-1,25");
 }
 
 TEST(UtilidadesTest, NzTextoSeLeeDeVueltaConACurrency)

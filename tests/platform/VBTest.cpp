@@ -162,6 +162,12 @@ TEST(VBTest, IsNumericConLaConfiguracionRegional)
     EXPECT_DOUBLE_EQ(CDbl(QString("1.234,5")), 1234.5);
     EXPECT_THROW(CDbl(QString("12.5")), ErrVB);
     EXPECT_EQ(CCur(QString("0,00015")).crudo(), 2);
+    const QVariant m = QVariant::fromValue(*Moneda::desdeInvariante("2.5"));
+    EXPECT_TRUE(IsNumeric(m));
+    EXPECT_EQ(CInt(m), 2);
+    EXPECT_DOUBLE_EQ(CDbl(m), 2.5);
+    EXPECT_EQ(CStr(m), "2,5");
+    EXPECT_EQ(Format(m, "0.00"), "2,50");
 }
 
 TEST(VBTest, CStrEscribeComoElRuntime)
@@ -261,6 +267,8 @@ TEST(VBTest, IsDateYCDateConLaConfiguracionRegional)
     EXPECT_EQ(CDate(QString("15/3/24")).date(), QDate(2024, 3, 15));
     EXPECT_EQ(CDate(QString("1/1/45")).date(), QDate(1945, 1, 1));
     EXPECT_EQ(CDate(QString("15/03/2024 22:30")).time(), QTime(22, 30));
+    EXPECT_EQ(CDate(QString("2024-03-15 10:30:05.000")), QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+    EXPECT_EQ(CDate(QString("2024-03-15T10:30:05")), QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
     EXPECT_EQ(CDate(45000).date(), QDate(2023, 3, 15));
     EXPECT_DOUBLE_EQ(SerieDeFecha(QDateTime(QDate(2023, 3, 15), QTime(12, 0))), 45000.5);
     EXPECT_THROW(CDate(QString("31/02/2024")), ErrVB);
