@@ -1,0 +1,240 @@
+#include "ListView.h"
+
+#include "ErrVB.h"
+#include "TeclaVB.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+[[noreturn]] void fueraDeRango()
+{
+    throw ErrVB(35600, QStringLiteral("Index out of bounds"), QStringLiteral("ListView"));
+}
+} // namespace
+
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setColumnCount(0);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int seccion) { emit ColumnClick(seccion + 1); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int columna) {
+        auto* li = dynamic_cast<ListItem*>(item);
+        if (!li || columna != 0 || !mCheckboxes)
+            return;
+        const QVariant estado = li->data(0, Qt::CheckStateRole);
+        if (!estado.isValid())
+            return;
+        const bool marcado = estado.toInt() == Qt::Checked;
+        if (marcado == li->mMarcado)
+            return;   // a text change, not a tick
+        li->mMarcado = marcado;
+        if (mPorCodigo == 0)
+            emit ItemCheck(li);
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (auto* li = dynamic_cast<ListItem*>(item))
+            emit ItemClick(li);
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
+}
+
+void ListView::cambiaPorCodigo(const std::function<void()>& cambio)
+{
+    ++mPorCodigo;
+    try {
+        cambio();
+    } catch (...) {
+        --mPorCodigo;
+        throw;
+    }
+    --mPorCodigo;
+}
+
+ListItem* ListView::ListItemsAdd(const QString& key, const QString& texto)
+{
+    auto* item = new ListItem;
+    item->setKey(key);
+    cambiaPorCodigo([&] {
+        item->QTreeWidgetItem::setText(0, texto);
+        addTopLevelItem(item);
+        item->muestraCasilla(mCheckboxes);
+    });
+    if (mSorted)
+        ordena();
+    return item;
+}
+
+ListItem* ListView::ListItems(int indice) const
+{
+    if (indice < 1 || indice > topLevelItemCount())
+        fueraDeRango();
+    return static_cast<ListItem*>(topLevelItem(indice - 1));
+}
+
+ListItem* ListView::ListItemsKey(const QString& key) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        auto* item = static_cast<ListItem*>(topLevelItem(i));
+        if (item->Key() == key)
+            return item;
+    }
+    return nullptr;
+}
+
+void ListView::ListItemsRemove(int indice)
+{
+    if (indice < 1 || indice > topLevelItemCount())
+        fueraDeRango();
+    delete takeTopLevelItem(indice - 1);
+}
+
+void ListView::ListItemsClear()
+{
+    cambiaPorCodigo([&] { clear(); });
+}
+
+void ListView::compruebaColumna(int indice) const
+{
+    if (indice < 1 || indice > mColumnas.size())
+        fueraDeRango();
+}
+
+int ListView::ColumnHeadersAdd(const QString& texto, int anchoTwips, const QString& key, const QString& tag)
+{
+    mColumnas.append({texto, key, tag, anchoTwips});
+    aplicaCabecera();
+    return mColumnas.size();
+}
+
+void ListView::ColumnHeadersClear()
+{
+    mColumnas.clear();
+    aplicaCabecera();
+}
+
+QString ListView::ColumnHeaderText(int indice) const
+{
+    compruebaColumna(indice);
+    return mColumnas[indice - 1].texto;
+}
+
+QString ListView::ColumnHeaderTag(int indice) const
+{
+    compruebaColumna(indice);
+    return mColumnas[indice - 1].tag;
+}
+
+QString ListView::ColumnHeaderKey(int indice) const
+{
+    compruebaColumna(indice);
+    return mColumnas[indice - 1].key;
+}
+
+int ListView::ColumnHeaderWidth(int indice) const
+{
+    compruebaColumna(indice);
+    return mColumnas[indice - 1].ancho;
+}
+
+void ListView::setColumnHeaderWidth(int indice, int twips)
+{
+    compruebaColumna(indice);
+    mColumnas[indice - 1].ancho = twips;
+    setColumnWidth(indice - 1, twips / 15);
+}
+
+void ListView::aplicaCabecera()
+{
+    setColumnCount(mColumnas.size());
+    QStringList textos;
+    for (const Columna& c : mColumnas)
+        textos << c.texto;
+    setHeaderLabels(textos);
+    for (int i = 0; i < mColumnas.size(); ++i)
+        setColumnWidth(i, mColumnas[i].ancho / 15);
+}
+
+void ListView::setCheckboxes(bool con)
+{
+    if (con == mCheckboxes)
+        return;
+    mCheckboxes = con;
+    cambiaPorCodigo([&] {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            static_cast<ListItem*>(topLevelItem(i))->muestraCasilla(con);
+    });
+}
+
+void ListView::setSorted(bool ordenada)
+{
+    mSorted = ordenada;
+    if (mSorted)
+        ordena();
+}
+
+void ListView::setSortKey(int clave)
+{
+    mSortKey = clave < 0 ? 0 : clave;
+    if (mSorted)
+        ordena();
+}
+
+void ListView::setSortOrder(int orden)
+{
+    mSortOrder = orden == lvw::lvwDescending ? lvw::lvwDescending : lvw::lvwAscending;
+    if (mSorted)
+        ordena();
+}
+
+void ListView::ordena()
+{
+    if (mSortKey >= columnCount())
+        return;
+    cambiaPorCodigo([&] {
+        sortItems(mSortKey, mSortOrder == lvw::lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    header()->setSortIndicatorShown(false);
+}
+
+ListItem* ListView::SelectedItem() const
+{
+    const auto elegidos = selectedItems();
+    if (!elegidos.isEmpty())
+        return static_cast<ListItem*>(elegidos.first());
+    return static_cast<ListItem*>(currentItem());
+}
+
+void ListView::setSelectedItem(ListItem* item)
+{
+    setCurrentItem(item);
+    if (item)
+        item->setSelected(true);
+}
+
+void ListView::keyPressEvent(QKeyEvent* evento)
+{
+    QPointer<ListView> yo(this);
+    int codigo = TeclaVB::KeyCode(*evento);
+    if (codigo != 0) {
+        int shift = TeclaVB::Shift(evento->modifiers());
+        emit KeyDown(codigo, shift);
+        if (!yo)
+            return;
+        if (codigo == 0) {
+            evento->accept();
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(evento);
+}

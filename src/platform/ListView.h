@@ -1,0 +1,87 @@
+#pragma once
+// The list view in report view the windows use for lists of vouchers:
+// columns with captions and widths in twips, items with a text and sub-items,
+// check boxes, sorting by one column's text. Collections keep the platform's
+// numbering from 1 (ListItems(1) is the first item, ColumnHeader 1 the first
+// column).
+//
+// Events as signals: ItemCheck only for ticks the operator makes (mouse or
+// Space), never for Checked set by code; ColumnClick(index from 1);
+// ItemClick; DblClick; KeyDown(KeyCode, Shift) with KeyCode 0 swallowing the key.
+
+#include <QTreeWidget>
+#include <functional>
+
+#include "ListItem.h"
+
+namespace lvw {
+enum OrdenLista : int { lvwAscending = 0, lvwDescending = 1 };
+}
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    // --- ListItems ---
+    ListItem* ListItemsAdd(const QString& key = QString(), const QString& texto = QString());
+    int ListItemsCount() const { return topLevelItemCount(); }
+    ListItem* ListItems(int indice) const;            // from 1; ErrVB 35600 when out of range
+    ListItem* ListItemsKey(const QString& key) const;  // nullptr when no item has it
+    void ListItemsRemove(int indice);
+    void ListItemsClear();
+
+    // --- ColumnHeaders ---
+    int ColumnHeadersAdd(const QString& texto, int anchoTwips = 1440, const QString& key = QString(),
+                         const QString& tag = QString());
+    int ColumnHeadersCount() const { return mColumnas.size(); }
+    void ColumnHeadersClear();
+    QString ColumnHeaderText(int indice) const;
+    QString ColumnHeaderTag(int indice) const;
+    QString ColumnHeaderKey(int indice) const;
+    int ColumnHeaderWidth(int indice) const;           // twips
+    void setColumnHeaderWidth(int indice, int twips);
+
+    // --- behaviour ---
+    bool Checkboxes() const { return mCheckboxes; }
+    void setCheckboxes(bool con);
+    bool Sorted() const { return mSorted; }
+    void setSorted(bool ordenada);
+    int SortKey() const { return mSortKey; }           // 0: the item text, i: sub-item i
+    void setSortKey(int clave);
+    int SortOrder() const { return mSortOrder; }
+    void setSortOrder(int orden);
+    ListItem* SelectedItem() const;
+    void setSelectedItem(ListItem* item);
+
+    // Runs a change of ticks made by the program: no ItemCheck.
+    void cambiaPorCodigo(const std::function<void()>& cambio);
+
+signals:
+    void ItemCheck(ListItem* Item);
+    void ColumnClick(int ColumnHeader);
+    void ItemClick(ListItem* Item);
+    void DblClick();
+    void KeyDown(int& KeyCode, int& Shift);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    struct Columna {
+        QString texto;
+        QString key;
+        QString tag;
+        int ancho = 1440;
+    };
+    void compruebaColumna(int indice) const;
+    void aplicaCabecera();
+    void ordena();
+
+    QList<Columna> mColumnas;
+    bool mCheckboxes = false;
+    bool mSorted = false;
+    int mSortKey = 0;
+    int mSortOrder = lvw::lvwAscending;
+    int mPorCodigo = 0;
+};
