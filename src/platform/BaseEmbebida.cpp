@@ -38,6 +38,27 @@ bool Ejecuta(sqlite3* h, const char* sql, QString* error)
     return false;
 }
 
+// True when the text holds something besides blanks, comments and ";".
+bool TieneSentencia(const QByteArray& s)
+{
+    const int n = int(s.size());
+    for (int i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/'))
+                ++i;
+            ++i;
+        } else if (c != ';' && !QChar::isSpace(uchar(c))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString BaseEmbebida::Script(const QString& nombre, QString* error)
@@ -103,30 +124,21 @@ bool BaseEmbebida::EjecutaScript(const QSqlDatabase& db, const QString& script, 
 
 QStringList BaseEmbebida::Sentencias(const QString& script)
 {
-    // SQLite's own completeness test knows quotes, comments and trigger bodies,
-    // so a statement ends at the first line where the text gathered so far is complete.
+    // SQLite's own completeness test knows quotes, comments and trigger bodies:
+    // a statement ends at the first ";" where the text gathered so far is complete.
     QStringList resultado;
+    const QByteArray texto = script.toUtf8();
     QByteArray pendiente;
-    const QStringList lineas = script.split(QLatin1Char('\n'));
-    for (const QString& linea : lineas) {
-        pendiente += linea.toUtf8();
-        pendiente += '\n';
-        if (sqlite3_complete(pendiente.constData())) {
-            const QString s = QString::fromUtf8(pendiente).trimmed();
-            if (!s.isEmpty() && s != QLatin1String(";"))
-                resultado << s;
+    for (const char c : texto) {
+        pendiente += c;
+        if (c == ';' && sqlite3_complete(pendiente.constData())) {
+            if (TieneSentencia(pendiente))
+                resultado << QString::fromUtf8(pendiente).trimmed();
             pendiente.clear();
         }
     }
-    const QString resto = QString::fromUtf8(pendiente).trimmed();
-    bool soloComentarios = true;
-    for (const QString& l : resto.split(QLatin1Char('\n'))) {
-        const QString t = l.trimmed();
-        if (!t.isEmpty() && !t.startsWith(QLatin1String("--")))
-            soloComentarios = false;
-    }
-    if (!soloComentarios)
-        resultado << resto;
+    if (TieneSentencia(pendiente))
+        resultado << QString::fromUtf8(pendiente).trimmed();
     return resultado;
 }
 
@@ -147,7 +159,7 @@ bool BaseEmbebida::Crea(const QString& ruta, bool demo, QString* error)
     }
 
     bool ok = false;
-    const QString conexion = QStringLiteral("BaseEmbebida_Crea_%1").arg(quintptr(&ok));
+    QString conexion;
     {
         // Abre wants an existing file; SQLite fills an empty one.
         QFile nuevo(ruta);
@@ -156,7 +168,8 @@ bool BaseEmbebida::Crea(const QString& ruta, bool demo, QString* error)
             return false;
         }
         nuevo.close();
-        QSqlDatabase db = Abre(ruta, conexion, error);
+        QSqlDatabase db = Abre(ruta, QString(), error);
+        conexion = db.connectionName();
         sqlite3* h = Manija(db);
         if (h) {
             // The file is new and private until this returns: no need for a

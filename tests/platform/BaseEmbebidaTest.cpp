@@ -239,10 +239,12 @@ TEST(BaseEmbebida, SentenciasRespetaTextosComentariosYDisparadores)
         "  UPDATE t SET c = 1;\n"
         "  DELETE FROM u;\n"
         "END;\n"
-        "SELECT 1;\n"
+        "SELECT 1; SELECT 2;\n"
+        "/* fin; */\n"
         "-- fin\n");
     const QStringList s = BaseEmbebida::Sentencias(script);
-    ASSERT_EQ(s.size(), 3);
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_EQ(s[3], "SELECT 2;");
     EXPECT_TRUE(s[0].endsWith("'a;\nb');"));
     EXPECT_TRUE(s[1].startsWith("CREATE TRIGGER") && s[1].endsWith("END;"));
     EXPECT_EQ(s[2], "SELECT 1;");
