@@ -58,7 +58,8 @@ std::optional<QString> normaliza(const QString& original, QChar decimal, QChar m
     }
     if (!grupos.isEmpty()) {
         grupos.append(corrida);
-        if (grupos.first() < 1 || grupos.first() > 3)
+        // A grouped number neither starts with a zero nor has a short group ("0.500" is not 500).
+        if (grupos.first() < 1 || grupos.first() > 3 || entero.startsWith(QChar('0')))
             return std::nullopt;
         for (qsizetype k = 1; k < grupos.size(); ++k)
             if (grupos[k] != 3)

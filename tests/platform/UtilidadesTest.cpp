@@ -37,7 +37,8 @@ TEST(UtilidadesTest, ConversionesQueNoFallan)
         {QString("012.50"), 125000}, {QString("12.5"), 125000}, {QString(" 7 "), 70000},
         {QString(""), 0}, {QString("abc"), 0}, {QString("12abc"), 0}, {QVariant(), 0},
         {QString("0,00015"), 2}, {QString("0,00025"), 2}, {2.5, 25000}, {true, -10000}, {QString("-3"), -30000},
-        {QString("1e30"), 0}, {QString("000012"), 120000},
+        {QString("1e30"), 0}, {QString("000012"), 120000}, {QString("0.500"), 5000}, {QString("01.500"), 15000},
+        {QString("001.50"), 15000},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Utilidades::ACurrency(c.v).crudo(), c.crudo) << c.v.toString().toStdString();

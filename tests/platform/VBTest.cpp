@@ -153,7 +153,7 @@ TEST(VBTest, IsNumericConLaConfiguracionRegional)
     const Caso casos[] = {
         {"12,5", true}, {"1.234,5", true}, {"1.234.567", true}, {"-3", true}, {"3-", true}, {" 4 ", true},
         {"$ 10", true}, {"1e3", true}, {",5", true}, {"12.5", false}, {"1.2", false}, {"12,5,3", false},
-        {"", false}, {"abc", false}, {"12abc", false}, {"-", false}, {",", false},
+        {"", false}, {"abc", false}, {"12abc", false}, {"-", false}, {",", false}, {"0.500", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(IsNumeric(QString(c.texto)), c.numerico) << c.texto;
