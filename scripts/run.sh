@@ -8,4 +8,4 @@ build=${BUILD_DIR:-build}
 export VELMORA_CARPETA=${VELMORA_CARPETA:-$PWD/$build/programa}
 mkdir -p "$VELMORA_CARPETA"
 "$build/velmora" --crear-demo
-exec "$build/velmora" "$@"
+exec "$build/velmora" "@Server=EMBEBIDA; @DbName=$VELMORA_CARPETA/velmora.db; @Usuario=SUPERVISOR; @Password=; @Caja=1;" "$@"

@@ -1,44 +1,40 @@
 #include "startup/ModGlobal.h"
 
+#include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+#include "startup/CadenaParametros.h"
+#include "startup/SkinVentana.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
-#if __has_include("data/DB_Dll.h")
-#include "data/DB_Dll.h"
-#define VELMORA_HAY_DB_DLL 1
-#endif
-#if __has_include("platform/Utilidades.h")
-#include "platform/Utilidades.h"
-#define VELMORA_HAY_UTILIDADES 1
-#endif
-#if __has_include("platform/Controles.h")
-#include "platform/Controles.h"
-#define VELMORA_HAY_CONTROLES 1
-#endif
-#if __has_include("platform/Progreso.h")
-#include "platform/Progreso.h"
-#define VELMORA_HAY_PROGRESO 1
-#endif
-#if __has_include("platform/Equipo.h")
-#include "platform/Equipo.h"
-#define VELMORA_HAY_EQUIPO 1
-#endif
-#if __has_include("platform/ArchivoIni.h")
 #include "platform/ArchivoIni.h"
-#define VELMORA_HAY_ARCHIVOINI 1
-#endif
-#if __has_include("platform/DialogoComun.h")
+#include "platform/CarpetaPrograma.h"
+#include "platform/Controles.h"
 #include "platform/DialogoComun.h"
-#define VELMORA_HAY_DIALOGOCOMUN 1
-#endif
-#if __has_include("platform/MotorReporte.h")
+#include "platform/Equipo.h"
 #include "platform/MotorReporte.h"
-#define VELMORA_HAY_MOTORREPORTE 1
-#endif
+#include "platform/PasoConReintento.h"
+#include "platform/Progreso.h"
+#include "platform/Utilidades.h"
+
+#include <cmath>
 
 namespace ModGlobal {
 
+// =====================================================================
+// Global objects
+// =====================================================================
 namespace {
 template <typename T>
 T& creaAlUsar(std::unique_ptr<T>& p)
@@ -48,99 +44,1626 @@ T& creaAlUsar(std::unique_ptr<T>& p)
     return *p;
 }
 
-#ifdef VELMORA_HAY_DB_DLL
 std::unique_ptr<DB_Dll> sDB, sDBEstadisticas, sDBUDBC, sDBRSQL;
-#endif
-#ifdef VELMORA_HAY_UTILIDADES
 std::unique_ptr<Utilidades> sUtilidades;
-#endif
-#ifdef VELMORA_HAY_CONTROLES
 std::unique_ptr<Controles> sControles;
-#endif
-#ifdef VELMORA_HAY_PROGRESO
 std::unique_ptr<Progreso> sProgreso;
-#endif
-#ifdef VELMORA_HAY_EQUIPO
 std::unique_ptr<Equipo> sEquipo;
-#endif
-#ifdef VELMORA_HAY_ARCHIVOINI
 std::unique_ptr<ArchivoIni> sArchivoIni;
-#endif
-#ifdef VELMORA_HAY_DIALOGOCOMUN
 std::unique_ptr<DialogoComun> sDialogoComun;
-#endif
-#ifdef VELMORA_HAY_MOTORREPORTE
 std::unique_ptr<MotorReporte> sMotorReporte;
-#endif
 std::unique_ptr<Lib_ClsCons3> sConsultas;
+bool sIniciado = false;  // the start-up ran in this run
 } // namespace
 
-#ifdef VELMORA_HAY_DB_DLL
 DB_Dll& gDB() { return creaAlUsar(sDB); }
 DB_Dll& gDBEstadisticas() { return creaAlUsar(sDBEstadisticas); }
 DB_Dll& gDBUDBC() { return creaAlUsar(sDBUDBC); }
 DB_Dll& gDBRSQL() { return creaAlUsar(sDBRSQL); }
-#endif
-#ifdef VELMORA_HAY_UTILIDADES
 Utilidades& gUtilidades() { return creaAlUsar(sUtilidades); }
-#endif
-#ifdef VELMORA_HAY_CONTROLES
 Controles& gControles() { return creaAlUsar(sControles); }
-#endif
-#ifdef VELMORA_HAY_PROGRESO
 Progreso& gProgreso() { return creaAlUsar(sProgreso); }
-#endif
-#ifdef VELMORA_HAY_EQUIPO
 Equipo& gEquipo() { return creaAlUsar(sEquipo); }
-#endif
-#ifdef VELMORA_HAY_ARCHIVOINI
 ArchivoIni& gArchivoIni() { return creaAlUsar(sArchivoIni); }
-#endif
-#ifdef VELMORA_HAY_DIALOGOCOMUN
 DialogoComun& gDialogoComun() { return creaAlUsar(sDialogoComun); }
-#endif
-#ifdef VELMORA_HAY_MOTORREPORTE
 MotorReporte& gMotorReporte() { return creaAlUsar(sMotorReporte); }
-#endif
 Lib_ClsCons3& gConsultas() { return creaAlUsar(sConsultas); }
 
 void LiberaObjetosGlobales()
 {
-#ifdef VELMORA_HAY_ARCHIVOINI
     sArchivoIni.reset();
-#endif
-#ifdef VELMORA_HAY_UTILIDADES
     sUtilidades.reset();
-#endif
-#ifdef VELMORA_HAY_PROGRESO
     sProgreso.reset();
-#endif
-#ifdef VELMORA_HAY_CONTROLES
     sControles.reset();
-#endif
-#ifdef VELMORA_HAY_DB_DLL
     sDB.reset();
-#endif
-#ifdef VELMORA_HAY_EQUIPO
+    sIniciado = false;
     sEquipo.reset();
-#endif
-#ifdef VELMORA_HAY_MOTORREPORTE
     sMotorReporte.reset();
-#endif
 }
 
 void LiberaTodo()
 {
     LiberaObjetosGlobales();
-#ifdef VELMORA_HAY_DB_DLL
     sDBEstadisticas.reset();
     sDBUDBC.reset();
     sDBRSQL.reset();
-#endif
-#ifdef VELMORA_HAY_DIALOGOCOMUN
     sDialogoComun.reset();
-#endif
     sConsultas.reset();
+}
+
+// =====================================================================
+// Local helpers
+// =====================================================================
+namespace {
+
+using vb::Trim;
+
+const QString kCR = QStringLiteral("\r");
+const QString kCRLF = QStringLiteral("\r\n");
+
+ErrVB comoErrVB(const std::exception& e)
+{
+    if (auto p = dynamic_cast<const ErrVB*>(&e))
+        return *p;
+    return ErrVB::desde(e);
+}
+
+// "On Error Resume Next": the step's failure is passed over.
+template <typename F>
+void ignora(F&& paso)
+{
+    try {
+        paso();
+    } catch (const std::exception&) {
+    }
+}
+
+// One step under the program's error protocol (4 again, 5 next, other: leave).
+template <typename F>
+bool paso(F&& cuerpo, const PasoConReintento::Manejador& manejador)
+{
+    PasoConReintento r(manejador);
+    return r.Ejecuta({PasoConReintento::Paso(std::forward<F>(cuerpo))});
+}
+
+std::function<int(const ErrVB&)> conManejoError(const QString& rutina)
+{
+    return [rutina](const ErrVB& e) { return ManejoError(e, QVariant(), rutina); };
+}
+
+QString texto(const QVariant& v) { return Utilidades::NzTexto(v); }
+QString literal(const QString& valor) { return DB_Dll::SQLValue(valor, QStringLiteral("'")); }
+QString ajusta(const QString& codigo, int ancho) { return Utilidades::RellenaCodigo(codigo, ancho); }
+
+bool igualSinMayusculas(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Text that may hold a connection text: password values are masked before
+// they reach a box, a log or the failed-script table.
+QString ocultaClaves(QString t)
+{
+    static const QRegularExpression re(QStringLiteral("((?:pwd|password)\\s*=)[^;\"]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    t.replace(re, QStringLiteral("\\1***"));
+    return t;
+}
+
+void cierra(AdoRecordset& rs)
+{
+    ignora([&] {
+        if (rs.State() != 0)
+            rs.Close();
+    });
+}
+
+// The leading number of a configuration text ("." decimal point, 0 when none).
+double valorNumerico(const QString& t) { return vb::Val(t); }
+
+// A configuration text that is a plain number ("." as decimal point).
+bool esNumeroPlano(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    return re.match(t).hasMatch();
+}
+
+// Nearest whole number, halves to even, inside the 16-bit range (0 otherwise).
+int entero16(double v, bool* desborda = nullptr)
+{
+    const double r = std::nearbyint(v);
+    if (r < -32768.0 || r > 32767.0) {
+        if (desborda)
+            *desborda = true;
+        return 0;
+    }
+    return static_cast<int>(r);
+}
+
+QString respuestaEnPalabra(int r)
+{
+    switch (r) {
+    case vb::vbCancel: return QStringLiteral("Cancelar");
+    case vb::vbAbort: return QStringLiteral("Abortar");
+    case vb::vbRetry: return QStringLiteral("Reintentar");
+    case vb::vbIgnore: return QStringLiteral("Ignorar");
+    case vb::vbYes: return QStringLiteral("Sí");
+    case vb::vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+// The statistics database's password: a setting of the installation, kept
+// encoded in the suite's settings file, never built into the program.
+QString claveEstadisticas()
+{
+    return Utilidades::Decodifica(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), QStringLiteral("DV_ESTADISTICAS"),
+                                                       QStringLiteral("Clave"), QString()));
+}
+
+// A database named by a file is the embedded one.
+bool esArchivoEmbebido(const QString& base)
+{
+    const QString b = Trim(base);
+    if (b.isEmpty())
+        return false;
+    for (const char* ext : {".db", ".sqlite", ".sqlite3"})
+        if (b.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return (b.contains(QLatin1Char('/')) || b.contains(QLatin1Char('\\'))) && QFileInfo(b).isFile();
+}
+
+} // namespace
+
+QString CarpetaConBarra() { return Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()); }
+
+QString NombreEjecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+// =====================================================================
+// Central error box and failed-script table
+// =====================================================================
+int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Rutina)
+{
+    QString carpeta = Trim(qEnvironmentVariable("TEMP"));
+    if (carpeta.isEmpty())
+        carpeta = Equipo::CarpetaTemporal();
+    carpeta = Utilidades::CarpetaConBarra(carpeta);
+    if (!carpeta.endsWith(QLatin1Char('/')) && !carpeta.endsWith(QLatin1Char('\\')))
+        carpeta += QLatin1Char('/');
+    const QString archivo = carpeta + QStringLiteral("DVERR.LOG");
+
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(ErrObj.Number)
+        + QStringLiteral(") ") + Trim(ocultaClaves(ErrObj.Description));
+    const QString parteRutina = Rutina.isNull() ? QString() : QStringLiteral(" - ") + Rutina.toString();
+    const QString titulo = ErrObj.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
+
+    if (ErrObj.Number == 0)
+        return 0;
+
+    const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
+    const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+
+    ignora([&] {
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
+            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
+            + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ")
+            + respuestaEnPalabra(respuesta) + kCRLF;
+        QFile f(archivo);
+        if (f.open(QIODevice::Append))
+            f.write(vb::AAnsi(linea));
+    });
+    return respuesta;
+}
+
+void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion)
+{
+    if (Proceso.isEmpty())
+        Proceso = NombreEjecutable();
+    AdoRecordset rs;
+    try {
+        gDB().AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
+                             ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        rs.AddNew();
+        rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso);
+        rs.Fields().Item(QStringLiteral("Fecha"))
+            .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
+        rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
+        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(ocultaClaves(Descripcion).left(250));
+        rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
+        rs.Fields().Item(QStringLiteral("PC")).setValue(Equipo::NombrePC());
+        rs.Fields().Item(QStringLiteral("Usuario")).setValue(gDB().gUsuario);
+        rs.Update();
+    } catch (const std::exception&) {
+        ignora([&] { rs.CancelUpdate(); });
+    }
+    ignora([&] { gDB().CierraRecordset(rs); });
+}
+
+void GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion)
+{
+    QString copia = Proceso;
+    GrabarErrorAux(SQL, copia, NroError, Descripcion);
+}
+
+// =====================================================================
+// Scripts in one transaction
+// =====================================================================
+namespace {
+// The lines "native : description" of the connection's errors (every one but
+// the last when there are several, as the provider repeats the last one).
+QString textoDeErrores(const AdoErrors& errores)
+{
+    QString t;
+    const int n = errores.Count();
+    const int hasta = n == 1 ? 1 : n - 1;
+    for (int i = 0; i < hasta; ++i)
+        t += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ")
+            + ocultaClaves(errores.Item(i).Description) + kCRLF;
+    return t;
+}
+
+// Runs one command of the transaction and reports whether the connection took it.
+bool ejecutaControlado(const QString& sentencia, AdoErrors& copiaErrores)
+{
+    DB_Dll& db = gDB();
+    db.gCnn.Errors().Clear();
+    QString falloPropio;
+    try {
+        db.EjecutaConsultaSQL(sentencia);
+    } catch (const std::exception& e) {
+        falloPropio = comoErrVB(e).Description;
+    }
+    copiaErrores = db.gCnn.Errors();
+    if (copiaErrores.Count() == 0 && (!falloPropio.isEmpty() || db.gCnn.State() != ado::adStateOpen)) {
+        // The command never reached the database: that is a failure too.
+        AdoError e;
+        e.Description = falloPropio.isEmpty() ? QStringLiteral("No hay conexión con la base de datos.") : falloPropio;
+        copiaErrores.Add(e);
+    }
+    return copiaErrores.Count() == 0;
+}
+} // namespace
+
+void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
+                           bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
+                           QString& MensajeError, bool MostrarMensaje)
+{
+    HuboError = false;
+    QString cuerpo;
+    for (const QString& s : Sentencias)
+        if (!Trim(s).isEmpty())
+            cuerpo += kCR + s;
+    if (cuerpo.isEmpty())
+        return;
+
+    const QString lote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+    long long numero = 0;
+    QString textoError;
+    paso(
+        [&] {
+            SentenciaEjecutada = lote;
+            AdoErrors errores;
+            if (!ejecutaControlado(lote, errores)) {
+                numero = errores.Item(0).NativeError;
+                HuboError = true;
+                textoError = textoDeErrores(errores);
+                MensajeError = textoError;
+                if ((IgnorarDuplicado && numero == 2627) || (IgnorarFK && numero == 547)) {
+                    MensajeError = errores.Item(0).Description;
+                    textoError.clear();
+                }
+                gDB().gCnn.Errors().Clear();
+            }
+
+            if (!HuboError) {
+                // A commit the database refuses leaves nothing saved: it is a failure.
+                if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
+                    HuboError = true;
+                    numero = errores.Item(0).NativeError;
+                    textoError = QStringLiteral("No se pudo confirmar la transacción.") + kCRLF + textoDeErrores(errores);
+                    MensajeError = textoError;
+                    gDB().gCnn.Errors().Clear();
+                } else {
+                    NativeError = 0;
+                    return;
+                }
+            }
+
+            AdoErrors erroresRollback;
+            if (!ejecutaControlado(QStringLiteral("ROLLBACK TRANSACTION"), erroresRollback)
+                && gDB().gCnn.EnTransaccion()) {
+                const QString aviso = QStringLiteral("No se pudo deshacer la transacción.") + kCRLF
+                    + textoDeErrores(erroresRollback);
+                if (!textoError.isEmpty())
+                    textoError += aviso;
+                MensajeError += kCRLF + aviso;
+            }
+            gDB().gCnn.Errors().Clear();
+            GrabarErrorAux(lote, NombreEjecutable(), numero, textoError);
+            if (!Trim(textoError).isEmpty() && MostrarMensaje)
+                Operador::actual().MsgBox(textoError, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+            NativeError = numero;
+        },
+        conManejoError(QStringLiteral("GActualizarDatoScript")));
+}
+
+// =====================================================================
+// Statement builders
+// =====================================================================
+void AgregarCampo(const QString& Campo, const QString& Valor, const QString& TipoDato, bool Reiniciar)
+{
+    if (Reiniciar)
+        gCamposSQL.clear();
+    CampoValor cv;
+    cv.Campo = Campo;
+    if (igualSinMayusculas(Valor, QStringLiteral("NULL")))
+        cv.Valor = QStringLiteral("Null");
+    else
+        cv.Valor = DB_Dll::SQLValue(Valor, TipoDato);
+    gCamposSQL.append(cv);
+}
+
+void ArmarSentencia(QList<CampoValor>& Lista, QStringList& Script, const QString& Tabla, bool EsUpdate,
+                    QString& Where, bool ConservarLista)
+{
+    QString sentencia;
+    if (EsUpdate) {
+        QStringList asignaciones;
+        for (const CampoValor& cv : Lista)
+            asignaciones << cv.Campo + QStringLiteral(" = ") + cv.Valor;
+        if (!Where.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+            Where = QStringLiteral(" WHERE ") + Where;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
+            + QLatin1Char(' ') + Where;
+    } else {
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QLatin1Char(' ');
+        ArmarInsertValores(sentencia, Lista, false);
+    }
+    Script.append(sentencia);
+    Script.append(QString());
+    if (!ConservarLista) {
+        Lista.clear();
+        Lista.append(CampoValor{});
+    }
+}
+
+void ArmarInsertValores(QString& Texto, QList<CampoValor>& Lista, bool Borrar)
+{
+    QStringList nombres, valores;
+    for (const CampoValor& cv : Lista) {
+        nombres << cv.Campo;
+        valores << cv.Valor;
+    }
+    Texto += QLatin1Char('(') + nombres.join(QLatin1Char(',')) + QLatin1Char(')') + QStringLiteral(" VALUES (")
+        + valores.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (Borrar)
+        Lista.clear();
+}
+
+// =====================================================================
+// Configuration table
+// =====================================================================
+namespace {
+QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina)
+{
+    QString resultado;
+    AdoRecordset rs;
+    bool sigue = paso(
+        [&] {
+            if (Trim(gTablaConfiguracion).isEmpty())
+                gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+            QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + gTablaConfiguracion
+                + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(Trim(Clave));
+            const QString clave = Trim(Clave).toUpper();
+            if (clave == QStringLiteral("[FECHA DESDE]") || clave == QStringLiteral("[FECHA HASTA]"))
+                sql = sql.toUpper();
+            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (rs.EOF_()) {
+                resultado = QStringLiteral(" ");
+                ValorAux.clear();
+            } else {
+                resultado = texto(rs.Valor(QStringLiteral("VALOR")));
+                ValorAux = texto(rs.Valor(QStringLiteral("valoraux")));
+            }
+        },
+        conManejoError(rutina));
+    cierra(rs);
+    if (!sigue)
+        return QString();
+    if (igualSinMayusculas(Clave, QStringLiteral("THEME")) && Trim(resultado).isEmpty())
+        resultado = QStringLiteral("1");
+    return resultado;
+}
+
+void grabaClave(DB_Dll& db, const QString& Clave, const QVariant& Valor, const QString& ValorAux,
+                bool PoliticaNegocio, const QString& Grupo, bool TrimValor)
+{
+    if (Trim(gTablaConfiguracion).isEmpty())
+        gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    AdoRecordset rs;
+    ignora([&] {
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + gTablaConfiguracion
+                              + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(Clave),
+                          rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    });
+    ignora([&] {
+        if (rs.EOF_())
+            rs.AddNew();
+    });
+    ignora([&] { rs.Fields().Item(QStringLiteral("GRUPO")).setValue(Grupo); });
+    ignora([&] { rs.Fields().Item(QStringLiteral("CLAVE")).setValue(Trim(Clave).toUpper()); });
+    ignora([&] {
+        const QString v = texto(Valor);
+        rs.Fields().Item(QStringLiteral("VALOR")).setValue(TrimValor ? Trim(v) : v);
+    });
+    ignora([&] { rs.Fields().Item(QStringLiteral("POLITICANEGOCIO")).setValue(PoliticaNegocio ? 1 : 0); });
+    ignora([&] {
+        if (!ValorAux.isEmpty())
+            rs.Fields().Item(QStringLiteral("VALORAUX")).setValue(Trim(ValorAux));
+    });
+    ignora([&] { rs.Update(); });
+    ignora([&] {
+        if (rs.EditMode() != ado::adEditNone)
+            rs.CancelUpdate();
+    });
+    cierra(rs);
+}
+} // namespace
+
+QString Cfg(const QString& Clave, QString& ValorAux)
+{
+    if (!gDB().gOpenFlag)
+        return QString();
+    return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+}
+
+QString Cfg(const QString& Clave)
+{
+    QString aux;
+    return Cfg(Clave, aux);
+}
+
+QString CfgDV(const QString& Clave, QString& ValorAux)
+{
+    return leeClave(gDBEstadisticas(), Clave, ValorAux, QStringLiteral("CfgDV"));
+}
+
+QString CfgDV(const QString& Clave)
+{
+    QString aux;
+    return CfgDV(Clave, aux);
+}
+
+void GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux, bool PoliticaNegocio,
+              const QString& Grupo, bool TrimValor)
+{
+    grabaClave(gDB(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, TrimValor);
+}
+
+void GrabaCfgDV(const QString& Clave, const QVariant& Valor, const QString& ValorAux, bool PoliticaNegocio,
+                const QString& Grupo, bool TrimValor)
+{
+    grabaClave(gDBEstadisticas(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, TrimValor);
+}
+
+// =====================================================================
+// Statistics connection
+// =====================================================================
+void ConectarEstadisticas()
+{
+    gTimeOut = 360;
+    DB_Dll& est = gDBEstadisticas();
+    ignora([&] {
+        if (est.gOpenFlag && est.gCnn.State() == ado::adStateOpen)
+            est.gCnn.Close();
+        est.gOpenFlag = false;
+    });
+    bool abierta = false;
+    ignora([&] {
+        DB_Dll& db = gDB();
+        est.gServidor = db.gServidor;
+        est.gDBName = QStringLiteral("DV_ESTADISTICAS");
+        est.gUsuario = QStringLiteral("DV_ESTADISTICAS");
+        est.gUserPassWord = claveEstadisticas();
+        QString conexion;
+        if (igualSinMayusculas(db.gProveedor, QLatin1String(ado::ProveedorEmbebido))) {
+            // The embedded database keeps its statistics in a file beside it.
+            const QString archivo = QFileInfo(db.gDBName).absoluteDir().filePath(QStringLiteral("DV_ESTADISTICAS.db"));
+            if (!QFileInfo::exists(archivo))
+                return;
+            est.gProveedor = QLatin1String(ado::ProveedorEmbebido);
+            est.gDBName = archivo;
+            conexion = QStringLiteral("PROVIDER=SQLite;Data Source=") + archivo + QLatin1Char(';');
+        } else {
+            est.gProveedor = est.pSQLOLEDB();
+        }
+        est.OpenServerADODB(false, 3, conexion, true, false);
+        abierta = est.gOpenFlag;
+    });
+    if (abierta) {
+        ignora([&] {
+            if (!igualSinMayusculas(est.gProveedor, QLatin1String(ado::ProveedorEmbebido)))
+                est.gCnn.setDefaultDatabase(QStringLiteral("DV_ESTADISTICAS"));
+        });
+        ignora([&] {
+            const QString valor = CfgDV(QStringLiteral("TimeOut"));
+            bool desborda = false;
+            gTimeOut = entero16(valorNumerico(valor), &desborda);
+            if (desborda)
+                gTimeOut = 360;
+            else if (gTimeOut == 0)
+                GrabaCfgDV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+        });
+    }
+    if (gTimeOut == 0)
+        gTimeOut = 360;
+}
+
+// =====================================================================
+// Settings loaded at start-up
+// =====================================================================
+void CargarConfiguracion(const QString& Ruta)
+{
+    Q_UNUSED(Ruta);
+    gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    QStringList valoresMalos;
+
+    auto esSi = [](const QString& v) { return igualSinMayusculas(v, QStringLiteral("SI")); };
+    auto esNo = [](const QString& v) { return igualSinMayusculas(v, QStringLiteral("NO")); };
+    auto leeSi = [&](const char* clave, bool& destino) { ignora([&] { destino = esSi(Cfg(QLatin1String(clave))); }); };
+    auto leeTexto = [&](const char* clave, QString& destino) { ignora([&] { destino = Trim(Cfg(QLatin1String(clave))); }); };
+    // Empty: off; otherwise on unless "NO".
+    auto leeNoVacioNiNo = [&](const char* clave, bool& destino) {
+        ignora([&] {
+            const QString v = Cfg(QLatin1String(clave));
+            destino = Trim(v).isEmpty() ? false : !esNo(v);
+        });
+    };
+    // A number where one is expected: a text that is not one is reported and
+    // the setting keeps its default.
+    auto numero = [&](const char* clave, const QString& valor) -> double {
+        if (!Trim(valor).isEmpty() && !esNumeroPlano(valor))
+            valoresMalos << QStringLiteral("%1 = \"%2\"").arg(QLatin1String(clave), Trim(valor));
+        return valorNumerico(valor);
+    };
+    auto importe = [&](const char* clave, const QString& valor) -> Moneda {
+        const QString t = Trim(valor);
+        if (t.isEmpty())
+            return Moneda();
+        if (!esNumeroPlano(t)) {
+            valoresMalos << QStringLiteral("%1 = \"%2\"").arg(QLatin1String(clave), t);
+            return Moneda();
+        }
+        return Moneda::desdeInvariante(t).value_or(Moneda());
+    };
+
+    leeSi("MostrarStockenConsultas", gMostrarStockenConsultas);
+    leeTexto("TituloClientes", gTituloClientes);
+    leeTexto("TituloProveedores", gTituloProveedores);
+    leeSi("EXIGECLAVECONSULTALIKEARTICULOS", gExigeClaveConsultaLikeArticulos);
+    leeSi("UsaConsultaLike", gUsaConsultaLike);
+    ignora([&] { gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales")); });
+    leeSi("SS_CONFIDENCIALIDAD", gSSConfidencialidad);
+    leeSi("UsaMultilesMonedas", gUsaMultilesMonedas);
+    leeSi("UsaFacturaProforma", gUsaFacturaProforma);
+    leeSi("USACCOSTO", gUsaCCosto);
+    leeSi("USA_STK_STOCK_UDKG", gUsaStkStockUdKg);
+
+    ignora([&] {
+        AdoRecordset rs;
+        try {
+            gDB().AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ")
+                                     + literal(gUsuarioLogeado),
+                                 rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (!rs.EOF_()) {
+                gUNegocio = texto(rs.Valor(QStringLiteral("UNegocio")));
+                if (gUsaFacturaProforma) {
+                    const QVariant v = rs.Valor(QStringLiteral("verproforma"));
+                    if (!v.isNull())
+                        gUsaFacturaProforma = v.toString() != QStringLiteral("0") && v.toBool();
+                }
+            }
+        } catch (const std::exception&) {
+        }
+        cierra(rs);
+        if (gUNegocio.isEmpty())
+            gUNegocio = QStringLiteral("   1");
+    });
+
+    leeTexto("UNIDADDEMEDIDA_M3", gUnidadDeMedidaM3);
+    leeTexto("UNIDADDEMEDIDA_BL", gUnidadDeMedidaBL);
+    leeTexto("UNIDADDEMEDIDA_KG", gUnidadDeMedidaKG);
+    ignora([&] { gPeriodo = entero16(numero("PERIODO", Cfg(QStringLiteral("PERIODO")))); });
+    ignora([&] { gRazonSocialPorUneg = esSi(Trim(Cfg(QStringLiteral("RazonSocialPorUneg")))); });
+    ignora([&] { gValidaCodigoBarra = esSi(Trim(Cfg(QStringLiteral("VALIDACODIGOBARRA")))); });
+
+    ignora([&] { gColorFondo = importe("CFondo", Cfg(QStringLiteral("CFondo"))).aEntero(); });
+    ignora([&] { gColorLetra = importe("CLetra", Cfg(QStringLiteral("CLetra"))).aEntero(); });
+    if (gColorFondo == 0)
+        gColorFondo = 0xFFFF00;
+
+    ignora([&] { gModuloOrdenDeTrabajo = !esNo(Trim(Cfg(QStringLiteral("ModuloOrdenDeTrabajo")))); });
+    leeNoVacioNiNo("V_ModificaCPrecio", gVModificaCPrecio);
+    leeNoVacioNiNo("C_ModificaCPrecio", gCModificaCPrecio);
+    leeNoVacioNiNo("MADERERA", gMaderera);
+    leeTexto("MAD_TIRAS", gMadTiras);
+    leeTexto("MAD_P2", gMadP2);
+    leeTexto("MAD_ML", gMadML);
+    leeTexto("MAD_M2", gMadM2);
+    leeTexto("MAD_HOJAS", gMadHojas);
+    leeTexto("MAD_ML_P2", gMadMLP2);
+    leeTexto("MAD_M2_P2", gMadM2P2);
+    leeTexto("MAD_ML_M2", gMadMLM2);
+    leeTexto("CuentaCtroDist", gCuentaCtroDist);
+    ignora([&] { gMaxDto = importe("MaxDto", Cfg(QStringLiteral("MaxDto"))); });
+    ignora([&] { gMaxDtoProforma = importe("MaxDtoProforma", Cfg(QStringLiteral("MaxDtoProforma"))); });
+    leeNoVacioNiNo("PideClave_StockNeg", gPideClaveStockNeg);
+    leeNoVacioNiNo("PideClave_MarkUpBase", gPideClaveMarkUpBase);
+    leeNoVacioNiNo("PideClave_LimiteCredito", gPideClaveLimiteCredito);
+    leeSi("SS_BloqueoActivo", gSSBloqueoActivo);
+    leeSi("UTILIZARFECHADIA", gUtilizarFechaDia);
+    leeSi("AsignacionAutomaticaDeLoteING", gAsignacionAutomaticaDeLoteING);
+    leeSi("AsignacionAutomaticaDeLoteINGOP", gAsignacionAutomaticaDeLoteINGOP);
+
+    ignora([&] {
+        gCondIvaEmpresa = entero16(numero("CONDIVAEMPRESA", Cfg(QStringLiteral("CONDIVAEMPRESA"))));
+        if (gCondIvaEmpresa == 0)
+            gCondIvaEmpresa = entero16(numero("CONDIVA", Cfg(QStringLiteral("CONDIVA"))));
+    });
+    if (gCondIvaEmpresa == 0)
+        gCondIvaEmpresa = 1;
+
+    ignora([&] { gTopDefault = Cfg(QStringLiteral("Top_Default")); });
+    if (Trim(gTopDefault).isEmpty())
+        gTopDefault = QStringLiteral("1000");
+
+    if (!valoresMalos.isEmpty())
+        Operador::actual().MsgBox(
+            QStringLiteral("Los siguientes valores de la configuración no son números válidos; se usa su valor por "
+                           "defecto:")
+                + kCRLF + valoresMalos.join(kCRLF),
+            vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+}
+
+// =====================================================================
+// Lookup masks
+// =====================================================================
+void CrearMascarasConsultas()
+{
+    struct Mascara {
+        const char* titulo;
+        const char* tabla;
+        const char* campos;
+    };
+    static const Mascara kMascaras[] = {
+        {"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|"},
+        {"CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|"},
+        {"PROVEEDORES", "VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"},
+        {"CONTACTOS", "MA_CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|"},
+        {"VENDEDORES", "V_TA_VENDEDORES", "|NOMBRE|IDVENDEDOR|"},
+        {"TECNICOS", "V_TA_TECNICOS", "|NOMBRE|IDTECNICO|"},
+        {"MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "|DESCRIPCION|CODIGO|"},
+        {"CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|"},
+        {"TAREAS", "V_TA_Tareas", "|Descripcion|IdTarea|"},
+        {"UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|"},
+        {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|"},
+    };
+    constexpr int kLargo = 1202;
+    auto campo = [](const QString& t, int ancho) {
+        QByteArray b = vb::AAnsi(t).left(ancho);
+        return b + QByteArray(ancho - b.size(), ' ');
+    };
+
+    const QString ruta = gConsultas().gRutaMascaraConsultas;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite))
+        throw ErrVB(ErrVB::AccesoRutaArchivo,
+                    QStringLiteral("No se pudo crear el archivo de consultas %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()),
+                    QStringLiteral("CrearMascarasConsultas"));
+    for (const Mascara& m : kMascaras) {
+        QByteArray registro = campo(Trim(QLatin1String(m.titulo)), 100) + campo(QLatin1String(m.tabla), 100)
+            + campo(Trim(QLatin1String(m.campos)), 500) + campo(QString(), 500) + QByteArray("\r\n");
+        const qint64 numero = f.size() / kLargo;
+        if (!f.seek(numero * kLargo) || f.write(registro) != kLargo)
+            throw ErrVB(ErrVB::PermisoDenegado,
+                        QStringLiteral("No se pudo escribir el archivo de consultas %1: %2")
+                            .arg(QDir::toNativeSeparators(ruta), f.errorString()),
+                        QStringLiteral("CrearMascarasConsultas"));
+    }
+    f.close();
+}
+
+// =====================================================================
+// Start-up
+// =====================================================================
+QString NombreServidor(const QString& Servidor)
+{
+    QString s = Servidor;
+    const int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        s = s.mid(barra + 1);
+    const int dosPuntos = s.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0)
+        s = s.left(dosPuntos);
+    return s;
+}
+
+bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, long long TipoCursor)
+{
+    // Once per run: a second call (the main window's load after the program's
+    // own start) must not write a second login-log row.
+    if (sIniciado && gDB().gOpenFlag)
+        return true;
+    // The start-up goes on past an invalid argument; any other error is shown
+    // and the operator chooses (4 again, 5 next step, other: stop here).
+    bool detenido = false;
+    auto ejecuta = [&](auto&& cuerpo) {
+        if (detenido)
+            return;
+        const bool sigue = paso(cuerpo, [](const ErrVB& e) {
+            if (e.Number == ErrVB::LlamadaNoValida)
+                return int(vb::vbIgnore);
+            return ManejoError(e, QVariant(), QStringLiteral("IniciarSistema"));
+        });
+        if (!sigue)
+            detenido = true;
+    };
+
+    const QString F = CarpetaConBarra();
+    QString parametros;
+    ejecuta([&] {
+        gArchivoAyuda = F + QStringLiteral("htmlhelp/kevomirsola.chm");
+        parametros = ParametrosLinea;
+        if (parametros.isEmpty()) {
+            QStringList args = QCoreApplication::arguments();
+            if (!args.isEmpty())
+                args.removeFirst();
+            parametros = args.join(QLatin1Char(' '));
+        }
+    });
+    ejecuta([&] {
+        gSeccionIni = Equipo::NombrePC().toUpper() + QLatin1Char('|')
+            + Equipo::UsuarioWindows().toUpper();
+        if (Trim(gSeccionIni).size() > 50)
+            gSeccionIni = gSeccionIni.left(50);
+    });
+    ejecuta([&] {
+        gFlatToolbars = valorNumerico(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), gSeccionIni,
+                                                               QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+    });
+
+    DB_Dll& db = gDB();
+    if (!db.gOpenFlag) {
+        CadenaParametros p;
+        QString servidor, base, usuario, clave;
+        ejecuta([&] {
+            p.Lee(parametros);
+            gParametroAdicional = p.ParametroAdicional;
+            gMenu = p.Menu;
+            servidor = p.Server;
+            base = p.DbName;
+            usuario = p.Usuario;
+            clave = p.Password;
+            gUsuarioLogeado = p.UsuarioLogeado;
+            gCaja = p.Caja;
+        });
+        ejecuta([&] {
+            if (servidor.startsWith(QLatin1Char('#'))) {
+                servidor = servidor.mid(1);
+                if (CadenaConexion.isEmpty())
+                    CadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + base
+                        + QStringLiteral(";User Id=") + usuario + QStringLiteral(";Password=") + clave
+                        + QLatin1Char(';');
+            } else if (esArchivoEmbebido(base)) {
+                // A database that is a file is the embedded one.
+                base = QFileInfo(base).absoluteFilePath();
+                db.gProveedor = QLatin1String(ado::ProveedorEmbebido);
+                if (CadenaConexion.isEmpty())
+                    CadenaConexion = QStringLiteral("PROVIDER=SQLite;Data Source=") + base + QLatin1Char(';');
+            }
+        });
+        ejecuta([&] {
+            db.gUsuario = usuario;
+            db.gDBName = base;
+            db.gUserPassWord = clave;
+            db.gServidor = NombreServidor(servidor);
+        });
+        if (detenido)
+            return false;
+        db.OpenServerADODB(Trim(servidor).isEmpty() || Trim(usuario).isEmpty(), TipoCursor, CadenaConexion, true,
+                           true);
+        if (!db.gOpenFlag)
+            return false;
+        ejecuta([&] { ConectarEstadisticas(); });
+        ejecuta([&] {
+            gUsuarioLogeado = db.gUsuario;
+            db.gCnn.setCommandTimeout(gTimeOut);
+            db.gCnn.setIsolationLevel(ado::adXactReadUncommitted);
+        });
+    }
+
+    if (!db.gDBName.isEmpty()) {
+        ejecuta([&] {
+            gCadenaDSN = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario
+                + QStringLiteral("; PWD=") + db.gUserPassWord;
+        });
+        ejecuta([&] {
+            gMotorReporte().CarpetaReportes(F);
+            if (!igualSinMayusculas(db.gProveedor, QLatin1String(ado::ProveedorEmbebido)))
+                db.gCnn.setDefaultDatabase(db.gDBName);
+        });
+        ejecuta([&] {
+            Lib_ClsCons3& c = gConsultas();
+            c.gConnString = db.gConnString;
+            c.gUsarMascarasConsultas = true;
+            c.gRutaMascaraConsultas = F + QStringLiteral("consultas.dvk");
+        });
+        // Without the mask file the lookups fall back to their own statements:
+        // a folder that cannot take it is reported and the start-up goes on.
+        if (!detenido) {
+            paso(
+                [&] {
+                    if (!QFileInfo::exists(gConsultas().gRutaMascaraConsultas))
+                        CrearMascarasConsultas();
+                },
+                [](const ErrVB& e) {
+                    const int r = ManejoError(e, QVariant(), QStringLiteral("IniciarSistema"));
+                    return r == vb::vbRetry ? r : int(vb::vbIgnore);
+                });
+        }
+        ejecuta([&] { CargarConfiguracion(F); });
+    }
+    ejecuta([&] { RegistrarIngreso(QString()); });
+    sIniciado = true;
+    return true;
+}
+
+// =====================================================================
+// Login log
+// =====================================================================
+void RegistrarIngreso(const QString& Proceso)
+{
+    DB_Dll& db = gDB();
+    QString proceso = Proceso.isEmpty() ? NombreEjecutable() : Proceso;
+    gUsuarioLogeado = db.gUsuario;
+    QString tarea;
+
+    ignora([&] {
+        AdoRecordset rs;
+        try {
+            const QString sql = QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ")
+                + QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ")
+                + QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + literal(gUsuarioLogeado + QLatin1Char(' '))
+                + QStringLiteral(") AND (TA_MENU.Proceso LIKE ") + literal(QLatin1Char('%') + proceso + QLatin1Char('%'))
+                + QLatin1Char(')');
+            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (!rs.EOF_()) {
+                tarea = texto(rs.Valor(QStringLiteral("Nombre")));
+            } else if (igualSinMayusculas(NombreEjecutable(), QStringLiteral("RT520KX"))) {
+                tarea = QStringLiteral("Menu Principal");
+            } else if (igualSinMayusculas(db.gUsuario, db.gDBName)
+                       || igualSinMayusculas(db.gUsuario, QStringLiteral("SUPERVISOR DORVANE QX"))) {
+                tarea = NombreEjecutable();
+            }
+        } catch (const std::exception&) {
+        }
+        cierra(rs);
+    });
+
+    const QString ingreso = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+    QStringList script{QString()};
+    bool hubo = false;
+    ignora([&] {
+        AgregarCampo(QStringLiteral("Maquina"), Trim(Equipo::NombrePC()).toUpper(), QStringLiteral("'"), true);
+        AgregarCampo(QStringLiteral("Usuario"), Trim(gUsuarioLogeado).toUpper(), QStringLiteral("'"), false);
+        AgregarCampo(QStringLiteral("Formulario"), Trim(proceso).toUpper(), QStringLiteral("'"), false);
+        AgregarCampo(QStringLiteral("Tarea"), Trim(tarea).toUpper(), QStringLiteral("'"), false);
+        AgregarCampo(QStringLiteral("Ingreso"), ingreso, QStringLiteral("'"), false);
+        AgregarCampo(QStringLiteral("NombreUsuario"), gUsuarioLogeado, QStringLiteral("'"), false);
+        QString where;
+        ArmarSentencia(gCamposSQL, script, QStringLiteral("Control_Acceso"), false, where, false);
+        long long nativo = 0;
+        QString ejecutada, mensaje;
+        GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true);
+    });
+    if (hubo)
+        return;
+
+    // The id of the row this run inserted, from the same connection.
+    ignora([&] {
+        AdoRecordset rs;
+        try {
+            QString sql;
+            switch (db.gCnn.Dialecto()) {
+            case ado::Dialecto::Sqlite: sql = QStringLiteral("SELECT last_insert_rowid() AS ID"); break;
+            case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
+            case ado::Dialecto::Oracle:
+                sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ")
+                    + literal(Trim(Equipo::NombrePC()).toUpper()) + QStringLiteral(" AND Ingreso = ")
+                    + literal(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
+                break;
+            }
+            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, false);
+            if (!rs.EOF_())
+                gIdControlAcceso = rs.Valor(0).toLongLong();
+        } catch (const std::exception&) {
+        }
+        cierra(rs);
+    });
+}
+
+void RegistrarEgreso()
+{
+    try {
+        const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
+            + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
+            + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdControlAcceso);
+        DB_Dll& db = gDB();
+        db.gCnn.Errors().Clear();
+        db.EjecutaConsultaSQL(sql);
+        if (db.gCnn.Errors().Count() > 0)
+            throw ErrVB(ado::E_FAIL, db.gCnn.Errors().Item(0).Description);
+    } catch (const std::exception& e) {
+        Operador::actual().MsgBox(ocultaClaves(comoErrVB(e).Description), vb::vbOKOnly,
+                                  QCoreApplication::applicationName());
+    }
+}
+
+void LiberarObjetos()
+{
+    RegistrarEgreso();
+    LiberaObjetosGlobales();
+}
+
+// =====================================================================
+// Sibling programs
+// =====================================================================
+void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
+{
+    const int blanco = ParametroAdicional.indexOf(QLatin1Char(' '));
+    if (blanco >= 0)
+        ParametroAdicional = ParametroAdicional.mid(blanco + 1);
+
+    DB_Dll& db = gDB();
+    const QString S = CadenaParametros::Escribe(db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord,
+                                                ParametroAdicional, gUsuarioLogeado, gCaja);
+    QString pedido;
+    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
+        pedido = Exe.mid(6);
+    else if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
+        pedido = CarpetaConBarra() + Exe.mid(6);
+    else
+        pedido = CarpetaConBarra() + Exe;
+
+    // The program and its own arguments; the parameter string travels as one
+    // argument, so no shell ever reads it.
+    QStringList partes = QProcess::splitCommand(pedido);
+    const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
+    partes << S;
+
+    const bool sigue = paso(
+        [&] {
+            const QFileInfo info(programa);
+            if (programa.isEmpty() || !info.exists() || info.isDir())
+                throw ErrVB(ErrVB::ArchivoNoEncontrado,
+                            QStringLiteral("No se encontró el programa %1").arg(QDir::toNativeSeparators(programa)),
+                            NombreEjecutable());
+            qint64 pid = 0;
+            if (!QProcess::startDetached(programa, partes, info.absolutePath(), &pid))
+                throw ErrVB(ErrVB::ArchivoNoEncontrado,
+                            QStringLiteral("No se pudo iniciar el programa %1").arg(QDir::toNativeSeparators(programa)),
+                            NombreEjecutable());
+            PID = pid;
+        },
+        conManejoError(QStringLiteral("MenuExes")));
+    if (sigue && PID == 0)
+        Operador::actual().MsgBox(QStringLiteral("Opcion no Implementada!") + kCR
+                                      + QStringLiteral("Comuniquese con su proveedor de sistemas"),
+                                  vb::vbCritical, QStringLiteral("Atención"));
+}
+
+// =====================================================================
+// Skin and icon
+// =====================================================================
+void CargarSkin(QWidget& Formulario)
+{
+    const QString seccion = Equipo::UsuarioWindows().toUpper() + QLatin1Char('_') + gDB().gDBName.toUpper()
+        + QStringLiteral("Styles");
+    const QString valor = ArchivoIni::LeeValor(QStringLiteral("rt520kx.ini"), seccion, QStringLiteral("Styles"),
+                                                  QStringLiteral("4"));
+    gEstiloSkin = entero16(valorNumerico(valor));
+    SkinVentana::Aplica(Formulario, gEstiloSkin, CarpetaConBarra());
+}
+
+void SetearIconoForm(QWidget& Formulario)
+{
+    ignora([&] {
+        const QIcon icono(QStringLiteral(":/ICONDORVANE"));
+        if (!icono.isNull() && !icono.availableSizes().isEmpty())
+            Formulario.setWindowIcon(icono);
+    });
+    ignora([&] {
+        if (Formulario.windowIcon().isNull() && QFileInfo::exists(QStringLiteral("dorvane.ico")))
+            Formulario.setWindowIcon(QIcon(QStringLiteral("dorvane.ico")));
+    });
+    if (Formulario.metaObject()->className() == QByteArray("FRMMDI")
+        || Formulario.objectName().compare(QStringLiteral("FRMMDI"), Qt::CaseInsensitive) == 0)
+        return;
+    for (const char* nombre : {"UtilMir1", "TBarRep1", "Util0011"}) {
+        ignora([&] {
+            QObject* control = Formulario.findChild<QObject*>(QLatin1String(nombre));
+            if (control && control->metaObject()->indexOfProperty("StyleBar") >= 0)
+                control->setProperty("StyleBar", gFlatToolbars);
+        });
+    }
+    ignora([] { Operador::actual().ProcesaEventos(); });
+}
+
+// =====================================================================
+// Format, date, text and list routines
+// =====================================================================
+bool ValorLogico(const QString& Texto, bool PorDefecto)
+{
+    const QString t = Texto.toUpper();
+    if (PorDefecto)
+        return !(t == QStringLiteral("FALSE") || t == QStringLiteral("FALSO") || t == QStringLiteral("0")
+                 || t == QStringLiteral("NO") || t == QStringLiteral("N"));
+    return t == QStringLiteral("TRUE") || t == QStringLiteral("VERDADERO") || t == QStringLiteral("1")
+        || t == QStringLiteral("SI") || t == QStringLiteral("S");
+}
+
+QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
+QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
+QString FormatoHora() { return QStringLiteral("hh:mm"); }
+
+QString FmtMoneda(const QString& Valor, int Decimales, bool ConMiles)
+{
+    if (Decimales == -3)
+        return Valor;
+    QString resultado;
+    paso(
+        [&] {
+            int n = Decimales;
+            if (n == -1)
+                n = entero16(valorNumerico(gCantidadDecimales));
+            if (n == 0)
+                n = ConfiguracionRegional::actual().DigitosMoneda();
+            if (n == -2)
+                n = 0;
+            if (n < 0)
+                throw ErrVB(ErrVB::LlamadaNoValida, QStringLiteral("Cantidad de decimales no válida: %1").arg(n));
+            const Moneda m = Utilidades::ACurrency(Valor).redondea(qMin(n, 4));
+            QString mascara = ConMiles ? QStringLiteral("###,###,###,###0.") : QStringLiteral("############0.");
+            mascara += QString(n, QLatin1Char('0'));
+            resultado = vb::Format(m, mascara);
+            if (n == 0 && (resultado.endsWith(QLatin1Char('.')) || resultado.endsWith(QLatin1Char(','))))
+                resultado.chop(1);
+        },
+        conManejoError(QStringLiteral("FmtMoneda")));
+    return resultado;
+}
+
+double HoraAMinutos(const QString& Texto, const QString& Horas, const QString& Minutos, bool ForzarDosPuntos)
+{
+    const bool esFecha = vb::IsDate(Texto);
+    if (ForzarDosPuntos || (!esFecha && !Trim(Texto).isEmpty())) {
+        const int p = Texto.indexOf(QLatin1Char(':'));
+        double h = 0, m = 0;
+        if (p >= 0) {
+            h = valorNumerico(Texto.left(p));
+            m = valorNumerico(Texto.mid(p + 1));
+        } else {
+            h = valorNumerico(Texto);
+        }
+        return m + 60.0 * h;
+    }
+    if (esFecha) {
+        const QDateTime f = vb::CDate(Texto);
+        return f.time().minute() + 60.0 * f.time().hour();
+    }
+    const double h = valorNumerico(Horas);
+    const double m = valorNumerico(Minutos);
+    if (h > 0 || m > 0)
+        return 60.0 * h + m;
+    return 0;
+}
+
+QString MinutosAHora(double Minutos, long long& Horas, long long& RestoMinutos, bool ForzarDosPuntos)
+{
+    QString separador = Cfg(QStringLiteral("SeparadorHora"));
+    if (ForzarDosPuntos || Trim(separador).isEmpty())
+        separador = QStringLiteral(":");
+    if (separador != QStringLiteral(".")) {
+        const long long total = static_cast<long long>(std::nearbyint(Minutos));
+        Horas = total / 60;
+        RestoMinutos = total % 60;
+        return vb::Format(QVariant(Horas), QStringLiteral("#####00")) + separador
+            + vb::Format(QVariant(RestoMinutos), QStringLiteral("#####00"));
+    }
+    QString t = vb::Format(QVariant(Minutos / 60.0), QStringLiteral("#####.00"));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+int BuscarEnLista(const QString& Texto)
+{
+    const QString buscado = Trim(Texto);
+    for (int i = 0; i < gListaBusqueda.size(); ++i) {
+        QString c = gListaBusqueda.at(i).Campo;
+        c.remove(QChar(0xFF));
+        c.remove(QChar(0));
+        if (igualSinMayusculas(Trim(c), buscado))
+            return i;
+    }
+    return -1;
+}
+
+QString LimpiarTexto(const QVariant& Texto)
+{
+    QString t = texto(Texto);
+    t.remove(QChar(0));
+    t.remove(QChar(0xFF));
+    t.remove(QChar(10));
+    return Trim(t);
+}
+
+bool ExisteArchivo(const QString& Ruta)
+{
+    QString r = Ruta;
+    r.remove(QLatin1Char('"'));
+    if (r.isEmpty() || QFileInfo(r).isDir())
+        return false;
+    QFile f(r);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    f.close();
+    return true;
+}
+
+QString ArmarCondicion(const QString& Campo, const QString& Operador, const QStringList& Valores,
+                       const QString& Conector, const QString& Delimitador, const QVariant& IncluirNulos,
+                       bool OmitirVacios)
+{
+    if (Valores.isEmpty())
+        return QStringLiteral("1=1");
+    if (IncluirNulos.isValid() && IncluirNulos.typeId() != QMetaType::Bool)
+        return QStringLiteral("1=1");
+    // Values between apostrophes have theirs doubled.
+    auto valor = [&](QString v) {
+        if (Delimitador == QStringLiteral("'"))
+            v.replace(QStringLiteral("'"), QStringLiteral("''"));
+        return Delimitador + v + Delimitador;
+    };
+    QString t = Campo + Operador + valor(Valores.at(0));
+    for (int i = 1; i < Valores.size(); ++i) {
+        if (OmitirVacios && Trim(Valores.at(i)).isEmpty())
+            continue;
+        t += Conector + Campo + Operador + valor(Valores.at(i));
+    }
+    if (IncluirNulos.toBool())
+        t += Conector + Campo + QStringLiteral(" is null ");
+    return t;
+}
+
+QString AdaptarSQLOracle(const QString& Texto)
+{
+    if (!gDB().gConnString.contains(QStringLiteral("oracle"), Qt::CaseInsensitive))
+        return Texto;
+    if (Utilidades::CuentaPalabras(Texto) < 2)
+        return igualSinMayusculas(Texto, QStringLiteral("LEN")) ? QStringLiteral("LENGTH") : Texto;
+    if (Texto.contains(QStringLiteral("top "), Qt::CaseInsensitive)) {
+        const int p = Texto.indexOf(QStringLiteral("top"), 0, Qt::CaseInsensitive);
+        const QString delante = Texto.left(p);
+        const QString resto = Texto.mid(p + 3);
+        const int ast = resto.indexOf(QLatin1Char('*'));
+        if (ast < 0)
+            throw ErrVB(ErrVB::LlamadaNoValida, QStringLiteral("La sentencia no tiene \"*\" tras TOP."));
+        return delante + QStringLiteral(" * ") + resto.mid(ast + 1) + QStringLiteral(" WHERE ROWNUM <= ")
+            + resto.left(ast);
+    }
+    return Texto;
+}
+
+int BuscarIndice(const QStringList& Arreglo, const QString& Texto, int Desde)
+{
+    for (int i = qMax(0, Desde); i < Arreglo.size(); ++i)
+        if (igualSinMayusculas(Arreglo.at(i), Texto))
+            return i;
+    return -1;
+}
+
+void SepararCadena(QString& Texto, const QString& Delimitador, QStringList& Arreglo)
+{
+    Arreglo = QStringList{QString()};
+    while (!Texto.isEmpty()) {
+        const int p = Delimitador.isEmpty() ? -1 : Texto.indexOf(Delimitador, 0, Qt::CaseInsensitive);
+        if (p < 0) {
+            Arreglo.last() = Texto;
+            Texto.clear();
+        } else {
+            Arreglo.last() = Texto.left(p);
+            Texto = Texto.mid(p + Delimitador.size());
+        }
+        Arreglo.append(QString());
+    }
+}
+
+void ExtraeTalles_colores_sexo(const QString& Lista, const QString& Separador, QStringList& Talles,
+                               QStringList& Colores, QStringList& Sexos)
+{
+    Talles = QStringList{QString()};
+    Colores = QStringList{QString()};
+    Sexos = QStringList{QString()};
+    QString resto = Trim(Lista);
+    if (resto.startsWith(QLatin1Char('|')))
+        resto = resto.mid(1);
+    if (!resto.contains(QLatin1Char('|')))
+        return;
+    const auto manejador = conManejoError(QStringLiteral("ExtraeTalles_colores_sexo%"));
+
+    // Items up to each "|"; a last item without its "|" is a fault of the list.
+    for (bool fin = false; !fin;) {
+        bool omitido = true;
+        const bool sigue = paso(
+            [&] {
+                const int p = resto.indexOf(QLatin1Char('|'));
+                if (p < 0)
+                    throw ErrVB(ErrVB::LlamadaNoValida,
+                                QStringLiteral("Falta \"|\" al final del elemento \"%1\" de la lista.").arg(Trim(resto)));
+                Talles.last() = Trim(resto.left(p));
+                Talles.append(QString());
+                resto = resto.mid(p + 1);
+                omitido = false;
+            },
+            manejador);
+        if (!sigue)
+            return;
+        fin = omitido || Trim(resto).isEmpty();
+    }
+
+    // Each element keeps the text before its first separator; the next list gets the rest.
+    auto divide = [&](QStringList& origen, QStringList& destino) {
+        destino = QStringList{QString()};
+        for (int i = 0; i + 1 < origen.size(); ++i) {
+            const bool sigue = paso(
+                [&] {
+                    const int p = Separador.isEmpty() ? -1 : origen.at(i).indexOf(Separador);
+                    if (p < 0)
+                        throw ErrVB(ErrVB::LlamadaNoValida,
+                                    QStringLiteral("El elemento \"%1\" no tiene el separador \"%2\".")
+                                        .arg(origen.at(i), Separador));
+                    destino.last() = origen.at(i).mid(p + Separador.size());
+                    origen[i] = origen.at(i).left(p);
+                },
+                manejador);
+            if (!sigue)
+                return false;
+            destino.append(QString());
+        }
+        return true;
+    };
+    if (divide(Talles, Colores))
+        divide(Colores, Sexos);
+}
+
+QDateTime FechaServidor()
+{
+    QDateTime resultado;
+    bool hayFila = false;
+    AdoRecordset rs;
+    ignora([&] {
+        gDB().AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
+                             ado::adLockReadOnly, -1, true);
+    });
+    ignora([&] {
+        if (!rs.EOF_()) {
+            const QDateTime f = vb::CDate(rs.Valor(QStringLiteral("Fecha")));
+            resultado = QDateTime(f.date(), QTime(f.time().hour(), f.time().minute(), f.time().second()));
+            hayFila = resultado.isValid();
+        }
+    });
+    if (!hayFila) {
+        resultado = QDateTime::currentDateTime();
+        ignora([&] {
+            if (gUtilizarFechaDia) {
+                const QString v = Cfg(QStringLiteral("FECHAOPERHASTA"));
+                if (vb::IsDate(v))
+                    resultado = vb::CDate(v);
+            }
+        });
+    }
+    ignora([&] { gDB().CierraRecordset(rs); });
+    return resultado;
+}
+
+// =====================================================================
+// Lookups
+// =====================================================================
+bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& PorCodigoBarra,
+                    QString& Descripcion, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
+                    double& Cantidad, Moneda& Precio, QString& Lote, const QString& TC, int& AvisoUNegocio)
+{
+    Q_UNUSED(Precio);
+    Q_UNUSED(TC);
+    Q_UNUSED(AvisoUNegocio);
+    if (Trim(Codigo).isEmpty())
+        return false;
+    UdBase.clear();
+    AdoRecordset& rs = Lrcs;
+    const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
+    const int bloqueo = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
+    auto consulta = [&](const QString& sql) -> bool {
+        gDB().AbrirRecordset(sql, rs, nullptr, cursor, bloqueo, -1, true);
+        if (rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_()) {
+            UdBase = texto(rs.Valor(QStringLiteral("UdBase")));
+            return true;
+        }
+        return false;
+    };
+    auto id = [&] { return texto(rs.Valor(QStringLiteral("IdArticulo"))); };
+
+    if (Codigo.size() <= 3)
+        PorCodigoBarra = false;
+
+    // A quantity in front: "3*code".
+    if (Codigo.contains(QLatin1Char('*')) && Codigo.size() >= 3) {
+        const int p = Codigo.indexOf(QLatin1Char('*'));
+        const Moneda c = Utilidades::ACurrency(Codigo.left(p));
+        Cantidad = c.aDouble();
+        if (c != Moneda())
+            Codigo = Trim(Codigo.mid(p + 1));
+    }
+
+    // A lot in front: "123A456".
+    if (gAsignacionAutomaticaDeLoteING || gAsignacionAutomaticaDeLoteINGOP) {
+        const int p = Codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
+        if (Codigo.size() >= 3 && p >= 0) {
+            const QString antes = Codigo.left(p);
+            const QString despues = Codigo.mid(p + 1);
+            if (vb::IsNumeric(antes) && vb::IsNumeric(despues)) {
+                Lote = Trim(antes);
+                Codigo = Trim(despues);
+            } else if (p == 0 && vb::IsNumeric(despues)) {
+                Lote.clear();
+                Codigo = Trim(despues);
+            }
+        }
+    }
+
+    bool hallado = false;
+    bool saltaCascada = false;
+    if (PorCodigoBarra) {
+        if (consulta(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  ")
+                     + literal(ajusta(Codigo, 25)))) {
+            hallado = true;
+            Codigo = id();
+            saltaCascada = true;
+        }
+    }
+
+    if (!saltaCascada) {
+        // Weighed-article barcodes: only the sign is dropped (no scale mask is configured).
+        if (vb::IsNumeric(Codigo)) {
+            const QString t = Trim(Codigo);
+            const bool pesable = (Codigo.size() == 13 && Codigo.startsWith(QLatin1Char('2')))
+                || (Codigo.size() == 14 && Codigo.startsWith(QStringLiteral("-2")))
+                || (t.size() == 12 && t.startsWith(QLatin1Char('0')))
+                || (t.size() == 13 && t.startsWith(QStringLiteral("-0")))
+                || (t.size() == 13 && t.startsWith(QLatin1Char('0')));
+            if (pesable && Codigo.startsWith(QLatin1Char('-')) && (t.size() == 13 || t.size() == 14))
+                Codigo = Codigo.mid(1);
+        }
+
+        const QStringList cascada{
+            PorCodigoBarra ? QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  ")
+                           : QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRADUN = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA1 = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB2,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA2 = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB3,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA3 = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB4,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE CODIGOBARRA4 = "),
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE IDARTICULO = "),
+        };
+        for (const QString& q : cascada) {
+            if (consulta(q + literal(ajusta(Codigo, 25)))) {
+                hallado = true;
+                Codigo = id();
+                break;
+            }
+        }
+        if (!hallado && !Trim(CuentaProveedor).isEmpty()) {
+            auto porProveedor = [&](const QString& codigo) {
+                return consulta(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE CodigoArtProveedor = ")
+                                + literal(codigo) + QStringLiteral(" and CuentaProveedor = ")
+                                + literal(Trim(CuentaProveedor)));
+            };
+            bool encontrado = false;
+            if (!Trim(IdLista).isEmpty()) {
+                if (consulta(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
+                                            "WHERE IDARTICULOPROVEEDOR = ")
+                             + literal(ajusta(Codigo, 25)) + QStringLiteral(" and IDLISTA = ")
+                             + literal(ajusta(Trim(IdLista), 4)) + QStringLiteral(" AND TIPOLISTA = 'C'"))) {
+                    Codigo = texto(rs.Valor(QStringLiteral("IDARTICULO")));
+                    encontrado = consulta(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = ")
+                                          + literal(ajusta(Codigo, 25)));
+                } else {
+                    encontrado = porProveedor(ajusta(Codigo, 25));
+                }
+            } else {
+                encontrado = porProveedor(ajusta(Codigo, 25));
+            }
+            if (encontrado) {
+                hallado = true;
+                Codigo = id();
+            } else if (Codigo.contains(QLatin1Char('.'))) {
+                if (porProveedor(Trim(Codigo))) {
+                    hallado = true;
+                    Codigo = id();
+                }
+            }
+        }
+    }
+
+    if (rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_())
+        Descripcion = texto(rs.Valor(QStringLiteral("Descripcion")));
+    return hallado;
+}
+
+bool ExisteRegistro(const QString& Tabla, const QString& Valor, const QString& Campo, AdoRecordset* Lrcs,
+                    const QVariant& TipoDato, const QString& Where, bool AbrirSoloLectura)
+{
+    bool resultado = false;
+    QString sql;
+    auto manejador = [](const ErrVB& e) {
+        return Operador::actual().MsgBox(e.Description, vb::vbAbortRetryIgnore | vb::vbCritical,
+                                         QStringLiteral("Aviso al Operador"));
+    };
+    if (!paso(
+            [&] {
+                if (Where.isEmpty()) {
+                    const int tipo = TipoDato.isNull() ? -1 : TipoDato.toInt();
+                    sql = QStringLiteral("SELECT * FROM ") + Tabla;
+                    if (tipo == 8)
+                        sql += QStringLiteral("  with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =")
+                            + literal(Valor);
+                    else if (tipo == 7)
+                        sql += QStringLiteral("  with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + Trim(Valor)
+                            + QLatin1Char(' ');
+                    else if (tipo == 3 || tipo == 4 || tipo == 5)
+                        sql += QStringLiteral("  with(nolock)  WHERE ") + Campo + QStringLiteral(" = ")
+                            + Trim(DB_Dll::SQLValue(valorNumerico(Valor), QStringLiteral("@")));
+                    else
+                        sql += QStringLiteral("  with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + Valor;
+                } else {
+                    sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
+                        + (Where.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                           : QStringLiteral(" WHERE "))
+                        + Where;
+                }
+            },
+            manejador))
+        return resultado;
+    if (!paso([&] { sql = gDB().SS_TSinonimos(sql); }, manejador))
+        return resultado;
+    if (Lrcs) {
+        paso(
+            [&] {
+                if (Lrcs->State() != ado::adStateClosed)
+                    Lrcs->Close();
+                const int cursor = AbrirSoloLectura ? int(ado::adOpenForwardOnly) : Lrcs->CursorType();
+                const int bloqueo = AbrirSoloLectura ? int(ado::adLockReadOnly) : Lrcs->LockType();
+                Lrcs->Open(sql, gDB().gCnn, cursor, bloqueo);
+                resultado = !Lrcs->BOF();
+            },
+            manejador);
+    } else {
+        AdoRecordset propio;
+        paso(
+            [&] {
+                propio.Open(sql, gDB().gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+                resultado = !propio.BOF();
+            },
+            manejador);
+        cierra(propio);
+    }
+    return resultado;
+}
+
+bool ExisteCuenta(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional)
+{
+    const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
+    const int bloqueo = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
+    auto consulta = [&](const char* columna) {
+        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE ") + QLatin1String(columna)
+                                 + QStringLiteral(" =  ") + literal(Codigo),
+                             Lrcs, nullptr, cursor, bloqueo, -1, true);
+        return !Lrcs.BOF() && !Lrcs.EOF_();
+    };
+    if (consulta(PorCodigoOpcional ? "CodigoOpcional" : "Codigo")) {
+        Codigo = texto(Lrcs.Valor(QStringLiteral("Codigo")));
+        return true;
+    }
+    if (PorCodigoOpcional)
+        return consulta("Codigo");
+    if (consulta("CodigoOpcional")) {
+        PorCodigoOpcional = true;
+        Codigo = texto(Lrcs.Valor(QStringLiteral("Codigo")));
+        return true;
+    }
+    return false;
+}
+
+QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& MotivoDif, bool& ModificaDif)
+{
+    DB_Dll& db = gDB();
+    const QString centro = Trim(Cfg(QStringLiteral("DEPOSITO_CENTRODISTRIBUCION")));
+    const QString porDefecto = Trim(Cfg(QStringLiteral("DepositoDefault")));
+    const QString depositoUsuario = texto(db.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario,
+                                                        QStringLiteral("IDDEPOSITO"), QStringLiteral("NOMBRE"), 8,
+                                                        QString(), true, false));
+    QString unidad = texto(db.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("UNEGOCIO"),
+                                         QStringLiteral("NOMBRE"), 8, QString(), true, false));
+    if (Trim(unidad).isEmpty())
+        unidad = Cfg(QStringLiteral("UNEGOCIO"));
+
+    QString respuesta;
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock)  where codigo = ")
+                          + literal(ajusta(unidad, 4))
+                          + QStringLiteral(" and (not depositosasociados is null or depositosasociados <> '')"),
+                      rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    if (!rs.BOF() && !rs.EOF_()) {
+        respuesta = PorDiferencia ? texto(rs.Valor(QStringLiteral("IDDEPOSITODIF")))
+                                  : texto(rs.Valor(QStringLiteral("DEPOSITOSASOCIADOS")));
+        MotivoDif = texto(rs.Valor(QStringLiteral("MOTIVOPARADIFERENCIAS")));
+        const QString modifica = texto(rs.Valor(QStringLiteral("MODIFICADIFERENCIAS")));
+        ModificaDif = modifica.isEmpty() ? true : !ValorLogico(modifica, false);
+        db.CierraRecordset(rs);
+    } else {
+        db.AbrirRecordset(QStringLiteral("Select * from @admin_v_ta_deposito  with(nolock)  where UNIDADNEGOCIO = ")
+                              + literal(unidad) + QStringLiteral(" ORDER BY IDDEPOSITO"),
+                          rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        bool defectoVisto = false;
+        while (!rs.BOF() && !rs.EOF_()) {
+            respuesta = texto(rs.Valor(QStringLiteral("IdDeposito")));
+            const QString id = Trim(respuesta);
+            if (!centro.isEmpty() && igualSinMayusculas(id, centro)) {
+                respuesta = centro;
+                break;
+            }
+            if (!Trim(depositoUsuario).isEmpty() && igualSinMayusculas(id, Trim(depositoUsuario))) {
+                respuesta = depositoUsuario;
+                break;
+            }
+            if (!porDefecto.isEmpty() && igualSinMayusculas(id, porDefecto))
+                defectoVisto = true;
+            rs.MoveNext();
+        }
+        if (!igualSinMayusculas(Trim(respuesta), centro) && !porDefecto.isEmpty()
+            && !igualSinMayusculas(Trim(respuesta), porDefecto) && defectoVisto)
+            respuesta = porDefecto;
+        db.CierraRecordset(rs);
+    }
+    return respuesta.isEmpty() ? depositoUsuario : respuesta;
+}
+
+QVariant DatosDespacho(const QString& NroLote, QString& ControladoPor, QString& IdOrigen)
+{
+    AdoRecordset rs;
+    gDB().AbrirRecordset(QStringLiteral(" select * from stk_despachos where ltrim(rtrim(NroLote)) = ")
+                             + literal(Trim(NroLote)),
+                         rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    if (!rs.BOF() && !rs.EOF_()) {
+        const QString controlado = Trim(texto(rs.Valor(QStringLiteral("ControladoPor"))));
+        if (!controlado.isEmpty())
+            ControladoPor = controlado;
+        if (!Trim(texto(rs.Valor(QStringLiteral("Descripcion")))).isEmpty())
+            IdOrigen = Trim(texto(rs.Valor(QStringLiteral("IdOrigen"))));
+    }
+    gDB().CierraRecordset(rs);
+    return QVariant();
 }
 
 } // namespace ModGlobal

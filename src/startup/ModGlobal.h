@@ -4,6 +4,7 @@
 // the configuration reader and writer, the central error box, the script
 // runner, the statement builders and small format and lookup routines.
 #include "platform/AdoRecordset.h"
+#include "platform/Moneda.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,6 +22,7 @@ class DialogoComun;
 class MotorReporte;
 class Lib_ClsCons3;
 class ErrVB;
+class QWidget;
 
 // One column and its value, already written as an SQL literal.
 struct CampoValor {
@@ -44,8 +46,8 @@ DialogoComun& gDialogoComun();
 MotorReporte& gMotorReporte();
 Lib_ClsCons3& gConsultas();  // the lookup driver; kept until the program ends
 
-// Releases the objects the main window owns at shutdown (the statistics
-// connection and the lookup driver stay).
+// Releases the objects the main window owns at shutdown, in the suite's order
+// (the statistics connection and the lookup driver stay).
 void LiberaObjetosGlobales();
 // Releases everything, the statistics connection and lookup driver included
 // (end of the process, tests).
@@ -58,7 +60,7 @@ inline QString gParametroAdicional;
 inline QString gMenu;
 inline QString gCaja;                // "1" when the parameter string gives none
 inline QString gUsuarioLogeado;      // the main connection's login user once it is open
-inline QString gCadenaDSN;           // data-source text of the report engine
+inline QString gCadenaDSN;           // data-source text of the report engine (holds the password: never show it)
 inline QString gArchivoAyuda;        // help file of the program
 inline int gTimeOut = 0;             // command time-out of the main connection, seconds
 inline QString gTablaConfiguracion;  // name of the configuration table
@@ -105,6 +107,8 @@ inline QString gMadMLP2;
 inline QString gMadM2P2;
 inline QString gMadMLM2;
 inline QString gCuentaCtroDist;
+inline Moneda gMaxDto;
+inline Moneda gMaxDtoProforma;
 inline long long gColorFondo = 0;
 inline long long gColorLetra = 0;
 inline int gCondIvaEmpresa = 0;
@@ -112,6 +116,29 @@ inline int gCondIvaEmpresa = 0;
 // ---- field lists of the statement builders ----
 inline QList<CampoValor> gCamposSQL;
 inline QList<CampoValor> gListaBusqueda;
+
+// ---- start-up ----
+// Returns false when no connection could be opened: the program must end.
+bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, long long TipoCursor = 3);
+// The server name proper: after the first "/", before the first ":".
+QString NombreServidor(const QString& Servidor);
+void ConectarEstadisticas();
+void CargarConfiguracion(const QString& Ruta);
+void CrearMascarasConsultas();
+// The program folder with a closing separator.
+QString CarpetaConBarra();
+// The program's executable name without folder or extension.
+QString NombreEjecutable();
+
+// ---- login log ----
+void RegistrarIngreso(const QString& Proceso = QString());
+void RegistrarEgreso();
+void LiberarObjetos();
+
+// ---- sibling programs, skin and icon ----
+void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID);
+void CargarSkin(QWidget& Formulario);
+void SetearIconoForm(QWidget& Formulario);
 
 // ---- configuration table ----
 QString Cfg(const QString& Clave, QString& ValorAux);
@@ -123,28 +150,52 @@ void GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorA
 void GrabaCfgDV(const QString& Clave, const QVariant& Valor, const QString& ValorAux = QString(),
                 bool PoliticaNegocio = false, const QString& Grupo = QString(), bool TrimValor = true);
 
+// ---- central error box, failed-script table, script runner ----
+// Botones: message-box style (18 when null); Rutina: null when not given.
+int ManejoError(const ErrVB& ErrObj, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
+void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion);
+void GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion);
+void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
+                           bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
+                           QString& MensajeError, bool MostrarMensaje);
+
 // ---- statement builders ----
-void AgregarCampo(const QString& Campo, QString& Valor, const QString& TipoDato, bool Reiniciar);
+// The value enters as a literal of DB_Dll::SQLValue (apostrophes doubled); "NULL" gives Null.
 void AgregarCampo(const QString& Campo, const QString& Valor, const QString& TipoDato, bool Reiniciar);
 void ArmarSentencia(QList<CampoValor>& Lista, QStringList& Script, const QString& Tabla, bool EsUpdate,
                     QString& Where, bool ConservarLista);
 void ArmarInsertValores(QString& Texto, QList<CampoValor>& Lista, bool Borrar);
 
-// ---- small routines ----
+// ---- format, date, text and list routines ----
 bool ValorLogico(const QString& Texto, bool PorDefecto = false);
 QString FormatoFechaHora();
 QString FormatoFecha();
 QString FormatoHora();
 QString FmtMoneda(const QString& Valor, int Decimales, bool ConMiles);
+double HoraAMinutos(const QString& Texto, const QString& Horas, const QString& Minutos, bool ForzarDosPuntos);
+QString MinutosAHora(double Minutos, long long& Horas, long long& RestoMinutos, bool ForzarDosPuntos);
+int BuscarEnLista(const QString& Texto);
 QString LimpiarTexto(const QVariant& Texto);
 bool ExisteArchivo(const QString& Ruta);
 QString ArmarCondicion(const QString& Campo, const QString& Operador, const QStringList& Valores,
                        const QString& Conector, const QString& Delimitador,
                        const QVariant& IncluirNulos = QVariant(false), bool OmitirVacios = false);
+QString AdaptarSQLOracle(const QString& Texto);
 int BuscarIndice(const QStringList& Arreglo, const QString& Texto, int Desde = 0);
-int BuscarEnLista(const QString& Texto);
 void SepararCadena(QString& Texto, const QString& Delimitador, QStringList& Arreglo);
+void ExtraeTalles_colores_sexo(const QString& Lista, const QString& Separador, QStringList& Talles,
+                               QStringList& Colores, QStringList& Sexos);
 QDateTime FechaServidor();
-QString NombreServidor(const QString& Servidor);
+
+// ---- lookups ----
+bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& PorCodigoBarra,
+                    QString& Descripcion, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
+                    double& Cantidad, Moneda& Precio, QString& Lote, const QString& TC, int& AvisoUNegocio);
+bool ExisteRegistro(const QString& Tabla, const QString& Valor, const QString& Campo, AdoRecordset* Lrcs = nullptr,
+                    const QVariant& TipoDato = QVariant(), const QString& Where = QString(),
+                    bool AbrirSoloLectura = false);
+bool ExisteCuenta(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional);
+QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& MotivoDif, bool& ModificaDif);
+QVariant DatosDespacho(const QString& NroLote, QString& ControladoPor, QString& IdOrigen);
 
 } // namespace ModGlobal
