@@ -81,6 +81,11 @@ QString BaseDePrueba::rutaBase() const
     return mCarpeta ? mCarpeta->filePath(QString::fromLatin1(BaseEmbebida::ArchivoPorDefecto)) : QString();
 }
 
+QString BaseDePrueba::cadenaConexion() const
+{
+    return QStringLiteral("PROVIDER=SQLite;Data Source=") + rutaBase() + QLatin1Char(';');
+}
+
 QSqlDatabase BaseDePrueba::conexion()
 {
     if (QSqlDatabase::contains(mNombreConexion)) {

@@ -28,6 +28,8 @@ protected:
     // The program folder ($VELMORA_CARPETA) and the database file inside it.
     QString carpeta() const;
     QString rutaBase() const;
+    // The connection text of the test database for the program's ADO layer.
+    QString cadenaConexion() const;
 
     // A connection to the test database (QSQLITE, collation registered), opened
     // on first use and closed at the end of the test.
