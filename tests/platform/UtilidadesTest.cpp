@@ -96,6 +96,7 @@ TEST(UtilidadesTest, TextosYListas)
     EXPECT_TRUE(Utilidades::EstaEnLista(" nc ", QString("FC,TK,NC")));
     EXPECT_FALSE(Utilidades::EstaEnLista("IR", QStringList{"FC", "TK"}));
     EXPECT_FALSE(Utilidades::EstaEnLista(QVariant(), QStringList{"FC"}));
+    EXPECT_TRUE(Utilidades::EstaEnLista(QString("NCP"), {"FC", "TK", "FKFC", "FP", "NC", "NCP", "ND"}));
 }
 
 TEST(UtilidadesTest, CodificaEsReversibleYNoDejaElTextoALaVista)
