@@ -253,6 +253,15 @@ void MSFlexGrid::setCol(int columna)
     mueveActual(mRow, columna);
 }
 
+void MSFlexGrid::MueveA(int fila, int columna)
+{
+    if (fila < 0 || fila >= Rows())
+        lanza(flex::errFilaInvalida, "Invalid Row value");
+    if (columna < 0 || columna >= mCols)
+        lanza(flex::errColumnaInvalida, "Invalid Col value");
+    mueveActual(fila, columna);
+}
+
 QString MSFlexGrid::Text() const
 {
     return TextMatrix(mRow, mCol);

@@ -71,6 +71,8 @@ public:
     void setRow(int fila);
     int Col() const { return mCol; }
     void setCol(int columna);
+    // Moves row and column at once (one LeaveCell / EnterCell pair), as a click does.
+    void MueveA(int fila, int columna);
     QString Text() const;
     void setText(const QString& texto);
     // Colours as the suite gives them (&H00BBGGRR); 0 = the grid's default.

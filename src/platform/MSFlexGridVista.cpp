@@ -1,0 +1,196 @@
+#include "MSFlexGridVista.h"
+
+#include "MSFlexGridModelo.h"
+#include "TeclaVB.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
+    : QTableView(parent)
+    , mGrilla(grilla ? grilla : new MSFlexGrid(this))
+{
+    mModelo = new MSFlexGridModelo(mGrilla, this);
+    setModel(mModelo);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(mGrilla, &MSFlexGrid::anchoCambiado, this, &MSFlexGridVista::aplicaAncho);
+    connect(mGrilla, &MSFlexGrid::estructuraCambiada, this, [this] {
+        aplicaMedidas();
+        siguePosicion();
+    });
+    connect(mGrilla, &MSFlexGrid::filasAgregadas, this, [this] { siguePosicion(); });
+    connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::siguePosicion);
+    connect(mGrilla, &MSFlexGrid::topRowCambiado, this, &MSFlexGridVista::sigueTopRow);
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (mSincronizando || !mGrilla)
+            return;
+        const int fila = valor + mGrilla->FixedRows();
+        if (fila < mGrilla->Rows()) {
+            mSincronizando = true;
+            mGrilla->setTopRow(fila);
+            mSincronizando = false;
+        }
+    });
+    aplicaMedidas();
+    siguePosicion();
+}
+
+MSFlexGridVista::~MSFlexGridVista() = default;
+
+void MSFlexGridVista::aplicaAncho(int columna)
+{
+    if (!mGrilla || columna < 0 || columna >= mGrilla->Cols())
+        return;
+    const int ancho = mGrilla->ColWidth(columna);
+    setColumnHidden(columna, ancho == 0);
+    if (ancho > 0)
+        setColumnWidth(columna, ancho / flex::kTwipsPorPixel);
+}
+
+void MSFlexGridVista::aplicaMedidas()
+{
+    if (!mGrilla)
+        return;
+    for (int c = 0; c < mGrilla->Cols(); ++c)
+        aplicaAncho(c);
+    verticalHeader()->setDefaultSectionSize(flex::kAltoFila / flex::kTwipsPorPixel);
+    const int fijas = mGrilla->FixedRows();
+    for (int f = fijas; f < mGrilla->Rows(); ++f) {
+        const int alto = mGrilla->RowHeight(f);
+        if (alto != flex::kAltoFila)
+            setRowHeight(f - fijas, alto / flex::kTwipsPorPixel);
+    }
+    int altoCabecera = 0;
+    for (int f = 0; f < fijas; ++f)
+        altoCabecera += mGrilla->RowHeight(f) / flex::kTwipsPorPixel;
+    horizontalHeader()->setVisible(fijas > 0);
+    if (fijas > 0)
+        horizontalHeader()->setFixedHeight(std::max(altoCabecera, fontMetrics().height() * fijas + 4));
+}
+
+// The view's current cell follows the grid's (moved by code or by a click).
+void MSFlexGridVista::siguePosicion()
+{
+    if (mSincronizando || !mGrilla)
+        return;
+    const int fila = mGrilla->Row() - mGrilla->FixedRows();
+    if (fila < 0 || mGrilla->Cols() == 0)
+        return;
+    mSincronizando = true;
+    const QModelIndex i = mModelo->index(fila, mGrilla->Col());
+    if (i.isValid())
+        setCurrentIndex(i);
+    mSincronizando = false;
+}
+
+void MSFlexGridVista::sigueTopRow()
+{
+    if (mSincronizando || !mGrilla)
+        return;
+    mSincronizando = true;
+    verticalScrollBar()->setValue(mGrilla->TopRow() - mGrilla->FixedRows());
+    mSincronizando = false;
+}
+
+void MSFlexGridVista::currentChanged(const QModelIndex& actual, const QModelIndex& anterior)
+{
+    QTableView::currentChanged(actual, anterior);
+    if (mSincronizando || !mGrilla || !actual.isValid())
+        return;
+    mSincronizando = true;
+    // The grid raises LeaveCell while its current cell is still the old one.
+    mGrilla->MueveA(mModelo->filaGrilla(actual.row()), actual.column());
+    mSincronizando = false;
+}
+
+void MSFlexGridVista::informaGeometria()
+{
+    if (!mGrilla)
+        return;
+    const int t = flex::kTwipsPorPixel;
+    mGrilla->setGeometria(x() * t, y() * t, width() * t, height() * t);
+}
+
+void MSFlexGridVista::resizeEvent(QResizeEvent* evento)
+{
+    QTableView::resizeEvent(evento);
+    informaGeometria();
+}
+
+void MSFlexGridVista::moveEvent(QMoveEvent* evento)
+{
+    QTableView::moveEvent(evento);
+    informaGeometria();
+}
+
+void MSFlexGridVista::keyPressEvent(QKeyEvent* evento)
+{
+    QPointer<MSFlexGridVista> yo(this);
+    int codigo = TeclaVB::KeyCode(*evento);
+    if (codigo != 0) {
+        int shift = TeclaVB::Shift(evento->modifiers());
+        emit KeyDown(codigo, shift);
+        if (!yo)
+            return;
+        if (codigo == 0) {
+            evento->accept();
+            return;
+        }
+    }
+    int ascii = TeclaVB::KeyAscii(*evento);
+    if (ascii != 0) {
+        emit KeyPress(ascii);
+        if (!yo)
+            return;
+        // Characters never reach the table: no keyboard search, no typing.
+        evento->accept();
+        return;
+    }
+    QTableView::keyPressEvent(evento);
+}
+
+void MSFlexGridVista::mousePressEvent(QMouseEvent* evento)
+{
+    QTableView::mousePressEvent(evento);
+    const QPoint p = evento->position().toPoint();
+    emit MouseDown(TeclaVB::Boton(evento->button()), TeclaVB::Shift(evento->modifiers()),
+                   p.x() * flex::kTwipsPorPixel, p.y() * flex::kTwipsPorPixel);
+}
+
+void MSFlexGridVista::focusInEvent(QFocusEvent* evento)
+{
+    QTableView::focusInEvent(evento);
+    if (!mConFoco) {
+        mConFoco = true;
+        emit GotFocus();
+    }
+}
+
+void MSFlexGridVista::focusOutEvent(QFocusEvent* evento)
+{
+    QTableView::focusOutEvent(evento);
+    // A message box or a menu borrowing the focus is not the grid losing it.
+    if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason)
+        return;
+    if (mConFoco) {
+        mConFoco = false;
+        emit LostFocus();
+    }
+}

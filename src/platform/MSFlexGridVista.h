@@ -1,0 +1,63 @@
+#pragma once
+// The flex grid on screen: a QTableView over an MSFlexGrid. It shows texts,
+// colours, bold, hidden columns (width 0) and the fixed rows as the header;
+// follows the grid's current cell and scroll position and moves them when the
+// operator clicks or uses the arrow keys (so the grid raises LeaveCell /
+// EnterCell); keeps the grid's Left/Top/Width/Height in twips; and raises the
+// control's events with VB's arguments:
+//   KeyDown(KeyCode, Shift)  KeyCode 0 swallows the key
+//   KeyPress(KeyAscii)       printable characters, Enter, Backspace, Esc
+//   Click, DblClick, MouseDown(Button, Shift, X, Y), GotFocus, LostFocus
+// The grid cannot be typed into: cells change only through code (the windows'
+// floating editor writes them).
+
+#include <QPointer>
+#include <QTableView>
+
+#include "MSFlexGrid.h"
+
+class MSFlexGridModelo;
+
+class MSFlexGridVista : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(bool CausesValidation READ CausesValidation WRITE setCausesValidation)
+public:
+    // With no grid the view makes and owns its own.
+    explicit MSFlexGridVista(QWidget* parent = nullptr, MSFlexGrid* grilla = nullptr);
+    ~MSFlexGridVista() override;
+
+    MSFlexGrid& grilla() const { return *mGrilla; }
+    bool CausesValidation() const { return mCausesValidation; }
+    void setCausesValidation(bool valida) { mCausesValidation = valida; }
+
+signals:
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void Click();
+    void DblClick();
+    void MouseDown(int Button, int Shift, int X, int Y);
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
+    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+
+private:
+    void aplicaMedidas();
+    void aplicaAncho(int columna);
+    void siguePosicion();
+    void sigueTopRow();
+    void informaGeometria();
+
+    QPointer<MSFlexGrid> mGrilla;
+    MSFlexGridModelo* mModelo = nullptr;
+    bool mCausesValidation = true;
+    bool mSincronizando = false;
+    bool mConFoco = false;
+};
