@@ -421,8 +421,16 @@ void MSFlexGrid::setLeftCol(int columna)
     mLeftCol = std::max(columna, std::min(mFixedCols, mCols - 1));
 }
 
+bool MSFlexGrid::celdaDeLaVista(int& left, int& top, int& width, int& height) const
+{
+    return mProveedorCelda && Rows() > 0 && mCols > 0 && mProveedorCelda(mRow, mCol, left, top, width, height);
+}
+
 int MSFlexGrid::CellLeft() const
 {
+    int l, t, w, h;
+    if (celdaDeLaVista(l, t, w, h))
+        return l;
     int x = 0;
     for (int c = 0; c < mFixedCols && c < mCol; ++c)
         x += ColWidth(c);
@@ -433,6 +441,9 @@ int MSFlexGrid::CellLeft() const
 
 int MSFlexGrid::CellTop() const
 {
+    int l, t, w, h;
+    if (celdaDeLaVista(l, t, w, h))
+        return t;
     int y = 0;
     for (int r = 0; r < mFixedRows && r < mRow; ++r)
         y += RowHeight(r);
@@ -443,11 +454,17 @@ int MSFlexGrid::CellTop() const
 
 int MSFlexGrid::CellWidth() const
 {
+    int l, t, w, h;
+    if (celdaDeLaVista(l, t, w, h))
+        return w;
     return Rows() == 0 || mCols == 0 ? 0 : ColWidth(mCol);
 }
 
 int MSFlexGrid::CellHeight() const
 {
+    int l, t, w, h;
+    if (celdaDeLaVista(l, t, w, h))
+        return h;
     return Rows() == 0 || mCols == 0 ? 0 : RowHeight(mRow);
 }
 

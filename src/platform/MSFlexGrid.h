@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,10 @@ public:
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     void setGeometria(int left, int top, int width, int height);
+    // The view on screen knows where a cell really is (header height, grid
+    // lines, frame); while one is set, CellLeft/Top/Width/Height ask it.
+    using ProveedorCelda = std::function<bool(int fila, int columna, int& left, int& top, int& width, int& height)>;
+    void setProveedorCelda(ProveedorCelda proveedor) { mProveedorCelda = std::move(proveedor); }
 
     // --- drawing ---
     bool Redraw() const { return mRedraw; }
@@ -151,6 +156,7 @@ private:
     void ajustaActual();
     void avisaCelda(int fila, int columna);
     void avisaEstructura();
+    bool celdaDeLaVista(int& left, int& top, int& width, int& height) const;
 
     std::vector<Fila> mFilas;
     int mCols = 2;
@@ -163,5 +169,6 @@ private:
     std::vector<int> mAnchos;
     std::vector<int> mAlineaciones;
     bool mRedraw = true;
+    ProveedorCelda mProveedorCelda;
     int mLeft = 0, mTop = 0, mWidth = 4800, mHeight = 3000;
 };

@@ -48,11 +48,42 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
             mSincronizando = false;
         }
     });
+    mGrilla->setProveedorCelda([this](int fila, int columna, int& l, int& t, int& w, int& h) {
+        return celdaEnTwips(fila, columna, l, t, w, h);
+    });
     aplicaMedidas();
     siguePosicion();
 }
 
-MSFlexGridVista::~MSFlexGridVista() = default;
+MSFlexGridVista::~MSFlexGridVista()
+{
+    if (mGrilla)
+        mGrilla->setProveedorCelda({});
+}
+
+// A cell's rectangle in twips relative to the control, as it is drawn.
+bool MSFlexGridVista::celdaEnTwips(int fila, int columna, int& l, int& t, int& w, int& h) const
+{
+    if (!mGrilla || columna < 0 || columna >= mGrilla->Cols())
+        return false;
+    QRect r;
+    if (fila < mGrilla->FixedRows()) {
+        const QHeaderView* cabecera = horizontalHeader();
+        r = QRect(cabecera->sectionViewportPosition(columna), 0, cabecera->sectionSize(columna), cabecera->height());
+        r.translate(cabecera->geometry().topLeft());
+    } else {
+        r = visualRect(mModelo->index(mModelo->filaModelo(fila), columna));
+        if (!r.isValid() && !isColumnHidden(columna))
+            return false;
+        r.translate(viewport()->geometry().topLeft());
+    }
+    const int k = flex::kTwipsPorPixel;
+    l = r.x() * k;
+    t = r.y() * k;
+    w = r.width() * k;
+    h = r.height() * k;
+    return true;
+}
 
 void MSFlexGridVista::aplicaAncho(int columna)
 {

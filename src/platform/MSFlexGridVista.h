@@ -54,6 +54,7 @@ private:
     void siguePosicion();
     void sigueTopRow();
     void informaGeometria();
+    bool celdaEnTwips(int fila, int columna, int& l, int& t, int& w, int& h) const;
 
     QPointer<MSFlexGrid> mGrilla;
     MSFlexGridModelo* mModelo = nullptr;

@@ -134,3 +134,20 @@ TEST(MSFlexGridVista, GrillaExternaSinDuenio)
     g.setRows(3);   // the grid outlives its view
     EXPECT_EQ(g.Rows(), 3);
 }
+
+TEST(MSFlexGridVista, LaCeldaSeMideComoSeDibuja)
+{
+    Grilla t;
+    t.g->setRow(2);
+    t.g->setCol(3);
+    const QRect dibujada = t.vista->visualRect(t.vista->model()->index(1, 3))
+                               .translated(t.vista->viewport()->geometry().topLeft());
+    EXPECT_EQ(t.g->CellLeft(), dibujada.x() * 15);
+    EXPECT_EQ(t.g->CellTop(), dibujada.y() * 15);
+    EXPECT_EQ(t.g->CellWidth(), dibujada.width() * 15);
+    EXPECT_EQ(t.g->CellHeight(), dibujada.height() * 15);
+    // An editor placed at grid left + cell left lands on the cell.
+    const QPoint enVentana = t.vista->mapTo(&t.ventana, dibujada.topLeft());
+    EXPECT_EQ((t.g->Left() + t.g->CellLeft()) / 15, enVentana.x());
+    EXPECT_EQ((t.g->Top() + t.g->CellTop()) / 15, enVentana.y());
+}
