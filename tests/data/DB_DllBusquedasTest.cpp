@@ -1,0 +1,177 @@
+// Single-value lookups, maximum/minimum lookups and schema checks on a real
+// embedded database.
+#include "BaseDll.h"
+
+#include "platform/ErrVB.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BusquedasTest : public BaseDll {
+protected:
+    void SetUp() override
+    {
+        BaseDll::SetUp();
+        ASSERT_TRUE(ejecuta("INSERT INTO V_TA_DEPOSITO (IDDEPOSITO, DESCRIPCION, UNIDADNEGOCIO) VALUES "
+                            "('D1  ', 'Central', '   1'), ('D2', 'O''Higgins', '   2')"));
+        ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, ADMINISTRADOR, VERPROFORMA) VALUES ('ana', '1', 1)"));
+    }
+};
+
+TEST_F(BusquedasTest, ExisteEnTablaRecortaAmbosLados)
+{
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "  D1 ", "IDDEPOSITO", nullptr, 8, "", true));
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "d2", "IDDEPOSITO", nullptr, 8, "", true));
+    EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", "D3", "IDDEPOSITO", nullptr, 8, "", true));
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(BusquedasTest, ExisteEnTablaConCondicion)
+{
+    // The searched value, the column and the type are not used with a condition.
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "nada", "NOCOLUMNA", nullptr, 3, "DESCRIPCION = 'Central'", true));
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "", "", nullptr, 8, " WHERE DESCRIPCION = 'Central'", true));
+    EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", "", "", nullptr, 8, " where DESCRIPCION = 'Otro'", true));
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(BusquedasTest, ExisteEnTablaDejaElRecordsetEnLaFila)
+{
+    AdoRecordset rs;
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "D2", "IDDEPOSITO", rs, 8, "", true));
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("DESCRIPCION").toString(), QString("O'Higgins"));
+    EXPECT_EQ(rs.LockType(), ado::adLockReadOnly);
+    // Called again on the same recordset: closed first, then reopened.
+    EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", "D9", "IDDEPOSITO", rs, 8, "", true));
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_TRUE(rs.EOF_());
+}
+
+TEST_F(BusquedasTest, ExisteEnTablaSTSinReescritura)
+{
+    EXPECT_TRUE(db().ExisteEnTablaST("V_TA_DEPOSITO", "D1  ", "IDDEPOSITO", nullptr, 8));
+    EXPECT_TRUE(db().ExisteEnTablaST("V_TA_DEPOSITO", "", "", nullptr, 8, "DESCRIPCION = 'Central'"));
+    EXPECT_FALSE(db().ExisteEnTablaST("V_TA_DEPOSITO", "x' OR '1'='1", "IDDEPOSITO", nullptr, 8));
+}
+
+struct CasoInyeccion {
+    const char* valor;
+    int tipo;
+};
+
+class NingunValorCambiaLaConsulta : public BusquedasTest, public ::testing::WithParamInterface<CasoInyeccion> {};
+
+TEST_P(NingunValorCambiaLaConsulta, NoEncuentraNiFalla)
+{
+    const CasoInyeccion& c = GetParam();
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", QString::fromUtf8(c.valor), "DESCRIPCION", nullptr, c.tipo, "",
+                                    true));
+    EXPECT_EQ(db().DatosTabla("V_TA_DEPOSITO", QString::fromUtf8(c.valor), "IDDEPOSITO", "DESCRIPCION", c.tipo, "",
+                              true, true)
+                  .toString(),
+              QString());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_TA_DEPOSITO").toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(DB_Dll, NingunValorCambiaLaConsulta,
+                         ::testing::Values(CasoInyeccion{"x' OR '1'='1", 8}, CasoInyeccion{"'; DELETE FROM V_TA_DEPOSITO; --", 8},
+                                           CasoInyeccion{"1 OR 1=1", 3}, CasoInyeccion{"1 OR 1=1", 200},
+                                           CasoInyeccion{"1' OR '1'='1", 7}, CasoInyeccion{"0 OR DESCRIPCION IS NOT NULL", 12},
+                                           CasoInyeccion{"01/01/2026 OR 1=1", 7}));
+
+TEST_F(BusquedasTest, DatosTablaDevuelveElTextoDeLaColumna)
+{
+    EXPECT_EQ(db().DatosTabla("V_TA_DEPOSITO", " d2 ", "DESCRIPCION", "IDDEPOSITO", 8, "", true, false).toString(),
+              QString("O'Higgins"));
+    EXPECT_EQ(db().DatosTabla("TA_USUARIOS", "ana", "VERPROFORMA", "NOMBRE", 8, "", true, false).toString(),
+              QString("1"));
+    const QVariant ninguna = db().DatosTabla("V_TA_DEPOSITO", "D9", "DESCRIPCION", "IDDEPOSITO", 8, "", true, false);
+    EXPECT_TRUE(ninguna.isValid());
+    EXPECT_EQ(ninguna.toString(), QString());
+    // A condition of blanks only is not joined.
+    EXPECT_EQ(db().DatosTabla("V_TA_DEPOSITO", "D1", "DESCRIPCION", "IDDEPOSITO", 8, "   ", true, false).toString(),
+              QString("Central"));
+    EXPECT_EQ(db().DatosTabla("V_TA_DEPOSITO", "D1", "DESCRIPCION", "IDDEPOSITO", 8, "UNIDADNEGOCIO = '   2'", true,
+                              false)
+                  .toString(),
+              QString());
+    EXPECT_EQ(db().DatosTabla("TA_USUARIOS", "ana", "NOMBRE", "VERPROFORMA", 3, "", true, false).toString(),
+              QString("ana"));
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(BusquedasTest, DatosTablaSinConexionUsableDevuelveEmpty)
+{
+    db().gOpenFlag = false;
+    const QVariant r = db().DatosTabla("V_TA_DEPOSITO", "D1", "DESCRIPCION", "IDDEPOSITO", 8, "", true, false);
+    EXPECT_FALSE(r.isValid());
+}
+
+TEST_F(BusquedasTest, DatosTablaCajaDeErrores)
+{
+    op->respondeMsgBox(vb::vbAbort);
+    const QVariant r = db().DatosTabla("V_TA_DEPOSITO", "D1", "NOCOLUMNA", "IDDEPOSITO", 8, "", true, false);
+    EXPECT_FALSE(r.isValid());
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_EQ(op->llamadas().first().titulo, QString("Aviso al Operador"));
+    EXPECT_EQ(op->llamadas().first().estilo, 18);
+
+    op->olvida();
+    const QVariant ignorado = db().DatosTabla("V_TA_DEPOSITO", "D1", "NOCOLUMNA", "IDDEPOSITO", 8, "", true, true);
+    EXPECT_TRUE(ignorado.isValid());
+    EXPECT_EQ(ignorado.toString(), QString());
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(BusquedasTest, MaximoDeArticulosSinCodigosQueEmpiezanConCero)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('0999', 'a'), ('  12', 'b')"));
+    EXPECT_EQ(db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7).toString().trimmed(), QString("12"));
+    QString condicion = "DESCRIPCION <> 'z'";
+    EXPECT_EQ(db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7, condicion).toString().trimmed(), QString("12"));
+    EXPECT_EQ(condicion, QString("DESCRIPCION <> 'z' and substring(ltrim(idarticulo),1,1)<>'0'"));
+    QString vacia;
+    db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7, vacia);
+    EXPECT_EQ(vacia, QString(" substring(ltrim(idarticulo),1,1)<>'0'"));
+}
+
+TEST_F(BusquedasTest, AgregadosSobreTablaVacia)
+{
+    EXPECT_EQ(db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7).toString(), QString());
+    EXPECT_EQ(db().BuscaMaximo("MV_ASIENTOS", "Secuencia").toDouble(), 0.0);
+    EXPECT_EQ(db().BuscaMinimo("MV_ASIENTOS", "Secuencia").toDouble(), 0.0);
+    EXPECT_EQ(db().BuscaUltimoCodigo("MV_ASIENTOS", "Secuencia", QVariant(), " ").toDouble(), 0.0);
+    EXPECT_EQ(db().BuscaMinimo("TA_USUARIOS", "VERPROFORMA", QVariant(), "NOMBRE = 'ana'").toDouble(), 1.0);
+    EXPECT_THROW(db().BuscaMinimo("NO_EXISTE", "X"), ErrVB);
+}
+
+// ---- schema checks ----
+
+TEST_F(BusquedasTest, ExisteTablaDB)
+{
+    EXPECT_TRUE(db().ExisteTablaDB("  ta_usuarios "));
+    EXPECT_TRUE(db().ExisteTablaDB("SS_MA_CUENTAS"));
+    EXPECT_FALSE(db().ExisteTablaDB("dbo.TA_USUARIOS"));
+    EXPECT_FALSE(db().ExisteTablaDB("NO_EXISTE"));
+}
+
+TEST_F(BusquedasTest, ExisteCampoDBYVerCampoDB)
+{
+    EXPECT_TRUE(db().ExisteCampoDB("TA_USUARIOS", " administrador "));
+    EXPECT_FALSE(db().ExisteCampoDB("TA_USUARIOS", "PESO"));
+    EXPECT_TRUE(db().VerCampoDB("TA_USUARIOS", "PESO", true, "decimal(18,4)", true, 0));
+    EXPECT_TRUE(db().ExisteCampoDB("TA_USUARIOS", "PESO"));
+    EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+    EXPECT_TRUE(db().VerCampoDB("TA_USUARIOS", "SINAGREGAR", false, "int", true, QVariant()));
+    EXPECT_FALSE(db().ExisteCampoDB("TA_USUARIOS", "SINAGREGAR"));
+    EXPECT_TRUE(db().VerCampoDB("TABLA_QUE_NO_EXISTE", "X", true, "int", true, QVariant()));
+    EXPECT_FALSE(db().ExisteTablaDB("TABLA_QUE_NO_EXISTE"));
+    db().gProveedor = "OraOLEDB.Oracle.1";
+    EXPECT_TRUE(db().ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));
+}
+
+} // namespace

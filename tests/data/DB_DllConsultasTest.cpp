@@ -1,0 +1,268 @@
+// Opening and closing recordsets, running commands: rewriting, errors, the
+// truncation rule and a lost connection.
+#include "BaseDll.h"
+
+#include "platform/ErrVB.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConsultasTest : public BaseDll {};
+
+TEST_F(ConsultasTest, UnRecordsetAbiertoSeCierraYTraeLasNuevasFilas)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('ana'), ('beto')"));
+    AdoRecordset rs;
+    QString sql = "SELECT NOMBRE FROM TA_USUARIOS WHERE NOMBRE = 'ana'";
+    db().AbrirRecordset(sql, rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("NOMBRE").toString(), QString("ana"));
+    db().AbrirRecordset("SELECT NOMBRE FROM TA_USUARIOS ORDER BY NOMBRE DESC", rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Valor("NOMBRE").toString(), QString("beto"));
+    db().CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    // Closing a closed recordset does nothing and shows nothing.
+    db().CierraRecordset(rs);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(ConsultasTest, LaSentenciaVuelveReescritaAlLlamador)
+{
+    AdoRecordset rs;
+    QString sql = "SELECT * FROM MA_CUENTAS WHERE 1=1";
+    db().gEsAdmin = false;
+    db().AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QString("SELECT * FROM SS_MA_CUENTAS WHERE 1=1"));
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    db().gEsAdmin = true;
+    sql = "SELECT * FROM @Admin_MA_CUENTAS WHERE 1=1";
+    db().AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QString("SELECT * FROM MA_CUENTAS WHERE 1=1"));
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+}
+
+struct CasoRespuestaApertura {
+    std::vector<int> respuestas;
+    int dialogos;
+};
+
+class ErrorDeAperturaTest : public BaseDll, public ::testing::WithParamInterface<CasoRespuestaApertura> {};
+
+TEST_P(ErrorDeAperturaTest, ElDialogoDecide)
+{
+    for (int r : GetParam().respuestas)
+        op->respondeMsgBox(r);
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT * FROM TABLA_QUE_NO_EXISTE", rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    ASSERT_EQ(op->llamadas().size(), GetParam().dialogos);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains(" - AbrirRecordset Aviso al operador!!! - 5 "));
+    EXPECT_TRUE(op->llamadas().first().texto.startsWith("Ha ocurrido el Siguiente Error ("));
+    EXPECT_TRUE(QFile::exists(carpeta() + "/DVERR.LOG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DB_Dll, ErrorDeAperturaTest,
+                         ::testing::Values(CasoRespuestaApertura{{vb::vbAbort}, 1},
+                                           CasoRespuestaApertura{{vb::vbIgnore}, 1},
+                                           CasoRespuestaApertura{{vb::vbRetry, vb::vbRetry, vb::vbAbort}, 3}));
+
+TEST_F(ConsultasTest, ReintentarAbreLaConsultaCuandoElProblemaSeResolvio)
+{
+    op->respondeMsgBox(vb::vbRetry);
+    op->alMostrar = [&](const QString&) { ejecuta("CREATE TABLE TARDIA (A INTEGER)"); };
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT * FROM TARDIA", rs);
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(op->llamadas().size(), 1);
+}
+
+TEST_F(ConsultasTest, CerrarConUnaEdicionPendienteNoMuestraNada)
+{
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT * FROM TA_USUARIOS", rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    rs.AddNew();
+    rs.Fields().Item("NOMBRE").setValue(QString("nuevo"));
+    db().CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 0);
+}
+
+TEST_F(ConsultasTest, ConexionActivaDada)
+{
+    DB_Dll otro;  // not connected: the statement runs on the connection passed
+    AdoRecordset rs;
+    otro.AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs, &db().gCnn);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("N").toInt(), 0);
+}
+
+// ---- commands ----
+
+TEST_F(ConsultasTest, ElPrefijoAdminSeQuitaEnCualquierCaja)
+{
+    QString sql = "INSERT INTO @ADMIN_ta_usuarios (NOMBRE) VALUES ('x')";
+    long long filas = 0;
+    db().EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(sql, QString("INSERT INTO ta_usuarios (NOMBRE) VALUES ('x')"));
+    EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 1);
+}
+
+struct CasoReescritura {
+    const char* entrada;
+    const char* salida;
+};
+
+class ReescrituraDeComandos : public ::testing::TestWithParam<CasoReescritura> {};
+
+TEST_P(ReescrituraDeComandos, SoloDropYCreateSinDeleteVanALasVistas)
+{
+    // The rewriting happens before the command runs: a closed connection is enough.
+    DB_Dll db;
+    db.gEsAdmin = false;
+    QString sql = QString::fromUtf8(GetParam().entrada);
+    long long filas = 0;
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(sql, QString::fromUtf8(GetParam().salida));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DB_Dll, ReescrituraDeComandos,
+    ::testing::Values(
+        CasoReescritura{"UPDATE MA_CUENTAS SET A=1", "UPDATE MA_CUENTAS SET A=1"},
+        CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1",
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM AUX_X",
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM AUX_X"},
+        CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM @admin_MA_CUENTAS WHERE 1=1",
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1"}));
+
+TEST_F(ConsultasTest, UnaTruncacionNoSeInformaComoExito)
+{
+    QString sql = "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('DEMASIADO', '000100000001A')";
+    long long filas = 0;
+    db().EjecutaConsultaSQL(sql, filas);
+    ASSERT_GE(db().gCnn.Errors().Count(), 1);
+    EXPECT_EQ(db().gCnn.Errors().Item(0).NativeError, 8152);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM C_MV_CPTE").toInt(), 0);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(ConsultasTest, UnLoteEnTransaccionConTruncacionSeDeshace)
+{
+    QString sql = "BEGIN TRANSACTION\r\n"
+                  "INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('uno')\r\n"
+                  "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('DEMASIADO', '000100000001A')\r\n";
+    long long filas = 0;
+    db().EjecutaConsultaSQL(sql, filas);
+    // The caller's rule: commit only on an empty collection.
+    const bool hayErrores = db().gCnn.Errors().Count() > 0;
+    EXPECT_TRUE(hayErrores);
+    db().EjecutaConsultaSQL(hayErrores ? "ROLLBACK TRANSACTION" : "COMMIT TRANSACTION");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 0);
+}
+
+TEST_F(ConsultasTest, UnErrorQuedaEnLaColeccionSinMensaje)
+{
+    QString sql = "INSERT INTO NO_EXISTE VALUES (1)";
+    long long filas = 0;
+    db().EjecutaConsultaSQL(sql, filas);
+    EXPECT_GE(db().gCnn.Errors().Count(), 1);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(ConsultasTest, UnaConexionCerradaTambienDejaSuError)
+{
+    db().gCnn.Close();
+    db().gCnn.Errors().Clear();
+    QString sql = "COMMIT TRANSACTION";
+    long long filas = 0;
+    db().EjecutaConsultaSQL(sql, filas);
+    EXPECT_GE(db().gCnn.Errors().Count(), 1);
+}
+
+TEST_F(ConsultasTest, ConRecordsetDevuelveLasFilasDelComando)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('ana')"));
+    QString sql = "SELECT NOMBRE FROM TA_USUARIOS";
+    long long filas = 0;
+    AdoRecordset rs;
+    db().EjecutaConsultaSQL(sql, filas, rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("NOMBRE").toString(), QString("ana"));
+}
+
+TEST_F(ConsultasTest, EjecutaConsultaRSQLMuestraSoloLoInesperado)
+{
+    long long filas = 0;
+    QString sintaxis = "INSERT INTO NO_EXISTE VALUES (1)";
+    db().EjecutaConsultaRSQL(sintaxis, filas);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+    db().gCnn.Close();
+    QString cerrada = "UPDATE TA_USUARIOS SET NOMBRE = NOMBRE";
+    db().EjecutaConsultaRSQL(cerrada, filas);
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_EQ(op->llamadas().first().titulo, QString("Aviso al operador!!!"));
+    EXPECT_EQ(op->llamadas().first().estilo, vb::vbCritical);
+    QString trans = "COMMIT TRANSACTION";
+    db().EjecutaConsultaRSQL(trans, filas);
+    EXPECT_EQ(op->llamadas().size(), 1);
+}
+
+// ---- a lost connection ----
+
+TEST_F(ConsultasTest, BaseBloqueadaReconectaYPreguntaConElErrorOriginal)
+{
+    db().gCnn.setCommandTimeout(1);
+    QSqlQuery q(conexion());
+    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+    op->respondeMsgBox(vb::vbRetry);
+    // The operator frees the database before answering "Reintentar".
+    op->alMostrar = [&](const QString&) { QSqlQuery(conexion()).exec("COMMIT"); };
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_TRUE(db().gOpenFlag);
+    EXPECT_EQ(db().gCnn.CommandTimeout(), 5);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("N").toInt(), 0);
+    ASSERT_GE(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains("AbrirRecordset"));
+}
+
+TEST_F(ConsultasTest, BasePerdidaPreguntaYNoCierraElPrograma)
+{
+    // The database goes away for good: the file is replaced by something that is no database.
+    int terminado = 0;
+    DB_Dll::TerminaPrograma = [&] { ++terminado; };
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT * FROM TA_USUARIOS", rs);
+    db().CierraRecordset(rs);
+    db().gCnn.Close();
+    ASSERT_TRUE(QFile::remove(rutaBase()));
+    {
+        QFile f(rutaBase());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    // Reopening may succeed or fail depending on when the file is read; either
+    // way the operator is asked and nothing crashes.
+    for (int i = 0; i < 6; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    try {
+        db().gCnn.Open(textoConexion());
+    } catch (const ErrVB&) {
+    }
+    db().AbrirRecordset("SELECT * FROM TA_USUARIOS", rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    EXPECT_GE(op->llamadas().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The error dialog of the data-access class: the box, the answer and the
+// "DVERR.LOG" line.
+#include "data/DB_Dll.h"
+#include "platform/CarpetaPrograma.h"
+#include "platform/ErrVB.h"
+#include "platform/OperadorGuionado.h"
+#include "platform/VB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TratamientoErroresTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mAnterior = qgetenv("VELMORA_CARPETA");
+        mHabia = qEnvironmentVariableIsSet("VELMORA_CARPETA");
+        qputenv("VELMORA_CARPETA", mCarpeta.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (mHabia)
+            qputenv("VELMORA_CARPETA", mAnterior);
+        else
+            qunsetenv("VELMORA_CARPETA");
+    }
+    QString log() const { return mCarpeta.filePath("DVERR.LOG"); }
+    QStringList lineas(const QString& ruta) const
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QString texto = vb::DeAnsi(f.readAll());
+        QStringList l = texto.split("\r\n");
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+
+    QTemporaryDir mCarpeta;
+    QByteArray mAnterior;
+    bool mHabia = false;
+    OperadorGuionado::Instalado op;
+    DB_Dll db;
+};
+
+TEST_F(TratamientoErroresTest, ErrorCeroNoMuestraNiEscribe)
+{
+    EXPECT_EQ(db.TratamientoErrores(ErrVB(0, "nada"), QVariant(), QString("X")), 0);
+    EXPECT_TRUE(op->llamadas().isEmpty());
+    EXPECT_FALSE(QFile::exists(log()));
+}
+
+struct CasoRespuesta {
+    int respuesta;
+    const char* palabra;
+};
+
+class RespuestasTest : public TratamientoErroresTest, public ::testing::WithParamInterface<CasoRespuesta> {};
+
+TEST_P(RespuestasTest, DevuelveLaRespuestaYLaAnota)
+{
+    const CasoRespuesta& c = GetParam();
+    op->respondeMsgBox(c.respuesta);
+    EXPECT_EQ(db.TratamientoErrores(ErrVB(3219, "Operation is not allowed in this context.", "ADODB.Recordset"),
+                                    QVariant(), QString("CierraRecordset")),
+              c.respuesta);
+    ASSERT_EQ(op->llamadas().size(), 1);
+    const auto& llamada = op->llamadas().first();
+    EXPECT_EQ(llamada.texto, QString("Ha ocurrido el Siguiente Error (3219) Operation is not allowed in this context."));
+    EXPECT_EQ(llamada.estilo, 18);
+    EXPECT_EQ(llamada.titulo, QString("ADODB.Recordset - CierraRecordset Aviso al operador!!! - 5 "));
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 1);
+    const QRegularExpression re(
+        "^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - CierraRecordset Mensaje Ha ocurrido el Siguiente "
+        "Error \\(3219\\) Operation is not allowed in this context\\. Respondió : (.*)$");
+    const auto m = re.match(l.first());
+    ASSERT_TRUE(m.hasMatch()) << l.first().toStdString();
+    EXPECT_EQ(m.captured(1), QString::fromUtf8(c.palabra));
+}
+
+INSTANTIATE_TEST_SUITE_P(DB_Dll, RespuestasTest,
+                         ::testing::Values(CasoRespuesta{vb::vbAbort, "Abortar"},
+                                           CasoRespuesta{vb::vbRetry, "Reintentar"},
+                                           CasoRespuesta{vb::vbIgnore, "Ignorar"},
+                                           CasoRespuesta{vb::vbCancel, "Cancelar"},
+                                           CasoRespuesta{vb::vbYes, "Sí"},
+                                           CasoRespuesta{vb::vbNo, "No"},
+                                           CasoRespuesta{vb::vbOK, ""}));
+
+TEST_F(TratamientoErroresTest, LaFechaVaEnFormaFijaMesDiaAnio)
+{
+    op->respondeMsgBox(vb::vbAbort);
+    const QDateTime antes = QDateTime::currentDateTime();
+    db.TratamientoErrores(ErrVB(5, "x"), QVariant(), QString("R"));
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l.first().startsWith(antes.toString("MM-dd-yyyy ")) || l.first().startsWith(
+                    QDateTime::currentDateTime().toString("MM-dd-yyyy ")));
+}
+
+TEST_F(TratamientoErroresTest, SinRutinaYConRutinaVacia)
+{
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbAbort);
+    db.TratamientoErrores(ErrVB(5, "uno", "Fuente"));
+    db.TratamientoErrores(ErrVB(5, "dos", "Fuente"), QVariant(), QString(""));
+    ASSERT_EQ(op->llamadas().size(), 2);
+    EXPECT_EQ(op->llamadas().at(0).titulo, QString("Fuente Aviso al operador!!! - 5 "));
+    EXPECT_EQ(op->llamadas().at(1).titulo, QString("Fuente -  Aviso al operador!!! - 5 "));
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l.at(0).contains(" Rutina:  Mensaje Ha ocurrido")) << l.at(0).toStdString();
+    EXPECT_TRUE(l.at(1).contains(" Rutina: - Mensaje Ha ocurrido")) << l.at(1).toStdString();
+}
+
+TEST_F(TratamientoErroresTest, DescripcionVaciaYNumeroNegativo)
+{
+    op->respondeMsgBox(vb::vbIgnore);
+    op->respondeMsgBox(vb::vbIgnore);
+    db.TratamientoErrores(ErrVB(91, ""), QVariant(), QString("R"));
+    db.TratamientoErrores(ErrVB(static_cast<long>(static_cast<int>(0x80004005u)), "  Falla general  "), QVariant(),
+                          QString("R"));
+    EXPECT_EQ(op->llamadas().at(0).texto, QString("Ha ocurrido el Siguiente Error (91) "));
+    EXPECT_EQ(op->llamadas().at(1).texto, QString("Ha ocurrido el Siguiente Error (-2147467259) Falla general"));
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l.at(0).endsWith("Mensaje Ha ocurrido el Siguiente Error (91) Respondió : Ignorar"))
+        << l.at(0).toStdString();
+    EXPECT_TRUE(l.at(1).contains("Error (-2147467259) Falla general Respondió"));
+}
+
+TEST_F(TratamientoErroresTest, BotonesDados)
+{
+    op->respondeMsgBox(vb::vbOK);
+    EXPECT_EQ(db.TratamientoErrores(ErrVB(5, "x"), vb::vbOKOnly, QString("R")), vb::vbOK);
+    EXPECT_EQ(op->llamadas().first().estilo, 0);
+}
+
+TEST_F(TratamientoErroresTest, ArchivoErroresRecibeLaLinea)
+{
+    const QString otra = mCarpeta.filePath("otro/errores.txt");
+    QDir().mkpath(QFileInfo(otra).absolutePath());
+    db.setArchivoErrores(otra);
+    op->respondeMsgBox(vb::vbAbort);
+    db.TratamientoErrores(ErrVB(5, "x"), QVariant(), QString("R"));
+    EXPECT_EQ(lineas(otra).size(), 1);
+    EXPECT_FALSE(QFile::exists(log()));
+}
+
+TEST_F(TratamientoErroresTest, CarpetaSinPermisoNoImpideLaRespuesta)
+{
+    db.setArchivoErrores(mCarpeta.filePath("no/existe/DVERR.LOG"));
+    op->respondeMsgBox(vb::vbRetry);
+    EXPECT_EQ(db.TratamientoErrores(ErrVB(5, "x"), QVariant(), QString("R")), vb::vbRetry);
+}
+
+TEST_F(TratamientoErroresTest, UnaClaveNuncaLlegaALaCajaNiAlLog)
+{
+    op->respondeMsgBox(vb::vbAbort);
+    db.TratamientoErrores(ErrVB(5, "No se pudo abrir Provider=SQLOLEDB;Server=S;UId=sa;Pwd=Secreta123;"), QVariant(),
+                          QString("R"));
+    EXPECT_FALSE(op->llamadas().first().texto.contains("Secreta123"));
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_FALSE(l.first().contains("Secreta123"));
+    EXPECT_TRUE(l.first().contains("Pwd=***"));
+}
+
+} // namespace
