@@ -1,0 +1,1338 @@
+#include "platform/AdoConnection.h"
+
+#include "platform/AdoInterno.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ColacionEspanol.h"
+#include "platform/ErrVB.h"
+#include "platform/FuncionesSqlite.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt gContador;
+
+[[noreturn]] void errorAdo(long numero, const QString& texto)
+{
+    throw ErrVB(numero, texto, QStringLiteral("ADODB.Connection"));
+}
+
+[[noreturn]] void errorCerrada()
+{
+    errorAdo(ado::adErrObjectClosed, QStringLiteral("No se permite realizar esta operación si el objeto está cerrado."));
+}
+
+struct Parte {
+    QString clave;   // lower case, blanks inside removed
+    QString valor;
+};
+
+// "k1=v1; k2 = {v;2}; …" into its parts; values may be braced or quoted.
+QList<Parte> partesDe(const QString& s)
+{
+    QList<Parte> r;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        const int igual = s.indexOf(u'=', i);
+        if (igual < 0)
+            break;
+        Parte p;
+        p.clave = s.mid(i, igual - i).trimmed().toLower();
+        p.clave.remove(u' ');
+        i = igual + 1;
+        while (i < n && s[i] == u' ')
+            ++i;
+        if (i < n && (s[i] == u'{' || s[i] == u'"' || s[i] == u'\'')) {
+            const QChar cierre = s[i] == u'{' ? u'}' : s[i];
+            ++i;
+            while (i < n) {
+                if (s[i] == cierre) {
+                    if (i + 1 < n && s[i + 1] == cierre) { p.valor += cierre; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                p.valor += s[i++];
+            }
+            while (i < n && s[i] != u';')
+                ++i;
+        } else {
+            const int pc = s.indexOf(u';', i);
+            const int fin = pc < 0 ? n : pc;
+            p.valor = s.mid(i, fin - i).trimmed();
+            i = fin;
+        }
+        if (i < n && s[i] == u';')
+            ++i;
+        while (i < n && (s[i] == u';' || s[i].isSpace()))
+            ++i;
+        if (!p.clave.isEmpty())
+            r.append(p);
+    }
+    return r;
+}
+
+QString valorDe(const QList<Parte>& partes, std::initializer_list<const char*> claves, bool* hay = nullptr)
+{
+    for (const char* c : claves)
+        for (const Parte& p : partes)
+            if (p.clave == QLatin1String(c)) {
+                if (hay)
+                    *hay = true;
+                return p.valor;
+            }
+    if (hay)
+        *hay = false;
+    return QString();
+}
+
+// A value for an ODBC connection text: braced when it holds characters that would
+// end or change the text.
+QString valorOdbc(const QString& v)
+{
+    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'=') || v != v.trimmed())
+        return u'{' + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+    return v;
+}
+
+bool empiezaCon(const QString& s, const char* p) { return s.startsWith(QLatin1String(p), Qt::CaseInsensitive); }
+
+bool esDml(sqlite3_stmt* st)
+{
+    const char* sql = sqlite3_sql(st);
+    if (!sql)
+        return false;
+    const QString s = QString::fromUtf8(sql).trimmed();
+    return empiezaCon(s, "INSERT") || empiezaCon(s, "UPDATE") || empiezaCon(s, "DELETE") || empiezaCon(s, "REPLACE");
+}
+
+bool esConstraint(const AdoError& e)
+{
+    return e.NativeError == 2627 || e.NativeError == 2601 || e.NativeError == 547 || e.NativeError == 8152
+        || e.NativeError == 515;
+}
+
+void enlaza(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        return;
+    case QMetaType::QDateTime:
+        break;
+    case QMetaType::QDate: {
+        const QByteArray b = FuncionesSqlite::EscribeFecha(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QString:
+    case QMetaType::QChar: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        if (v.canConvert<double>() && !v.canConvert<QString>()) {
+            sqlite3_bind_double(st, i, v.toDouble());
+            return;
+        }
+        break;
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QByteArray b = FuncionesSqlite::EscribeFecha(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && !v.canConvert<QString>()) {
+        sqlite3_bind_double(st, i, d);
+        return;
+    }
+    const QByteArray b = v.toString().toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"'; }
+
+} // namespace
+
+// ---- Impl ---------------------------------------------------------------------------
+
+AdoConnection::Impl::~Impl()
+{
+    cierraBase();
+}
+
+void AdoConnection::Impl::cierraBase()
+{
+    if (nombreQt.isEmpty())
+        return;
+    if (lite && nivelTransaccion > 0)
+        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+    lite = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
+        if (db.isValid()) {
+            if (nivelTransaccion > 0 && !traduce)
+                QSqlQuery(db).exec(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombreQt);
+    nombreQt.clear();
+    nivelTransaccion = 0;
+    estado = ado::adStateClosed;
+}
+
+void AdoConnection::Impl::exigeAbierta() const
+{
+    if (estado != ado::adStateOpen)
+        errorAdo(ado::adErrInvalidConnection,
+                 QStringLiteral("No se puede usar la conexión para realizar esta operación. Está cerrada o no "
+                                "es válida en este contexto."));
+}
+
+QString AdoConnection::Impl::sinClave(QString texto) const
+{
+    static const QRegularExpression re(QStringLiteral("(pwd|password)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    texto.replace(re, QStringLiteral("\\1=***"));
+    if (clave.size() >= 3)
+        texto.replace(clave, QStringLiteral("***"));
+    return texto;
+}
+
+QString AdoConnection::Impl::fuente() const
+{
+    if (dialecto == ado::Dialecto::Sqlite)
+        return lite ? QStringLiteral("Proveedor SQLite") : QStringLiteral("Proveedor ODBC (SQLite)");
+    if (dialecto == ado::Dialecto::Oracle)
+        return QStringLiteral("OraOLEDB");
+    return QStringLiteral("Proveedor ODBC para SQL Server");
+}
+
+void AdoConnection::Impl::falla(const AdoError& e)
+{
+    AdoError limpio = e;
+    limpio.Description = sinClave(e.Description);
+    errores.Add(limpio);
+    throw ErrVB(limpio.Number, limpio.Description, limpio.Source);
+}
+
+AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const
+{
+    Q_UNUSED(sentencia);
+    AdoError e;
+    e.Source = fuente();
+    const int primario = rc & 0xff;
+    static const QRegularExpression reTabla(QStringLiteral("failed: ([^.,\\s]+)\\.([^,\\s]+)"));
+    if (primario == SQLITE_CONSTRAINT) {
+        e.Number = ado::DB_E_INTEGRITYVIOLATION;
+        e.SQLState = QStringLiteral("23000");
+        const auto m = reTabla.match(mensaje);
+        const QString tabla = m.hasMatch() ? m.captured(1) : QString();
+        const QString columna = m.hasMatch() ? m.captured(2) : QString();
+        switch (rc) {
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_ROWID:
+            e.NativeError = 2627;
+            e.Description = QStringLiteral("Violation of %1 constraint 'PK_%2'. Cannot insert duplicate key in "
+                                           "object 'dbo.%2'.")
+                                .arg(rc == SQLITE_CONSTRAINT_UNIQUE ? QStringLiteral("UNIQUE KEY")
+                                                                    : QStringLiteral("PRIMARY KEY"),
+                                     tabla);
+            if (rc == SQLITE_CONSTRAINT_UNIQUE)
+                e.Description.replace(QStringLiteral("'PK_"), QStringLiteral("'UQ_"));
+            break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            e.NativeError = 547;
+            e.Description = QStringLiteral("The statement conflicted with a FOREIGN KEY constraint.");
+            break;
+        case SQLITE_CONSTRAINT_CHECK: {
+            QString nombre = mensaje.section(QStringLiteral("failed:"), 1).trimmed();
+            if (nombre.startsWith(QLatin1String("trunc_"), Qt::CaseInsensitive)) {
+                e.NativeError = 8152;
+                e.SQLState = QStringLiteral("22001");
+                e.Description = QStringLiteral("String or binary data would be truncated.");
+            } else {
+                e.NativeError = 547;
+                e.Description = QStringLiteral("The statement conflicted with the CHECK constraint \"%1\".").arg(nombre);
+            }
+            break;
+        }
+        case SQLITE_CONSTRAINT_NOTNULL:
+            e.NativeError = 515;
+            e.Description = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does "
+                                           "not allow nulls.")
+                                .arg(columna, tabla);
+            break;
+        case SQLITE_CONSTRAINT_TRIGGER:
+            e.NativeError = 50000;
+            e.Number = ado::DB_E_ERRORSINCOMMAND;
+            e.SQLState = QStringLiteral("42000");
+            e.Description = mensaje;
+            break;
+        default:
+            e.NativeError = 547;
+            e.Description = QStringLiteral("The statement conflicted with a constraint. (%1)").arg(mensaje);
+            break;
+        }
+        return e;
+    }
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("HYT00");
+        e.NativeError = rc;
+        e.Description = QStringLiteral("La base de datos está bloqueada por otro programa (%1).").arg(mensaje);
+        return e;
+    }
+    if (primario == SQLITE_CANTOPEN || primario == SQLITE_IOERR || primario == SQLITE_NOTADB
+        || primario == SQLITE_CORRUPT || primario == SQLITE_FULL || primario == SQLITE_PERM
+        || primario == SQLITE_READONLY || primario == SQLITE_NOMEM || primario == SQLITE_PROTOCOL) {
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("08S01");
+        e.NativeError = rc;
+        e.Description = QStringLiteral("No se puede usar la base de datos (%1).").arg(mensaje);
+        return e;
+    }
+    e.Number = ado::DB_E_ERRORSINCOMMAND;
+    e.SQLState = QStringLiteral("42000");
+    e.NativeError = rc;
+    e.Description = mensaje;
+    static const QRegularExpression reSinTabla(QStringLiteral("^no such table: (.+)$"));
+    static const QRegularExpression reSinColumna(QStringLiteral("^(no such column: (.+)|table \\S+ has no column named (.+))$"));
+    static const QRegularExpression reSintaxis(QStringLiteral("^near \"(.*)\": syntax error$"));
+    static const QRegularExpression reFuncion(QStringLiteral("^no such function: (.+)$"));
+    QRegularExpressionMatch m;
+    if ((m = reSinTabla.match(mensaje)).hasMatch()) {
+        e.Number = ado::DB_E_NOTABLE;
+        e.SQLState = QStringLiteral("42S02");
+        e.NativeError = 208;
+        QString t = m.captured(1);
+        if (t.startsWith(QLatin1String("main.")))
+            t = t.mid(5);
+        e.Description = QStringLiteral("Invalid object name '%1'.").arg(t);
+    } else if ((m = reSinColumna.match(mensaje)).hasMatch()) {
+        e.SQLState = QStringLiteral("42S22");
+        e.NativeError = 207;
+        e.Description = QStringLiteral("Invalid column name '%1'.").arg(m.captured(2).isEmpty() ? m.captured(3) : m.captured(2));
+    } else if ((m = reSintaxis.match(mensaje)).hasMatch()) {
+        const QByteArray w = m.captured(1).toUtf8();
+        const bool clave = !w.isEmpty() && sqlite3_keyword_check(w.constData(), w.size());
+        e.NativeError = clave ? 156 : 102;
+        e.Description = clave ? QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(m.captured(1))
+                              : QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1));
+    } else if (mensaje == QLatin1String("incomplete input")) {
+        e.NativeError = 102;
+        e.Description = QStringLiteral("Incorrect syntax near the end of the statement.");
+    } else if ((m = reFuncion.match(mensaje)).hasMatch()) {
+        e.NativeError = 195;
+        e.Description = QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1));
+    } else if (mensaje.contains(QLatin1String("values were supplied"))) {
+        e.NativeError = 213;
+        e.Description = QStringLiteral("Column name or number of supplied values does not match table definition. (%1)").arg(mensaje);
+    }
+    return e;
+}
+
+AdoError AdoConnection::Impl::errorQt(const QSqlError& q, const QString& sentencia) const
+{
+    Q_UNUSED(sentencia);
+    AdoError e;
+    e.Source = fuente();
+    bool ok = false;
+    e.NativeError = q.nativeErrorCode().section(u';', 0, 0).trimmed().toInt(&ok);
+    if (!ok)
+        e.NativeError = 0;
+    QString texto = q.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = q.driverText().trimmed();
+    if (texto.isEmpty())
+        texto = q.text();
+    e.Description = texto;
+    static const QRegularExpression reEstado(QStringLiteral("\\b([0-9A-Z]{5})\\b"));
+    switch (e.NativeError) {
+    case 2627: case 2601: case 547: case 515: case 8152:
+        e.Number = ado::DB_E_INTEGRITYVIOLATION;
+        e.SQLState = e.NativeError == 8152 ? QStringLiteral("22001") : QStringLiteral("23000");
+        break;
+    case 208:
+        e.Number = ado::DB_E_NOTABLE;
+        e.SQLState = QStringLiteral("42S02");
+        break;
+    case 102: case 156: case 207: case 195: case 213:
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("42000");
+        break;
+    default:
+        e.Number = q.type() == QSqlError::ConnectionError ? ado::E_FAIL : ado::DB_E_ERRORSINCOMMAND;
+        if (e.NativeError == 0 && q.type() == QSqlError::StatementError)
+            e.Number = ado::DB_E_ERRORSINCOMMAND;
+        if (dialecto == ado::Dialecto::Sqlite && !lite) {
+            // The SQLite ODBC driver gives SQLite's own wording.
+            const AdoError s = errorSqlite(SQLITE_ERROR, texto.section(u'(', 0, 0).trimmed(), sentencia);
+            if (s.NativeError != SQLITE_ERROR) {
+                e.Number = s.Number;
+                e.NativeError = s.NativeError;
+                e.SQLState = s.SQLState;
+            }
+            if (texto.contains(QLatin1String("UNIQUE constraint failed"))
+                || texto.contains(QLatin1String("PRIMARY KEY"))) {
+                e.Number = ado::DB_E_INTEGRITYVIOLATION;
+                e.NativeError = 2627;
+                e.SQLState = QStringLiteral("23000");
+            }
+        }
+        break;
+    }
+    return e;
+}
+
+void AdoConnection::Impl::verificaArchivo()
+{
+    if (lite && !archivo.isEmpty() && !QFileInfo::exists(archivo)) {
+        AdoError e;
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("08S01");
+        e.NativeError = SQLITE_CANTOPEN;
+        e.Source = fuente();
+        e.Description = QStringLiteral("Se perdió el archivo de la base de datos: %1").arg(archivo);
+        falla(e);
+    }
+}
+
+void AdoConnection::Impl::inicia()
+{
+    if (nivelTransaccion == 0) {
+        if (lite) {
+            if (sqlite3_get_autocommit(lite) != 0) {
+                // IMMEDIATE takes the write lock now, so a second program waits here
+                // (busy time-out) instead of failing half-way through the batch.
+                const int rc = sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK)
+                    falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                                      QStringLiteral("BEGIN TRANSACTION")));
+            }
+        } else {
+            QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+            const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
+            if (!q.exec(sql))
+                falla(errorQt(q.lastError(), sql));
+        }
+    }
+    ++nivelTransaccion;
+}
+
+void AdoConnection::Impl::confirma()
+{
+    if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
+        nivelTransaccion = 0;   // SQLite already undid it after a fatal error
+    if (nivelTransaccion == 0) {
+        AdoError e;
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("25000");
+        e.NativeError = 3902;
+        e.Source = fuente();
+        e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        falla(e);
+    }
+    if (--nivelTransaccion > 0)
+        return;
+    if (lite) {
+        const int rc = sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            if (sqlite3_get_autocommit(lite) == 0)
+                nivelTransaccion = 1;
+            falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                              QStringLiteral("COMMIT TRANSACTION")));
+        }
+    } else {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        const QString sql = traduce ? QStringLiteral("COMMIT") : QStringLiteral("COMMIT TRANSACTION");
+        if (!q.exec(sql))
+            falla(errorQt(q.lastError(), sql));
+    }
+}
+
+void AdoConnection::Impl::deshace()
+{
+    if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
+        nivelTransaccion = 0;
+    if (nivelTransaccion == 0) {
+        AdoError e;
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("25000");
+        e.NativeError = 3903;
+        e.Source = fuente();
+        e.Description = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        falla(e);
+    }
+    nivelTransaccion = 0;
+    if (lite) {
+        const int rc = sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && sqlite3_get_autocommit(lite) == 0)
+            falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                              QStringLiteral("ROLLBACK TRANSACTION")));
+    } else {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        const QString sql = traduce ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TRANSACTION");
+        if (!q.exec(sql))
+            falla(errorQt(q.lastError(), sql));
+    }
+}
+
+namespace {
+
+using Datos = AdoField::Datos;
+using Sentencia = SqliteDialect::Sentencia;
+
+// One run of a translated batch on SQLite (through the embedded driver or ODBC).
+struct Corrida {
+    AdoConnection::Impl& c;
+    long long afectadas = 0;
+    bool huboDml = false;
+    std::shared_ptr<Datos> ultimo;
+    QString ocultaRowid;
+    const Sentencia* consultaConRowid = nullptr;
+    QString tabla;
+
+    struct Aborta {};
+
+    void registra(const AdoError& e, bool continua)
+    {
+        AdoError limpio = e;
+        limpio.Description = c.sinClave(e.Description);
+        c.errores.Add(limpio);
+        if (esConstraint(e)) {
+            AdoError fin;
+            fin.Number = e.Number;
+            fin.NativeError = 3621;
+            fin.SQLState = QStringLiteral("01000");
+            fin.Source = e.Source;
+            fin.Description = QStringLiteral("The statement has been terminated.");
+            c.errores.Add(fin);
+        }
+        if (!continua)
+            throw Aborta{};
+    }
+
+    // Runs one SQLite statement text. Constraint failures end the statement only, as
+    // on the server; any other failure ends the batch.
+    void sql(const Sentencia& s, bool guardaFilas)
+    {
+        if (c.lite)
+            sqlLite(s, guardaFilas);
+        else
+            sqlOdbc(s, guardaFilas);
+    }
+
+    void sqlLite(const Sentencia& s, bool guardaFilas)
+    {
+        const QByteArray b = s.sql.toUtf8();
+        const char* p = b.constData();
+        const char* fin = p + b.size();
+        while (p < fin) {
+            sqlite3_stmt* st = nullptr;
+            const char* cola = nullptr;
+            int rc = sqlite3_prepare_v2(c.lite, p, static_cast<int>(fin - p), &st, &cola);
+            if (rc != SQLITE_OK) {
+                const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                                 QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+                sincroniza();
+                registra(e, false);
+            }
+            if (!st) {
+                p = cola;
+                continue;
+            }
+            rc = sqlite3_step(st);
+            if (sqlite3_column_count(st) > 0 && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+                auto d = std::make_shared<Datos>();
+                rc = d->leeSqlite(st, rc, &s == consultaConRowid ? ocultaRowid : QString());
+                if (&s == consultaConRowid)
+                    d->tabla = tabla;
+                if (guardaFilas)
+                    ultimo = d;
+            }
+            if (rc != SQLITE_DONE) {
+                const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                                 QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+                sqlite3_finalize(st);
+                sincroniza();
+                registra(e, esConstraint(e));
+                p = cola;
+                continue;
+            }
+            if (sqlite3_column_count(st) == 0 && esDml(st)) {
+                afectadas += sqlite3_changes(c.lite);
+                huboDml = true;
+            }
+            sqlite3_finalize(st);
+            p = cola;
+        }
+    }
+
+    void sqlOdbc(const Sentencia& s, bool guardaFilas)
+    {
+        QSqlQuery q(QSqlDatabase::database(c.nombreQt, false));
+        q.setForwardOnly(true);
+        if (!q.exec(s.sql)) {
+            const AdoError e = c.errorQt(q.lastError(), s.original);
+            registra(e, esConstraint(e));
+            return;
+        }
+        if (q.isSelect()) {
+            auto d = std::make_shared<Datos>();
+            d->leeQt(q);
+            if (guardaFilas)
+                ultimo = d;
+        } else if (q.numRowsAffected() >= 0) {
+            afectadas += q.numRowsAffected();
+            huboDml = true;
+        }
+    }
+
+    void sincroniza()
+    {
+        if (c.lite && c.nivelTransaccion > 0 && sqlite3_get_autocommit(c.lite) != 0)
+            c.nivelTransaccion = 0;
+    }
+
+    bool condicion(const Sentencia& s)
+    {
+        Sentencia q;
+        q.sql = s.sql;
+        q.original = s.original;
+        std::shared_ptr<Datos> guardado = ultimo;
+        sql(q, true);
+        std::shared_ptr<Datos> r = ultimo;
+        ultimo = guardado;
+        return r && r->nfilas > 0 && r->ncols > 0 && r->celda(0, 0).toLongLong() != 0;
+    }
+
+    void lista(const QList<Sentencia>& l)
+    {
+        for (const Sentencia& s : l) {
+            try {
+                switch (s.tipo) {
+                case Sentencia::Sql:
+                    sql(s, true);
+                    break;
+                case Sentencia::Inicio:
+                    c.inicia();
+                    break;
+                case Sentencia::Confirma:
+                    c.confirma();
+                    break;
+                case Sentencia::Deshace:
+                    c.deshace();
+                    break;
+                case Sentencia::Si:
+                    lista(condicion(s) ? s.entonces : s.sino);
+                    break;
+                case Sentencia::Bloque:
+                    lista(s.entonces);
+                    break;
+                }
+            } catch (const ErrVB&) {
+                // A transaction step that failed has left its error already.
+                throw Aborta{};
+            }
+        }
+    }
+};
+
+const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
+{
+    for (auto it = l.crbegin(); it != l.crend(); ++it)
+        if (it->tipo == Sentencia::Sql && empiezaCon(it->sql, "SELECT"))
+            return &*it;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& texto, long long& afectadas,
+                                                               bool esConsulta, const QString& ocultaRowid)
+{
+    exigeAbierta();
+    errores.Clear();
+    verificaArchivo();
+    afectadas = -1;
+    if (!traduce) {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        q.setForwardOnly(true);
+        if (!q.exec(texto))
+            falla(errorQt(q.lastError(), texto));
+        while (!q.isSelect() && q.nextResult()) {
+        }
+        if (q.numRowsAffected() >= 0 && !q.isSelect())
+            afectadas = q.numRowsAffected();
+        if (!q.isSelect())
+            return nullptr;
+        auto d = std::make_shared<Datos>();
+        d->leeQt(q);
+        return d;
+    }
+
+    const SqliteDialect dialecto(conFunciones, conFunciones);
+    SqliteDialect::Resultado r = dialecto.TraduceLote(texto);
+    if (!r.ok()) {
+        AdoError e;
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("42000");
+        e.NativeError = 0;
+        e.Source = fuente();
+        e.Description = QStringLiteral("La sentencia no se puede ejecutar en la base embebida (%1): %2")
+                            .arg(r.error, r.sentenciaConError);
+        falla(e);
+    }
+    Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
+    if (esConsulta && !ocultaRowid.isEmpty()) {
+        const Sentencia* s = ultimaConsulta(r.sentencias);
+        if (s) {
+            QString tabla;
+            const QString conRowid = SqliteDialect::AgregaRowid(s->sql, ocultaRowid, &tabla);
+            if (!conRowid.isEmpty()) {
+                const_cast<Sentencia*>(s)->sql = conRowid;
+                corrida.consultaConRowid = s;
+                corrida.ocultaRowid = ocultaRowid;
+                corrida.tabla = tabla;
+            }
+        }
+    }
+    try {
+        corrida.lista(r.sentencias);
+    } catch (const Corrida::Aborta&) {
+    }
+    afectadas = corrida.huboDml ? corrida.afectadas : -1;
+    if (!errores.isEmpty()) {
+        const AdoError& e = errores.Item(0);
+        throw ErrVB(e.Number, e.Description, e.Source);
+    }
+    return corrida.ultimo;
+}
+
+void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
+{
+    exigeAbierta();
+    errores.Clear();
+    verificaArchivo();
+    QStringList columnas;
+    QVariantList valores;
+    for (int c = 0; c < d.ncols; ++c) {
+        if (d.cambiado.size() > static_cast<size_t>(c) && d.cambiado[c]) {
+            columnas << d.nombres[c];
+            valores << d.celda(d.pos, c);
+        }
+    }
+    const bool agrega = d.editMode == ado::adEditAdd;
+    if (!agrega && columnas.isEmpty())
+        return;
+    auto filaNoEncontrada = [&]() {
+        AdoError e;
+        e.Number = static_cast<int>(0x80040E38u);
+        e.SQLState = QStringLiteral("01001");
+        e.Source = fuente();
+        e.Description = QStringLiteral("No se encuentra la fila para actualizarla. Puede que algunos valores se "
+                                       "hayan modificado desde que se leyó por última vez.");
+        falla(e);
+    };
+    if (lite) {
+        QString sql;
+        if (agrega) {
+            QStringList nombres, marcas;
+            for (const QString& c : columnas) {
+                nombres << comillas(c);
+                marcas << QStringLiteral("?");
+            }
+            sql = columnas.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(comillas(d.tabla))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(comillas(d.tabla), nombres.join(u", "), marcas.join(u", "));
+        } else {
+            QStringList asignaciones;
+            for (const QString& c : columnas)
+                asignaciones << comillas(c) + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(comillas(d.tabla), asignaciones.join(u", "));
+        }
+        const QByteArray b = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(lite, b.constData(), b.size(), &st, nullptr);
+        if (rc != SQLITE_OK)
+            falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)), sql));
+        for (int i = 0; i < valores.size(); ++i)
+            enlaza(st, i + 1, valores[i]);
+        if (!agrega)
+            sqlite3_bind_int64(st, static_cast<int>(valores.size()) + 1, d.rowids[static_cast<size_t>(d.pos)]);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)), sql);
+            sqlite3_finalize(st);
+            falla(e);
+        }
+        sqlite3_finalize(st);
+        if (!agrega && sqlite3_changes(lite) == 0)
+            filaNoEncontrada();
+        if (agrega) {
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(lite);
+            d.rowids[static_cast<size_t>(d.pos)] = id;
+            // Read the row back so defaults and generated keys show in the fields.
+            const QByteArray rel = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(comillas(d.tabla)).toUtf8();
+            if (sqlite3_prepare_v2(lite, rel.constData(), rel.size(), &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(st, 1, id);
+                if (sqlite3_step(st) == SQLITE_ROW) {
+                    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                        const int col = d.columna(QString::fromUtf8(sqlite3_column_name(st, c)));
+                        if (col >= 0)
+                            d.celda(d.pos, col) = Datos::valorSqlite(st, c, d.lecturas[col], d.tamanos[col]);
+                    }
+                }
+                sqlite3_finalize(st);
+            }
+        }
+        return;
+    }
+    // Other databases: by the table's primary key.
+    QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
+    QSqlQuery q(db);
+    if (agrega) {
+        QStringList marcas;
+        for (int i = 0; i < columnas.size(); ++i)
+            marcas << QStringLiteral("?");
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(comillas(d.tabla), columnas.join(u", "), marcas.join(u", ")));
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+    } else {
+        if (d.claves.isEmpty())
+            filaNoEncontrada();
+        QStringList asignaciones, condiciones;
+        for (const QString& c : columnas)
+            asignaciones << comillas(c) + QStringLiteral(" = ?");
+        for (const QString& k : d.claves)
+            condiciones << comillas(k) + QStringLiteral(" = ?");
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(comillas(d.tabla), asignaciones.join(u", "), condiciones.join(QStringLiteral(" AND "))));
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+        for (const QString& k : d.claves) {
+            const int col = d.columna(k);
+            if (col < 0)
+                filaNoEncontrada();
+            q.addBindValue(d.copia.empty() ? d.celda(d.pos, col) : d.copia[static_cast<size_t>(col)]);
+        }
+    }
+    if (!q.exec())
+        falla(errorQt(q.lastError(), q.lastQuery()));
+    if (!agrega && q.numRowsAffected() == 0)
+        filaNoEncontrada();
+}
+
+// ---- AdoConnection --------------------------------------------------------------------
+
+AdoConnection::AdoConnection() : d(std::make_shared<Impl>()) {}
+AdoConnection::~AdoConnection() = default;
+AdoConnection::AdoConnection(const AdoConnection&) = default;
+AdoConnection& AdoConnection::operator=(const AdoConnection&) = default;
+
+void AdoConnection::Open(const QString& ConnectionString, const QString& UserID, const QString& Password,
+                         long long Options)
+{
+    Q_UNUSED(Options);
+    if (d->estado == ado::adStateOpen)
+        errorAdo(ado::adErrObjectOpen, QStringLiteral("No se permite realizar esta operación si el objeto está abierto."));
+    if (!ConnectionString.isEmpty())
+        d->cadena = ConnectionString;
+    d->errores.Clear();
+    const QString texto = d->cadena;
+    const QList<Parte> partes = partesDe(texto);
+    bool hayProveedor = false;
+    QString proveedor = valorDe(partes, {"provider"}, &hayProveedor);
+    const QString p = proveedor.toLower();
+    bool hayDriver = false, hayDsn = false;
+    valorDe(partes, {"driver"}, &hayDriver);
+    valorDe(partes, {"dsn", "filedsn"}, &hayDsn);
+
+    d->clave = Password.isEmpty() ? valorDe(partes, {"pwd", "password"}) : Password;
+    d->nombreQt = QStringLiteral("ado_%1").arg(gContador.fetchAndAddRelaxed(1) + 1);
+    d->lite = nullptr;
+    d->traduce = false;
+    d->conFunciones = false;
+    d->archivo.clear();
+    d->nivelTransaccion = 0;
+
+    auto fallaApertura = [&](int numero, const QString& estado, int nativo, const QString& texto) {
+        AdoError e;
+        e.Number = numero;
+        e.SQLState = estado;
+        e.NativeError = nativo;
+        e.Source = d->fuente();
+        e.Description = texto;
+        d->cierraBase();
+        d->falla(e);
+    };
+
+    const bool esJet = p.startsWith(QLatin1String("microsoft.jet.oledb")) || p.startsWith(QLatin1String("microsoft.ace.oledb"));
+    const bool esSqlite = p == QString::fromLatin1(ado::ProveedorEmbebido).toLower();
+    const bool esServidor = p.startsWith(QLatin1String("sqloledb")) || p.startsWith(QLatin1String("sqlncli"))
+        || p.startsWith(QLatin1String("msoledbsql")) || (!hayProveedor && !hayDriver && !hayDsn
+                                                         && !valorDe(partes, {"server", "address", "addr"}).isEmpty());
+    const bool esOracle = p.startsWith(QLatin1String("oraoledb")) || p.startsWith(QLatin1String("msdaora"));
+    const bool esOdbc = (hayProveedor && p.startsWith(QLatin1String("msdasql"))) || (!hayProveedor && (hayDriver || hayDsn));
+
+    if (esJet || esSqlite) {
+        d->dialecto = ado::Dialecto::Sqlite;
+        d->proveedor = proveedor;
+        const QString archivo = valorDe(partes, {"datasource", "database", "dbq", "filename"});
+        if (archivo.trimmed().isEmpty() || !QFileInfo(archivo).isFile())
+            fallaApertura(ado::E_FAIL, QStringLiteral("3024"), 3024,
+                          QStringLiteral("No se encuentra el archivo '%1'.").arg(archivo));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->nombreQt);
+        db.setDatabaseName(archivo);
+        if (!db.open()) {
+            const QString t = db.lastError().text();
+            db = QSqlDatabase();
+            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), SQLITE_CANTOPEN,
+                          QStringLiteral("No se puede abrir el archivo '%1' (%2).").arg(archivo, t));
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            d->lite = *static_cast<sqlite3* const*>(h.constData());
+        db = QSqlDatabase();
+        if (!d->lite)
+            fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0,
+                          QStringLiteral("El controlador de SQLite no da acceso a la conexión."));
+        // A file that is not a database shows up at the first read.
+        const int rc = sqlite3_exec(d->lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString t = QString::fromUtf8(sqlite3_errmsg(d->lite));
+            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), rc,
+                          QStringLiteral("No se puede abrir el archivo '%1' (%2).").arg(archivo, t));
+        }
+        d->archivo = QFileInfo(archivo).absoluteFilePath();
+        d->traduce = true;
+        d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);
+        sqlite3_exec(d->lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
+    } else if (esServidor) {
+        d->dialecto = ado::Dialecto::SqlServer;
+        d->proveedor = proveedor.isEmpty() ? QStringLiteral("SQLOLEDB") : proveedor;
+        QString servidor = valorDe(partes, {"server", "datasource", "address", "addr", "networkaddress"}).trimmed();
+        const QString base = valorDe(partes, {"database", "initialcatalog"}).trimmed();
+        const QString usuario = UserID.isEmpty() ? valorDe(partes, {"uid", "userid", "user"}) : UserID;
+        if (servidor.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+            servidor = servidor.mid(4);
+        QString puerto;
+        const int coma = servidor.indexOf(u',');
+        if (coma >= 0) {
+            puerto = servidor.mid(coma + 1).trimmed();
+            servidor = servidor.left(coma).trimmed();
+        }
+        if (servidor == u"." || servidor.compare(u"(local)", Qt::CaseInsensitive) == 0
+            || servidor.compare(u"localhost", Qt::CaseInsensitive) == 0)
+            servidor = QStringLiteral("127.0.0.1");
+        if (puerto.isEmpty() && !servidor.contains(u'\\'))
+            puerto = QStringLiteral("1433");
+        QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(valorOdbc(servidor));
+        if (!puerto.isEmpty())
+            odbc += QStringLiteral("PORT=%1;").arg(valorOdbc(puerto));
+        if (!base.isEmpty())
+            odbc += QStringLiteral("DATABASE=%1;").arg(valorOdbc(base));
+        if (!usuario.isEmpty())
+            odbc += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(usuario), valorOdbc(d->clave));
+        odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+        db.setDatabaseName(odbc);
+        const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
+        if (!db.open()) {
+            const AdoError e = d->errorQt(db.lastError(), QString());
+            db = QSqlDatabase();
+            fallaApertura(ado::E_FAIL, e.SQLState.isEmpty() ? QStringLiteral("08001") : e.SQLState, e.NativeError,
+                          e.Description.isEmpty() ? QStringLiteral("No se puede conectar con el servidor %1.").arg(servidor)
+                                                  : e.Description);
+        }
+        db = QSqlDatabase();
+    } else if (esOracle) {
+        d->dialecto = ado::Dialecto::Oracle;
+        d->proveedor = proveedor;
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"))) {
+            fallaApertura(ado::adErrProviderNotFound, QStringLiteral("IM002"), 0,
+                          QStringLiteral("Proveedor no disponible en este equipo: %1").arg(proveedor));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), d->nombreQt);
+        db.setDatabaseName(valorDe(partes, {"datasource"}));
+        db.setUserName(UserID.isEmpty() ? valorDe(partes, {"userid", "uid", "user"}) : UserID);
+        db.setPassword(d->clave);
+        if (!db.open()) {
+            const AdoError e = d->errorQt(db.lastError(), QString());
+            db = QSqlDatabase();
+            fallaApertura(ado::E_FAIL, QStringLiteral("08001"), e.NativeError, e.Description);
+        }
+        db = QSqlDatabase();
+    } else if (esOdbc) {
+        d->proveedor = QStringLiteral("MSDASQL");
+        QStringList resto;
+        for (const Parte& x : partes)
+            if (x.clave != u"provider")
+                resto << x.clave + u'=' + valorOdbc(x.valor);
+        const QString driver = valorDe(partes, {"driver"});
+        d->dialecto = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? ado::Dialecto::Sqlite
+                                                                                     : ado::Dialecto::SqlServer;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+        db.setDatabaseName(resto.join(u';') + u';');
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(d->connectionTimeout > 0 ? d->connectionTimeout : 5));
+        if (!UserID.isEmpty())
+            db.setUserName(UserID);
+        if (!Password.isEmpty())
+            db.setPassword(Password);
+        if (!db.open()) {
+            const AdoError e = d->errorQt(db.lastError(), QString());
+            db = QSqlDatabase();
+            fallaApertura(ado::E_FAIL, QStringLiteral("08001"), e.NativeError, e.Description);
+        }
+        db = QSqlDatabase();
+        d->traduce = d->dialecto == ado::Dialecto::Sqlite;
+    } else {
+        d->proveedor = proveedor;
+        fallaApertura(ado::adErrProviderNotFound, QStringLiteral("IM002"), 0,
+                      hayProveedor ? QStringLiteral("Proveedor desconocido: %1").arg(proveedor)
+                                   : QStringLiteral("La cadena de conexión no indica el proveedor."));
+    }
+    d->estado = ado::adStateOpen;
+    if (d->dialecto == ado::Dialecto::SqlServer && !d->traduce) {
+        if (d->isolationLevel != ado::adXactReadCommitted)
+            setIsolationLevel(d->isolationLevel);
+        if (!d->defaultDatabase.isEmpty())
+            setDefaultDatabase(d->defaultDatabase);
+    }
+}
+
+void AdoConnection::Close()
+{
+    if (d->estado != ado::adStateOpen)
+        errorCerrada();
+    d->cierraBase();
+}
+
+int AdoConnection::State() const { return d->estado; }
+
+QString AdoConnection::ConnectionString() const
+{
+    if (d->cadena.isEmpty() || d->proveedor.isEmpty())
+        return d->cadena;
+    // Reported with its provider first, as the connection knows it.
+    QString resto = d->cadena;
+    static const QRegularExpression reProveedor(QStringLiteral("(^|;)\\s*provider\\s*=[^;]*;?"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    resto.replace(reProveedor, QStringLiteral("\\1"));
+    while (resto.startsWith(u';'))
+        resto.remove(0, 1);
+    if (d->proveedor == u"MSDASQL")
+        return resto;
+    return QStringLiteral("Provider=%1;%2").arg(d->proveedor, resto);
+}
+
+void AdoConnection::setConnectionString(const QString& texto)
+{
+    if (d->estado == ado::adStateOpen)
+        errorAdo(ado::adErrObjectOpen, QStringLiteral("No se permite realizar esta operación si el objeto está abierto."));
+    d->cadena = texto;
+}
+
+QString AdoConnection::ConnectionStringSinClave() const { return d->sinClave(ConnectionString()); }
+QString AdoConnection::Provider() const
+{
+    if (!d->proveedor.isEmpty())
+        return d->proveedor;
+    return valorDe(partesDe(d->cadena), {"provider"});
+}
+
+int AdoConnection::CommandTimeout() const { return d->commandTimeout; }
+void AdoConnection::setCommandTimeout(int segundos)
+{
+    d->commandTimeout = segundos < 0 ? 0 : segundos;
+    if (d->lite)
+        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
+}
+int AdoConnection::ConnectionTimeout() const { return d->connectionTimeout; }
+void AdoConnection::setConnectionTimeout(int segundos) { d->connectionTimeout = segundos < 0 ? 0 : segundos; }
+int AdoConnection::CursorLocation() const { return d->cursorLocation; }
+void AdoConnection::setCursorLocation(int valor) { d->cursorLocation = valor; }
+int AdoConnection::IsolationLevel() const { return d->isolationLevel; }
+
+void AdoConnection::setIsolationLevel(int valor)
+{
+    d->isolationLevel = valor;
+    if (d->estado != ado::adStateOpen || d->traduce || d->dialecto != ado::Dialecto::SqlServer)
+        return;
+    QString nivel;
+    switch (valor) {
+    case ado::adXactReadUncommitted: nivel = QStringLiteral("READ UNCOMMITTED"); break;
+    case ado::adXactRepeatableRead: nivel = QStringLiteral("REPEATABLE READ"); break;
+    case ado::adXactSerializable: nivel = QStringLiteral("SERIALIZABLE"); break;
+    default: nivel = QStringLiteral("READ COMMITTED"); break;
+    }
+    QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+    if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel)) {
+        d->errores.Clear();
+        d->falla(d->errorQt(q.lastError(), QString()));
+    }
+}
+
+QString AdoConnection::DefaultDatabase() const { return d->defaultDatabase; }
+
+void AdoConnection::setDefaultDatabase(const QString& nombre)
+{
+    d->defaultDatabase = nombre.trimmed();
+    if (d->estado != ado::adStateOpen || d->traduce || d->dialecto != ado::Dialecto::SqlServer
+        || d->defaultDatabase.isEmpty())
+        return;
+    QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+    if (!q.exec(QStringLiteral("USE [%1]").arg(QString(d->defaultDatabase).replace(QStringLiteral("]"), QStringLiteral("]]"))))) {
+        d->errores.Clear();
+        d->falla(d->errorQt(q.lastError(), QString()));
+    }
+}
+
+AdoRecordset AdoConnection::Execute(const QString& CommandText, long long& RecordsAffected, long long Options)
+{
+    Q_UNUSED(Options);
+    AdoRecordset rs;
+    std::shared_ptr<AdoField::Datos> filas = d->ejecuta(CommandText, RecordsAffected, false);
+    if (filas) {
+        filas->conexion = *this;
+        filas->source = CommandText;
+        filas->estado = ado::adStateOpen;
+        filas->pos = 0;
+        filas->cursorType = ado::adOpenForwardOnly;
+        filas->lockType = ado::adLockReadOnly;
+        AdoRecordset r = AdoRecordset::DesdeDatos({}, {}, {}, {});
+        *r.d = std::move(*filas);
+        return r;
+    }
+    rs.d->estado = ado::adStateClosed;
+    return rs;
+}
+
+AdoRecordset AdoConnection::Execute(const QString& CommandText)
+{
+    long long n = 0;
+    return Execute(CommandText, n);
+}
+
+int AdoConnection::BeginTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->inicia();
+    return d->nivelTransaccion;
+}
+
+void AdoConnection::CommitTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->confirma();
+}
+
+void AdoConnection::RollbackTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->deshace();
+}
+
+bool AdoConnection::EnTransaccion() const
+{
+    if (d->lite && d->nivelTransaccion > 0 && sqlite3_get_autocommit(d->lite) != 0)
+        d->nivelTransaccion = 0;
+    return d->nivelTransaccion > 0;
+}
+
+AdoErrors& AdoConnection::Errors() { return d->errores; }
+const AdoErrors& AdoConnection::Errors() const { return d->errores; }
+
+namespace {
+
+bool coincide(const QVariantList& r, int i, const QString& valor)
+{
+    if (i >= r.size() || r[i].isNull())
+        return true;
+    const QString x = r[i].toString().trimmed();
+    return x.isEmpty() || x.compare(valor.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restrictions)
+{
+    d->exigeAbierta();
+    if (Schema != ado::adSchemaTables && Schema != ado::adSchemaColumns)
+        errorAdo(ado::adErrInvalidArgument, QStringLiteral("El esquema pedido no está disponible."));
+    d->errores.Clear();
+    d->verificaArchivo();
+    const bool sqlite = d->dialecto == ado::Dialecto::Sqlite;
+    const QString catalogo = d->defaultDatabase.isEmpty()
+        ? (sqlite ? QStringLiteral("main") : QSqlDatabase::database(d->nombreQt, false).databaseName())
+        : d->defaultDatabase;
+
+    // The catalogue queries are fixed texts; restrictions are applied here, never in SQL.
+    auto consulta = [&](const QString& sql) {
+        QList<QVariantList> filas;
+        QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            d->falla(d->errorQt(q.lastError(), sql));
+        while (q.next()) {
+            QVariantList f;
+            for (int i = 0; i < q.record().count(); ++i)
+                f << q.value(i);
+            filas << f;
+        }
+        return filas;
+    };
+
+    struct Tabla {
+        QString catalogo, esquema, nombre, tipo;
+    };
+    QList<Tabla> tablas;
+    if (sqlite) {
+        for (const QVariantList& f : consulta(QStringLiteral(
+                 "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' "
+                 "ORDER BY type, name")))
+            tablas << Tabla{catalogo, QString(), f[0].toString(),
+                            f[1].toString() == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE")};
+    } else {
+        for (const QVariantList& f : consulta(QStringLiteral(
+                 "SELECT TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES "
+                 "ORDER BY TABLE_TYPE, TABLE_NAME")))
+            tablas << Tabla{f[0].toString(), f[1].toString(), f[2].toString(),
+                            f[3].toString() == u"VIEW" ? QStringLiteral("VIEW") : QStringLiteral("TABLE")};
+    }
+
+    if (Schema == ado::adSchemaTables) {
+        QList<QVariantList> filas;
+        for (const Tabla& t : tablas) {
+            if ((!sqlite && !coincide(Restrictions, 0, t.catalogo)) || !coincide(Restrictions, 1, t.esquema)
+                || !coincide(Restrictions, 2, t.nombre) || !coincide(Restrictions, 3, t.tipo))
+                continue;
+            filas << QVariantList{t.catalogo, t.esquema.isEmpty() ? QVariant() : QVariant(t.esquema), t.nombre,
+                                  t.tipo, QVariant()};
+        }
+        AdoRecordset rs = AdoRecordset::DesdeDatos(
+            {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "DESCRIPTION"},
+            {ado::adVarWChar, ado::adVarWChar, ado::adVarWChar, ado::adVarWChar, ado::adVarWChar},
+            {128, 128, 128, 32, 255}, filas);
+        rs.d->conexion = *this;
+        return rs;
+    }
+
+    QList<QVariantList> filas;
+    for (const Tabla& t : tablas) {
+        if ((!sqlite && !coincide(Restrictions, 0, t.catalogo)) || !coincide(Restrictions, 1, t.esquema)
+            || !coincide(Restrictions, 2, t.nombre))
+            continue;
+        QList<QVariantList> cols;
+        if (sqlite) {
+            QString nombre = t.nombre;
+            nombre.replace(u'\'', QStringLiteral("''"));
+            for (const QVariantList& f : consulta(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value "
+                                                                 "FROM pragma_table_info('%1') ORDER BY cid").arg(nombre))) {
+                int tipo;
+                long long tamano;
+                LecturaColumna lectura;
+                Datos::tipoDeclarado(f[2].toString(), tipo, tamano, lectura);
+                if (tipo < 0)
+                    tipo = ado::adVarWChar;
+                const QString decl = f[2].toString().toUpper();
+                QVariant precision, escala;
+                if (tipo == ado::adNumeric) {
+                    const QString dentro = decl.section(u'(', 1).section(u')', 0, 0);
+                    precision = dentro.isEmpty() ? 18 : dentro.section(u',', 0, 0).trimmed().toInt();
+                    escala = dentro.section(u',', 1, 1).trimmed().toInt();
+                }
+                const bool texto = lectura == LecturaColumna::Texto || lectura == LecturaColumna::TextoFijo;
+                cols << QVariantList{t.catalogo, QVariant(), t.nombre, f[1].toString(), f[0].toInt() + 1,
+                                     !f[4].isNull(), f[4], f[3].toInt() == 0, tipo,
+                                     texto ? QVariant(tamano) : QVariant(), precision, escala};
+            }
+        } else {
+            QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+            q.prepare(QStringLiteral(
+                "SELECT COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? AND "
+                "TABLE_SCHEMA = ? ORDER BY ORDINAL_POSITION"));
+            q.addBindValue(t.nombre);
+            q.addBindValue(t.esquema);
+            if (!q.exec())
+                d->falla(d->errorQt(q.lastError(), QString()));
+            while (q.next()) {
+                int tipo;
+                long long tamano;
+                LecturaColumna lectura;
+                const QVariant largo = q.value(5);
+                Datos::tipoDeclarado(q.value(4).toString() + (largo.isNull() ? QString()
+                                                                              : QStringLiteral("(%1)").arg(largo.toLongLong() < 0 ? QStringLiteral("MAX") : largo.toString())),
+                                     tipo, tamano, lectura);
+                if (tipo < 0)
+                    tipo = ado::adVarWChar;
+                cols << QVariantList{t.catalogo, t.esquema, t.nombre, q.value(0).toString(), q.value(1).toInt(),
+                                     !q.value(2).isNull(), q.value(2), q.value(3).toString() == u"YES", tipo,
+                                     largo, q.value(6), q.value(7)};
+            }
+        }
+        for (QVariantList& c : cols)
+            if (coincide(Restrictions, 3, c[3].toString()))
+                filas << c;
+    }
+    AdoRecordset rs = AdoRecordset::DesdeDatos(
+        {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION", "COLUMN_HASDEFAULT",
+         "COLUMN_DEFAULT", "IS_NULLABLE", "DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH", "NUMERIC_PRECISION", "NUMERIC_SCALE"},
+        {ado::adVarWChar, ado::adVarWChar, ado::adVarWChar, ado::adVarWChar, ado::adInteger, ado::adBoolean,
+         ado::adVarWChar, ado::adBoolean, ado::adSmallInt, ado::adInteger, ado::adInteger, ado::adSmallInt},
+        {128, 128, 128, 128, 4, 2, 255, 2, 2, 4, 4, 2}, filas);
+    rs.d->conexion = *this;
+    return rs;
+}
+
+ado::Dialecto AdoConnection::Dialecto() const { return d->dialecto; }
+
+QSqlDatabase AdoConnection::BaseQt() const
+{
+    if (d->nombreQt.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(d->nombreQt, false);
+}
+
+QString AdoConnection::NombreConexionQt() const { return d->nombreQt; }

@@ -1,0 +1,98 @@
+#pragma once
+// Internals shared by AdoConnection and AdoRecordset (not for the program's code):
+// the state behind a connection handle and behind a recordset handle.
+#include "platform/AdoConnection.h"
+#include "platform/AdoRecordset.h"
+#include "platform/SqliteDialect.h"
+
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QSqlQuery;
+class QSqlError;
+
+// How a column's stored value becomes the value ADO would give.
+enum class LecturaColumna { Tal, Entero, EnteroLargo, Logico, Real, Fecha, TextoFijo, Texto };
+
+struct AdoField::Datos {
+    int estado = ado::adStateClosed;
+    QStringList nombres;
+    QList<int> tipos;
+    QList<long long> tamanos;
+    std::vector<LecturaColumna> lecturas;
+    QHash<QString, int> indice;   // lower-case name → column
+    int ncols = 0;
+    std::vector<QVariant> valores; // row after row
+    long long nfilas = 0;
+    long long pos = 0;             // -1 before the first row, nfilas after the last
+
+    // Editing.
+    int editMode = ado::adEditNone;
+    std::vector<QVariant> copia;   // the row as it was before the edit
+    std::vector<bool> cambiado;
+    long long posAntesDeAgregar = 0;
+    bool actualizable = false;
+    QString tabla;
+    std::vector<long long> rowids; // SQLite: the row id of each row
+    QStringList claves;            // other databases: the table's primary key columns
+
+    AdoConnection conexion;
+    QString source;
+    int cursorType = ado::adOpenForwardOnly;
+    int lockType = ado::adLockReadOnly;
+
+    void preparaColumnas();        // builds `indice` from `nombres`
+    QVariant& celda(long long fila, int col) { return valores[static_cast<size_t>(fila * ncols + col)]; }
+    int columna(const QString& nombre) const;   // -1 when missing
+
+    // Reads the whole result of a stepped statement (the first row already in `rc`).
+    // `ocultaRowid`: the column of that name holds row ids, kept apart from the fields.
+    int leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid);
+    void leeQt(QSqlQuery& q);
+    static QVariant valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, long long ancho);
+    static void tipoDeclarado(const QString& declarado, int& tipo, long long& tamano, LecturaColumna& lectura);
+};
+
+struct AdoConnection::Impl {
+    QString cadena;              // as the connection reports it
+    QString proveedor;
+    int estado = ado::adStateClosed;
+    int commandTimeout = 30;
+    int connectionTimeout = 5;
+    int cursorLocation = ado::adUseServer;
+    int isolationLevel = ado::adXactReadCommitted;
+    QString defaultDatabase;
+    AdoErrors errores;
+    ado::Dialecto dialecto = ado::Dialecto::SqlServer;
+    QString nombreQt;
+    QString archivo;             // SQLite: the database file
+    QString clave;               // the password used, to keep it out of messages
+    sqlite3* lite = nullptr;     // SQLite through the embedded driver
+    bool traduce = false;        // statements go through SqliteDialect
+    bool conFunciones = false;   // the layer's functions and collation are registered
+    int nivelTransaccion = 0;
+
+    ~Impl();
+    void cierraBase();
+
+    // Runs a batch; the rows of its last query (or nullptr). Errors are collected in
+    // `errores`, and the first one is thrown as ErrVB at the end.
+    std::shared_ptr<AdoField::Datos> ejecuta(const QString& texto, long long& afectadas, bool esConsulta,
+                                             const QString& ocultaRowid = QString());
+    void inicia();
+    void confirma();
+    void deshace();
+    void exigeAbierta() const;
+    void verificaArchivo();
+
+    // Provider errors: record, and throw ErrVB for the first one.
+    [[noreturn]] void falla(const AdoError& e);
+    AdoError errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const;
+    AdoError errorQt(const QSqlError& e, const QString& sentencia) const;
+    QString sinClave(QString texto) const;
+    QString fuente() const;
+    void grabaFila(AdoField::Datos& d);
+};
