@@ -172,7 +172,10 @@ void CajaTexto::focusInEvent(QFocusEvent* evento)
     QLineEdit::focusInEvent(evento);
     if (sRestaurando == this)
         return;
-    if (sActual && sActual != this)
+    // A box of the same window that never saw its focus go (the window was
+    // inactive meanwhile) loses it now; a box of another window (the one a
+    // modal dialog covers) keeps it.
+    if (sActual && sActual != this && sActual->window() == window())
         sActual->pierdeFocoVB();
     if (!mConFoco) {
         mConFoco = true;

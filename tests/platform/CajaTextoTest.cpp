@@ -292,3 +292,19 @@ TEST(ComboVB, KeyPressCeroImpideEscribir)
     QTest::keyClick(combo, Qt::Key_Delete);
     EXPECT_EQ(combo->Text(), QStringLiteral("0001"));
 }
+
+TEST(CajaTexto, UnDialogoModalNoQuitaElFocoALaCajaDeLaVentana)
+{
+    Ventana v;
+    QWidget dialogo;
+    auto* caja = new CajaTexto(&dialogo);
+    (void)caja;
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    caja->setFocus();
+    QApplication::setActiveWindow(&v.ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v.ventana));
+    EXPECT_TRUE(v.a->hasFocus());
+    EXPECT_TRUE(v.eventos.isEmpty()) << v.eventos.join(", ").toStdString();
+}
