@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -29,14 +30,6 @@ QString Rellena(const QString& codigo, int ancho) { return Utilidades::RellenaCo
 
 // A whole number written for a statement.
 QString Entero(long long n) { return QString::number(n); }
-
-// A number written for a statement: decimal point, no grouping.
-QString NumeroSQL(double v)
-{
-    if (std::floor(v) == v && std::fabs(v) < 9e15)
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'f', 4);
-}
 
 QString Formatea(double v, const char* mascara)
 {
@@ -79,9 +72,9 @@ PasoConReintento::Manejador Manejador(const char* rutina)
     return [nombre](const ErrVB& e) { return db().TratamientoErrores(e, QVariant(), nombre); };
 }
 
-// Closes a recordset whatever happens to the routine.
+// Closes the routine's recordsets however it is left.
 struct Cierre {
-    std::initializer_list<AdoRecordset*> rs;
+    std::vector<AdoRecordset*> rs;
     ~Cierre()
     {
         for (AdoRecordset* r : rs) {

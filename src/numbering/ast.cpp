@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -74,7 +75,7 @@ PasoConReintento::Manejador Manejador(const char* rutina)
 }
 
 struct Cierre {
-    std::initializer_list<AdoRecordset*> rs;
+    std::vector<AdoRecordset*> rs;
     ~Cierre()
     {
         for (AdoRecordset* r : rs) {
