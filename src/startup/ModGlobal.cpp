@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -262,8 +263,9 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
         Proceso = NombreEjecutable();
     AdoRecordset rs;
     try {
-        gDB().AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
-                             ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        // Opened on the connection itself: a failure here is passed over without a box.
+        rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), gDB().gCnn, ado::adOpenDynamic,
+                ado::adLockOptimistic);
         rs.AddNew();
         rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso);
         rs.Fields().Item(QStringLiteral("Fecha"))
@@ -1323,9 +1325,15 @@ void ExtraeTalles_colores_sexo(const QString& Lista, const QString& Separador, Q
     }
 
     // Each element keeps the text before its first separator; the next list gets the rest.
+    QSet<int> fallidos;  // an item reported once is not reported again for its colour
     auto divide = [&](QStringList& origen, QStringList& destino) {
         destino = QStringList{QString()};
         for (int i = 0; i + 1 < origen.size(); ++i) {
+            if (fallidos.contains(i)) {
+                destino.append(QString());
+                continue;
+            }
+            bool partido = false;
             const bool sigue = paso(
                 [&] {
                     const int p = Separador.isEmpty() ? -1 : origen.at(i).indexOf(Separador);
@@ -1335,10 +1343,13 @@ void ExtraeTalles_colores_sexo(const QString& Lista, const QString& Separador, Q
                                         .arg(origen.at(i), Separador));
                     destino.last() = origen.at(i).mid(p + Separador.size());
                     origen[i] = origen.at(i).left(p);
+                    partido = true;
                 },
                 manejador);
             if (!sigue)
                 return false;
+            if (!partido)
+                fallidos.insert(i);
             destino.append(QString());
         }
         return true;

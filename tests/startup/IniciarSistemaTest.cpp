@@ -1,0 +1,214 @@
+// Start-up from the parameter string or the connection dialog, the lookup
+// mask file and the login log.
+#include "BaseStartup.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "startup/frmAcceso.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace ModGlobal;
+
+namespace {
+
+class Inicio : public BaseStartupDemo {
+protected:
+    void SetUp() override
+    {
+        BaseStartupDemo::SetUp();
+        frmAcceso::InstalaComoDialogoDeAcceso();
+    }
+    int filasAcceso() { return valor("SELECT COUNT(*) FROM Control_Acceso").toInt(); }
+};
+
+TEST_F(Inicio, DesdeLaCadenaDeParametros)
+{
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena("@UsuarioLogeado = JUAN; @Caja=3; @ParametroAdicional=; @Menu=STK;"),
+                               conexion, 3));
+    DB_Dll& db = gDB();
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(gUsuarioLogeado, QString("SUPERVISOR"));  // the login user, not the logged user of the string
+    EXPECT_EQ(gCaja, QString("3"));
+    EXPECT_EQ(gMenu, QString("STK"));
+    EXPECT_EQ(db.gServidor, QString("EMBEBIDA"));
+    EXPECT_EQ(db.gCnn.CommandTimeout(), 360);
+    EXPECT_EQ(db.gCnn.IsolationLevel(), 256);
+    EXPECT_EQ(gTopDefault.isEmpty(), false);  // settings loaded
+    EXPECT_EQ(gUNegocio, QString("CEN "));
+    EXPECT_FALSE(gCadenaDSN.isEmpty());
+
+    // The lookup driver and its mask file.
+    EXPECT_TRUE(gConsultas().gUsarMascarasConsultas);
+    EXPECT_EQ(gConsultas().gConnString, db.gConnString);
+    const QString mascaras = QDir(carpeta()).filePath("consultas.dvk");
+    EXPECT_EQ(QDir::cleanPath(gConsultas().gRutaMascaraConsultas), QDir::cleanPath(mascaras));
+    EXPECT_EQ(QFileInfo(mascaras).size(), 13222);
+
+    // This run's login-log row.
+    ASSERT_EQ(filasAcceso(), 1);
+    EXPECT_EQ(gIdControlAcceso, valor("SELECT id FROM Control_Acceso").toLongLong());
+    EXPECT_EQ(valor("SELECT Usuario FROM Control_Acceso").toString(), QString("SUPERVISOR"));
+    EXPECT_EQ(valor("SELECT NombreUsuario FROM Control_Acceso").toString(), QString("SUPERVISOR"));
+    EXPECT_EQ(valor("SELECT Formulario FROM Control_Acceso").toString(), NombreEjecutable().toUpper());
+    EXPECT_EQ(valor("SELECT Ingreso FROM Control_Acceso").toString().size(), 14);
+    EXPECT_TRUE(valor("SELECT EGRESO FROM Control_Acceso").isNull());
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
+
+    // A second call in the same run writes no second row.
+    QString otra;
+    EXPECT_TRUE(IniciarSistema(cadena(), otra, 3));
+    EXPECT_EQ(filasAcceso(), 1);
+
+    // Closing fills the exit time once.
+    LiberarObjetos();
+    EXPECT_EQ(valor("SELECT EGRESO FROM Control_Acceso").toString().size(), 14);
+}
+
+TEST_F(Inicio, ElRegistroSeCierraUnaSolaVez)
+{
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    RegistrarEgreso();
+    ASSERT_TRUE(ejecuta("UPDATE Control_Acceso SET EGRESO = 'primera'"));
+    RegistrarEgreso();
+    EXPECT_EQ(valor("SELECT EGRESO FROM Control_Acceso").toString(), QString("primera"));
+}
+
+TEST_F(Inicio, DosCorridasDosFilas)
+{
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    const long long primera = gIdControlAcceso;
+    LiberarObjetos();
+    LiberaTodo();
+    QString otra;
+    ASSERT_TRUE(IniciarSistema(cadena(), otra, 3));
+    EXPECT_NE(gIdControlAcceso, primera);
+    LiberarObjetos();
+    EXPECT_EQ(filasAcceso(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL").toInt(), 0);
+}
+
+TEST_F(Inicio, TareaDelMenuYUsuarioConApostrofo)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, UNEGOCIO) VALUES ('O''BRIEN', 'CEN ');"
+                        "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('PRUEBA', '"
+                        + NombreEjecutable().toUpper() + "', 'Tarea de prueba');"
+                        "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('O''BRIEN', 'PRUEBA');"));
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema("@Server=EMBEBIDA; @DbName=" + rutaBase() + "; @Usuario=O'Brien; @Password=;",
+                               conexion, 3));
+    EXPECT_EQ(gUsuarioLogeado, QString("O'Brien"));  // the global keeps its apostrophe
+    EXPECT_EQ(valor("SELECT Usuario FROM Control_Acceso").toString(), QString("O'BRIEN"));
+    EXPECT_EQ(valor("SELECT NombreUsuario FROM Control_Acceso").toString(), QString("O'Brien"));
+    EXPECT_EQ(valor("SELECT Tarea FROM Control_Acceso").toString(), QString("TAREA DE PRUEBA"));
+}
+
+TEST_F(Inicio, SinCadenaCancelarTerminaSinRegistro)
+{
+    op->registraModal("frmAcceso", [](QDialog& d) {
+        static_cast<frmAcceso&>(d).bcCancelar_Click();
+        return int(QDialog::Rejected);
+    });
+    QString conexion;
+    EXPECT_FALSE(IniciarSistema(" ", conexion, 3));
+    EXPECT_FALSE(gDB().gOpenFlag);
+    EXPECT_EQ(filasAcceso(), 0);
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).size(), 1);
+}
+
+TEST_F(Inicio, SinCadenaElDialogoEligeLaBaseEmbebida)
+{
+    const QString ruta = rutaBase();
+    op->registraModal("frmAcceso", [ruta](QDialog& d) {
+        auto& f = static_cast<frmAcceso&>(d);
+        EXPECT_EQ(f.windowTitle(), QString("Control de Acceso"));
+        f.TxtUserId->setText("SUPERVISOR");
+        f.TxtDbName->setText(ruta);
+        f.TxtServidor->setText("EMBEBIDA");
+        f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+        f.bcAceptar_Click();
+        return int(QDialog::Accepted);
+    });
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(" ", conexion, 3));
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gUsuarioLogeado, QString("SUPERVISOR"));
+    EXPECT_EQ(filasAcceso(), 1);
+}
+
+TEST_F(Inicio, UsuarioFaltantePideElDialogoConLaBaseYaElegida)
+{
+    const QString ruta = rutaBase();
+    op->registraModal("frmAcceso", [ruta](QDialog& d) {
+        auto& f = static_cast<frmAcceso&>(d);
+        EXPECT_EQ(f.CboPlataformaDB->currentIndex(), int(frmAcceso::PlataformaEmbebida));
+        EXPECT_EQ(f.TxtDbName->text(), ruta);
+        f.TxtUserId->setText("DEPOSITO");
+        f.bcAceptar_Click();
+        return int(QDialog::Accepted);
+    });
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema("@Server=EMBEBIDA; @DbName=" + ruta + "; @Usuario=;", conexion, 3));
+    EXPECT_EQ(gUsuarioLogeado, QString("DEPOSITO"));
+}
+
+TEST_F(Inicio, ArchivoDeMascarasImposibleNoSaltaLaConfiguracionNiElRegistro)
+{
+    // A dangling link where the mask file goes: it cannot be created.
+    const QString mascaras = QDir(carpeta()).filePath("consultas.dvk");
+    ASSERT_TRUE(QFile::link(QDir(carpeta()).filePath("no/existe/consultas.dvk"), mascaras));
+    op->respondeMsgBox(vb::vbAbort);
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->ultimoMensaje().contains("consultas"));
+    EXPECT_FALSE(gTopDefault.isEmpty());
+    EXPECT_EQ(gUNegocio, QString("CEN "));
+    EXPECT_EQ(filasAcceso(), 1);
+}
+
+TEST_F(Inicio, CrearMascarasEscribeRegistrosFijos)
+{
+    gConsultas().gRutaMascaraConsultas = QDir(carpeta()).filePath("consultas.dvk");
+    CrearMascarasConsultas();
+    QFile f(gConsultas().gRutaMascaraConsultas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    ASSERT_EQ(b.size(), 13222);
+    for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(b.mid(k * 1202 + 1200, 2), QByteArray("\r\n"));
+    EXPECT_EQ(b.mid(8 * 1202 + 100, 100), QByteArray("V_TA_Tareas") + QByteArray(89, ' '));
+    EXPECT_EQ(b.mid(0, 9), QByteArray("ARTICULOS"));
+    EXPECT_EQ(b.mid(200, 24), QByteArray("|DESCRIPCION|IDARTICULO|"));
+}
+
+TEST_F(Inicio, BaseSinNombreSaltaLaConfiguracionPeroRegistra)
+{
+    conecta();
+    gDB().gDBName.clear();
+    gTopDefault.clear();
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    EXPECT_TRUE(gTopDefault.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("consultas.dvk")));
+    EXPECT_EQ(filasAcceso(), 1);
+}
+
+TEST_F(Inicio, ServidorOracleArmaSuCadena)
+{
+    // No Oracle here: the connection fails quietly after the dialog-less attempt; what
+    // matters is the text the start-up wrote back.
+    op->respondeMsgBox(vb::vbNo);
+    op->respondeMsgBox(vb::vbOK);
+    QString conexion;
+    IniciarSistema("@Server=#ORA1; @DbName=XE; @Usuario=u; @Password=p;", conexion, 3);
+    EXPECT_EQ(conexion, QString("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;"));
+    EXPECT_EQ(gDB().gServidor, QString("ORA1"));
+    EXPECT_FALSE(gDB().gOpenFlag);
+}
+
+} // namespace
