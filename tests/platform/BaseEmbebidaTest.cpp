@@ -1,6 +1,6 @@
 #include "platform/BaseEmbebida.h"
 
-#include "common/BaseDePrueba.h"
+#include "../common/BaseDePrueba.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
