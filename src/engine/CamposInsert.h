@@ -1,0 +1,50 @@
+#pragma once
+// One INSERT under construction: column names and their literals, in order.
+// The engine builds thousands of rows per posting, so the texts are appended
+// in place rather than kept as lists.
+#include <QString>
+
+class CamposInsert {
+public:
+    explicit CamposInsert(qsizetype reserva = 1024)
+    {
+        mNombres.reserve(reserva / 2);
+        mValores.reserve(reserva);
+    }
+
+    void Agrega(QLatin1StringView campo, const QString& valor)
+    {
+        if (mCantidad++ > 0) {
+            mNombres += QLatin1Char(',');
+            mValores += QLatin1Char(',');
+        }
+        mNombres += campo;
+        mValores += valor;
+    }
+
+    int Cantidad() const { return mCantidad; }
+
+    // Appends "(names) VALUES (values)" to texto, as the statement builders do.
+    void AgregaA(QString& texto) const
+    {
+        texto += QLatin1Char('(');
+        texto += mNombres;
+        texto += QLatin1String(") VALUES (");
+        texto += mValores;
+        texto += QLatin1Char(')');
+    }
+
+    QString Insert(QLatin1StringView encabezado) const
+    {
+        QString s;
+        s.reserve(encabezado.size() + mNombres.size() + mValores.size() + 16);
+        s += encabezado;
+        AgregaA(s);
+        return s;
+    }
+
+private:
+    QString mNombres;
+    QString mValores;
+    int mCantidad = 0;
+};

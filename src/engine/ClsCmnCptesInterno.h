@@ -1,0 +1,183 @@
+#pragma once
+// Small helpers shared by the files of the voucher engine: SQL literals,
+// fitted codes, conversions, settings, reads and the error protocol.
+#include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
+#include "platform/Moneda.h"
+#include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace motor {
+
+inline DB_Dll& DB() { return ModGlobal::gDB(); }
+
+// ---- literals ----
+inline QString Lit(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("'")); }
+inline QString Num(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("@")); }
+inline QString Num(Moneda v) { return v.aInvariante(); }
+inline QString Num(double v) { return Num(Moneda::desdeDouble(v)); }
+inline QString Num(long long v) { return QString::number(v); }
+// A date typed by the operator, as the database takes it.
+inline QString LitFecha(const QString& fecha) { return Lit(fecha); }
+
+// ---- texts and codes ----
+inline QString Trim(const QString& s) { return vb::Trim(s); }
+inline bool Blanco(const QString& s) { return vb::Trim(s).isEmpty(); }
+inline QString Rellena(const QString& s, int ancho) { return Utilidades::RellenaCodigo(s, ancho); }
+inline bool Igual(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+inline bool EnLista(const QString& v, std::initializer_list<const char*> lista)
+{
+    for (const char* e : lista)
+        if (Igual(v, QLatin1String(e)))
+            return true;
+    return false;
+}
+inline QString SinApostrofos(const QString& s)
+{
+    QString r = s;
+    return r.remove(QLatin1Char('\''));
+}
+inline Moneda Cur(const QString& s) { return Utilidades::ACurrency(s); }
+inline double Dbl(const QString& s) { return Utilidades::ADouble(s); }
+inline QString Nz(const QVariant& v) { return Utilidades::NzTexto(v); }
+
+// ---- settings ----
+inline QString Cfg(const QString& clave) { return ModGlobal::Cfg(clave); }
+inline bool CfgSi(const QString& clave) { return Igual(Cfg(clave), QStringLiteral("SI")); }
+
+// ---- reads ----
+// Opens a forward-only, read-only recordset; a read that did not open raises
+// the error into the caller's handler.
+inline void Abre(const QString& sql, AdoRecordset& rs)
+{
+    QString texto = sql;
+    DB().AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
+    if (rs.State() != 1)
+        throw ErrVB(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer: ") + sql.left(200));
+}
+inline void Cierra(AdoRecordset& rs) { DB().CierraRecordset(rs); }
+
+// ---- operator ----
+inline void Eventos() { Operador::actual().ProcesaEventos(); }
+
+// ---- error protocol ----
+// A step runner whose failures go to the data class's error box under the
+// routine's name: 4 runs the step again, 5 goes on, anything else leaves.
+inline PasoConReintento Pasos(const QString& rutina)
+{
+    return PasoConReintento([rutina](const ErrVB& e) {
+        return DB().TratamientoErrores(e, QVariant(), rutina.isEmpty() ? QVariant() : QVariant(rutina));
+    });
+}
+
+// Codes of a list fitted and quoted, in chunks small enough for one IN (…).
+QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
+
+} // namespace motor
+
+// ---- state of one posting run ----
+#include "engine/ClsCmnCptes.h"
+
+#include <QHash>
+
+class MSFlexGrid;
+
+struct DatosArticuloMotor {
+    bool existe = false;
+    QString costo;
+    QString cuentaProveedor;
+    QString procedencia;
+};
+
+struct DatosDespachoMotor {
+    QString controladoPor;
+    QString idOrigen;
+};
+
+struct ClsCmnCptes::Corrida {
+    MSFlexGrid& grid;
+    const QString& TC;
+    const QString& SucNroLetra;
+    const QString& IdComplemento;
+    const QString& Fecha;
+    QString& IdDeposito;
+    QString& IdDepositoDestino;
+    QString& IdMotivoStock;
+    QString& TcOrigen;
+    QString& ComprobanteOrigen;
+    bool EsTransferencia;
+    const QString& Cuenta;
+    bool GeneraSentenciaSQL;
+    QString& SqlTemp;
+    bool& HayError;
+    const QString& IdTecnico;
+    QString& LoteFijo;
+    const QString& Aduana;
+    const QString& LoteOrigen;
+    int SignoRemota;
+    bool MuestraCartel;
+    const QString& IdVendedor;
+    float SecuenciaFija;
+    const QString& ArtMoneda;
+    Moneda ArtCotizacion;
+
+    // settings and derived flags
+    bool cargaInsumos = false;
+    bool loteING = false;
+    bool loteINGOP = false;
+    bool confirmaUDEquiv = false;
+    bool irOblig = false;
+    bool esCompras = false;
+    bool esOP = false;
+    bool spnl = false;
+    bool loteFijoAutomatico = false;
+    // arguments taken from each grid line
+    bool tcOrigenGrilla = false;
+    bool cpteOrigenGrilla = false;
+    bool depositoGrilla = false;
+    bool motivoGrilla = false;
+
+    int signo = 0;
+    int pasada = 0;
+    int pasadas = 1;
+    float secuencia = 0;
+    int tipoMov = 0;
+    bool comodato = false;
+    QString cuentaTrabajo{};
+    QString depositoPrimeraPasada{};
+    bool hayDepositoPrimeraPasada = false;
+    bool transaccionPropia = false;
+
+    QHash<QString, DatosArticuloMotor> articulos{};
+    QHash<QString, DatosDespachoMotor> despachos{};
+};
+
+struct ClsCmnCptes::Linea {
+    int fila = 0;
+    QString lote;
+    QString serie;
+    double cantSub = 0;
+    int subLinea = 0;
+    int cuenta = 0;
+    bool talle = false;
+    bool pideSerie = false;
+    bool pideLote = false;
+    bool perecedero = false;
+};
+
+namespace motor {
+// The complement number of a row, unquoted: a whole number as it is, any
+// other text as the number it stands for.
+QString ComplementoSQL(const QString& complemento);
+// Article data of the run's cache (read on first use when missing).
+const DatosArticuloMotor& ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo);
+// Key of the per-run caches: the code trimmed, letter case folded.
+inline QString Clave(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+} // namespace motor

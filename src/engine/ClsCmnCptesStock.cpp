@@ -1,0 +1,905 @@
+// ClsCmnCptes: the stock posting run — set-up, passes, the line loop, the
+// lot and serial sub-lines and the stock movement row of each sub-line.
+#include "engine/ClsCmnCptes.h"
+
+#include "engine/CamposInsert.h"
+#include "engine/ClsCmnCptesInterno.h"
+#include "engine/ListaPipe.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Progreso.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace motor;
+
+namespace {
+
+const QString kPorDefault = QStringLiteral("PorDefault");
+const QString kNULL = QStringLiteral("NULL");
+
+bool EsNull(const QString& v) { return Igual(Trim(v), kNULL); }
+
+// A lot with a trailing character 255 (a lot-and-serial item without its
+// serial) loses that character; blanks of the fitting are never taken for it.
+QString SinChr255Final(const QString& lote)
+{
+    QString t = vb::RTrim(lote);
+    if (t.endsWith(ListaPipe::Chr255))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers of the run
+
+bool ClsCmnCptes::PasoCorrida(Corrida& c, const std::function<void()>& paso)
+{
+    PasoConReintento r([](const ErrVB& e) {
+        ModGlobal::gProgreso().Cierra();
+        return DB().TratamientoErrores(e, QVariant(), QStringLiteral("ActualizaStock"));
+    });
+    if (r.Ejecuta({paso}))
+        return true;
+    c.HayError = true;
+    return false;
+}
+
+namespace {
+
+// The lot as the row stores it: fitted to 25 with its blanks after, except
+// the run's automatic lot, which keeps its blanks in front.
+QString AjustaLote(const ClsCmnCptes::Corrida& c, const QString& lote)
+{
+    const QString t = Trim(lote);
+    if (c.loteFijoAutomatico && !t.isEmpty() && t == Trim(c.LoteFijo))
+        return ClsCmnCptes::LoteAutomaticoAjustado(t);
+    return Rellena(t, 25);
+}
+
+QString AjustaSerie(const QString& serie) { return Rellena(Trim(serie), 25); }
+
+} // namespace
+
+// Reads the article data of every code of the grid (and the dispatch data of
+// every lot the lines may carry) in a few statements, so the rows need no
+// query of their own.
+void ClsCmnCptes::PrecargaArticulos(Corrida& c)
+{
+    MSFlexGrid& g = c.grid;
+    QStringList codigos;
+    QSet<QString> vistos;
+    QStringList lotes;
+    QSet<QString> lotesVistos;
+    const auto agregaLote = [&](const QString& lote) {
+        const QString t = Trim(lote);
+        if (t.isEmpty())
+            return;
+        const QString k = Clave(t);
+        if (!lotesVistos.contains(k)) {
+            lotesVistos.insert(k);
+            lotes << t;
+        }
+    };
+    const auto agregaItem = [&](const QString& item, bool soloConChr255) {
+        const qsizetype p = item.indexOf(ListaPipe::Chr255);
+        if (p < 0) {
+            if (!soloConChr255)
+                agregaLote(item);
+            return;
+        }
+        agregaLote(item.left(p));
+        agregaLote(SinChr255Final(Trim(item)));
+    };
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = Trim(g.TextMatrix(fila, 0));
+        if (!codigo.isEmpty()) {
+            const QString k = Clave(codigo);
+            if (!vistos.contains(k)) {
+                vistos.insert(k);
+                codigos << codigo;
+            }
+        }
+        const QString c21 = g.TextMatrix(fila, 21);
+        if (!Blanco(c21)) {
+            agregaLote(c21);
+            for (const QString& item : ListaPipe::Items(c21))
+                agregaItem(item, false);
+        }
+        const QString c22 = g.TextMatrix(fila, 22);
+        if (c22.contains(ListaPipe::Chr255)) {
+            for (const QString& item : ListaPipe::Items(c22))
+                agregaItem(item, true);
+        }
+    }
+    agregaLote(c.LoteFijo);
+
+    AdoRecordset rs;
+    for (const QString& trozo : ListasIn(codigos, 25)) {
+        Abre(QStringLiteral("SELECT IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  with(nolock)  "
+                            "WHERE IDARTICULO IN (")
+                 + trozo + QLatin1Char(')'),
+             rs);
+        while (!rs.EOF_()) {
+            const QString k = Clave(Nz(rs.Valor(0)));
+            if (!c.articulos.contains(k)) {
+                DatosArticuloMotor d;
+                d.existe = true;
+                d.costo = Nz(rs.Valor(1));
+                d.cuentaProveedor = Nz(rs.Valor(2));
+                d.procedencia = Nz(rs.Valor(3));
+                c.articulos.insert(k, d);
+            }
+            rs.MoveNext();
+        }
+        Cierra(rs);
+    }
+    for (const QString& codigo : codigos) {
+        const QString k = Clave(codigo);
+        if (!c.articulos.contains(k))
+            c.articulos.insert(k, DatosArticuloMotor{});
+    }
+
+    for (const QString& trozo : ListasIn(lotes, 0)) {
+        Abre(QStringLiteral(" select NroLote, ControladoPor, Descripcion, IdOrigen from stk_despachos "
+                            "where ltrim(rtrim(NroLote)) IN (")
+                 + trozo + QLatin1Char(')'),
+             rs);
+        while (!rs.EOF_()) {
+            const QString k = Clave(Nz(rs.Valor(0)));
+            if (!c.despachos.contains(k)) {
+                DatosDespachoMotor d;
+                d.controladoPor = Trim(Nz(rs.Valor(1)));
+                if (!Blanco(Nz(rs.Valor(2))))
+                    d.idOrigen = Trim(Nz(rs.Valor(3)));
+                c.despachos.insert(k, d);
+            }
+            rs.MoveNext();
+        }
+        Cierra(rs);
+    }
+    for (const QString& lote : lotes) {
+        const QString k = Clave(lote);
+        if (!c.despachos.contains(k))
+            c.despachos.insert(k, DatosDespachoMotor{});
+    }
+}
+
+QString motor::ComplementoSQL(const QString& complemento)
+{
+    static const QRegularExpression entero(QStringLiteral("^-?[0-9]+$"));
+    const QString t = Trim(complemento);
+    return entero.match(t).hasMatch() ? t : Num(t);
+}
+
+const DatosArticuloMotor& motor::ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo)
+{
+    const QString k = Clave(codigo);
+    auto it = c.articulos.constFind(k);
+    if (it != c.articulos.constEnd())
+        return *it;
+    AdoRecordset rs;
+    Abre(QStringLiteral("SELECT TOP 1 IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  "
+                        "with(nolock)  WHERE IDARTICULO = ")
+             + Lit(Rellena(Trim(codigo), 25)),
+         rs);
+    DatosArticuloMotor d;
+    if (!rs.EOF_()) {
+        d.existe = true;
+        d.costo = Nz(rs.Valor(1));
+        d.cuentaProveedor = Nz(rs.Valor(2));
+        d.procedencia = Nz(rs.Valor(3));
+    }
+    Cierra(rs);
+    return *c.articulos.insert(k, d);
+}
+
+namespace {
+
+DatosDespachoMotor DespachoDe(ClsCmnCptes::Corrida& c, const QString& lote)
+{
+    const QString k = Clave(lote);
+    auto it = c.despachos.constFind(k);
+    if (it != c.despachos.constEnd())
+        return *it;
+    DatosDespachoMotor d;
+    ModGlobal::DatosDespacho(Trim(lote), d.controladoPor, d.idOrigen);
+    c.despachos.insert(k, d);
+    return d;
+}
+
+} // namespace
+
+// Runs one statement of the run: appended to the caller's script, or run at
+// once (inside the run's transaction) with the accounting entry of its grid
+// row. False when the database refused it: the run ends.
+bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento)
+{
+    if (c.GeneraSentenciaSQL) {
+        c.SqlTemp += QLatin1Char('\r');
+        c.SqlTemp += sentencia;
+        return true;
+    }
+    QString texto = sentencia;
+    if (filaAsiento > 0) {
+        QString motivo = c.IdMotivoStock;
+        QString tc = c.TC;
+        QString suc = c.SucNroLetra.mid(0, 4);
+        QString nro = c.SucNroLetra.mid(4, 8);
+        QString letra = c.SucNroLetra.mid(12, 1);
+        bool esDebito = true;
+        int secuencia = 1;
+        texto += QStringLiteral("\r\n ")
+            + GeneraAsientoStock(c.grid, motivo, tc, suc, nro, letra, c.Fecha, esDebito, 0, filaAsiento, secuencia);
+        if (mAsientoAbandonado) {
+            c.HayError = true;
+            return false;
+        }
+    }
+    DB().gCnn.Errors().Clear();
+    long long afectadas = 0;
+    DB().EjecutaConsultaSQL(texto, afectadas);
+    Eventos();
+    if (DB().gCnn.Errors().Count() > 0) {
+        Operador::actual().MsgBox(DB().gCnn.Errors().Item(0).Description, vb::vbCritical,
+                                  QStringLiteral("Aviso al operador"));
+        c.HayError = true;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the run
+
+void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+                                 const QString& IdComplemento, const QString& Fecha, QString& IdDeposito,
+                                 QString& IdDepositoDestino, QString& IdMotivoStock, QString& TcOrigen,
+                                 QString& ComprobanteOrigen, bool EsTransferencia, const QString& Cuenta,
+                                 bool GeneraSentenciaSQL, QString& SqlTemp, bool& HayError, const QString& IdTecnico,
+                                 QString& LoteFijo, const QString& Aduana, const QString& LoteOrigen,
+                                 int SignoRemota, bool MuestraCartel, const QString& IdVendedor, float SecuenciaFija,
+                                 const QString& ArtMoneda, Moneda ArtCotizacion)
+{
+    HayError = false;
+    // The run yields to the event loop; the shared statement state of a run
+    // under way must not be touched by a second one started meanwhile.
+    Guardia guardia;
+    if (!guardia.tomada()) {
+        Operador::actual().MsgBox(QStringLiteral("Hay una grabación de stock en curso. "
+                                                 "Espere a que termine y vuelva a intentarlo."),
+                                  vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+        HayError = true;
+        return;
+    }
+    if (Blanco(ModGlobal::gUNegocio)) {
+        Operador::actual().MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
+                                                 "Verifique si el usuario tiene asignado una unidad de negocio"),
+                                  vb::vbCritical, QStringLiteral("Atencion!"));
+        HayError = true;
+        return;
+    }
+
+    Corrida c{MSFlexGrid2, TC, SucNroLetra, IdComplemento, Fecha, IdDeposito, IdDepositoDestino, IdMotivoStock,
+              TcOrigen, ComprobanteOrigen, EsTransferencia, Cuenta, GeneraSentenciaSQL, SqlTemp, HayError,
+              IdTecnico, LoteFijo, Aduana, LoteOrigen, SignoRemota, MuestraCartel, IdVendedor, SecuenciaFija,
+              ArtMoneda, ArtCotizacion};
+
+    // Executing mode is one transaction: a failure leaves nothing behind.
+    const auto deshace = [&] {
+        if (c.transaccionPropia) {
+            c.transaccionPropia = false;
+            try {
+                DB().gCnn.RollbackTrans();
+            } catch (const std::exception&) {
+            }
+        }
+    };
+
+    bool ok = PreparaCorrida(c);
+    if (ok && !HayError)
+        ok = CorreLineas(c);
+    if (ok && !HayError) {
+        Eventos();
+        ok = DescargaInsumos(c);
+        if (ok && !HayError && c.EsTransferencia) {
+            c.pasada = 3;
+            c.signo = -c.signo;
+            ok = DescargaInsumos(c);
+        }
+    }
+    if (!ok || HayError) {
+        HayError = true;
+        ModGlobal::gProgreso().Cierra();
+        deshace();
+        return;
+    }
+    if (MuestraCartel)
+        ModGlobal::gProgreso().Cierra();
+
+    if (GeneraSentenciaSQL) {
+        ok = PasoCorrida(c, [&] {
+            const QString origen = Utilidades::SinComillas(c.TcOrigen);
+            c.tipoMov = 0;
+            if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("OC")))
+                c.tipoMov = 5;
+            else if (Igual(TC, QStringLiteral("RMC")))
+                c.tipoMov = 5;
+            else if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("RM")))
+                c.tipoMov = 4;
+            else if (Igual(TC, QStringLiteral("RM")) && c.comodato)
+                c.tipoMov = 2;
+            else if (Igual(TC, QStringLiteral("RM"))
+                     && Igual(Trim(Cfg(QStringLiteral("CuentaCtroDist"))), Trim(c.cuentaTrabajo)))
+                c.tipoMov = 3;
+            else if (Igual(TC, QStringLiteral("RM")))
+                c.tipoMov = 1;
+            QString motivo = c.IdMotivoStock;
+            QString tc = TC;
+            QString suc = SucNroLetra.mid(0, 4);
+            QString nro = SucNroLetra.mid(4, 8);
+            QString letra = SucNroLetra.mid(12, 1);
+            bool esDebito = true;
+            int secuencia = 1;
+            const QString asiento = GeneraAsientoStock(MSFlexGrid2, motivo, tc, suc, nro, letra, Fecha, esDebito,
+                                                       c.tipoMov, 0, secuencia);
+            if (mAsientoAbandonado) {
+                HayError = true;
+                return;
+            }
+            SqlTemp += QLatin1Char('\r');
+            SqlTemp += asiento;
+        });
+        Eventos();
+        if (!ok || HayError) {
+            HayError = true;
+            deshace();
+            return;
+        }
+    }
+
+    if (c.transaccionPropia) {
+        c.transaccionPropia = false;
+        try {
+            DB().gCnn.CommitTrans();
+        } catch (const ErrVB& e) {
+            Operador::actual().MsgBox(e.Description, vb::vbCritical, QStringLiteral("Aviso al operador"));
+            HayError = true;
+            try {
+                DB().gCnn.RollbackTrans();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+bool ClsCmnCptes::PreparaCorrida(Corrida& c)
+{
+    PasoConReintento r([](const ErrVB& e) {
+        ModGlobal::gProgreso().Cierra();
+        return DB().TratamientoErrores(e, QVariant(), QStringLiteral("ActualizaStock"));
+    });
+    QString estampa;
+    const bool ok = r.Ejecuta({
+        [&] {
+            c.cargaInsumos = CfgSi(QStringLiteral("CargaInsumosProduccion"));
+            c.loteING = CfgSi(QStringLiteral("AsignacionAutomaticaDeLoteING"));
+            c.loteINGOP = CfgSi(QStringLiteral("AsignacionAutomaticaDeLoteINGOP"));
+            c.confirmaUDEquiv = CfgSi(QStringLiteral("ConfirmaUDEquiv"));
+            const QString oblig = Cfg(QStringLiteral("IR_Oblig"));
+            c.irOblig = !Blanco(oblig) && !Igual(oblig, QStringLiteral("NO"));
+            c.tipoMov = 0;
+            if (c.MuestraCartel)
+                ModGlobal::gProgreso().Muestra(QStringLiteral("Grabando Stock...."), 0);
+            c.cuentaTrabajo = c.Cuenta;
+            c.esOP = Igual(c.TC, QStringLiteral("OP"));
+        },
+        [&] {
+            c.TcOrigen = Rellena(Trim(c.TcOrigen), 4);
+            c.spnl = c.esOP ? TieneSPNL(c.TC, c.SucNroLetra) : false;
+        },
+        [&] {
+            if (Igual(Trim(c.TcOrigen), ELDELGRID))
+                c.tcOrigenGrilla = true;
+            else if (Blanco(c.TcOrigen))
+                c.TcOrigen = kNULL;
+            else
+                c.TcOrigen = Lit(c.TcOrigen);
+            if (Igual(Trim(c.ComprobanteOrigen), ELDELGRID))
+                c.cpteOrigenGrilla = true;
+            else if (Blanco(c.ComprobanteOrigen))
+                c.ComprobanteOrigen = kNULL;
+            else
+                c.ComprobanteOrigen = Lit(c.ComprobanteOrigen);
+        },
+        [&] {
+            // A kind the voucher-kind table does not know, or a sign that could
+            // not be read, stops the posting: its movements would go the wrong way.
+            c.signo = c.SignoRemota != 0 ? c.SignoRemota : ObtieneSignoComprobante(c.TC, false);
+            if (c.signo == 0) {
+                c.HayError = true;
+                r.Termina();
+            }
+        },
+        [&] {
+            if (c.signo == 1 && ((c.esOP && c.loteINGOP) || c.loteING)) {
+                c.LoteFijo = ObtieneLoteAutomatico();
+                c.loteFijoAutomatico = true;
+            }
+        },
+        [&] { Eventos(); },
+        [&] {
+            AdoRecordset rs;
+            Abre(QStringLiteral("SELECT TOP 1 SISTEMA FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) =")
+                     + Lit(Trim(c.TC)) + QLatin1Char(' '),
+                 rs);
+            c.esCompras = !rs.EOF_() && Igual(Nz(rs.Valor(0)), QStringLiteral("COMPRAS"));
+            Cierra(rs);
+        },
+        [&] {
+            if (Igual(Trim(c.IdDeposito), ELDELGRID))
+                c.depositoGrilla = true;
+            else if (!Blanco(c.IdDeposito))
+                c.IdDeposito = Lit(Rellena(Trim(c.IdDeposito), 4));
+            else
+                c.IdDeposito = Lit(Rellena(Trim(Cfg(QStringLiteral("DepositoDefault"))), 4));
+        },
+        [&] {
+            if (Igual(Trim(c.IdMotivoStock), ELDELGRID)) {
+                c.motivoGrilla = true;
+            } else {
+                c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
+                if (!Blanco(c.IdMotivoStock))
+                    c.IdMotivoStock = Lit(Rellena(c.IdMotivoStock, 4));
+                else
+                    c.IdMotivoStock = Lit(Rellena(Trim(Cfg(QStringLiteral("MotivoStockDefault"))), 4));
+            }
+        },
+        [&] {
+            c.IdDepositoDestino = Blanco(c.IdDepositoDestino) ? kNULL : Lit(Rellena(Trim(c.IdDepositoDestino), 4));
+        },
+        [&] {
+            c.pasadas = (c.EsTransferencia || c.esOP) ? 2 : 1;
+            if (c.esOP && c.spnl)
+                c.pasadas = 1;
+            c.secuencia = c.SecuenciaFija > 0 ? c.SecuenciaFija : 0;
+            if (c.esOP) {
+                c.IdDepositoDestino = c.IdDeposito;
+                AdoRecordset rs;
+                Abre(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ")
+                         + Lit(Rellena(Trim(c.TC), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                         + Lit(c.SucNroLetra),
+                     rs);
+                float maximo = rs.EOF_() ? 0.0f : static_cast<float>(Dbl(Nz(rs.Valor(0))));
+                Cierra(rs);
+                if (maximo != 0)
+                    maximo += 1;
+                c.secuencia = maximo;
+            }
+        },
+        [&] { PrecargaArticulos(c); },
+        [&] {
+            // The reception date of the origin order belongs to the same batch
+            // (and the same transaction) as the movements.
+            const bool origenOC = !c.tcOrigenGrilla && Igual(Utilidades::SinComillas(c.TcOrigen), QStringLiteral("OC"));
+            if (EnLista(c.TC, {"FCC", "RMC"}) && origenOC && !c.irOblig) {
+                estampa = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where TC=") + c.TcOrigen
+                    + QStringLiteral(" and IDCOMPROBANTE=") + c.ComprobanteOrigen
+                    + QStringLiteral(" and fecharecepcion is null) ") + QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=")
+                    + LitFecha(c.Fecha) + QStringLiteral(" where TC=") + c.TcOrigen
+                    + QStringLiteral(" and IDCOMPROBANTE=") + c.ComprobanteOrigen;
+            }
+        },
+        [&] {
+            if (!c.GeneraSentenciaSQL && !DB().gCnn.EnTransaccion()) {
+                DB().gCnn.BeginTrans();
+                c.transaccionPropia = true;
+            }
+        },
+        [&] {
+            if (!estampa.isEmpty() && !EmiteSentencia(c, estampa, 0))
+                r.Termina();
+        },
+    });
+    if (!ok)
+        c.HayError = true;
+    return ok && !c.HayError;
+}
+
+bool ClsCmnCptes::CorreLineas(Corrida& c)
+{
+    const int signoCorrida = c.signo;
+    for (c.pasada = 1; c.pasada <= c.pasadas; ++c.pasada) {
+        c.signo = signoCorrida;
+        if (c.EsTransferencia)
+            c.signo = c.pasada == 1 ? -1 : 1;
+        if (c.esOP)
+            c.signo = c.pasada == 1 ? 1 : -1;
+        const int filas = c.grid.Rows();
+        for (int fila = 1; fila < filas; ++fila) {
+            const QString codigo = c.grid.TextMatrix(fila, 0);
+            if (codigo.isEmpty())
+                continue;
+            if (Cur(c.grid.TextMatrix(fila, 7)) == Moneda(0) && Cur(c.grid.TextMatrix(fila, 63)) == Moneda(0))
+                continue;
+            if (c.esOP) {
+                const bool marcada = c.grid.TextMatrix(fila, 28) == QLatin1String("-1");
+                if ((c.pasada == 1) != marcada)
+                    continue;
+            }
+            if (!CorteSubLineas(c, fila))
+                return false;
+            if (c.MuestraCartel)
+                ModGlobal::gProgreso().Actualiza(QStringLiteral("Grabando Stock..."),
+                                                 Trim(codigo) + QStringLiteral("  ") + c.grid.TextMatrix(fila, 1),
+                                                 QString::number(fila) + QStringLiteral(" de ")
+                                                     + QString::number(filas - 1));
+        }
+    }
+    // One past the last pass, as the discharge expects it.
+    c.pasada = c.pasadas + 1;
+    return true;
+}
+
+// Cuts one grid line into its lot and serial sub-lines and posts each one.
+// False when the run must end.
+bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
+{
+    MSFlexGrid& g = c.grid;
+    Linea l;
+    l.fila = fila;
+    const QString c21 = g.TextMatrix(fila, 21);
+    const QString c22 = g.TextMatrix(fila, 22);
+    // The lists are split once per line: a line may carry thousands of serials.
+    const QStringList items21 = ListaPipe::Items(c21);
+    const QStringList items22 = ListaPipe::Items(c22);
+    const auto item21 = [&](int j) { return items21.value(j - 1); };
+    const auto item22 = [&](int j) { return items22.value(j - 1); };
+    const auto leeBanderas = [&] {
+        l.talle = ModGlobal::ValorLogico(Trim(g.TextMatrix(fila, 61)), true);
+        l.pideSerie = ModGlobal::ValorLogico(Trim(g.TextMatrix(fila, 19)), true);
+        l.pideLote = ModGlobal::ValorLogico(Trim(g.TextMatrix(fila, 20)), true);
+    };
+    leeBanderas();
+    const QString c46 = g.TextMatrix(fila, 46);
+    l.perecedero = ModGlobal::ValorLogico(Blanco(c46) ? QStringLiteral("0") : c46, true);
+
+    const bool entrante = c.signo == 1;
+    const bool saliente = c.signo == -1;
+    if (entrante) {
+        if (l.talle || (l.pideSerie && c.EsTransferencia))
+            l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
+        else if (l.pideSerie)
+            l.cuenta = ListaPipe::Cuenta(c22, c21, true);
+        else
+            // Without the serial flag column 22 holds the quantities of the
+            // lots, not serials: each lot of the list is a sub-line.
+            l.cuenta = ListaPipe::CuentaPares(c22, c21);
+    } else if (saliente) {
+        l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
+    }
+
+    for (int j = 1;; ++j) {
+        c.secuencia += 1;
+        l.subLinea = j;
+        l.cantSub = Dbl(g.TextMatrix(fila, 7));
+        Eventos();
+        bool descarta = false;
+        if (entrante) {
+            l.lote = AjustaLote(c, item21(j));
+            l.serie = AjustaSerie(item22(j));
+            if (l.perecedero) {
+                l.lote = AjustaLote(c, c21);
+                if (Blanco(l.lote) && !Blanco(c.LoteFijo))
+                    l.lote = AjustaLote(c, c.LoteFijo);
+            } else if (l.talle) {
+                const QString item = item21(j);
+                if (!Blanco(item)) {
+                    const qsizetype p = item.indexOf(ListaPipe::Chr255);
+                    l.lote = AjustaLote(c, p >= 0 ? item.left(p) : item);
+                    l.serie.clear();
+                    l.cantSub = Dbl(item22(j));
+                    descarta = l.cantSub == 0;
+                }
+            } else {
+                if (!Blanco(l.lote) && l.lote.contains(ListaPipe::Chr255))
+                    l.lote = AjustaLote(c, SinChr255Final(l.lote));
+                if (Blanco(l.lote) && !Blanco(c.LoteFijo))
+                    l.lote = AjustaLote(c, c.LoteFijo);
+                if (l.pideSerie) {
+                    const QString item = c.EsTransferencia ? item21(j) : item22(j);
+                    if (!Blanco(item)) {
+                        const qsizetype p = item.indexOf(ListaPipe::Chr255);
+                        if (p >= 0) {
+                            l.lote = item.left(p);
+                            l.serie = item.mid(p + 1);
+                        }
+                        l.lote = AjustaLote(c, l.lote);
+                        l.serie = AjustaSerie(l.serie);
+                        l.cantSub = c.EsTransferencia ? Dbl(item22(j)) : 1.0;
+                        descarta = l.cantSub == 0;
+                    }
+                } else if (c.LoteFijo.isEmpty() && j >= 2) {
+                    l.cantSub = Dbl(item22(j));
+                    descarta = l.cantSub == 0 && l.pideLote;
+                }
+            }
+        } else if (saliente) {
+            if (Blanco(g.TextMatrix(fila, 61)))
+                g.setTextMatrix(fila, 61, QStringLiteral("0"));
+            if (l.talle) {
+                l.lote = AjustaLote(c, item21(j));
+                if (!Blanco(l.lote))
+                    l.lote = AjustaLote(c, SinChr255Final(l.lote));
+                l.serie.clear();
+                l.cantSub = Dbl(item22(j));
+                descarta = l.cantSub == 0;
+            } else {
+                const QString item = item21(j);
+                if (!Blanco(item)) {
+                    const qsizetype p = item.indexOf(ListaPipe::Chr255);
+                    if (p >= 0) {
+                        l.lote = item.left(p);
+                        l.serie = item.mid(p + 1);
+                    } else {
+                        l.lote = item;
+                    }
+                    l.lote = AjustaLote(c, l.lote);
+                    l.serie = AjustaSerie(l.serie);
+                    l.cantSub = Dbl(item22(j));
+                    descarta = l.cantSub == 0;
+                }
+            }
+        } else {
+            l.lote.clear();
+            l.serie.clear();
+        }
+
+        if (descarta) {
+            c.secuencia -= 1;
+        } else {
+            if (l.cantSub < 0 && c.esOP && c.spnl)
+                return true;
+            bool fin = false;
+            if (!PasoCorrida(c, [&] {
+                    const QString sentencia = ArmaFilaStock(c, l);
+                    if (!EmiteSentencia(c, sentencia, fila))
+                        fin = true;
+                }))
+                return false;
+            if (fin || c.HayError)
+                return false;
+        }
+
+        if (!entrante && !saliente)
+            return true;
+        leeBanderas();
+        bool sigue;
+        if (entrante && !(l.talle || l.pideSerie))
+            sigue = Moneda(j) < Cur(g.TextMatrix(fila, 7)) && l.cuenta > 1;
+        else
+            sigue = j < l.cuenta && l.cuenta > 1;
+        if (!sigue)
+            return true;
+    }
+}
+
+// The INSERT of one stock movement row for the sub-line.
+QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
+{
+    MSFlexGrid& g = c.grid;
+    const int f = l.fila;
+    const auto celda = [&](int col) { return g.TextMatrix(f, col); };
+    const QString codigo = Trim(celda(0));
+
+    CamposInsert campos(1400);
+    campos.Agrega(QLatin1String("TC"), Lit(Rellena(c.TC, 4)));
+    campos.Agrega(QLatin1String("IdComprobante"), Lit(c.SucNroLetra));
+    if (!c.esCompras)
+        campos.Agrega(QLatin1String("IdComplemento"), ComplementoSQL(c.IdComplemento));
+    campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
+    campos.Agrega(QLatin1String("Fecha"), LitFecha(c.Fecha));
+    if (!Blanco(ModGlobal::gCaja)) {
+        ModGlobal::gCaja = SinApostrofos(ModGlobal::gCaja);
+        campos.Agrega(QLatin1String("IdCaja"), Lit(Rellena(ModGlobal::gCaja, 4)));
+    }
+
+    // A. depots
+    QString deposito;
+    if (c.pasada == 1) {
+        if (c.SignoRemota == 1) {
+            deposito = c.IdDeposito;
+        } else {
+            QString d = Trim(celda(6));
+            if (d.isEmpty())
+                d = c.IdDeposito;
+            d = Rellena(d, 4);
+            deposito = d.endsWith(QLatin1Char('\'')) ? d : Lit(d);
+            c.depositoPrimeraPasada = deposito;
+            c.hayDepositoPrimeraPasada = true;
+        }
+    } else {
+        deposito = c.IdDepositoDestino;
+    }
+    campos.Agrega(QLatin1String("IdDeposito"), deposito);
+    if (c.EsTransferencia) {
+        if (c.pasada == 1)
+            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), Rellena(c.IdDepositoDestino, 4));
+        else
+            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), c.hayDepositoPrimeraPasada
+                                                                   ? Rellena(c.depositoPrimeraPasada, 4)
+                                                                   : QStringLiteral("null"));
+    }
+
+    campos.Agrega(QLatin1String("IdPosicion"), Lit(SinApostrofos(Trim(celda(4)))));
+    campos.Agrega(QLatin1String("IdArticulo"), Lit(Rellena(codigo, 25)));
+    QString descripcion = Trim(celda(1));
+    if (gLenDesc >= 0 && descripcion.size() > gLenDesc)
+        descripcion = descripcion.left(gLenDesc);
+    campos.Agrega(QLatin1String("Descripcion"), Lit(SinApostrofos(descripcion)));
+
+    // B. lot, serial and customs data
+    const QString loteT = Trim(l.lote);
+    const QString serieT = Trim(l.serie);
+    DatosDespachoMotor despacho;
+    if (!loteT.isEmpty())
+        despacho = DespachoDe(c, l.lote);
+    const auto loteLiteral = [](const QString& valor, const QString& recortado) {
+        if (recortado.isEmpty())
+            return kNULL;
+        if (recortado.size() > 25)
+            return Lit(recortado.left(25));
+        return Lit(valor);
+    };
+    campos.Agrega(QLatin1String("NroLote"), loteLiteral(l.lote, loteT));
+    QString controlado;
+    if (!Blanco(celda(87)))
+        controlado = Trim(celda(87));
+    else if (!Blanco(SinApostrofos(celda(37))))
+        controlado = SinApostrofos(Trim(celda(37)));
+    else if (!Blanco(SinApostrofos(c.Aduana)))
+        controlado = SinApostrofos(Trim(c.Aduana));
+    else
+        controlado = despacho.controladoPor;
+    campos.Agrega(QLatin1String("ControladoPor"), Lit(controlado));
+    QString origen;
+    if (!Blanco(celda(36)))
+        origen = celda(36);
+    else if (!Blanco(c.LoteOrigen))
+        origen = c.LoteOrigen;
+    else
+        origen = despacho.idOrigen;
+    campos.Agrega(QLatin1String("IdOrigen"), Blanco(origen) ? kNULL : Lit(Rellena(Trim(origen), 4)));
+    campos.Agrega(QLatin1String("NroSerie"), loteLiteral(l.serie, serieT));
+
+    campos.Agrega(QLatin1String("IdUnidad"), Blanco(celda(5)) ? kNULL : Lit(Rellena(Trim(celda(5)), 4)));
+
+    // C. quantity
+    const Moneda cantLinea = Cur(celda(7));
+    Moneda cantidad = cantLinea;
+    if (c.signo == 1) {
+        if (ModGlobal::ValorLogico(Trim(celda(61)), true))
+            cantidad = Moneda::desdeDouble(l.cantSub);
+        else if (!serieT.isEmpty() && loteT.isEmpty())
+            cantidad = Moneda::desdeDouble(l.cantSub);
+        else if (!loteT.isEmpty() && l.cuenta > 1)
+            cantidad = Moneda(1);
+    } else if (c.signo == -1) {
+        if (!loteT.isEmpty() || !serieT.isEmpty() || l.cantSub > 0) {
+            if (!Igual(Trim(celda(5)), Trim(celda(41))) && Cur(celda(8)) != Moneda(1)) {
+                cantidad = cantLinea;
+            } else {
+                cantidad = Moneda::desdeDouble(l.cantSub);
+                g.setTextMatrix(f, 74, vb::TextoDeDouble(l.cantSub));
+            }
+        }
+    }
+    const Moneda signo(c.signo);
+    const Moneda Q = cantidad * signo;
+    campos.Agrega(QLatin1String("Cantidad"), Num(Q));
+    l.cantSub = 0;
+
+    // D. base unit and quantity in it
+    g.setTextMatrix(f, 9, Rellena(Trim(celda(9)), 4));
+    if (celda(76).isEmpty())
+        g.setTextMatrix(f, 76, QStringLiteral("0"));
+    const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
+    if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
+        if (!Blanco(celda(41))) {
+            campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(74))));
+            campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+        }
+    } else if (c.confirmaUDEquiv) {
+        campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(10))));
+        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(9)), 4)));
+    } else if (!Blanco(celda(41))) {
+        Moneda ud;
+        if (conLoteOSerie)
+            ud = Q;
+        else if (c.signo == 1)
+            ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
+        else
+            ud = signo * Cur(celda(74));
+        campos.Agrega(QLatin1String("CantidadUD"), Num(ud));
+        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+    } else {
+        campos.Agrega(QLatin1String("CantidadUD"), Num(conLoteOSerie ? Q : signo * cantLinea));
+        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(5)), 4)));
+    }
+
+    // E. supplier account
+    QString cuenta = Trim(c.Cuenta);
+    if (Igual(cuenta, kPorDefault)) {
+        cuenta = Trim(ArticuloDeCorrida(c, codigo).cuentaProveedor);
+        if (cuenta.isEmpty())
+            cuenta = kNULL;
+    }
+    c.cuentaTrabajo = cuenta;
+    if (!EsNull(cuenta))
+        campos.Agrega(QLatin1String("CuentaProveedor"), Lit(cuenta));
+
+    // G. stock reason
+    if (c.motivoGrilla)
+        c.IdMotivoStock = Lit(Rellena(celda(86), 4));
+    campos.Agrega(QLatin1String("IdMotivoStock"),
+                  EsNull(c.IdMotivoStock) ? kNULL : Lit(Rellena(Trim(SinApostrofos(c.IdMotivoStock)), 4)));
+    if (!EsNull(c.IdMotivoStock))
+        c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
+
+    campos.Agrega(QLatin1String("PrecioVenta"), Num(celda(14)));
+    campos.Agrega(QLatin1String("Importe_S_Iva"), Num(celda(17)));
+
+    // F. cost
+    if (Cur(celda(38)) != Moneda(0))
+        campos.Agrega(QLatin1String("Costo"), Num(celda(38)));
+    else
+        campos.Agrega(QLatin1String("Costo"), Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
+
+    campos.Agrega(QLatin1String("Impuestos"), Num(Cur(celda(40)) + Cur(celda(93))));
+    campos.Agrega(QLatin1String("DtoItem"), Num(celda(11)));
+
+    // G. origin voucher
+    if (c.tcOrigenGrilla)
+        c.TcOrigen = Trim(celda(34).left(4));
+    if (EsNull(c.TcOrigen)) {
+        campos.Agrega(QLatin1String("Tc_Origen"), kNULL);
+    } else {
+        c.TcOrigen = SinApostrofos(c.TcOrigen);
+        campos.Agrega(QLatin1String("Tc_Origen"), Lit(c.TcOrigen));
+    }
+    if (c.cpteOrigenGrilla)
+        c.ComprobanteOrigen = Lit(Trim(celda(34).mid(4, 13)));
+    campos.Agrega(QLatin1String("IdComprobante_Origen"), c.ComprobanteOrigen);
+
+    campos.Agrega(QLatin1String("Id_Origen"), Num(celda(35)));
+    // H. VAT
+    if (Cur(celda(33)) == Moneda(0) && vb::CInt(Cur(celda(16)).aDouble()) != -1)
+        campos.Agrega(QLatin1String("IVARI"), Num(mPIVA));
+    else
+        campos.Agrega(QLatin1String("IVARI"), Num(celda(33)));
+    campos.Agrega(QLatin1String("IVARNI"), Num(celda(45)));
+    if (!EsNull(c.IdTecnico))
+        campos.Agrega(QLatin1String("IdTecnico"), Lit(Rellena(c.IdTecnico, 4)));
+    if (celda(8).isEmpty())
+        g.setTextMatrix(f, 8, QStringLiteral("1"));
+    campos.Agrega(QLatin1String("EQUIV_UDBASE"), Num(celda(8)));
+    campos.Agrega(QLatin1String("IDINSERT"), Num(celda(80)));
+    campos.Agrega(QLatin1String("IDCOMPULSA"), Num(celda(81)));
+    campos.Agrega(QLatin1String("Oferta"), Num(celda(85)));
+    campos.Agrega(QLatin1String("IdVendedor"), Lit(c.IdVendedor));
+    campos.Agrega(QLatin1String("Importe_Ud"), Num(celda(13)));
+    campos.Agrega(QLatin1String("Ud_Pr"), Lit(Rellena(celda(12), 4)));
+    campos.Agrega(QLatin1String("UNEGOCIO"), Lit(Rellena(Trim(ModGlobal::gUNegocio), 4)));
+    campos.Agrega(QLatin1String("ARTMONEDA"), Lit(Rellena(c.ArtMoneda, 4)));
+    campos.Agrega(QLatin1String("ARTCOTIZACION"), Num(c.ArtCotizacion));
+    campos.Agrega(QLatin1String("EnComodato"), Num(celda(88)));
+    // I. loan mark
+    if (!c.comodato && Cur(celda(88)) == Moneda(1))
+        c.comodato = true;
+    // J. whole-number quantities
+    campos.Agrega(QLatin1String("CANT_BL"), Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
+    campos.Agrega(QLatin1String("CANT_KG"), Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
+    campos.Agrega(QLatin1String("CANT_M3"), Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
+
+    return campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK"));
+}
