@@ -114,8 +114,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
     // The user's own branch and letter for the kinds that carry them.
     if (EnLista(tc, {"OT", "FC", "NC", "ND"}) && vb::Trim(Sucursal).isEmpty()) {
         if (!paso([&] {
-                if (db().ExisteEnTabla(QStringLiteral("TA_Usuarios"), ModGlobal::gUsuarioLogeado,
-                                       QStringLiteral("Nombre"), rsUsuario, 8, QString(), true)) {
+                if (ModGlobal::ExisteRegistro(QStringLiteral("TA_Usuarios"), ModGlobal::gUsuarioLogeado,
+                                              QStringLiteral("Nombre"), &rsUsuario, 8, QString(), true)) {
                     const QString sucot = vb::Trim(Nz(rsUsuario[QStringLiteral("sucot")]));
                     if (!sucot.isEmpty() && sucot != QLatin1String("0000")) {
                         Sucursal = QStringLiteral("*") + sucot;
