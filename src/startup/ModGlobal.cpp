@@ -1636,21 +1636,29 @@ QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& Mot
         db.AbrirRecordset(QStringLiteral("Select * from @admin_v_ta_deposito  with(nolock)  where UNIDADNEGOCIO = ")
                               + literal(unidad) + QStringLiteral(" ORDER BY IDDEPOSITO"),
                           rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-        bool defectoVisto = false;
+        QStringList depositos;
         while (!rs.BOF() && !rs.EOF_()) {
-            respuesta = texto(rs.Valor(QStringLiteral("IdDeposito")));
-            const QString id = Trim(respuesta);
-            if (!centro.isEmpty() && igualSinMayusculas(id, centro)) {
-                respuesta = centro;
-                break;
-            }
-            if (!Trim(depositoUsuario).isEmpty() && igualSinMayusculas(id, Trim(depositoUsuario))) {
-                respuesta = depositoUsuario;
-                break;
-            }
-            if (!porDefecto.isEmpty() && igualSinMayusculas(id, porDefecto))
-                defectoVisto = true;
+            depositos << texto(rs.Valor(QStringLiteral("IdDeposito")));
             rs.MoveNext();
+        }
+        // The central distribution depot wins wherever it stands among the unit's depots.
+        bool hayCentro = false;
+        for (const QString& d : depositos)
+            hayCentro = hayCentro || (!centro.isEmpty() && igualSinMayusculas(Trim(d), centro));
+        bool defectoVisto = false;
+        if (hayCentro) {
+            respuesta = centro;
+        } else {
+            for (const QString& d : depositos) {
+                respuesta = d;
+                const QString id = Trim(d);
+                if (!Trim(depositoUsuario).isEmpty() && igualSinMayusculas(id, Trim(depositoUsuario))) {
+                    respuesta = depositoUsuario;
+                    break;
+                }
+                if (!porDefecto.isEmpty() && igualSinMayusculas(id, porDefecto))
+                    defectoVisto = true;
+            }
         }
         if (!igualSinMayusculas(Trim(respuesta), centro) && !porDefecto.isEmpty()
             && !igualSinMayusculas(Trim(respuesta), porDefecto) && defectoVisto)
