@@ -260,11 +260,14 @@ TEST(BaseEmbebida, ElEsquemaSeEjecutaSentenciaPorSentencia)
     {
         QSqlDatabase db = BaseEmbebida::Abre(ruta, "SentenciaPorSentencia");
         ASSERT_TRUE(db.isOpen());
+        ASSERT_TRUE(db.transaction());
         QSqlQuery q(db);
         for (const QString& s : BaseEmbebida::Sentencias(BaseEmbebida::Script("schema.sql")))
             ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString() << "\n" << s.toStdString();
         for (const QString& s : BaseEmbebida::Sentencias(BaseEmbebida::Script("demo.sql")))
             ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString() << "\n" << s.toStdString();
+        q.finish();
+        ASSERT_TRUE(db.commit());
     }
     BaseEmbebida::Cierra("SentenciaPorSentencia");
 }
