@@ -4,12 +4,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <mutex>
 
 namespace {
+
+// Test folders go to memory when the system offers it: every commit of a test
+// database then costs no disk flush.
+QString PlantillaDeCarpeta()
+{
+    const QFileInfo memoria(QStringLiteral("/dev/shm"));
+    const QString base = memoria.isDir() && memoria.isWritable() ? memoria.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/velmora-prueba-XXXXXX");
+}
 
 // One template database per kind, built on first use and kept for the run.
 QString Plantilla(bool conDemo, QString* error)
@@ -22,7 +32,7 @@ QString Plantilla(bool conDemo, QString* error)
     if (!ruta.isEmpty())
         return ruta;
     if (!carpeta) {
-        carpeta = std::make_unique<QTemporaryDir>();
+        carpeta = std::make_unique<QTemporaryDir>(PlantillaDeCarpeta());
         if (!carpeta->isValid()) {
             if (error)
                 *error = QStringLiteral("No se pudo crear la carpeta temporal de plantillas");
@@ -47,7 +57,7 @@ BaseDePrueba::~BaseDePrueba() = default;
 
 void BaseDePrueba::SetUp()
 {
-    mCarpeta = std::make_unique<QTemporaryDir>();
+    mCarpeta = std::make_unique<QTemporaryDir>(PlantillaDeCarpeta());
     ASSERT_TRUE(mCarpeta->isValid());
     mHabiaCarpeta = qEnvironmentVariableIsSet("VELMORA_CARPETA");
     mCarpetaAnterior = qgetenv("VELMORA_CARPETA");
