@@ -522,7 +522,7 @@ public:
         return out;
     }
 
-    int emiteSimbolo(int i, int b, QString& out)
+    int emiteSimbolo(int i, int /*b*/, QString& out)
     {
         const Token& k = t[i];
         if (k.valor == u"(") {
@@ -623,6 +623,11 @@ public:
         if (w == u"TOP")
             throw FalloTraduccion{QStringLiteral("TOP fuera de un SELECT")};
 
+        if (llamada && soloSugerencias(s1)) {
+            // An old-style hint right after a table name: "FROM T (NOLOCK)".
+            out += k.texto;
+            return pareja[s1] + 1;
+        }
         if (llamada) {
             const int abre = s1;
             const int cierra = pareja[abre];
@@ -777,6 +782,8 @@ public:
             out += cuerpo;
         } else if (compuesto) {
             out += QStringLiteral("SELECT * FROM (") + cuerpo + QStringLiteral(" LIMIT ") + limite + u')';
+            if (fin < b)
+                out += u' ';
         } else {
             QString cola = emite(orden, fin);
             out += cuerpo + QStringLiteral(" LIMIT ") + limite;
@@ -948,7 +955,7 @@ public:
             if (w == u"ELSE")
                 return i;
             if (w == u"VALUES" && primera == u"INSERT") { fuenteInsert = true; continue; }
-            const bool trasOn = esPalabra(previo, "ON") || esPalabra(previo, "FOR") || esPalabra(previo, "OF")
+            const bool trasOn = primera != u"SET" && esPalabra(previo, "ON") || esPalabra(previo, "FOR") || esPalabra(previo, "OF")
                 || esSimbolo(previo, ",") || esPalabra(previo, "AFTER");
             if (w == u"SELECT") {
                 if (esPalabra(previo, "UNION") || esPalabra(previo, "ALL") || esPalabra(previo, "EXCEPT")
