@@ -1,0 +1,253 @@
+// The connection dialog and the connection list file "BASES.TXT".
+#include "BaseStartup.h"
+#include "startup/LBM_Common.h"
+#include "startup/ListaBases.h"
+#include "startup/frmAcceso.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace ModGlobal;
+
+namespace {
+
+class Acceso : public BaseStartup {
+protected:
+    void SetUp() override
+    {
+        BaseStartup::SetUp();
+        LBM_Common::gArchivoBases.clear();
+        LBM_Common::gPuertoBases.clear();
+    }
+    void TearDown() override
+    {
+        LBM_Common::gArchivoBases.clear();
+        BaseStartup::TearDown();
+    }
+    QString archivoBases() const { return QDir(carpeta()).filePath("BASES.TXT"); }
+    void escribeBases(const QByteArray& contenido)
+    {
+        QFile f(archivoBases());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+    }
+    QByteArray leeBases()
+    {
+        QFile f(archivoBases());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Acceso, ControlesYTextos)
+{
+    frmAcceso f;
+    EXPECT_EQ(f.windowTitle(), QString("Control de Acceso"));
+    EXPECT_EQ(f.Label1_0->text(), QString("Complete los datos de conexion"));
+    EXPECT_EQ(f.Label1_1->text(), QString("Conexiones registradas"));
+    EXPECT_EQ(f.bcAceptar->text(), QString("Aceptar"));
+    EXPECT_EQ(f.bcCancelar->text(), QString("Cancelar"));
+    EXPECT_EQ(f.CmdRegistrar->text(), QString("Registrar"));
+    EXPECT_EQ(f.CmdLineaComando->text(), QString("Crear Acceso Directo"));
+    EXPECT_EQ(f.CboPlataformaDB->itemText(0), QString("SQL Server"));
+    EXPECT_EQ(f.CboPlataformaDB->itemText(1), QString("ORACLE"));
+    EXPECT_EQ(f.TxtPuerto->text(), QString("1433"));
+    EXPECT_EQ(f.TxtUserPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.TxtUserId->toolTip(), QString("Ingrese el nombre de usuario"));
+    // No list file: empty list, the hints in the boxes.
+    EXPECT_EQ(f.lstBases->count(), 0);
+    EXPECT_EQ(f.TxtUserId->text(), QString("Ingrese el usuario"));
+    EXPECT_EQ(f.TxtDbName->text(), QString("ingrese el nombre de la base de datos"));
+    EXPECT_EQ(f.TxtServidor->text(), QString("ingrese el nombre del servidor e instancia"));
+    EXPECT_EQ(f.TxtUserPassword->text(), QString());
+    EXPECT_FALSE(f.Aceptar);
+}
+
+TEST_F(Acceso, UnaCajaVaciadaVuelveASuAyuda)
+{
+    frmAcceso f;
+    f.TxtServidor->setText("SRV");
+    f.TxtServidor->setText("   ");
+    EXPECT_EQ(f.TxtServidor->text(), QString("ingrese el nombre del servidor e instancia"));
+    f.TxtUserPassword->setText("   ");
+    EXPECT_EQ(f.TxtUserPassword->text(), QString());
+}
+
+TEST_F(Acceso, ListaYElegirUnaEntrada)
+{
+    escribeBases("CONTA / SRV01,conta,ana,,SRV01\\INST:1500\r\n"
+                 ",oculta,x,,SRVX\r\n"
+                 "VENTAS / SRV02,ventas,luis,,SRV02\r\n"
+                 "CONTA / SRV01,otra,ana,,OTRO\r\n");
+    frmAcceso f;
+    ASSERT_EQ(f.lstBases->count(), 3);  // the line with an empty name is not listed
+    // The first entry is selected at load and fills the boxes.
+    EXPECT_EQ(f.TxtServidor->text(), QString("SRV01\\INST"));
+    EXPECT_EQ(f.TxtPuerto->text(), QString("1500"));
+    EXPECT_EQ(f.TxtDbName->text(), QString("conta"));
+    EXPECT_EQ(f.TxtUserId->text(), QString("Ingrese el usuario"));  // the stored user is not used: the hint
+    // An entry without port keeps the last port picked.
+    f.lstBases->setCurrentRow(1);
+    EXPECT_EQ(f.TxtUserId->text(), QString());
+    EXPECT_EQ(f.TxtServidor->text(), QString("SRV02"));
+    EXPECT_EQ(f.TxtPuerto->text(), QString("1500"));
+    // Two lines with the same name: the first wins.
+    f.lstBases->setCurrentRow(2);
+    EXPECT_EQ(f.TxtDbName->text(), QString("conta"));
+    // Another case is another name.
+    f.mServidorRegistrado = "sin tocar";
+    f.DatosBase("conta / srv01");
+    EXPECT_EQ(f.mServidorRegistrado, QString("sin tocar"));
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST_F(Acceso, DobleClicAceptaConLaEntrada)
+{
+    escribeBases("A / S,base,u,,S\r\n");
+    frmAcceso f;
+    f.lstBases_DblClick();
+    EXPECT_TRUE(f.Aceptar);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(f.TxtDbName->text(), QString("base"));
+    EXPECT_EQ(f.TxtServidor->text(), QString("S"));
+}
+
+TEST_F(Acceso, LineaMalFormadaSeInformaSinPerderLasDemas)
+{
+    escribeBases("BUENA / S,buena,u,,S\r\n"
+                 "MALA,sin,campos\r\n"
+                 "\"CON, COMA\",otra,u,,S2:1433\r\n");
+    frmAcceso f;
+    ASSERT_EQ(f.lstBases->count(), 2);
+    EXPECT_EQ(f.lstBases->item(1)->text(), QString("CON, COMA"));
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->ultimoMensaje().contains("línea 2"));
+    // Nothing is lost: the file stays as it was.
+    EXPECT_TRUE(leeBases().contains("MALA,sin,campos"));
+}
+
+TEST_F(Acceso, RegistrarNoGuardaLaClave)
+{
+    frmAcceso f;
+    f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+    f.TxtServidor->setText(" embebida ");
+    f.TxtDbName->setText(rutaBase());
+    f.TxtUserId->setText("SUPERVISOR");
+    f.TxtUserPassword->setText("secreta");
+    f.TxtPuerto->setText("1500");
+    f.CmdRegistrar_Click();
+    const QByteArray contenido = leeBases();
+    EXPECT_FALSE(contenido.contains("secreta"));
+    QList<EntradaBase> entradas;
+    ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas));
+    ASSERT_EQ(entradas.size(), 1);
+    EXPECT_EQ(entradas[0].Nombre, rutaBase().toUpper() + " / EMBEBIDA");
+    EXPECT_EQ(entradas[0].Password, QString());
+    EXPECT_EQ(entradas[0].Usuario, QString("SUPERVISOR"));
+    EXPECT_EQ(entradas[0].Servidor, QString("embebida:1500"));
+    EXPECT_EQ(f.lstBases->count(), 1);  // the list is filled again
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
+
+    // The same connection again, typed in another case: already registered.
+    f.TxtDbName->setText(rutaBase().toLower());
+    f.TxtServidor->setText("EMBEBIDA:1433");
+    f.CmdRegistrar_Click();
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_EQ(op->ultimoMensaje(), QString("La conexion que intenta registrar ya existe "));
+    EXPECT_EQ(op->llamadas().last().titulo, QString("Atencion"));
+    ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas));
+    EXPECT_EQ(entradas.size(), 1);
+}
+
+TEST_F(Acceso, RegistrarPuertoVacioOLetrasDa1433)
+{
+    for (const char* puerto : {"", "0", "abc"}) {
+        QFile::remove(archivoBases());
+        frmAcceso f;
+        f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+        f.TxtServidor->setText("SRV01");
+        f.TxtDbName->setText(rutaBase());
+        f.TxtUserId->setText("SUPERVISOR");
+        f.TxtPuerto->setText(puerto);
+        f.CmdRegistrar_Click();
+        QList<EntradaBase> entradas;
+        ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas));
+        ASSERT_EQ(entradas.size(), 1) << puerto;
+        EXPECT_EQ(entradas[0].Servidor, QString("SRV01:1433")) << puerto;
+    }
+}
+
+TEST_F(Acceso, RegistrarConBaseInexistenteAvisa)
+{
+    frmAcceso f;
+    f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+    f.TxtServidor->setText("SRV01");
+    f.TxtDbName->setText(QDir(carpeta()).filePath("no_existe.db"));
+    f.TxtUserId->setText("SUPERVISOR");
+    op->respondeMsgBox(vb::vbNo);  // the connection-error dialog, when it appears
+    f.CmdRegistrar_Click();
+    EXPECT_FALSE(QFile::exists(archivoBases()));
+    ASSERT_FALSE(op->mensajes().isEmpty());
+    EXPECT_TRUE(op->ultimoMensaje().startsWith("NO SE PUDO CONECTAR AL SERVIDOR SRV01"));
+}
+
+TEST_F(Acceso, RegistraBaseEnListaFormatos)
+{
+    LBM_Common::gPuertoBases = "1433";
+    LBM_Common::RegistraBaseEnLista(" CONTA / SRV01 ", "conta", "ana", "clave", "SRV01\\INST", "", false);
+    LBM_Common::RegistraBaseEnLista("ORA / X", "XE", "u", "p", "ORA1", "ALT", true);
+    LBM_Common::gPuertoBases.clear();
+    LBM_Common::RegistraBaseEnLista("SIN / PUERTO", "b", "u", "", "SRV", "", false);
+    EXPECT_EQ(leeBases(), QByteArray("CONTA / SRV01,conta,ana,,SRV01\\INST:1433\r\n"
+                                     "ORA / X,XE,u,,#ORA1/ALT:1433\r\n"
+                                     "SIN / PUERTO,b,u,,SRV\r\n"));
+}
+
+TEST_F(Acceso, RegistraBaseEnListaSinPermisoLanzaError)
+{
+    LBM_Common::gArchivoBases = QDir(carpeta()).filePath("no/existe/BASES.TXT");
+    EXPECT_THROW(LBM_Common::RegistraBaseEnLista("A", "b", "u", "", "S", "", false), ErrVB);
+}
+
+TEST_F(Acceso, AccesoDirectoEnElEscritorio)
+{
+    QTemporaryDir escritorio;
+    frmAcceso f;
+    f.mCarpetaEscritorio = escritorio.path();
+    f.CmdLineaComando_Click();
+    QFile archivo(QDir(escritorio.path()).filePath("Pulsovar.desktop"));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QString contenido = QString::fromUtf8(archivo.readAll());
+    EXPECT_TRUE(contenido.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\""));
+    EXPECT_TRUE(op->mensajes().isEmpty());
+    // A second time replaces it.
+    f.CmdLineaComando_Click();
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST_F(Acceso, ElegirElArchivoDeLaBaseEmbebida)
+{
+    frmAcceso f;
+    op->respondeArchivoAbrir(rutaBase());
+    f.CmdBuscarBase_Click();
+    EXPECT_EQ(QDir::fromNativeSeparators(f.TxtDbName->text()), rutaBase());
+    EXPECT_EQ(f.CboPlataformaDB->currentIndex(), int(frmAcceso::PlataformaEmbebida));
+    EXPECT_EQ(f.TxtServidor->text(), QString("EMBEBIDA"));
+}
+
+TEST_F(Acceso, EjecutarCmdRegDB)
+{
+    frmAcceso f;
+    QString error;
+    EXPECT_TRUE(f.EjecutarCmdRegDB("true", error));
+    EXPECT_FALSE(f.EjecutarCmdRegDB(QDir(carpeta()).filePath("no_existe_programa"), error));
+    EXPECT_EQ(error, QString("Error al ejecutar el comando"));
+}
+
+} // namespace
