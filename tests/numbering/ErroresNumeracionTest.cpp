@@ -1,0 +1,49 @@
+#include "PruebaNumeracion.h"
+
+#include "numbering/Stock.h"
+
+namespace {
+
+class ErroresNumeracionTest : public PruebaNumeracion {};
+
+// An article without a row: the error box names the routine, and going on
+// leaves the lookup without a unit.
+TEST_F(ErroresNumeracionTest, ArticuloInexistenteSinUnidad)
+{
+    op->respondeMsgBox(vb::vbIgnore);
+    QString operador = QStringLiteral("?"), unidad;
+    double coef = 9;
+    bool sinUnidad = false;
+    EXPECT_FALSE(Stock::IdArticuloTieneEquivalencias(QStringLiteral("NOEXISTE"), QStringLiteral("UN"), operador,
+                                                     unidad, coef, sinUnidad));
+    EXPECT_TRUE(sinUnidad);
+    EXPECT_EQ(operador, QStringLiteral("?"));
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains(QStringLiteral("IdArticuloTieneEquivalencias")))
+        << op->llamadas().first().titulo.toStdString();
+}
+
+TEST_F(ErroresNumeracionTest, SubdiarioNuloPasaPorElDialogo)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('IR  ', NULL)"));
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_TRUE(Stock::ObtieneTipoRegCont(QStringLiteral("IR")).isEmpty());
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains(QStringLiteral("ObtieneTipoRegCont$")));
+}
+
+// A zero coefficient reached by a division is the runtime's division by zero.
+TEST_F(ErroresNumeracionTest, CoeficienteCero)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                           "('ART1', 'UN', 'CAJ', 0)"));
+    QString unidad = QStringLiteral("CAJ");
+    try {
+        Stock::ConvierteCantidadAUnidad(QStringLiteral("ART1"), unidad, 5, QStringLiteral("UN"));
+        FAIL() << "sin error";
+    } catch (const ErrVB& e) {
+        EXPECT_EQ(e.Number, ErrVB::DivisionPorCero);
+    }
+}
+
+} // namespace
