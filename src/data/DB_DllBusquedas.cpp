@@ -278,8 +278,10 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
     QVariant resultado;
     // One extension is enough: a maximum that still begins with "0" is the answer.
     for (int vuelta = 0;; ++vuelta) {
-        const QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla
-            + QStringLiteral(" WHERE ") + Trim(Condicion);
+        // A blank condition is no condition (" WHERE " alone would not run).
+        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+        if (!Trim(Condicion).isEmpty())
+            sql += QStringLiteral(" WHERE ") + Trim(Condicion);
         AdoRecordset rs;
         rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
         if (rs.EOF_()) {
@@ -308,7 +310,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
     Q_UNUSED(Tipo);
     QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla
         + QStringLiteral("  with(nolock) ");
-    if (Condicion.isValid())
+    if (Condicion.isValid() && !Trim(Condicion.toString()).isEmpty())
         sql += QStringLiteral(" WHERE ") + Trim(Condicion.toString());
     AdoRecordset rs;
     rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);

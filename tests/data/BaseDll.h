@@ -32,6 +32,8 @@ protected:
         op = nuevo.get();
         mAnterior = Operador::instala(std::move(nuevo));
         ModGlobal::gSSConfidencialidad = false;
+        // A test never ends the process: it counts the requests instead.
+        DB_Dll::TerminaPrograma = [this] { ++terminaciones; };
         db().gEsAdmin = false;
         db().OpenServerADODB(false, 3, textoConexion(), false, false);
         ASSERT_TRUE(db().gOpenFlag);
@@ -57,6 +59,7 @@ protected:
     }
 
     OperadorConAccion* op = nullptr;
+    int terminaciones = 0;
 
 private:
     std::unique_ptr<Operador> mAnterior;

@@ -99,7 +99,7 @@ TEST_F(BusquedasTest, DatosTablaDevuelveElTextoDeLaColumna)
                               false)
                   .toString(),
               QString());
-    EXPECT_EQ(db().DatosTabla("TA_USUARIOS", "ana", "NOMBRE", "VERPROFORMA", 3, "", true, false).toString(),
+    EXPECT_EQ(db().DatosTabla("TA_USUARIOS", " 1 ", "NOMBRE", "VERPROFORMA", 3, "", true, false).toString(),
               QString("ana"));
     EXPECT_TRUE(op->llamadas().isEmpty());
 }

@@ -224,24 +224,47 @@ TEST_F(ConsultasTest, BaseBloqueadaReconectaYPreguntaConElErrorOriginal)
     db().gCnn.setCommandTimeout(1);
     QSqlQuery q(conexion());
     ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+    // While the database stays locked the reconnections fail; the operator frees it
+    // and answers "SI", then "Reintentar" in the error dialog that follows.
+    op->respondeMsgBox(vb::vbYes);
     op->respondeMsgBox(vb::vbRetry);
-    // The operator frees the database before answering "Reintentar".
-    op->alMostrar = [&](const QString&) { QSqlQuery(conexion()).exec("COMMIT"); };
+    op->alMostrar = [&](const QString& mensaje) {
+        if (mensaje.contains("Se perdio la conexion"))
+            QSqlQuery(conexion()).exec("COMMIT");
+    };
     AdoRecordset rs;
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
     EXPECT_TRUE(db().gOpenFlag);
     EXPECT_EQ(db().gCnn.CommandTimeout(), 5);
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.Valor("N").toInt(), 0);
-    ASSERT_GE(op->llamadas().size(), 1);
-    EXPECT_TRUE(op->llamadas().first().titulo.contains("AbrirRecordset"));
+    ASSERT_EQ(op->llamadas().size(), 2);
+    const auto& aviso = op->llamadas().at(0);
+    EXPECT_EQ(aviso.titulo, QString("AVISO AL OPERADOR"));
+    EXPECT_EQ(aviso.estilo, 20);
+    EXPECT_TRUE(aviso.texto.startsWith("\r\n\r\n\r\nSe perdio la conexion con la base de datos "));
+    EXPECT_TRUE(aviso.texto.contains("Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion"));
+    EXPECT_TRUE(op->llamadas().at(1).titulo.contains("AbrirRecordset"));
+    EXPECT_EQ(terminaciones, 0);
+}
+
+TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCierra)
+{
+    db().gCnn.setCommandTimeout(1);
+    QSqlQuery q(conexion());
+    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+    op->respondeMsgBox(vb::vbNo);
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_EQ(terminaciones, 1);
+    EXPECT_FALSE(db().gOpenFlag);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    QSqlQuery(conexion()).exec("COMMIT");
 }
 
 TEST_F(ConsultasTest, BasePerdidaPreguntaYNoCierraElPrograma)
 {
     // The database goes away for good: the file is replaced by something that is no database.
-    int terminado = 0;
-    DB_Dll::TerminaPrograma = [&] { ++terminado; };
     AdoRecordset rs;
     db().AbrirRecordset("SELECT * FROM TA_USUARIOS", rs);
     db().CierraRecordset(rs);

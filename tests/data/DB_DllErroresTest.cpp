@@ -125,7 +125,9 @@ TEST_F(TratamientoErroresTest, DescripcionVaciaYNumeroNegativo)
 {
     op->respondeMsgBox(vb::vbIgnore);
     op->respondeMsgBox(vb::vbIgnore);
-    db.TratamientoErrores(ErrVB(91, ""), QVariant(), QString("R"));
+    ErrVB sinDescripcion(91);
+    sinDescripcion.Description.clear();
+    db.TratamientoErrores(sinDescripcion, QVariant(), QString("R"));
     db.TratamientoErrores(ErrVB(static_cast<long>(static_cast<int>(0x80004005u)), "  Falla general  "), QVariant(),
                           QString("R"));
     EXPECT_EQ(op->llamadas().at(0).texto, QString("Ha ocurrido el Siguiente Error (91) "));
