@@ -141,7 +141,7 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
         const QString s = vb::Trim(Sucursal);
         if (s.size() > 1 && s.startsWith(QLatin1Char('*'))) {
             Sucursal = s.mid(1);
-            filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Q(Sucursal);
+            filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Entero(std::llround(vb::Val(Sucursal)));
             if (!paso([&] {
                     db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Q(K) +
                                             QStringLiteral(" ") + filtro,
