@@ -936,6 +936,8 @@ public:
         const QString primera = t[ini].tipo == Token::Palabra ? t[ini].valor : QString();
         bool fuenteInsert = false;   // INSERT has met its VALUES or SELECT
         bool selectVista = false;    // CREATE … AS SELECT has met its SELECT
+        bool cuerpoWith = false;     // WITH … has met the statement its names serve
+        QString primeraReal;
         int casos = 0;
         int previo = ini;
         for (int i = siguiente(ini, fin); i < fin; previo = i, i = siguiente(i, fin)) {
@@ -955,6 +957,14 @@ public:
             if (w == u"ELSE")
                 return i;
             if (w == u"VALUES" && primera == u"INSERT") { fuenteInsert = true; continue; }
+            if (primera == u"WITH" && !cuerpoWith
+                && (w == u"SELECT" || w == u"INSERT" || w == u"UPDATE" || w == u"DELETE")) {
+                cuerpoWith = true;
+                if (w == u"INSERT")
+                    primeraReal = QStringLiteral("INSERT");
+                continue;
+            }
+            if (w == u"SELECT" && primeraReal == u"INSERT" && !fuenteInsert) { fuenteInsert = true; continue; }
             const bool trasOn = primera != u"SET" && esPalabra(previo, "ON") || esPalabra(previo, "FOR") || esPalabra(previo, "OF")
                 || esSimbolo(previo, ",") || esPalabra(previo, "AFTER");
             if (w == u"SELECT") {
