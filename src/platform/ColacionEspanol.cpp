@@ -353,7 +353,12 @@ bool ColacionEspanol::Registra(sqlite3* db)
         return false;
     if (sqlite3_create_collation(db, Nombre, SQLITE_UTF8, nullptr, &ColacionSqlite) != SQLITE_OK)
         return false;
+#ifdef SQLITE_INNOCUOUS
+    // Innocuous: views and triggers may use LIKE even when the schema is not trusted.
     const int banderas = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+#else
+    const int banderas = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+#endif
     if (sqlite3_create_function(db, "like", 2, banderas, nullptr, &LikeSqlite, nullptr, nullptr) != SQLITE_OK)
         return false;
     return sqlite3_create_function(db, "like", 3, banderas, nullptr, &LikeSqlite, nullptr, nullptr) == SQLITE_OK;
