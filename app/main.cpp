@@ -32,7 +32,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Recepción de Órdenes de Compra"));
 
     QStringList argumentos = app.arguments();
     argumentos.removeFirst();

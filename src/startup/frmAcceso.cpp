@@ -54,8 +54,9 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(6780), px(3360) - 12);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(px(6780), px(3255) + 8);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -193,7 +194,8 @@ void frmAcceso::MensajeInicial(QLineEdit* ObjTxt)
         mEnMensaje = true;
         if (t != hint)
             ObjTxt->setText(hint);
-        ObjTxt->setSelection(0, vb::Trim(hint).size());
+        // Selected from its end back to 0, so the start of the text stays in sight.
+        ObjTxt->setSelection(vb::Trim(hint).size(), -vb::Trim(hint).size());
         ObjTxt->update();
         mEnMensaje = false;
     }
