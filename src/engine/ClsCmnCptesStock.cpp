@@ -619,8 +619,9 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                         l.cantSub = c.EsTransferencia ? Dbl(item22(j)) : 1.0;
                         descarta = l.cantSub == 0;
                     }
-                } else if (c.LoteFijo.isEmpty() && j >= 2) {
-                    l.cantSub = Dbl(item22(j));
+                } else if (c.LoteFijo.isEmpty()) {
+                    if (j >= 2)
+                        l.cantSub = Dbl(item22(j));
                     descarta = l.cantSub == 0 && l.pideLote;
                 }
             }
