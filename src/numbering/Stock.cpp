@@ -190,7 +190,6 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
             return;
         if (finDeLibros)
             break;
-        bool saltea = false;
         const bool sigue = r.Ejecuta({
             [&] {
                 const QVariant letras = rs[QStringLiteral("Letras")];
@@ -209,7 +208,6 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                 if (ultimo.isNull() || hasta.isNull() ||
                     !(Utilidades::ADouble(ultimo) < Utilidades::ADouble(hasta))) {
                     agotado = true;
-                    saltea = true;
                     r.Termina();
                 }
             },
@@ -220,7 +218,6 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                 if (vb::Trim(Nz(vence)).isEmpty())
                     return;
                 if (!(ADate(vence) >= ADate(Fecha))) {
-                    saltea = true;
                     r.Termina();
                 }
             },
@@ -228,7 +225,6 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                 if (EnLista(tc, {"FC", "OT", "PR"}) && !vb::Trim(Sucursal).isEmpty() &&
                     vb::Val(Sucursal) !=
                         Utilidades::ADouble(rs[Talonario::Columna(vb::Trim(Letra), QStringLiteral("_SUC_DEFAULT"))])) {
-                    saltea = true;
                     r.Termina();
                 }
             },
@@ -248,7 +244,6 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
         });
         if (!sigue)
             return;
-        (void)saltea;
         if (!elegido && !paso([&] { rs.MoveNext(); }))
             return;
     }
