@@ -114,12 +114,15 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
         [&] { sql = SS_TSinonimos(sql); },
         [&] {
             if (Lrcs) {
+                // The types it had, read before closing it.
+                const int cursor = Lrcs->CursorType();
+                const int bloqueo = Lrcs->LockType();
                 if (Lrcs->State() != ado::adStateClosed)
                     Lrcs->Close();
                 if (SoloLectura)
                     Lrcs->Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
                 else
-                    Lrcs->Open(sql, gCnn, Lrcs->CursorType(), Lrcs->LockType(), -1);
+                    Lrcs->Open(sql, gCnn, cursor, bloqueo, -1);
                 resultado = !Lrcs->BOF();
             } else {
                 AdoRecordset rs;
@@ -165,12 +168,15 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             // Always on the main connection, without rewriting or translation.
             AdoConnection& cnn = ModGlobal::gDB().gCnn;
             if (Lrcs) {
+                // The types it had, read before closing it.
+                const int cursor = Lrcs->CursorType();
+                const int bloqueo = Lrcs->LockType();
                 if (Lrcs->State() != ado::adStateClosed)
                     Lrcs->Close();
                 if (SoloLectura)
                     Lrcs->Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
                 else
-                    Lrcs->Open(sql, cnn, Lrcs->CursorType(), Lrcs->LockType(), -1);
+                    Lrcs->Open(sql, cnn, cursor, bloqueo, -1);
                 resultado = !Lrcs->BOF();
             } else {
                 AdoRecordset rs;

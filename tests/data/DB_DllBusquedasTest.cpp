@@ -175,3 +175,23 @@ TEST_F(BusquedasTest, ExisteCampoDBYVerCampoDB)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BusquedasTest, SinSoloLecturaConservaCursorYBloqueo)
+{
+    db().gEsAdmin = true;  // the base table, not its view, so that the row can be written
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT * FROM V_TA_DEPOSITO", rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "D1", "IDDEPOSITO", rs, 8, "", false));
+    EXPECT_EQ(rs.LockType(), ado::adLockOptimistic);
+    // The row can be changed through it.
+    rs.Fields().Item("DESCRIPCION").setValue(QString("Central nueva"));
+    rs.Update();
+    db().CierraRecordset(rs);
+    EXPECT_EQ(valor("SELECT DESCRIPCION FROM V_TA_DEPOSITO WHERE IDDEPOSITO = 'D1'").toString(),
+              QString("Central nueva"));
+}
+
+} // namespace

@@ -227,3 +227,56 @@ TEST_F(ConexionTest, ReintentaConectarSinArchivoDejaLaBanderaAbajo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConexionTest, UnProveedorDesconocidoNoDejaLaBanderaArriba)
+{
+    DB_Dll nuevo;
+    op->respondeMsgBox(vb::vbNo);
+    nuevo.OpenServerADODB(false, 3, "PROVIDER=NoExiste.1;Data Source=x;Pwd=Clave99;", true, true);
+    EXPECT_FALSE(nuevo.gOpenFlag);
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_FALSE(op->llamadas().first().texto.contains("Clave99"));
+}
+
+// ---- the local database file ----
+
+TEST_F(ConexionTest, OpenLocalADODBAbreElArchivo)
+{
+    DB_Dll local;
+    local.gProveedor = local.pJETOLEDB40();
+    local.gDBName = rutaBase();
+    local.OpenLocalADODB("", "User ID", "Password");
+    EXPECT_TRUE(local.gOpenFlag);
+    EXPECT_EQ(local.gCnn.State(), ado::adStateOpen);
+    EXPECT_EQ(local.gConnString,
+              "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + rutaBase() + ";User ID=;Password=;");
+    EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+TEST_F(ConexionTest, OpenLocalADODBPideElArchivoQueFalta)
+{
+    DB_Dll local;
+    local.gProveedor = local.pJETOLEDB40();
+    local.gDBName = carpeta() + "/no-existe.mdb";
+    op->respondeArchivoAbrir(rutaBase());
+    local.OpenLocalADODB("", "User ID", "Password");
+    EXPECT_TRUE(local.gOpenFlag);
+    EXPECT_EQ(local.gDBName, rutaBase());
+    const auto dialogos = op->llamadasDe(OperadorGuionado::Tipo::ArchivoAbrir);
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_EQ(dialogos.first().texto, QString("Buscar Base de Datos"));
+}
+
+TEST_F(ConexionTest, OpenLocalADODBCanceladoNoAbreNada)
+{
+    DB_Dll local;
+    local.gProveedor = local.pJETOLEDB40();
+    op->respondeArchivoAbrir("");
+    local.OpenLocalADODB("", "User ID", "Password");
+    EXPECT_FALSE(local.gOpenFlag);
+    EXPECT_EQ(local.gCnn.State(), ado::adStateClosed);
+}
+
+} // namespace
