@@ -469,7 +469,11 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
                 ValorAux = texto(rs.Valor(QStringLiteral("valoraux")));
             }
         },
-        conManejoError(rutina));
+        // A reader does not read again: Retry, like Abort, gives the empty text.
+        [&rutina](const ErrVB& e) {
+            const int r = ManejoError(e, QVariant(), rutina);
+            return r == vb::vbRetry ? int(vb::vbAbort) : r;
+        });
     cierra(rs);
     if (!sigue)
         return QString();
@@ -831,6 +835,18 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
             gSeccionIni = gSeccionIni.left(50);
     });
     ejecuta([&] {
+        // A settings file that is there but cannot be read is told, not silently replaced by defaults.
+        const QFileInfo ini(CarpetaPrograma::Archivo(QStringLiteral("RT520kx.INI")));
+        if (ini.exists()) {
+            QFile f(ini.absoluteFilePath());
+            if (ini.isDir() || !f.open(QIODevice::ReadOnly))
+                Operador::actual().MsgBox(
+                    QStringLiteral("No se puede leer el archivo de configuración %1%2.\r\nSe usan los valores por "
+                                   "defecto; el archivo no se modifica.")
+                        .arg(QDir::toNativeSeparators(ini.absoluteFilePath()),
+                             f.errorString().isEmpty() || ini.isDir() ? QString() : QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
+                    vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        }
         gFlatToolbars = valorNumerico(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), gSeccionIni,
                                                                QStringLiteral("FlatToolbars"), QStringLiteral("1")));
     });
@@ -928,6 +944,7 @@ void RegistrarIngreso(const QString& Proceso)
 {
     DB_Dll& db = gDB();
     QString proceso = Proceso.isEmpty() ? NombreEjecutable() : Proceso;
+    gIdControlAcceso = 0;
     gUsuarioLogeado = db.gUsuario;
     QString tarea;
 

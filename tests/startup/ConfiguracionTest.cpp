@@ -226,3 +226,18 @@ TEST_F(Configuracion, EstadisticasSinClaveLaGrabaYUsa360)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Configuracion, ErrorDeLecturaReintentarDevuelveVacio)
+{
+    conecta();
+    gTablaConfiguracion = "TABLA_QUE_NO_EXISTE";
+    op->respondeMsgBox(vb::vbAbort);  // the data layer's own box
+    op->respondeMsgBox(vb::vbRetry);  // the reader's box: Retry does not read again
+    EXPECT_EQ(Cfg("THEME"), QString());  // and no THEME rule after an error
+    ASSERT_EQ(op->mensajes().size(), 2);
+    EXPECT_TRUE(op->llamadas().last().titulo.contains("Cfg"));
+}
+
+} // namespace

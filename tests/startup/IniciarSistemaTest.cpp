@@ -212,3 +212,38 @@ TEST_F(Inicio, ServidorOracleArmaSuCadena)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Inicio, ArchivoDeConfiguracionIlegibleSeInformaYSigue)
+{
+    ASSERT_TRUE(QDir(carpeta()).mkdir("RT520kx.INI"));  // there, but not a file that can be read
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith("No se puede leer el archivo de configuración"));
+    EXPECT_EQ(gFlatToolbars.toDouble(), 1.0);  // the default
+    EXPECT_EQ(filasAcceso(), 1);
+}
+
+TEST_F(Inicio, ArchivoDeConfiguracionDaElEstiloDeBarras)
+{
+    QFile f(QDir(carpeta()).filePath("RT520kx.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[") + gSeccionIni.toUtf8() + "]\nFlatToolbars=0\n");
+    f.close();
+    QString conexion;
+    // The section needs the workstation's names, which the start-up computes: read it first.
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    const QString seccion = gSeccionIni;
+    LiberaTodo();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("[") + seccion.toUtf8() + "]\nFlatToolbars=0\n");
+    f.close();
+    QString otra;
+    ASSERT_TRUE(IniciarSistema(cadena(), otra, 3));
+    EXPECT_EQ(gFlatToolbars.toDouble(), 0.0);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+} // namespace
