@@ -52,8 +52,9 @@ QString NombreDeProceso()
 
 QString db_dll_texto::SinClaves(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("((?:pwd|password)\\s*=)[^;]*"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("((?:pwd|password)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|\\{[^}]*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString r = texto;
     return r.replace(re, QStringLiteral("\\1***"));
 }
@@ -74,21 +75,35 @@ QString DB_Dll::pSQLOLEDB() const { return kSQLOLEDB; }
 
 namespace {
 
+// A value typed by the operator enters the connection text as one value: one
+// holding ";" (or opening with a quote or brace) is quoted, so that it cannot add
+// or replace another key of the text.
+QString ValorConexion(const QString& valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.startsWith(QLatin1Char('"'))
+        && !valor.startsWith(QLatin1Char('\'')) && !valor.startsWith(QLatin1Char('{')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("\"") + v + QStringLiteral("\"");
+}
+
 // Step B: the connection text from the object's variables.
 QString TextoDeConexion(const DB_Dll& db)
 {
     if (Contiene(db.gServidor, QStringLiteral("#"))) {
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + db.gDBName + QStringLiteral(";User Id=")
-            + db.gUsuario + QStringLiteral(";Password=") + db.gUserPassWord + QStringLiteral(";");
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + ValorConexion(db.gDBName)
+            + QStringLiteral(";User Id=") + ValorConexion(db.gUsuario) + QStringLiteral(";Password=") + ValorConexion(db.gUserPassWord)
+            + QStringLiteral(";");
     }
     if (EsEmbebido(db.gProveedor)) {
         // The embedded database: the database name is its file.
         return QStringLiteral("PROVIDER=") + QLatin1String(ado::ProveedorEmbebido) + QStringLiteral(";Data Source=")
-            + db.gDBName + QStringLiteral(";") + db.gExtended;
+            + ValorConexion(db.gDBName) + QStringLiteral(";") + db.gExtended;
     }
-    return QStringLiteral("PROVIDER=") + kSQLOLEDB + QStringLiteral(";Server=") + db.gServidor
-        + QStringLiteral(";Database =") + db.gDBName + QStringLiteral(";UId=") + db.gUsuario
-        + QStringLiteral(";Pwd=") + db.gUserPassWord + QStringLiteral(";") + db.gExtended;
+    return QStringLiteral("PROVIDER=") + kSQLOLEDB + QStringLiteral(";Server=") + ValorConexion(db.gServidor)
+        + QStringLiteral(";Database =") + ValorConexion(db.gDBName) + QStringLiteral(";UId=") + ValorConexion(db.gUsuario)
+        + QStringLiteral(";Pwd=") + ValorConexion(db.gUserPassWord) + QStringLiteral(";") + db.gExtended;
 }
 
 // Step A: the connection dialog. False when it was cancelled (or none is installed).
@@ -289,9 +304,9 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
         if (!ConnString.isEmpty()) {
             texto = ConnString + clave;
         } else {
-            texto = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + gDBName
-                + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD
-                + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended + clave;
+            texto = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + ValorConexion(gDBName)
+                + QStringLiteral(";") + CadenaID + QStringLiteral("=") + ValorConexion(gUsuario) + QStringLiteral(";") + CadenaPWD
+                + QStringLiteral("=") + ValorConexion(gUserPassWord) + QStringLiteral(";") + gExtended + clave;
         }
         try {
             gCnn.Open(texto, QString(), QString(), -1);
@@ -315,13 +330,13 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             }
             if (estado == QLatin1String("3031")) {
                 if (gIgnoraPassWord.toBool()) {
-                    clave = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                    clave = QStringLiteral("Jet OLEDB:Database Password=") + ValorConexion(gUserPassWord) + QStringLiteral(";");
                 } else {
                     const QString r = Operador::actual().InputBox(QStringLiteral("ingrese el password:"),
                                                                   QStringLiteral("Password Access"));
                     if (r.isEmpty())
                         return;  // cancelled: nothing more to try
-                    clave = QStringLiteral(" Jet OLEDB:Database Password=") + r + QStringLiteral(";");
+                    clave = QStringLiteral(" Jet OLEDB:Database Password=") + ValorConexion(r) + QStringLiteral(";");
                 }
                 continue;
             }

@@ -195,3 +195,32 @@ TEST_F(BusquedasTest, SinSoloLecturaConservaCursorYBloqueo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BusquedasTest, LosErroresDelCatalogoVanAlDialogoDeLaConexionPrincipal)
+{
+    DB_Dll otra;  // never opened: reading its catalogue fails
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_FALSE(otra.ExisteTablaDB("TA_USUARIOS"));
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains(" - VerificaCampos Aviso al operador!!! - 5 "));
+    op->respondeMsgBox(vb::vbIgnore);
+    op->respondeMsgBox(vb::vbIgnore);
+    EXPECT_FALSE(otra.ExisteCampoDB("TA_USUARIOS", "NOMBRE"));
+}
+
+TEST_F(BusquedasTest, UnaColumnaQueNoSePuedeAgregarDejaSuError)
+{
+    db().gCnn.Errors().Clear();
+    // A column that refuses nulls needs a default on a table with rows.
+    EXPECT_TRUE(db().VerCampoDB("TA_USUARIOS", "OBLIGATORIA", true, "int", false, QVariant()));
+    EXPECT_GE(db().gCnn.Errors().Count(), 1);
+    EXPECT_FALSE(db().ExisteCampoDB("TA_USUARIOS", "OBLIGATORIA"));
+    db().gCnn.Errors().Clear();
+    EXPECT_TRUE(db().VerCampoDB("TA_USUARIOS", "CONDEFECTO", true, "int", false, 7));
+    EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+    EXPECT_EQ(valor("SELECT CONDEFECTO FROM TA_USUARIOS WHERE NOMBRE = 'ana'").toInt(), 7);
+}
+
+} // namespace

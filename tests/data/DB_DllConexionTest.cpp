@@ -280,3 +280,33 @@ TEST_F(ConexionTest, OpenLocalADODBCanceladoNoAbreNada)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConexionTest, UnValorTecleadoNoAgregaClavesAlTexto)
+{
+    DB_Dll nuevo;
+    nuevo.gServidor = "SRV";
+    nuevo.gDBName = "EMPRESA";
+    nuevo.gUsuario = "sa";
+    nuevo.gUserPassWord = "x;Database=OTRA";
+    nuevo.OpenServerADODB(true, 3, "", true, true);  // no dialog: cancelled after the text is built
+    EXPECT_EQ(nuevo.gConnString,
+              QString("PROVIDER=SQLOLEDB;Server=SRV;Database =EMPRESA;UId=sa;Pwd=\"x;Database=OTRA\";"));
+}
+
+TEST_F(ConexionTest, UnArchivoConPuntoYComaSeAbreIgual)
+{
+    const QString ruta = carpeta() + "/base;Data Source=otra.db";
+    ASSERT_TRUE(QFile::copy(rutaBase(), ruta));
+    DB_Dll nuevo;
+    DB_Dll::PedirAcceso = [&](DB_Dll&, DB_Dll::DatosAcceso& datos) {
+        datos.Plataforma = 2;
+        datos.DBName = ruta;
+        return true;
+    };
+    nuevo.OpenServerADODB(true, 3, "", false, false);
+    EXPECT_TRUE(nuevo.gOpenFlag);
+}
+
+} // namespace

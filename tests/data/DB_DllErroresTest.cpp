@@ -177,3 +177,18 @@ TEST_F(TratamientoErroresTest, UnaClaveNuncaLlegaALaCajaNiAlLog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TratamientoErroresTest, UnaClaveEntreComillasTambienSeOculta)
+{
+    op->respondeMsgBox(vb::vbAbort);
+    db.TratamientoErrores(ErrVB(5, "Falla: Pwd=\"se;creta\";Server=S; Password = 'otra' ;"), QVariant(), QString("R"));
+    const QString texto = op->llamadas().first().texto;
+    EXPECT_FALSE(texto.contains("se;creta"));
+    EXPECT_FALSE(texto.contains("creta"));
+    EXPECT_FALSE(texto.contains("otra"));
+    EXPECT_TRUE(texto.contains("Server=S"));
+}
+
+} // namespace
