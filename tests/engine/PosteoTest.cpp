@@ -1,0 +1,161 @@
+// The posting run as a whole: executing mode in one transaction, the
+// reception-date stamp in the batch, re-entry, failed lookups, speed.
+#include "PruebaMotor.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class Posteos : public PruebaMotor {};
+
+TEST_F(Posteos, ModoEjecucionEscribeTodoEnUnaTransaccion)
+{
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    MSFlexGrid g;
+    preparaGrilla(g, QStringLiteral("AJP"));
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+    linea(g, QStringLiteral("A2"), QStringLiteral("3"));
+    Posteo p;
+    p.tc = QStringLiteral("AJP");
+    p.tcOrigen.clear();
+    p.origen.clear();
+    p.genera = false;
+    postea(g, p);
+    ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    EXPECT_FALSE(ModGlobal::gDB().gCnn.EnTransaccion());
+    EXPECT_EQ(valor("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'AJP'").toDouble(), 5.0);
+}
+
+TEST_F(Posteos, FallaEnModoEjecucionNoDejaNada)
+{
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    // A row already holding sequence 2 of the voucher makes the second row fail.
+    ASSERT_TRUE(ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Cantidad) "
+                        "VALUES ('AJP ', '000100000123R', 1, 2, 99)"));
+    MSFlexGrid g;
+    preparaGrilla(g, QStringLiteral("AJP"));
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+    linea(g, QStringLiteral("A2"), QStringLiteral("3"));
+    Posteo p;
+    p.tc = QStringLiteral("AJP");
+    p.tcOrigen.clear();
+    p.origen.clear();
+    p.genera = false;
+    postea(g, p);
+    EXPECT_TRUE(p.hayError);
+    EXPECT_FALSE(ModGlobal::gDB().gCnn.EnTransaccion());
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).first().titulo, QStringLiteral("Aviso al operador"));
+    // The first row was undone with the rest.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STOCK").toInt(), 1);
+}
+
+TEST_F(Posteos, FechaDeRecepcionVaEnElLote)
+{
+    tipo(QStringLiteral("FCC"), QStringLiteral("COMPRAS"), QStringLiteral("E"));
+    ASSERT_TRUE(ejecuta("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC  ', '000100000045X')"));
+    MSFlexGrid g;
+    preparaGrilla(g, QStringLiteral("FCC"));
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+    Posteo p;
+    p.tc = QStringLiteral("FCC");
+    postea(g, p);
+    ASSERT_FALSE(p.hayError);
+    // Nothing was written yet: the stamp waits in the script, before the rows.
+    EXPECT_TRUE(valor("SELECT FECHARECEPCION FROM C_MV_CPTE").isNull());
+    const int estampa = p.sql.indexOf(QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion="));
+    ASSERT_GE(estampa, 0) << p.sql.toStdString();
+    EXPECT_LT(estampa, p.sql.indexOf(QStringLiteral("INSERT INTO V_MV_STOCK")));
+    // A purchasing kind writes no complement.
+    EXPECT_FALSE(p.sql.contains(QStringLiteral("IdComplemento")));
+    ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
+    EXPECT_EQ(texto("SELECT FECHARECEPCION FROM C_MV_CPTE"), QStringLiteral("14/12/2026"));
+}
+
+TEST_F(Posteos, ObligatorioSinEstampa)
+{
+    tipo(QStringLiteral("FCC"), QStringLiteral("COMPRAS"), QStringLiteral("E"));
+    configura(QStringLiteral("IR_Oblig"), QStringLiteral("SI"));
+    MSFlexGrid g;
+    preparaGrilla(g, QStringLiteral("FCC"));
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+    Posteo p;
+    p.tc = QStringLiteral("FCC");
+    postea(g, p);
+    EXPECT_FALSE(p.sql.contains(QStringLiteral("FechaRecepcion")));
+}
+
+TEST_F(Posteos, UnSegundoPosteoDuranteElPrimeroSeRechaza)
+{
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+    linea(g, QStringLiteral("A2"), QStringLiteral("2"));
+    bool intentado = false;
+    Posteo segundo;
+    op->alProcesarEventos([&] {
+        if (intentado)
+            return;
+        intentado = true;
+        ClsCmnCptes otro;
+        MSFlexGrid g2;
+        otro.InicializaGrids(nullptr, &g2, nullptr, nullptr, nullptr, nullptr, nullptr, QStringLiteral("IR"));
+        linea(g2, QStringLiteral("B1"), QStringLiteral("1"));
+        otro.ActualizaStock(g2, segundo.tc, segundo.sucNroLetra, segundo.complemento, segundo.fecha, segundo.deposito,
+                            segundo.destino, segundo.motivo, segundo.tcOrigen, segundo.origen, false, segundo.cuenta,
+                            true, segundo.sql, segundo.hayError, segundo.tecnico, segundo.loteFijo, segundo.aduana,
+                            segundo.loteOrigen, 0, false, segundo.vendedor, 0, segundo.moneda, segundo.cotizacion);
+    });
+    Posteo p;
+    postea(g, p);
+    ASSERT_TRUE(intentado);
+    EXPECT_TRUE(segundo.hayError);
+    EXPECT_TRUE(segundo.sql.isEmpty());
+    EXPECT_FALSE(p.hayError);
+    EXPECT_EQ(p.sql.count(QStringLiteral("INSERT INTO V_MV_STOCK")), 2);
+    EXPECT_FALSE(ClsCmnCptes::PosteoEnCurso());
+}
+
+TEST_F(Posteos, AbandonarUnaLecturaFallidaTerminaConError)
+{
+    ASSERT_TRUE(ejecuta("DROP TABLE V_MA_ARTICULOS"));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("A1"), QStringLiteral("2"), {{38, QStringLiteral("0")}});
+    // The data class's own box first, then the run's: both abandoned.
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbAbort);
+    Posteo p;
+    postea(g, p);
+    EXPECT_TRUE(p.hayError);
+    EXPECT_FALSE(p.sql.contains(QStringLiteral("INSERT INTO V_MV_STOCK")));
+    EXPECT_EQ(op->pendientes(), 0);
+}
+
+TEST_F(Posteos, MilLineasYDiezMilSeriesEnMenosDeUnSegundo)
+{
+    for (int i = 0; i < 200; ++i)
+        articulo(QStringLiteral("ART%1").arg(i), QStringLiteral("3"));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    for (int i = 0; i < 990; ++i)
+        linea(g, QStringLiteral("ART%1").arg(i % 200), QStringLiteral("1"), {{38, QStringLiteral("0")}});
+    for (int i = 0; i < 10; ++i) {
+        QString series = QStringLiteral("|");
+        for (int s = 0; s < 1000; ++s)
+            series += QStringLiteral("S%1-%2|").arg(i).arg(s);
+        linea(g, QStringLiteral("ART%1").arg(i), QStringLiteral("1000"),
+              {{19, QStringLiteral("1")}, {22, series}});
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    Posteo p;
+    postea(g, p);
+    const qint64 ms = reloj.elapsed();
+    ASSERT_FALSE(p.hayError);
+    EXPECT_EQ(p.sql.count(QStringLiteral("INSERT INTO V_MV_STOCK")), 990 + 10000);
+    EXPECT_LT(ms, 1000) << "posting took " << ms << " ms";
+    std::cerr << "[ posteo ] " << ms << " ms\n";
+}
+
+} // namespace
