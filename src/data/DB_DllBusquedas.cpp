@@ -251,31 +251,9 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 
 QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo)
 {
+    // No condition reads like a blank one; the extension stays local.
     QString sinCondicion;
-    bool dada = false;
-    QVariant resultado;
-    for (int vuelta = 0;; ++vuelta) {
-        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
-        if (dada)
-            sql += QStringLiteral(" WHERE ") + Trim(sinCondicion);
-        AdoRecordset rs;
-        rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-        if (rs.EOF_()) {
-            rs.Close();
-            return resultado;
-        }
-        const QVariant mayor = rs.Valor(QStringLiteral("MAYOR"));
-        if (vuelta == 0 && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0
-            && Trim(Utilidades::NzTexto(mayor)).startsWith(QLatin1Char('0'))) {
-            sinCondicion = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
-            dada = true;
-            rs.Close();
-            continue;
-        }
-        resultado = TipoDe(Tipo) == 7 ? QVariant(Utilidades::NzTexto(mayor)) : QVariant(NumeroDeCampo(mayor));
-        rs.Close();
-        return resultado;
-    }
+    return BuscaMaximo(QueTabla, QueCampo, Tipo, sinCondicion);
 }
 
 QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,

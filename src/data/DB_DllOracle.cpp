@@ -121,22 +121,26 @@ bool EsDeNombre(QChar c)
         || c == QLatin1Char('@');
 }
 
-// Marks the characters that stand inside quoted texts ('…' with '' inside, "…").
+// Marks the characters that stand inside quoted texts ('…' with '' inside) and
+// quoted names ("…", […]).
 QVector<bool> Entrecomillado(const QString& s)
 {
     QVector<bool> dentro(s.size(), false);
-    QChar abierta;
+    QChar cierre;
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
-        if (abierta.isNull()) {
+        if (cierre.isNull()) {
             if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                abierta = c;
+                cierre = c;
+                dentro[i] = true;
+            } else if (c == QLatin1Char('[')) {
+                cierre = QLatin1Char(']');
                 dentro[i] = true;
             }
         } else {
             dentro[i] = true;
-            if (c == abierta)
-                abierta = QChar();
+            if (c == cierre)
+                cierre = QChar();
         }
     }
     return dentro;

@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCorte{"UPDATE T SET ROLLBACK_FLAG = 1, XDELETE = 2", {"UPDATE T SET ROLLBACK_FLAG = 1, XDELETE = 2"}},
         // Text before the first keyword never runs.
         CasoCorte{"SELECT 1", {}},
+        CasoCorte{"UPDATE T SET [ORDEN DELETE ] = 1, \"GRANT \" = 2", {"UPDATE T SET [ORDEN DELETE ] = 1, \"GRANT \" = 2"}},
         CasoCorte{"IF NOT EXISTS (SELECT * FROM T WHERE A='x') INSERT INTO T VALUES ('x')",
                   {"IF NOT EXISTS (SELECT * FROM T WHERE A='x')", "INSERT INTO T VALUES ('x')"}},
         CasoCorte{"BEGIN TRANS\r\nGO\r\nDELETE FROM T\r\nROLLBACK TRANS", {"SET TRANSACTION", "DELETE FROM T", "ROLLBACK"}}));
