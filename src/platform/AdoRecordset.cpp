@@ -106,12 +106,18 @@ void Datos::preparaColumnas()
 {
     ncols = static_cast<int>(nombres.size());
     indice.clear();
-    for (int i = ncols - 1; i >= 0; --i)
+    exacto.clear();
+    for (int i = ncols - 1; i >= 0; --i) {
         indice.insert(nombres[i].toLower(), i);   // the first of equal names wins
+        exacto.insert(nombres[i], i);
+    }
 }
 
 int Datos::columna(const QString& nombre) const
 {
+    const auto e = exacto.constFind(nombre);
+    if (e != exacto.constEnd())
+        return e.value();
     const auto it = indice.constFind(nombre.toLower());
     if (it != indice.constEnd())
         return it.value();
