@@ -59,8 +59,10 @@ public:
 
     // Runs a statement or a batch. A query gives back its rows (a batch: the rows of its
     // last query); otherwise a closed recordset. RecordsAffected is the sum of the rows
-    // changed by every INSERT/UPDATE/DELETE of the text (-1 when none changed rows and
-    // the text was a query).
+    // changed by every INSERT/UPDATE/DELETE of the text (-1 when the text ran none).
+    // On the embedded database a key or constraint failure ends its own statement only
+    // and the batch goes on, as on the server; every failure is in Errors() and the first
+    // one is thrown once the batch has ended.
     AdoRecordset Execute(const QString& CommandText, long long& RecordsAffected, long long Options = -1);
     AdoRecordset Execute(const QString& CommandText);
 
@@ -69,6 +71,9 @@ public:
     int BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+    // A transaction opened through this layer (BeginTrans, or a batch's BEGIN TRANSACTION on
+    // the embedded database) is still open. A SQL Server batch's own BEGIN TRANSACTION
+    // runs on the server and is not counted here.
     bool EnTransaccion() const;
 
     AdoErrors& Errors();
