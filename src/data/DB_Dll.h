@@ -61,7 +61,8 @@ public:
     };
     // The start-up installs the connection dialog here; it receives the object's
     // values, lets the operator change them and returns true for "Aceptar".
-    // When nothing is installed the dialog counts as cancelled.
+    // When nothing is installed the dialog counts as cancelled. The values given
+    // back enter the connection text as values only (one holding ";" is quoted).
     using PedidoAcceso = std::function<bool(DB_Dll& db, DatosAcceso& datos)>;
     static inline PedidoAcceso PedirAcceso;
 
@@ -121,7 +122,9 @@ public:
     QString StripBrackets(const QString& rsObjName) const;
     QString StripOwner(QString& rsTblName);
     QString StripFileName(const QString& rsFileName) const;
-    // 24: runs a command or batch; reports nothing: errors stay in gCnn.Errors().
+    // 24: runs a command or batch; reports nothing: errors stay in gCnn.Errors() (a
+    // truncation, native 8152, included; a failure the provider did not list is added),
+    // so a caller that commits only on an empty collection never commits a failed write.
     // SentenciaSQL comes back rewritten. Lrcs (when given) receives the command's recordset.
     void EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs = nullptr);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset& Lrcs);
