@@ -346,6 +346,31 @@ TEST_F(AdoSqlite, OpenSchemaDeTablasYColumnas)
     EXPECT_EQ(una["COLUMN_NAME"].toString(), QStringLiteral("CANT"));
 }
 
+TEST_F(AdoSqlite, ClavesSinMayusculasYBlancosAlrededorDelIgual)
+{
+    AdoConnection otra;
+    otra.Open(QStringLiteral("  provider = sqlite ;  DATA SOURCE  =  %1 ; Mode=Share Deny None;").arg(ruta));
+    EXPECT_EQ(otra.State(), ado::adStateOpen);
+    AdoConnection llaves;
+    llaves.Open(QStringLiteral("Provider=SQLite;Data Source={%1};").arg(ruta));
+    EXPECT_EQ(llaves.State(), ado::adStateOpen);
+    AdoConnection despues;
+    despues.setConnectionString(cadena());
+    despues.Open();
+    EXPECT_EQ(despues.State(), ado::adStateOpen);
+    long long n = 0;
+    despues.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE C = 'nada'"), n);
+    EXPECT_EQ(n, 0);
+}
+
+TEST(AdoConexion, TextoSinProveedor)
+{
+    AdoConnection cn;
+    EXPECT_THROW(cn.Open(QStringLiteral("Data Source=x;")), ErrVB);
+    EXPECT_EQ(cn.Errors().Count(), 1);
+    EXPECT_THROW(cn.Execute(QStringLiteral("SELECT 1")), ErrVB);
+}
+
 TEST(AdoConexion, ProveedorDesconocido)
 {
     AdoConnection cn;
