@@ -972,6 +972,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             odbc += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(usuario), valorOdbc(d->clave));
         odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+        // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         db.setDatabaseName(odbc);
         const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
@@ -991,6 +993,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
                           QStringLiteral("Proveedor no disponible en este equipo: %1").arg(proveedor));
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), d->nombreQt);
+        // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         db.setDatabaseName(valorDe(partes, {"datasource"}));
         db.setUserName(UserID.isEmpty() ? valorDe(partes, {"userid", "uid", "user"}) : UserID);
         db.setPassword(d->clave);
@@ -1010,6 +1014,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->dialecto = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? ado::Dialecto::Sqlite
                                                                                      : ado::Dialecto::SqlServer;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+        // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         db.setDatabaseName(resto.join(u';') + u';');
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(d->connectionTimeout > 0 ? d->connectionTimeout : 5));
         if (!UserID.isEmpty())
