@@ -164,3 +164,19 @@ TEST(DB_DllArchivoErrores, GuardaLaRuta)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DB_DllSQLValue, NumeroConPuntoSeaCualSeaLaConfiguracionRegional)
+{
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString ingles = DB_Dll::SQLValue(QString("12.5"), "@");
+    const QString numero = DB_Dll::SQLValue(12.5, "@");
+    QLocale::setDefault(anterior);
+    EXPECT_EQ(ingles, QString("12.5"));
+    EXPECT_EQ(numero, QString("12.5"));
+    EXPECT_EQ(DB_Dll::SQLValue(QString("12,5"), "@"), QString("12.5"));
+}
+
+} // namespace
