@@ -6,6 +6,15 @@
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
 
+// 1: the reception window Frm_Velmora runs the start-up in its load and is
+// the main window; 0: a plain main window after the start-up.
+#ifndef VELMORA_VENTANA_PRINCIPAL
+#define VELMORA_VENTANA_PRINCIPAL 0
+#endif
+#if VELMORA_VENTANA_PRINCIPAL
+#include "reception/Frm_Velmora.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -30,20 +39,36 @@ int creaDemo()
 
 int main(int argc, char** argv)
 {
+    // Creating the demo database needs no display: it runs before any window system is touched.
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--crear-demo") {
+            QCoreApplication nucleo(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+            return creaDemo();
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
 
     QStringList argumentos = app.arguments();
     argumentos.removeFirst();
-    if (argumentos.contains(QStringLiteral("--crear-demo")))
-        return creaDemo();
 
     frmAcceso::InstalaComoDialogoDeAcceso();
-    QString cadenaConexion;
-    if (!ModGlobal::IniciarSistema(argumentos.join(QLatin1Char(' ')), cadenaConexion, 3))
-        return 0;
-
+    const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
+#if VELMORA_VENTANA_PRINCIPAL
+    {
+        // The window's load runs the start-up; without a connection the program ends.
+        Frm_Velmora ventana;
+        if (!ventana.Form_Load(parametros))
+            return 0;
+        ventana.showMaximized();
+        resultado = app.exec();
+    }
+#else
+    QString cadenaConexion;
+    if (!ModGlobal::IniciarSistema(parametros, cadenaConexion, 3))
+        return 0;
     {
         QMainWindow ventana;
         ventana.setObjectName(QStringLiteral("Frm_Velmora"));
@@ -53,6 +78,8 @@ int main(int argc, char** argv)
         ventana.showMaximized();
         resultado = app.exec();
     }
+#endif
+    // Closes the login-log row (once: nothing is left to close when the window did it).
     ModGlobal::LiberarObjetos();
     ModGlobal::LiberaTodo();
     return resultado;

@@ -1014,6 +1014,9 @@ void RegistrarIngreso(const QString& Proceso)
 
 void RegistrarEgreso()
 {
+    // Without an open main connection there is no row of this run to close.
+    if (!sDB || !sDB->gOpenFlag)
+        return;
     try {
         const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
             + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))

@@ -38,6 +38,8 @@ struct CasoMoneda {
     const char* esperado;
 };
 
+void PrintTo(const CasoMoneda& c, std::ostream* os) { *os << c.valor << " / " << c.decimales; }
+
 class FmtMonedaCasos : public Rutinas, public ::testing::WithParamInterface<CasoMoneda> {};
 
 TEST_P(FmtMonedaCasos, FormateaConLaConfiguracionRegional)
@@ -71,6 +73,8 @@ struct CasoHora {
     bool forzar;
     double esperado;
 };
+
+void PrintTo(const CasoHora& c, std::ostream* os) { *os << "\"" << c.texto << "\""; }
 
 class HoraAMinutosCasos : public Rutinas, public ::testing::WithParamInterface<CasoHora> {};
 
