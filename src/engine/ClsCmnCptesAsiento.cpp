@@ -296,7 +296,7 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
             mUltimoNroAsiento.insert(claveNumero, numero);
         },
         [&] {
-            const QString fechaHora = vb::Format(QDateTime::currentDateTime(), QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+            const QDateTime fechaHora = QDateTime::currentDateTime();
             const QString unegocio = Igual(ModGlobal::gUNegocio, QStringLiteral("Null")) ? ModGlobal::gUNegocio
                                                                                           : Lit(ModGlobal::gUNegocio);
             const QString caja = Trim(ModGlobal::gCaja);

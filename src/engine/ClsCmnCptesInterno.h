@@ -11,6 +11,7 @@
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,19 @@ inline QString Num(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral
 inline QString Num(Moneda v) { return v.aInvariante(); }
 inline QString Num(double v) { return Num(Moneda::desdeDouble(v)); }
 inline QString Num(long long v) { return QString::number(v); }
-// A date typed by the operator, as the database takes it.
-inline QString LitFecha(const QString& fecha) { return Lit(fecha); }
+// Dates enter statements in an unambiguous form (ODBC canonical, style 120)
+// whatever the workstation's or the server's date format; a text that is not
+// a date goes in quoted, for the database to refuse.
+inline QString LitFecha(const QDateTime& fecha)
+{
+    return QStringLiteral("CONVERT(DATETIME, '") + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QStringLiteral("', 120)");
+}
+inline QString LitFecha(const QString& fecha)
+{
+    const auto leida = vb::LeeFecha(vb::Trim(fecha));
+    return leida ? LitFecha(*leida) : Lit(fecha);
+}
 
 // ---- texts and codes ----
 inline QString Trim(const QString& s) { return vb::Trim(s); }

@@ -69,7 +69,8 @@ TEST_F(Posteos, FechaDeRecepcionVaEnElLote)
     // A purchasing kind writes no complement.
     EXPECT_FALSE(p.sql.contains(QStringLiteral("IdComplemento")));
     ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
-    EXPECT_EQ(texto("SELECT FECHARECEPCION FROM C_MV_CPTE"), QStringLiteral("14/12/2026"));
+    EXPECT_TRUE(texto("SELECT FECHARECEPCION FROM C_MV_CPTE").startsWith(QStringLiteral("2026-12-14")))
+        << texto("SELECT FECHARECEPCION FROM C_MV_CPTE").toStdString();
 }
 
 TEST_F(Posteos, ObligatorioSinEstampa)
