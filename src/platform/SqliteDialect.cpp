@@ -889,7 +889,7 @@ public:
             s.original = original(ini, i);
             return true;
         }
-        if (w == u"SET" && t[s1].tipo == Token::Palabra && opcionesDeSesion().contains(t[s1].valor)) {
+        if (w == u"SET" && s1 < fin && t[s1].tipo == Token::Palabra && opcionesDeSesion().contains(t[s1].valor)) {
             i = finDeSentencia(ini, fin);
             return false;
         }

@@ -219,3 +219,25 @@ TEST(SqliteDialect, AgregaRowidSoloAConsultasDeUnaTabla)
 }
 
 } // namespace
+
+namespace {
+
+// Every cut of real statements either translates or is refused with a reason: never a crash.
+TEST(SqliteDialect, TextosCortadosEnCualquierPuntoNoRompenNada)
+{
+    const QString lote = QStringLiteral(
+        "SET NOCOUNT ON\rBEGIN TRANSACTION \r\rIF NOT EXISTS (SELECT TOP 1 * FROM dbo.T with(nolock) WHERE a = N'x''y') "
+        "INSERT T (a, b) VALUES ('a' + CONVERT(VARCHAR(10), GETDATE(), 103), LEN(ISNULL(c, '')))\rELSE BEGIN UPDATE [T] "
+        "SET b = CASE WHEN b > 0 THEN SUBSTRING(b, 1, 2) ELSE CAST(b AS MONEY) END WHERE CHARINDEX('-', a) > 0 "
+        "DELETE T WHERE a IN (SELECT TOP (2) a FROM U UNION SELECT a FROM V) END /* fin */ -- ya\rCOMMIT TRAN");
+    const SqliteDialect d;
+    ASSERT_TRUE(d.TraduceLote(lote).ok()) << d.TraduceLote(lote).error.toStdString();
+    for (int n = 0; n <= lote.size(); ++n) {
+        const auto r = d.TraduceLote(lote.left(n));
+        EXPECT_TRUE(r.ok() || !r.error.isEmpty());
+        const auto r2 = d.TraduceLote(lote.mid(n));
+        EXPECT_TRUE(r2.ok() || !r2.error.isEmpty());
+    }
+}
+
+} // namespace
