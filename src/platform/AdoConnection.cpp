@@ -1220,9 +1220,11 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
         q.setForwardOnly(true);
         if (!q.exec(sql))
             d->falla(d->errorQt(q.lastError(), sql));
+        const int columnas = q.record().count();
         while (q.next()) {
             QVariantList f;
-            for (int i = 0; i < q.record().count(); ++i)
+            f.reserve(columnas);
+            for (int i = 0; i < columnas; ++i)
                 f << q.value(i);
             filas << f;
         }
