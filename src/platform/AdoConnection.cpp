@@ -7,6 +7,7 @@
 #include "platform/FuncionesSqlite.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -182,6 +183,14 @@ void enlaza(sqlite3_stmt* st, int i, const QVariant& v)
 
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"'; }
 
+// A command that runs longer than the connection's CommandTimeout is stopped, as the
+// server's query time-out does.
+int vigilaTiempo(void* datos)
+{
+    const qint64 limite = static_cast<AdoConnection::Impl*>(datos)->limiteMs;
+    return limite > 0 && QDeadlineTimer::current().deadline() > limite ? 1 : 0;
+}
+
 } // namespace
 
 // ---- Impl ---------------------------------------------------------------------------
@@ -306,6 +315,13 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
             e.Description = QStringLiteral("The statement conflicted with a constraint. (%1)").arg(mensaje);
             break;
         }
+        return e;
+    }
+    if (primario == SQLITE_INTERRUPT) {
+        e.Number = static_cast<int>(0x80040E31u);
+        e.SQLState = QStringLiteral("HYT00");
+        e.NativeError = 0;
+        e.Description = QStringLiteral("Query timeout expired");
         return e;
     }
     if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
@@ -717,6 +733,11 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         falla(e);
     }
     Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
+    limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
+    struct FinDelLimite {
+        qint64& l;
+        ~FinDelLimite() { l = 0; }
+    } finDelLimite{limiteMs};
     if (esConsulta && !ocultaRowid.isEmpty()) {
         const Sentencia* s = ultimaConsulta(r.sentencias);
         if (s) {
@@ -943,6 +964,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->traduce = true;
         d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);
         sqlite3_exec(d->lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        sqlite3_progress_handler(d->lite, 10000, vigilaTiempo, d.get());
         sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
     } else if (esServidor) {
         d->dialecto = ado::Dialecto::SqlServer;

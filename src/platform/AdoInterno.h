@@ -75,6 +75,7 @@ struct AdoConnection::Impl {
     bool traduce = false;        // statements go through SqliteDialect
     bool conFunciones = false;   // the layer's functions and collation are registered
     int nivelTransaccion = 0;
+    qint64 limiteMs = 0;         // while a command runs: when CommandTimeout expires (monotonic ms), 0 = none
 
     ~Impl();
     void cierraBase();

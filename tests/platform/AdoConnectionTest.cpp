@@ -294,6 +294,21 @@ TEST_F(AdoSqlite, DosProgramasSobreUnArchivoEsperanYLuegoFallanLimpio)
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T"), 2);
 }
 
+TEST_F(AdoSqlite, UnComandoQuePasaElTiempoDeEsperaSeDetiene)
+{
+    cn.setCommandTimeout(1);
+    QElapsedTimer reloj;
+    reloj.start();
+    const ErrVB e = falla(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000000000) "
+                                         "SELECT COUNT(*) FROM n"));
+    EXPECT_EQ(e.Number, static_cast<int>(0x80040E31u));
+    EXPECT_LT(reloj.elapsed(), 4000);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Query timeout expired"));
+    cn.setCommandTimeout(30);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T"), 0);
+}
+
 TEST_F(AdoSqlite, FuncionesRegistradas)
 {
     long long n = 0;
