@@ -310,3 +310,22 @@ TEST_F(ConexionTest, UnArchivoConPuntoYComaSeAbreIgual)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConexionTest, ReintentaConectarSaltadoConIgnorarNoLevantaLaBandera)
+{
+    DB_Dll nuevo;
+    nuevo.gCnn.setConnectionString("PROVIDER=NoExiste.1;Data Source=x;");
+    op->respondeMsgBox(vb::vbIgnore);
+    nuevo.ReintentaConectar();
+    EXPECT_FALSE(nuevo.gOpenFlag);
+    EXPECT_EQ(nuevo.gCnn.State(), ado::adStateClosed);
+    // Whether the provider's failure is the silent general one or another error
+    // answered with "Ignorar", the flag stays down.
+    EXPECT_LE(op->llamadas().size(), 1);
+    if (!op->llamadas().isEmpty())
+        EXPECT_TRUE(op->llamadas().first().titulo.contains("AbrirRecordset"));
+}
+
+} // namespace
