@@ -223,13 +223,13 @@ private:
         mColumnas.append({QStringLiteral("UD"), 10 * mm, Qt::AlignLeft,
                           [](const ReporteIROC::Renglon& r) { return r.Unidad; }});
         if (c.HayLotes)
-            mColumnas.append({QStringLiteral("Lote"), 24 * mm, Qt::AlignLeft,
+            mColumnas.append({QStringLiteral("Lote"), 23 * mm, Qt::AlignLeft,
                               [](const ReporteIROC::Renglon& r) { return r.Lote; }});
         if (c.HaySeries)
-            mColumnas.append({QStringLiteral("Serie"), 24 * mm, Qt::AlignLeft,
+            mColumnas.append({QStringLiteral("Serie"), 23 * mm, Qt::AlignLeft,
                               [](const ReporteIROC::Renglon& r) { return r.Serie; }});
         if (c.HayVencimientos)
-            mColumnas.append({QStringLiteral("Vencimiento"), 21 * mm, Qt::AlignLeft,
+            mColumnas.append({QStringLiteral("Vencimiento"), 24 * mm, Qt::AlignLeft,
                               [](const ReporteIROC::Renglon& r) { return TextoFecha(r.Vencimiento); }});
         mColumnas.append({QStringLiteral("Cantidad"), 22 * mm, Qt::AlignRight,
                           [](const ReporteIROC::Renglon& r) { return TextoCantidad(r.Cantidad); }});
@@ -266,7 +266,11 @@ private:
         }
 
         // The report's identity, boxed on the right.
-        const QRectF caja(izq + 4 * mm, 0, ancho - izq - 4 * mm, 21 * mm);
+        const QFont titulo = fuente(11, true);
+        const QFont numero = fuente(12, true);
+        const double relleno = 1.8 * mm;
+        const double altoCaja = relleno * 2 + altoTexto(titulo) + altoTexto(numero) + altoTexto(chica) + 1 * mm;
+        const QRectF caja(izq + 4 * mm, 0, ancho - izq - 4 * mm, altoCaja);
         if (p) {
             QPen pen(Qt::black);
             pen.setWidthF(0.8 * pr.resolution() / 72.0);
@@ -274,9 +278,7 @@ private:
             p->setBrush(Qt::NoBrush);
             p->drawRect(caja);
         }
-        const QFont titulo = fuente(11, true);
-        const QFont numero = fuente(12, true);
-        double yc = caja.top() + 1.5 * mm;
+        double yc = caja.top() + relleno;
         texto(QRectF(caja.left(), yc, caja.width(), altoTexto(titulo)), QStringLiteral("INFORME DE RECEPCIÓN"), titulo,
               Qt::AlignCenter);
         yc += altoTexto(titulo) + 0.5 * mm;

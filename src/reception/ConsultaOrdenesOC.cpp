@@ -1,0 +1,129 @@
+#include "reception/ConsultaOrdenesOC.h"
+
+#include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/Utilidades.h"
+
+namespace {
+QString Lit(const QString& v)
+{
+    return DB_Dll::SQLValue(v, QStringLiteral("'"));
+}
+
+QString Abiertas()
+{
+    return QStringLiteral(" AND ISNULL(CERRADA,0) = 0 AND ISNULL(BLOQUEADO,0) = 0 AND ISNULL(FINALIZADO,0) = 0");
+}
+
+QString SucursalYLetra(const QString& Sucursal, const QString& Letra)
+{
+    return QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4) = ") + Lit(Sucursal)
+        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Lit(Letra);
+}
+
+QString CondicionDeposito(const QString& Deposito)
+{
+    return QStringLiteral(" AND IDDEPOSITODESTINO = ") + Lit(Utilidades::RellenaCodigo(Deposito.trimmed(), 4));
+}
+} // namespace
+
+ConsultaOrdenesOC::Modo ConsultaOrdenesOC::ModoDe(const Filtro& f)
+{
+    const bool hayOrden = !f.IdOrden.trimmed().isEmpty();
+    const bool hayProveedor = !f.Proveedor.trimmed().isEmpty();
+    if (hayOrden)
+        return hayProveedor ? Modo::UnaOrdenProveedor : Modo::UnaOrden;
+    return hayProveedor ? Modo::Proveedor : Modo::SucursalLetra;
+}
+
+QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
+{
+    const Modo modo = ModoDe(f);
+    const bool tope = modo == Modo::Proveedor || modo == Modo::UnaOrdenProveedor;
+    // The supplier mode compares with the server's date and time, the others with its midnight.
+    const QDateTime fecha = modo == Modo::Proveedor ? f.FechaServidor : QDateTime(f.FechaServidor.date(), QTime(0, 0));
+
+    QString s = QStringLiteral("SELECT ") + (tope ? QStringLiteral("TOP 100 ") : QString())
+        + QStringLiteral("* FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ") + LiteralFecha(fecha)
+        + Abiertas();
+    switch (modo) {
+    case Modo::SucursalLetra:
+        s += SucursalYLetra(f.Sucursal, f.Letra);
+        if (f.FiltrarDeposito)
+            s += CondicionDeposito(f.Deposito);
+        break;
+    case Modo::Proveedor:
+        s += QStringLiteral(" AND CUENTA = ") + Lit(f.Proveedor) + SucursalYLetra(f.Sucursal, f.Letra);
+        if (f.FiltrarDeposito)
+            s += CondicionDeposito(f.Deposito);
+        break;
+    case Modo::UnaOrden:
+        s += QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(f.IdOrden) + CondicionDeposito(f.Deposito);
+        break;
+    case Modo::UnaOrdenProveedor:
+        s += QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(f.IdOrden) + QStringLiteral(" AND CUENTA = ")
+            + Lit(f.Proveedor) + CondicionDeposito(f.Deposito);
+        break;
+    }
+    return s;
+}
+
+QString ConsultaOrdenesOC::SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo)
+{
+    return QStringLiteral("SELECT * FROM C_MV_CPTEINSUMOS") + (SinBloqueo ? QStringLiteral("  with(nolock)") : QString())
+        + QStringLiteral(" WHERE TC = ") + Lit(TC.trimmed()) + QStringLiteral(" AND IDCOMPROBANTE = ")
+        + Lit(IdComprobante);
+}
+
+QString ConsultaOrdenesOC::SentenciaOrdenesDeInforme(const QString& IdInforme)
+{
+    return QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
+        + Lit(IdInforme) + QStringLiteral(" AND SECUENCIA = 1");
+}
+
+QString ConsultaOrdenesOC::SentenciaOrden(const QString& IdOrden)
+{
+    return QStringLiteral("SELECT * FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = ") + Lit(IdOrden);
+}
+
+QString ConsultaOrdenesOC::SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                                              const QString& Deposito)
+{
+    QString s = QStringLiteral("SELECT * FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC'") + Abiertas()
+        + SucursalYLetra(Sucursal, Letra);
+    if (FiltrarDeposito)
+        s += CondicionDeposito(Deposito);
+    return s;
+}
+
+QString ConsultaOrdenesOC::LiteralFecha(const QDateTime& Fecha)
+{
+    // Style 120 (ODBC canonical) reads the same whatever the server's date format.
+    return QStringLiteral("CONVERT(DATETIME, '") + Fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QStringLiteral("', 120)");
+}
+
+bool ConsultaOrdenesOC::LineaPendiente(const QVariant& Cantidad, const QVariant& Recepcionado)
+{
+    return Utilidades::ACurrency(Cantidad) - Utilidades::ACurrency(Recepcionado) > Moneda();
+}
+
+bool ConsultaOrdenesOC::HayLineaPendiente(AdoRecordset& Lineas)
+{
+    while (!Lineas.EOF_()) {
+        if (LineaPendiente(Lineas.Valor(QStringLiteral("Cantidad")), Lineas.Valor(QStringLiteral("recepcionado"))))
+            return true;
+        Lineas.MoveNext();
+    }
+    return false;
+}
+
+QList<QVariant> ConsultaOrdenesOC::EstadosDeLineas(AdoRecordset& Lineas)
+{
+    QList<QVariant> estados;
+    while (!Lineas.EOF_()) {
+        estados.append(Lineas.Valor(QStringLiteral("ControladoPor")));
+        Lineas.MoveNext();
+    }
+    return estados;
+}

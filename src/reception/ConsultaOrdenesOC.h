@@ -1,0 +1,52 @@
+#pragma once
+// The statements behind the order lists of the reception window: candidate
+// purchase orders in each selection mode, their lines, the orders behind a
+// stored receiving report and the orders that may sit in the collector; and
+// the pending test over an order's lines. Every value typed by the operator
+// or read from the database enters the text as a quoted literal.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class AdoRecordset;
+
+class ConsultaOrdenesOC {
+public:
+    enum class Modo { SucursalLetra, Proveedor, UnaOrden, UnaOrdenProveedor };
+
+    struct Filtro {
+        QString Proveedor;        // the header's supplier code, as typed
+        QString IdOrden;          // one order (13 characters) or empty
+        QString Sucursal;         // text of the branch combo
+        QString Letra;            // text of the letter combo
+        bool FiltrarDeposito = false;
+        QString Deposito;         // the header depot as typed
+        QDateTime FechaServidor;  // the server's current date and time
+    };
+
+    static Modo ModoDe(const Filtro& f);
+    // Candidate orders of a pending-order load: open, unexpired, not closed,
+    // blocked or finished; at most 100 in the supplier modes.
+    static QString SentenciaCandidatas(const Filtro& f);
+    // All lines of one voucher.
+    static QString SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo = true);
+    // The first rows of a stored receiving report (one per source order).
+    static QString SentenciaOrdenesDeInforme(const QString& IdInforme);
+    // One purchase order by its id, whatever its state.
+    static QString SentenciaOrden(const QString& IdOrden);
+    // Orders of a branch and letter that may be held in the collector: not
+    // closed, blocked or finished, no date condition.
+    static QString SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                                      const QString& Deposito);
+
+    // A date as a literal both the server and the embedded database read the same way.
+    static QString LiteralFecha(const QDateTime& Fecha);
+
+    // The line is pending: Cantidad minus recepcionado, in fixed point, above 0.
+    static bool LineaPendiente(const QVariant& Cantidad, const QVariant& Recepcionado);
+    // Walks the lines from the current row until one is pending.
+    static bool HayLineaPendiente(AdoRecordset& Lineas);
+    // The CONTROLADOPOR of every line, from the current row (the recordset is left at its end).
+    static QList<QVariant> EstadosDeLineas(AdoRecordset& Lineas);
+};

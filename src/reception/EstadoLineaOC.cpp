@@ -1,0 +1,52 @@
+#include "reception/EstadoLineaOC.h"
+
+#include "data/DB_Dll.h"
+
+QString EstadoLineaOC::PrefijoColectora()
+{
+    return QStringLiteral("EN COLECTORA|");
+}
+
+QString EstadoLineaOC::PrefijoRecepcionado()
+{
+    return QStringLiteral("RECEPCIONADO|");
+}
+
+bool EstadoLineaOC::EnColectora(const QVariant& ControladoPor)
+{
+    if (ControladoPor.isNull())
+        return false;
+    return ControladoPor.toString().left(12).compare(QStringLiteral("EN COLECTORA"), Qt::CaseInsensitive) == 0;
+}
+
+bool EstadoLineaOC::AlgunaEnColectora(const QList<QVariant>& Estados)
+{
+    for (const QVariant& e : Estados)
+        if (EnColectora(e))
+            return true;
+    return false;
+}
+
+QString EstadoLineaOC::TextoEnColectora(const QString& Sucursal, const QString& Letra, const QString& Deposito)
+{
+    return PrefijoColectora() + Sucursal + QLatin1Char('-') + Letra + QLatin1Char('|') + Deposito;
+}
+
+QString EstadoLineaOC::TextoRecepcionado(const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
+    return PrefijoRecepcionado() + Sucursal + Numero + Letra;
+}
+
+QString EstadoLineaOC::DepositoDe(const QVariant& ControladoPor)
+{
+    const QString texto = ControladoPor.isNull() ? QString() : ControladoPor.toString();
+    const int barra = texto.lastIndexOf(QLatin1Char('|'));
+    return barra < 0 ? texto : texto.mid(barra + 1);
+}
+
+QString EstadoLineaOC::SentenciaLiberacion(const QString& IdOrden)
+{
+    return QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '' WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+        + DB_Dll::SQLValue(IdOrden, QStringLiteral("'"))
+        + QStringLiteral(" AND CONTROLADOPOR LIKE 'EN COLECTORA|%'");
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The reception state of a purchase-order line (column CONTROLADOPOR of
+// C_MV_CPTEINSUMOS): empty (pending), "EN COLECTORA|branch-letter|depot"
+// (exported to the handheld collector) or "RECEPCIONADO|SsssNnnnnnnnL"
+// (covered by a posted receiving report). Writers and readers of the state
+// build and parse it only here.
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class EstadoLineaOC {
+public:
+    static QString PrefijoColectora();     // "EN COLECTORA|"
+    static QString PrefijoRecepcionado();  // "RECEPCIONADO|"
+
+    // The line is held in the collector: its state begins "EN COLECTORA",
+    // letter case ignored. Null counts as pending.
+    static bool EnColectora(const QVariant& ControladoPor);
+    // An order is held in the collector when any of its lines is.
+    static bool AlgunaEnColectora(const QList<QVariant>& Estados);
+
+    // "EN COLECTORA|" + branch + "-" + letter + "|" + depot, as given.
+    static QString TextoEnColectora(const QString& Sucursal, const QString& Letra, const QString& Deposito);
+    // "RECEPCIONADO|" + branch + number + letter, as given.
+    static QString TextoRecepcionado(const QString& Sucursal, const QString& Numero, const QString& Letra);
+    // The depot of a collector state: the text after its last "|" (the whole
+    // text when it holds none).
+    static QString DepositoDe(const QVariant& ControladoPor);
+
+    // The command that takes an order out of the collector: only the lines
+    // still marked "EN COLECTORA|" go back to pending; a received line keeps
+    // its link to the report.
+    static QString SentenciaLiberacion(const QString& IdOrden);
+};

@@ -1,0 +1,607 @@
+// The window's shell: its controls, the load sequence, the reset to a blank
+// receiving report, the legend colours, the detail-mode switch, the base-table
+// recordset and the shutdown.
+#include "reception/Frm_Velmora.h"
+
+#include "data/DB_Dll.h"
+#include "engine/ClsCmnCptes.h"
+#include "platform/CajaTexto.h"
+#include "platform/ComboVB.h"
+#include "platform/Controles.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
+#include "platform/PasoConReintento.h"
+#include "platform/TeclaVB.h"
+#include "platform/Utilidades.h"
+#include "platform/VistaPreviaTeclas.h"
+#include "reception/UtilMir.h"
+#include "startup/ModGlobal.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+// Twips to pixels.
+int px(int twips)
+{
+    return twips / 15;
+}
+
+void Coloca(QWidget* w, int izq, int arriba, int ancho, int alto)
+{
+    w->setGeometry(px(izq), px(arriba), px(ancho), px(alto));
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, int izq, int arriba, int ancho, int alto)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    Coloca(l, izq, arriba, ancho, alto);
+    return l;
+}
+
+void Titulo(QLabel* l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Window, TeclaVB::Color(0x0000C000));
+    l->setPalette(p);
+}
+
+void Fondo(QWidget* w, int colorVB)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, TeclaVB::Color(colorVB));
+    w->setPalette(p);
+}
+
+int MuestraError(const ErrVB& e, const char* rutina)
+{
+    return Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina));
+}
+} // namespace
+
+QString Frm_Velmora::TituloDisenado()
+{
+    return QStringLiteral("Recepción de Ordenes de Compra");
+}
+
+Frm_Velmora::Frm_Velmora(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Frm_Velmora"));
+    setWindowTitle(TituloDisenado());
+    // No maximise button: the window is always maximised.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    resize(px(13380), px(7605));
+    CreaControles();
+    ConectaEventos();
+    mVistaPrevia = new VistaPreviaTeclas(this);
+    connect(mVistaPrevia, &VistaPreviaTeclas::KeyDown, this, &Frm_Velmora::Form_KeyDown);
+}
+
+Frm_Velmora::~Frm_Velmora() = default;
+
+void Frm_Velmora::CreaControles()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Central"));
+    setCentralWidget(central);
+
+    UtilMir1 = new UtilMir(central);
+    Coloca(UtilMir1, 0, 0, 11655, 855);
+
+    CreaEncabezado(central);
+    CreaSolapas(central);
+    Frame1->raise();
+}
+
+void Frm_Velmora::CreaEncabezado(QWidget* central)
+{
+    FrmEnc = new QGroupBox(central);
+    FrmEnc->setObjectName(QStringLiteral("FrmEnc"));
+    Coloca(FrmEnc, -15, 780, 10065, 1335);
+
+    CmbLista = new ComboVB(FrmEnc);
+    CmbLista->setObjectName(QStringLiteral("CmbLista"));
+    CmbLista->AddItem(QStringLiteral("IR - Informe de Recepción"));
+    CmbLista->setFont(QFont(QStringLiteral("Courier New"), 8));
+    CmbLista->setEnabled(false);
+    Coloca(CmbLista, 120, 195, 3975, 330);
+
+    struct Def {
+        const char* campo;
+        const char* tag;
+        int largo;
+        bool enFrame1;
+        int izq, arriba, ancho, alto;
+    };
+    const Def defs[] = {
+        {"Cuenta", "vt_proveedores", 15, false, 1290, 600, 1965, 285},
+        {"NUMERO", "", 8, false, 5580, 195, 1455, 285},
+        {"LETRA", "", 1, false, 6660, 195, 855, 285},
+        {"FECHA", "Fecha", 10, false, 8145, 195, 1575, 285},
+        {"IdDeposito", "V_TA_Deposito", 4, false, 1290, 915, 1455, 285},
+        {"SUCURSAL", "", 4, false, 5085, 195, 975, 285},
+        {"SUC", "OC", 4, true, 2610, 225, 495, 285},
+        {"NRO", "OC", 8, true, 3105, 225, 855, 285},
+        {"LTR", "OC", 1, true, 3945, 225, 255, 285},
+    };
+
+    Frame1 = new QGroupBox(central);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Coloca(Frame1, 6765, 45, 6525, 630);
+    Label4 = Etiqueta(Frame1, "Label4", QStringLiteral("        Ordenes de Compra"), 60, 240, 2520, 255);
+    {
+        QFont f = Label4->font();
+        f.setBold(true);
+        Label4->setFont(f);
+        QPalette p = Label4->palette();
+        p.setColor(QPalette::WindowText, TeclaVB::Color(0x00C00000));
+        Label4->setPalette(p);
+    }
+
+    int indice = 0;
+    for (const Def& d : defs) {
+        auto* caja = new CajaTexto(d.enFrame1 ? static_cast<QWidget*>(Frame1) : static_cast<QWidget*>(FrmEnc));
+        caja->setObjectName(QStringLiteral("TxtFields"));
+        caja->setIndex(indice++);
+        caja->setDataField(QString::fromLatin1(d.campo));
+        caja->setTag(QString::fromLatin1(d.tag));
+        caja->setMaxLength(d.largo);
+        Coloca(caja, d.izq, d.arriba, d.ancho, d.alto);
+        TxtFields.append(caja);
+    }
+    // The three number boxes of the report read best right after one another.
+    QWidget::setTabOrder(TxtFields[5], TxtFields[1]);
+    QWidget::setTabOrder(TxtFields[1], TxtFields[2]);
+    QWidget::setTabOrder(TxtFields[2], TxtFields[3]);
+    QWidget::setTabOrder(TxtFields[3], TxtFields[0]);
+    QWidget::setTabOrder(TxtFields[0], TxtFields[4]);
+
+    Label2 = Etiqueta(FrmEnc, "Label2", QStringLiteral("Proveedor.......:"), 120, 630, 1170, 255);
+    lblTitulo2 = Etiqueta(FrmEnc, "lblTitulo", QStringLiteral("Nº de Cpte:"), 4200, 225, 885, 255);
+    Label5_1 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Fecha:"), 7605, 225, 540, 255);
+    Label5_2 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Deposito.........:"), 120, 945, 1170, 255);
+    lblProv = Etiqueta(FrmEnc, "lblProv", QStringLiteral("..."), 3300, 630, 4170, 255);
+    lblProv->move(px(3300), px(630));
+    LblDescDeposito = Etiqueta(FrmEnc, "LblDescDeposito", QStringLiteral("..."), 2790, 945, 1800, 255);
+
+    chkFiltroDep = new QCheckBox(QStringLiteral("&Filtrar por Deposito"), FrmEnc);
+    chkFiltroDep->setObjectName(QStringLiteral("chkFiltroDep"));
+    chkFiltroDep->setChecked(true);
+    Coloca(chkFiltroDep, 4605, 1005, 2400, 255);
+
+    frmSucyLetra = new QGroupBox(FrmEnc);
+    frmSucyLetra->setObjectName(QStringLiteral("frmSucyLetra"));
+    Coloca(frmSucyLetra, 7515, 450, 2175, 810);
+    Etiqueta(frmSucyLetra, "lblSucursal", QStringLiteral("Sucursal:"), 90, 180, 690, 255);
+    Etiqueta(frmSucyLetra, "lblLetra", QStringLiteral("Letra......:"), 90, 480, 690, 255);
+    cboSuc = new ComboVB(frmSucyLetra);
+    cboSuc->setObjectName(QStringLiteral("cboSuc"));
+    Coloca(cboSuc, 780, 150, 1275, 315);
+    cboLetra = new ComboVB(frmSucyLetra);
+    cboLetra->setObjectName(QStringLiteral("cboLetra"));
+    Coloca(cboLetra, 780, 450, 1275, 315);
+
+    cmdCargarOC = new QPushButton(QStringLiteral("Cargar"), Frame1);
+    cmdCargarOC->setObjectName(QStringLiteral("cmdCargarOC"));
+    Coloca(cmdCargarOC, 4335, 180, 975, 375);
+    cmdVer = new QPushButton(QStringLiteral("Ver"), Frame1);
+    cmdVer->setObjectName(QStringLiteral("cmdVer"));
+    Coloca(cmdVer, 5355, 180, 975, 375);
+
+    frmBotones = new QGroupBox(central);
+    frmBotones->setObjectName(QStringLiteral("frmBotones"));
+    Coloca(frmBotones, 10080, 765, 3240, 1365);
+    auto boton = [this](const char* nombre, const QString& texto, const QString& ayuda, int izq) {
+        auto* b = new QPushButton(texto, frmBotones);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(ayuda);
+        Coloca(b, izq, 150, 990, 1170);
+        return b;
+    };
+    cmdCargar = boton("cmdCargar", QStringLiteral("      [F9]         &Cargar   "),
+                      QStringLiteral("Cargar Ordenes de Compras Pendientes"), 75);
+    cmdExportar = boton("cmdExportar", QStringLiteral("[F11] &Exportar"), QStringLiteral("Exportar"), 1125);
+    cmdImportar = boton("cmdImportar", QStringLiteral("[F12] &Importar "), QStringLiteral("Importar"), 2145);
+    cmdReporte = boton("cmdReporte", QStringLiteral("[F11] &Reporte"), QStringLiteral("Importar"), 1200);
+    cmdReporte->setVisible(false);
+    // The button captions wrap in their tall buttons, as designed.
+    const QString estiloBoton = QStringLiteral("QPushButton { text-align: center; }");
+    cmdCargar->setText(QStringLiteral("[F9]\n&Cargar"));
+    cmdExportar->setText(QStringLiteral("[F11]\n&Exportar"));
+    cmdImportar->setText(QStringLiteral("[F12]\n&Importar"));
+    cmdReporte->setText(QStringLiteral("[F11]\n&Reporte"));
+    for (QPushButton* b : {cmdCargar, cmdExportar, cmdImportar, cmdReporte})
+        b->setStyleSheet(estiloBoton);
+
+    ImgHelp = new QToolButton(central);
+    ImgHelp->setObjectName(QStringLiteral("ImgHelp"));
+    ImgHelp->setText(QStringLiteral("?"));
+    ImgHelp->setToolTip(QStringLiteral("Referencias de colores"));
+    ImgHelp->setAutoRaise(true);
+    Coloca(ImgHelp, 9525, 1545, 240, 240);
+}
+
+void Frm_Velmora::CreaSolapas(QWidget* central)
+{
+    SSTab1 = new QTabWidget(central);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    Coloca(SSTab1, -15, 2145, 13335, 5445);
+
+    auto* tab0 = new QWidget;
+    auto* tab1 = new QWidget;
+    auto* tab2 = new QWidget;
+    auto* tab3 = new QWidget;
+    SSTab1->addTab(tab0, QStringLiteral("Ordenes de Compra"));
+    SSTab1->addTab(tab1, QStringLiteral("Detalle por Orden de Compra"));
+    SSTab1->addTab(tab2, QStringLiteral("Detalle Consolidado"));
+    SSTab1->addTab(tab3, QStringLiteral("Tab Oculto"));
+
+    lblTab1 = Etiqueta(tab0, "lblTab1", QString(), 60, 60, 13200, 255);
+    LvwOC = new ListView(tab0);
+    LvwOC->setObjectName(QStringLiteral("LvwOC"));
+    LvwOC->setCheckboxes(true);
+    Coloca(LvwOC, 60, 330, 13200, 2200);
+    chkTodos = new QCheckBox(tab0);
+    chkTodos->setObjectName(QStringLiteral("chkTodos"));
+    chkTodos->setToolTip(QStringLiteral("Marcar o desmarcar todas"));
+    Coloca(chkTodos, 120, 360, 255, 255);
+    PicNivel = new QFrame(tab0);
+    PicNivel->setObjectName(QStringLiteral("PicNivel"));
+    PicNivel->setFrameShape(QFrame::HLine);
+    PicNivel->setCursor(Qt::SplitVCursor);
+    Coloca(PicNivel, 60, 2480, 13200, 60);
+    lbl2Tab1 = Etiqueta(tab0, "lbl2Tab1", QStringLiteral("   Ordenes de Compra en Colector"), 60, 2580, 13200, 255);
+    CmdColector = new QPushButton(QStringLiteral("Ver OC en Colector"), tab0);
+    CmdColector->setObjectName(QStringLiteral("CmdColector"));
+    Coloca(CmdColector, 10800, 2580, 1800, 255);
+    LvwOC2 = new ListView(tab0);
+    LvwOC2->setObjectName(QStringLiteral("LvwOC2"));
+    LvwOC2->setCheckboxes(true);
+    Coloca(LvwOC2, 60, 2850, 13200, 1900);
+    LblMsj = new QLabel(QStringLiteral("."), tab0);
+    LblMsj->setObjectName(QStringLiteral("LblMsj"));
+    LblMsj->setAlignment(Qt::AlignCenter);
+    LblMsj->setFrameShape(QFrame::Panel);
+    LblMsj->setFrameShadow(QFrame::Sunken);
+    Fondo(LblMsj, 0x00C0C0C0);
+    Coloca(LblMsj, 60, 4800, 13200, 255);
+    // The collector button stands on the title bar.
+    CmdColector->raise();
+    chkTodos->raise();
+
+    lblTab2 = Etiqueta(tab1, "lblTab2", QString(), 60, 60, 13200, 255);
+    MSFlexGrid1 = new MSFlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    VistaGrilla1 = new MSFlexGridVista(tab1, MSFlexGrid1);
+    Coloca(VistaGrilla1, 60, 330, 13200, 4700);
+    txtEdit1 = new CajaTexto(VistaGrilla1->viewport());
+    txtEdit1->setObjectName(QStringLiteral("txtEdit1"));
+    txtEdit1->setVisible(false);
+
+    lblTab3 = Etiqueta(tab2, "lblTab3", QString(), 60, 60, 13200, 255);
+    MSFlexGrid2 = new MSFlexGrid(this);
+    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    VistaGrilla2 = new MSFlexGridVista(tab2, MSFlexGrid2);
+    Coloca(VistaGrilla2, 60, 330, 13200, 4700);
+    txtEdit2 = new CajaTexto(VistaGrilla2->viewport());
+    txtEdit2->setObjectName(QStringLiteral("txtEdit2"));
+    txtEdit2->setVisible(false);
+
+    MsFlexGridStock = new MSFlexGrid(this);
+    MsFlexGridStock->setObjectName(QStringLiteral("MsFlexGridStock"));
+    VistaGrillaStock = new MSFlexGridVista(tab3, MsFlexGridStock);
+    Coloca(VistaGrillaStock, 60, 330, 13200, 4700);
+    txtEditStock = new CajaTexto(VistaGrillaStock->viewport());
+    txtEditStock->setObjectName(QStringLiteral("txtEditStock"));
+    txtEditStock->setVisible(false);
+
+    for (QLabel* l : {lblTab1, lblTab2, lblTab3, lbl2Tab1})
+        Titulo(l);
+
+    // The legend of the grid colours, hidden until ImgHelp is clicked.
+    FrmHelp = new QFrame(central);
+    FrmHelp->setObjectName(QStringLiteral("FrmHelp"));
+    Fondo(FrmHelp, 0x00D0FFFF);
+    Coloca(FrmHelp, 9660, 2070, 2535, 1905);
+    struct Ref {
+        QLabel** muestra;
+        const char* nombre;
+        const char* texto;
+    };
+    const Ref refs[] = {
+        {&lblColorArticulos, "lblColorArticulos", "Artículos"},
+        {&lblColorServicios, "lblColorServicios", "Servicios"},
+        {&lblColorOtros, "lblColorOtros", "Otros Conceptos"},
+        {&lblColorEditables, "lblColorEditables", "Campos Editables"},
+        {&lblColorSinDatos, "lblColorSinDatos", "Campos sin Datos"},
+        {&lblColorAutoActualizables, "lblColorAutoActualizables", "Campos de Actualización Automática"},
+    };
+    int arriba = 90;
+    for (const Ref& r : refs) {
+        *r.muestra = Etiqueta(FrmHelp, r.nombre, QString(), 90, arriba, 300, 225);
+        (*r.muestra)->setFrameShape(QFrame::Box);
+        auto* texto = Etiqueta(FrmHelp, "lblColorTexto", QString::fromUtf8(r.texto), 450, arriba - 30, 2040, 300);
+        texto->setWordWrap(true);
+        arriba += 300;
+    }
+    FrmHelp->setVisible(false);
+    FrmHelp->raise();
+}
+
+void Frm_Velmora::ConectaEventos()
+{
+    connect(UtilMir1, &UtilMir::click, this, &Frm_Velmora::UtilMir1_click);
+    connect(cboSuc, &ComboVB::Click, this, &Frm_Velmora::cboSuc_Click);
+    connect(cboLetra, &ComboVB::Click, this, &Frm_Velmora::cboLetra_Click);
+    connect(cboSuc, &ComboVB::KeyDown, this, &Frm_Velmora::cboSuc_KeyDown);
+    connect(cboLetra, &ComboVB::KeyDown, this, &Frm_Velmora::cboLetra_KeyDown);
+    connect(cboSuc, &ComboVB::KeyPress, this, &Frm_Velmora::cboSuc_KeyPress);
+    connect(cboLetra, &ComboVB::KeyPress, this, &Frm_Velmora::cboLetra_KeyPress);
+    // The check boxes' Click runs whenever the value changes, by code too.
+    connect(chkFiltroDep, &QCheckBox::toggled, this, [this] { chkFiltroDep_Click(); });
+    connect(chkTodos, &QCheckBox::toggled, this, [this] { chkTodos_Click(); });
+    connect(cmdCargar, &QPushButton::clicked, this, [this] { cmdCargar_Click(); });
+    connect(cmdCargarOC, &QPushButton::clicked, this, [this] { cmdCargarOC_Click(); });
+    connect(cmdVer, &QPushButton::clicked, this, [this] { cmdVer_Click(); });
+    connect(cmdReporte, &QPushButton::clicked, this, [this] { cmdReporte_Click(); });
+    connect(cmdExportar, &QPushButton::clicked, this, [this] { cmdExportar_Click(); });
+    connect(cmdImportar, &QPushButton::clicked, this, [this] { cmdImportar_Click(); });
+    connect(CmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
+    connect(ImgHelp, &QToolButton::clicked, this, [this] { ImgHelp_Click(); });
+    connect(LvwOC, &ListView::ColumnClick, this, &Frm_Velmora::LvwOC_ColumnClick);
+    connect(LvwOC, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC_ItemCheck);
+    connect(LvwOC2, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC2_ItemCheck);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int nuevo) {
+        const int anterior = mTabActual;
+        mTabActual = nuevo;
+        SSTab1_Click(anterior);
+    });
+    for (CajaTexto* caja : std::as_const(TxtFields)) {
+        const int i = caja->Index();
+        connect(caja, &CajaTexto::GotFocus, this, [this, i] { TxtFields_GotFocus(i); });
+        connect(caja, &CajaTexto::LostFocus, this, [this, i] { TxtFields_LostFocus(i); });
+        connect(caja, &CajaTexto::KeyDown, this, [this, i](int& k, int& s) { TxtFields_KeyDown(i, k, s); });
+        connect(caja, &CajaTexto::KeyPress, this, [this, i](int& k) { TxtFields_KeyPress(i, k); });
+        connect(caja, &CajaTexto::Validate, this, [this, i](bool& c) { TxtFields_Validate(i, c); });
+        connect(caja, &CajaTexto::MouseDown, this,
+                [this, i](int b, int s, int x, int y) { TxtFields_MouseDown(i, b, s, x, y); });
+    }
+}
+
+CajaTexto* Frm_Velmora::Campo(const QString& DataField) const
+{
+    const int i = ModGlobal::gControles().IndiceCampo(DataField, TxtFields);
+    return i < 0 ? nullptr : TxtFields.value(i);
+}
+
+ClsCmnCptes& Frm_Velmora::CmnCptes()
+{
+    if (!mCmnCptes)
+        mCmnCptes = std::make_unique<ClsCmnCptes>();
+    return *mCmnCptes;
+}
+
+DB_Dll& Frm_Velmora::DBCentral()
+{
+    if (!mDBCentral)
+        mDBCentral = std::make_unique<DB_Dll>();
+    return *mDBCentral;
+}
+
+bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
+{
+    // Step 1: without a connection the program ends here.
+    QString cadenaConexion;
+    if (!ModGlobal::IniciarSistema(ParametrosLinea, cadenaConexion, 3))
+        return false;
+
+    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Form_Load"); });
+    r.Ejecuta({
+        [&] { ModGlobal::SetearIconoForm(*this); },
+        [&] { ModGlobal::CargarSkin(*this); },
+        [&] { mTabla = QStringLiteral("C_MV_CPTE"); },
+        [&] { AbrirRecordset(mTabla); },
+        [&] { SSTab1->setTabVisible(3, false); },
+        [&] {
+            mMotivoStock = ModGlobal::Cfg(QStringLiteral("MotivoStockVelmora"));
+            if (mMotivoStock.trimmed().isEmpty())
+                mMotivoStock = ModGlobal::Cfg(QStringLiteral("MotivoStockDefault"));
+        },
+        [&] {
+            const QString descripcion = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
+                QStringLiteral("V_TA_motivostock"), mMotivoStock, QStringLiteral("Descripcion"),
+                QStringLiteral("idmotivostock"), 8, QString(), true, false));
+            setWindowTitle(windowTitle() + QStringLiteral(" -> Motivo Stock: ") + descripcion);
+        },
+        [&] { Inicializa(); },
+        [&] { InicializaColores(); },
+        [&] { CargaSucursalesYLetras(); },
+        [&] { Utilidades::AplicaEstilo(this, 0); },
+        [&] { ConectaServidorCentral(); },
+        [&] {
+            DB_Dll& central = DBCentral();
+            if (central.gOpenFlag) {
+                LblMsj->setText(QStringLiteral("Servidor: ") + central.gServidor + QStringLiteral(" Db: ")
+                                + central.gDBName);
+                central.EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE SERVER = ")
+                                           + DB_Dll::SQLValue(central.gServidor, QStringLiteral("'")));
+            } else {
+                LblMsj->setText(QStringLiteral("Servidor: NO CONECTADO"));
+            }
+        },
+    });
+    return true;
+}
+
+void Frm_Velmora::Inicializa()
+{
+    Controles& controles = ModGlobal::gControles();
+    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Inicializa"); });
+    r.Ejecuta({
+        [&] { controles.LimpiaCampos(this, QVariant(), QVariant(), QStringLiteral("txtfields")); },
+        [&] { controles.EnlazaCampos(TxtFields, mTabla, ModGlobal::gDB().gConnString); },
+        [&] {
+            lblProv->setText(QStringLiteral("..."));
+            LblDescDeposito->setText(QStringLiteral("..."));
+        },
+        [&] { DetalleOn(false); },
+        [&] { CmbLista->setListIndex(0); },
+        [&] { FijaTab(0); },
+        [&] { AsignaNumeracion(); },
+        [&] {
+            if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
+                f->setText(Utilidades::NzTexto(QDate::currentDate()));
+        },
+        [&] {
+            cmdCargar->setEnabled(true);
+            cmdReporte->setVisible(false);
+            cmdImportar->setVisible(true);
+            cmdImportar->setEnabled(true);
+            cmdExportar->setVisible(true);
+            cmdExportar->setEnabled(false);
+        },
+        [&] {
+            FrmEnc->setEnabled(true);
+            chkTodos->setVisible(true);
+            LvwOC->setCheckboxes(true);
+        },
+        [&] {
+            QString motivo;
+            bool modifica = false;
+            if (CajaTexto* d = Campo(QStringLiteral("IDDEPOSITO")))
+                d->setText(ModGlobal::DepositoUsuario(ModGlobal::gUsuarioLogeado, false, motivo, modifica).trimmed());
+        },
+        [&] {
+            mConsulta = false;
+            mNumeroAsignado.clear();
+            mNumeroDuplicado = false;
+        },
+        [&] {
+            LvwOC->ListItemsClear();
+            LvwOC2->ListItemsClear();
+        },
+        [&] { FijaFiltroDep(true); },
+    });
+}
+
+void Frm_Velmora::InicializaColores()
+{
+    const struct {
+        QLabel* etiqueta;
+        int color;
+    } colores[] = {
+        {lblColorArticulos, ColorArticulos}, {lblColorServicios, ColorServicios},
+        {lblColorOtros, ColorOtros}, {lblColorEditables, ColorEditables},
+        {lblColorSinDatos, ColorSinDatos}, {lblColorAutoActualizables, ColorAutoActualizables},
+        {lblTab1, 0x0000C000}, {lblTab2, 0x0000C000}, {lblTab3, 0x0000C000},
+    };
+    for (const auto& c : colores)
+        Fondo(c.etiqueta, c.color);
+}
+
+void Frm_Velmora::DetalleOn(bool Off)
+{
+    for (CajaTexto* caja : std::as_const(TxtFields))
+        caja->setEnabled(true);
+    if (!Off) {
+        UtilMir1->setNuevoEnabled(true);
+        UtilMir1->setBorrarEnabled(false);
+        UtilMir1->setGrabarEnabled(false);
+        UtilMir1->setCancelarEnabled(false);
+    } else {
+        UtilMir1->setNuevoEnabled(false);
+        UtilMir1->setCancelarEnabled(true);
+        UtilMir1->setBorrarEnabled(false);
+        UtilMir1->setGrabarEnabled(false);
+    }
+    UtilMir1->setCerrarEnabled(true);
+    UtilMir1->setReporteEnabled(false);
+    SSTab1->setTabEnabled(1, Off);
+    SSTab1->setTabEnabled(2, Off);
+}
+
+void Frm_Velmora::AbrirRecordset(const QString& lTablaActiva)
+{
+    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Abrir Recordser"); });
+    r.Ejecuta({
+        [&] {
+            DB_Dll& db = ModGlobal::gDB();
+            db.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva + QStringLiteral("  with(nolock) "),
+                              mRecordset, &db.gCnn, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        },
+    });
+}
+
+void Frm_Velmora::AsignarDatos()
+{
+    // Compares each box's field with names this window has no box for; nothing follows.
+    static const QStringList nombres = {
+        QStringLiteral("CodigoDesde"), QStringLiteral("CodigoHasta"), QStringLiteral("Descripcion"),
+        QStringLiteral("RubroDesde"), QStringLiteral("RubroHasta"), QStringLiteral("RUTAARCHIVO"),
+        QStringLiteral("PASSWORD"), QStringLiteral("SQL"),
+    };
+    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Asignar Datos"); });
+    r.Ejecuta({[&] {
+        for (CajaTexto* caja : std::as_const(TxtFields))
+            (void)nombres.contains(caja->DataField(), Qt::CaseInsensitive);
+    }});
+}
+
+void Frm_Velmora::Form_Unload(int& Cancel)
+{
+    Q_UNUSED(Cancel);
+    if (mDescargada)
+        return;
+    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Form_Unload"); });
+    r.Ejecuta({
+        [&] { Utilidades::CierraFormulario(this, QString()); },
+        [&] { ModGlobal::LiberarObjetos(); },
+        [&] {
+            mDescargada = true;
+            hide();
+        },
+    });
+    mDescargada = true;
+    if (FinPrograma)
+        FinPrograma();
+    else
+        QCoreApplication::exit(0);
+}
+
+void Frm_Velmora::closeEvent(QCloseEvent* evento)
+{
+    // Closing cannot be refused.
+    int cancel = 0;
+    Form_Unload(cancel);
+    evento->accept();
+}
+
+void Frm_Velmora::FijaTab(int indice)
+{
+    if (SSTab1->currentIndex() != indice)
+        SSTab1->setCurrentIndex(indice);
+}
+
+void Frm_Velmora::FijaFiltroDep(bool marcado)
+{
+    // Setting the value raises the box's click when it changes.
+    chkFiltroDep->setChecked(marcado);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The reception program's main window: the header of the receiving report,
+// the branch and letter filters, the lists of pending orders and of orders
+// held in the collector, the detail tabs, the toolbar and the function keys.
+//
+// The class spans several subsystems; each keeps its members in its own
+// file: src/reception (shell, filters, toolbar, header, central server, order
+// lists, viewing, printing, auxiliary members), src/posting (detail grids,
+// validation, saving) and src/collector (export and import). The logic of
+// lists, queries and line states lives in plain classes of src/reception.
+#include "platform/AdoRecordset.h"
+
+#include <QMainWindow>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CajaTexto;
+class ClsCmnCptes;
+class ComboVB;
+class DB_Dll;
+class ListItem;
+class ListView;
+class MSFlexGrid;
+class MSFlexGridVista;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class UtilMir;
+class VistaPreviaTeclas;
+
+class Frm_Velmora : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Frm_Velmora(QWidget* parent = nullptr);
+    ~Frm_Velmora() override;
+
+    // The window's load: start-up from the parameter string (asking for the
+    // connection when it names none), skin, stock reason, reset, filters and
+    // central server. False when no connection could be opened: the program ends.
+    bool Form_Load(const QString& ParametrosLinea = QString());
+
+    // ---- public members, in the window's interface order ----
+    void Inicializa();
+    void DetalleOn(bool Off);
+    virtual void ActualizarDatos();
+    void AbrirRecordset(const QString& lTablaActiva);
+    void AsignarDatos();
+    virtual bool Datosvalidos();
+    void VerEnColector();
+    void CampoValida(CajaTexto* Texto);
+    void CmdConsultar();
+    void BlanqueaFila(MSFlexGrid& MsFlexGrid, long long Fila, long long Desde);
+    void TextPropiedades(CajaTexto* Texto, long long Columna);
+    void MsflexKey(MSFlexGrid& MsFlexGrid, int KeyCode);
+    void MsflexGridEdt(MSFlexGrid& MsFlexGrid, CajaTexto* Edt, int KeyAscii);
+    void EditKeyCode(MSFlexGrid& MsFlexGrid, CajaTexto* Edt, int KeyCode, int Shift);
+
+    // ---- members the subsystems share through the window ----
+    void Form_Unload(int& Cancel);
+    void Form_KeyDown(int& KeyCode, int& Shift);
+    void Form_Resize();
+    void UtilMir1_click(QString& BTag);
+    void AsignaNumeracion();
+    void CargaOrdenesPendientes(bool VerIR, const QString& IdOrden);
+    void ConfiguraColumnasLista(ListView& ListaOrdenes);
+    bool MarcaOrdenEnLista(const QString& IdOrden);
+    void CargaIRParaVisualizar();
+    void CargaSucursalesYLetras();
+    void ConectaServidorCentral();
+    bool HayServidorCentral();
+    void SSTab1_Click(int PreviousTab);
+    void CargaDetalleOC();
+    void CargaDetalleIR();
+    QString ConceptoDeOrden(const QString& IdOrden);
+    void FormateaGrillas();
+    void ImprimeReporte();
+
+    // Event handlers (the operator's clicks and keys arrive here).
+    void cboSuc_Click();
+    void cboLetra_Click();
+    void chkFiltroDep_Click();
+    void cboSuc_KeyDown(int& KeyCode, int& Shift);
+    void cboLetra_KeyDown(int& KeyCode, int& Shift);
+    void cboSuc_KeyPress(int& KeyAscii);
+    void cboLetra_KeyPress(int& KeyAscii);
+    void chkTodos_Click();
+    void cmdCargar_Click();
+    void cmdCargarOC_Click();
+    void cmdColector_Click();
+    void cmdVer_Click();
+    void cmdReporte_Click();
+    void cmdExportar_Click();
+    void cmdImportar_Click();
+    void LvwOC_ColumnClick(int ColumnHeader);
+    void LvwOC_ItemCheck(ListItem* Item);
+    void LvwOC2_ItemCheck(ListItem* Item);
+    void TxtFields_GotFocus(int Index);
+    void TxtFields_KeyDown(int Index, int& KeyCode, int& Shift);
+    void TxtFields_KeyPress(int Index, int& KeyAscii);
+    void TxtFields_LostFocus(int Index);
+    void TxtFields_MouseDown(int Index, int Button, int Shift, int X, int Y);
+    void TxtFields_Validate(int Index, bool& Cancel);
+    void ImgHelp_Click();
+
+    // ---- auxiliary members no part of the program calls ----
+    bool ValidaSentenciaSQL();
+    void ExportaGrillaHTML(const QString& Path, MSFlexGrid& Grid);
+    static QString EspaciosHTML(int n);
+    static QString SentenciaAltaComprobante(const QString& Codigo, const QString& Descripcion,
+                                            const QString& Sucursal, const QString& Sistema);
+
+    // The header box bound to a DataField (letter case ignored); nullptr when none.
+    CajaTexto* Campo(const QString& DataField) const;
+    // The window's voucher engine and central connection, created on first use.
+    ClsCmnCptes& CmnCptes();
+    DB_Dll& DBCentral();
+
+    // How the program ends after the shutdown (tests install their own).
+    static inline std::function<void()> FinPrograma;
+
+    // ---- legend colours (VB &H00BBGGRR) ----
+    static constexpr int ColorArticulos = 0x0000C000;
+    static constexpr int ColorServicios = 0x0000FF00;
+    static constexpr int ColorOtros = 0x00C0FFC0;
+    static constexpr int ColorEditables = 0x00E0E0E0;
+    static constexpr int ColorSinDatos = 0x00808080;
+    static constexpr int ColorAutoActualizables = 0x00C0C0FF;
+
+    // ---- controls ----
+    UtilMir* UtilMir1 = nullptr;
+    QGroupBox* FrmEnc = nullptr;
+    ComboVB* CmbLista = nullptr;
+    QList<CajaTexto*> TxtFields;
+    QLabel* Label2 = nullptr;
+    QLabel* lblTitulo2 = nullptr;
+    QLabel* Label5_1 = nullptr;
+    QLabel* Label5_2 = nullptr;
+    QLabel* lblProv = nullptr;
+    QLabel* LblDescDeposito = nullptr;
+    QCheckBox* chkFiltroDep = nullptr;
+    QGroupBox* frmSucyLetra = nullptr;
+    ComboVB* cboSuc = nullptr;
+    ComboVB* cboLetra = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* cmdCargarOC = nullptr;
+    QPushButton* cmdVer = nullptr;
+    QGroupBox* frmBotones = nullptr;
+    QPushButton* cmdCargar = nullptr;
+    QPushButton* cmdExportar = nullptr;
+    QPushButton* cmdImportar = nullptr;
+    QPushButton* cmdReporte = nullptr;
+    QToolButton* ImgHelp = nullptr;
+    QFrame* FrmHelp = nullptr;
+    QLabel* lblColorArticulos = nullptr;
+    QLabel* lblColorServicios = nullptr;
+    QLabel* lblColorOtros = nullptr;
+    QLabel* lblColorEditables = nullptr;
+    QLabel* lblColorSinDatos = nullptr;
+    QLabel* lblColorAutoActualizables = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QLabel* lblTab1 = nullptr;
+    ListView* LvwOC = nullptr;
+    QCheckBox* chkTodos = nullptr;
+    QFrame* PicNivel = nullptr;
+    QLabel* lbl2Tab1 = nullptr;
+    QPushButton* CmdColector = nullptr;
+    ListView* LvwOC2 = nullptr;
+    QLabel* LblMsj = nullptr;
+    QLabel* lblTab2 = nullptr;
+    QLabel* lblTab3 = nullptr;
+    MSFlexGrid* MSFlexGrid1 = nullptr;
+    MSFlexGrid* MSFlexGrid2 = nullptr;
+    MSFlexGrid* MsFlexGridStock = nullptr;
+    MSFlexGridVista* VistaGrilla1 = nullptr;
+    MSFlexGridVista* VistaGrilla2 = nullptr;
+    MSFlexGridVista* VistaGrillaStock = nullptr;
+    CajaTexto* txtEdit1 = nullptr;
+    CajaTexto* txtEdit2 = nullptr;
+    CajaTexto* txtEditStock = nullptr;
+
+    // ---- window state shared by the subsystems ----
+    std::unique_ptr<ClsCmnCptes> mCmnCptes;
+    QString mTabla;
+    bool mError = false;
+    bool mGrabando = false;
+    QPointer<CajaTexto> mTexto;
+    bool mConsulta = false;
+    QString mMotivoStock;
+    bool mNumeroDuplicado = false;
+    QString mNumeroAsignado;
+    std::unique_ptr<DB_Dll> mDBCentral;
+    AdoRecordset mRecordset;
+    // Report numbers moved on while saving, over the window's life (every fourth is refused).
+    int mRenumeraciones = 0;
+
+    // The caption the window was designed with.
+    static QString TituloDisenado();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+
+private:
+    void CreaControles();
+    void CreaEncabezado(QWidget* central);
+    void CreaSolapas(QWidget* central);
+    void ConectaEventos();
+    void InicializaColores();
+    void FijaTab(int indice);
+    void FijaFiltroDep(bool marcado);
+    void CargaMarcandoOcupado(const std::function<void()>& carga);
+
+    VistaPreviaTeclas* mVistaPrevia = nullptr;
+    bool mTeclaEnCurso = false;   // the F9/F11/F12 latch
+    bool mLeyenda = false;        // the legend toggle
+    int mTabActual = 0;           // the tab showing, for the tab control's click
+    int mOrdenLista = 0;          // sort direction of LvwOC's column clicks
+    bool mDescargada = false;
+    bool mDetenido = false;       // the last order-list load was stopped by the operator
+};

@@ -1,0 +1,346 @@
+// The pending-order list, the orders held in the collector and their release.
+#include "reception/Frm_Velmora.h"
+
+#include "data/DB_Dll.h"
+#include "platform/CajaTexto.h"
+#include "platform/ComboVB.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
+#include "platform/Progreso.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "reception/ConsultaOrdenesOC.h"
+#include "reception/EstadoLineaOC.h"
+#include "reception/LayoutListaOC.h"
+#include "reception/UtilMir.h"
+#include "startup/ModGlobal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+QString Texto(CajaTexto* caja)
+{
+    return caja ? caja->Text() : QString();
+}
+
+// The order id typed in a box group: numeric text gains leading zeros, other text stays as typed.
+QString ConCeros(const QString& texto, const QString& mascara)
+{
+    return vb::IsNumeric(texto) ? vb::Format(texto, mascara) : texto;
+}
+} // namespace
+
+void Frm_Velmora::CargaMarcandoOcupado(const std::function<void()>& carga)
+{
+    // A long load yields to the event loop: no toolbar action may start meanwhile.
+    const bool marco = UtilMir1->Enabled();
+    if (marco)
+        UtilMir1->setEnabled(false);
+    try {
+        carga();
+    } catch (...) {
+        if (marco)
+            UtilMir1->setEnabled(true);
+        throw;
+    }
+    if (marco)
+        UtilMir1->setEnabled(true);
+}
+
+void Frm_Velmora::ConfiguraColumnasLista(ListView& ListaOrdenes)
+{
+    LayoutListaOC::ConfiguraColumnas(ListaOrdenes);
+}
+
+bool Frm_Velmora::MarcaOrdenEnLista(const QString& IdOrden)
+{
+    for (int i = 1; i <= LvwOC->ListItemsCount(); ++i) {
+        ListItem* item = LvwOC->ListItems(i);
+        if (item->SubItems(LayoutListaOC::colNumero).compare(IdOrden, Qt::CaseInsensitive) == 0) {
+            item->setChecked(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
+{
+    CargaMarcandoOcupado([&] {
+        DB_Dll& db = ModGlobal::gDB();
+        Progreso& progreso = ModGlobal::gProgreso();
+        Operador& op = Operador::actual();
+        bool progresoAbierto = false;
+        bool dejar = false;
+        PasoConReintento r([&](const ErrVB& e) {
+            frmBotones->setEnabled(true);
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+            return Utilidades::MuestraError(e);
+        });
+        auto paso = [&](const std::function<void()>& sentencia) {
+            if (dejar)
+                return false;
+            if (!r.Ejecuta({sentencia}))
+                dejar = true;
+            return !dejar;
+        };
+        auto abandona = [&] {
+            if (progresoAbierto)
+                progreso.Cierra();
+        };
+
+        QString informe, proveedor;
+        paso([&] {
+            informe = Texto(Campo(QStringLiteral("SUCURSAL"))) + Texto(Campo(QStringLiteral("NUMERO")))
+                + Texto(Campo(QStringLiteral("LETRA")));
+            proveedor = Texto(Campo(QStringLiteral("Cuenta")));
+        });
+        paso([&] {
+            if (proveedor.trimmed().isEmpty()) {
+                chkTodos->setChecked(false);
+                chkTodos->setVisible(false);
+            } else {
+                chkTodos->setVisible(true);
+            }
+        });
+        paso([&] {
+            const QString razon = Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
+                                                                    QStringLiteral("razon_social"),
+                                                                    QStringLiteral("codigo"), 8, QString(), true, false));
+            lblTab1->setText(QStringLiteral("   Ordenes de Compra Pendientes del proveedor: ") + proveedor
+                             + QStringLiteral(" - ") + razon);
+            lblTab2->setText(QStringLiteral("   Detalle de Ordenes de Compra (Discriminado por Orden de Compra)"));
+            lblTab3->setText(QStringLiteral("   Detalle de Ordenes de Compra (Consolidado)"));
+        });
+        paso([&] {
+            if (IdOrden.isEmpty() || LvwOC->ListItemsCount() == 0)
+                ConfiguraColumnasLista(*LvwOC);
+        });
+        if (dejar)
+            return abandona();
+
+        if (VerIR) {
+            // The orders behind a stored receiving report, whatever their state.
+            AdoRecordset filas;
+            paso([&] { db.AbrirRecordset(ConsultaOrdenesOC::SentenciaOrdenesDeInforme(informe), filas, &db.gCnn); });
+            while (!dejar && filas.State() == ado::adStateOpen && !filas.EOF_()) {
+                paso([&] {
+                    AdoRecordset orden;
+                    db.AbrirRecordset(ConsultaOrdenesOC::SentenciaOrden(
+                                          Utilidades::NzTexto(filas.Valor(QStringLiteral("IDCOMPROBANTE_ORIGEN")))),
+                                      orden, &db.gCnn);
+                    if (orden.State() == ado::adStateOpen && !orden.EOF_()) {
+                        ListItem* item = LvwOC->ListItemsAdd();
+                        LayoutListaOC::LlenaItem(*item, orden, true);
+                        item->setChecked(chkTodos->isChecked());
+                    }
+                    db.CierraRecordset(orden);
+                });
+                paso([&] { op.ProcesaEventos(); });
+                paso([&] { filas.MoveNext(); });
+            }
+            if (dejar)
+                return abandona();
+            db.CierraRecordset(filas);
+            paso([&] { DetalleOn(true); });
+            return;
+        }
+
+        paso([&] {
+            progreso.Muestra(QStringLiteral("Cargando Información"), true);
+            progresoAbierto = true;
+        });
+        AdoRecordset ordenes;
+        paso([&] {
+            ConsultaOrdenesOC::Filtro f;
+            f.Proveedor = proveedor;
+            f.IdOrden = IdOrden;
+            f.Sucursal = cboSuc->Text();
+            f.Letra = cboLetra->Text();
+            f.FiltrarDeposito = chkFiltroDep->isChecked();
+            f.Deposito = Texto(Campo(QStringLiteral("IdDeposito")));
+            f.FechaServidor = ModGlobal::FechaServidor();
+            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
+        });
+        while (!dejar && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
+            AdoRecordset lineas;
+            QString id;
+            bool detener = false;
+            paso([&] {
+                id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+                db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
+                                                                     id),
+                                  lineas, &db.gCnn);
+            });
+            paso([&] {
+                if (lineas.State() != ado::adStateOpen || lineas.EOF_())
+                    return;  // an order without lines is not listed
+                if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                    if (!lblTab1->text().contains(QStringLiteral("Con registros en colectora"), Qt::CaseInsensitive))
+                        lblTab1->setText(lblTab1->text() + QStringLiteral(" (Con registros en Colectora)"));
+                    return;
+                }
+                if (!IdOrden.isEmpty() && MarcaOrdenEnLista(id))
+                    return;
+                lineas.MoveFirst();
+                if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
+                    return;
+                ListItem* item = LvwOC->ListItemsAdd();
+                LayoutListaOC::LlenaItem(*item, ordenes, false);
+                item->setChecked(!IdOrden.isEmpty() ? true : chkTodos->isChecked());
+            });
+            paso([&] {
+                detener = progreso.Actualiza(QStringLiteral("Cargando Información"), QStringLiteral("Espere Por Favor"),
+                                             id);
+            });
+            if (detener) {
+                // The items listed so far stay.
+                progreso.Cierra();
+                mDetenido = true;
+                paso([&] { DetalleOn(true); });
+                return;
+            }
+            paso([&] { op.ProcesaEventos(); });
+            paso([&] { db.CierraRecordset(lineas); });
+            paso([&] { ordenes.MoveNext(); });
+        }
+        if (dejar)
+            return abandona();
+        paso([&] {
+            db.CierraRecordset(ordenes);
+            progreso.Cierra();
+            progresoAbierto = false;
+        });
+        paso([&] { DetalleOn(true); });
+        if (dejar)
+            abandona();
+    });
+}
+
+void Frm_Velmora::chkTodos_Click()
+{
+    if (LvwOC->ListItemsCount() < 1)
+        return;
+    const bool marcar = chkTodos->checkState() == Qt::Checked;
+    for (int i = 1; i <= LvwOC->ListItemsCount(); ++i)
+        LvwOC->ListItems(i)->setChecked(marcar);
+}
+
+void Frm_Velmora::cmdCargar_Click()
+{
+    frmBotones->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CargaOrdenesPendientes(false, QString());
+    frmBotones->setEnabled(true);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void Frm_Velmora::cmdCargarOC_Click()
+{
+    const QString id = ConCeros(Texto(Campo(QStringLiteral("SUC"))), QStringLiteral("0000"))
+        + ConCeros(Texto(Campo(QStringLiteral("NRO"))), QStringLiteral("00000000")) + Texto(Campo(QStringLiteral("LTR")));
+    CargaOrdenesPendientes(false, id);
+}
+
+void Frm_Velmora::LvwOC_ColumnClick(int ColumnHeader)
+{
+    LvwOC->setSorted(true);
+    LvwOC->setSortOrder(LvwOC->SortOrder() == lvw::lvwAscending ? lvw::lvwDescending : lvw::lvwAscending);
+    LvwOC->setSortKey(ColumnHeader - 1);
+}
+
+void Frm_Velmora::LvwOC_ItemCheck(ListItem* Item)
+{
+    if (!Item)
+        return;
+    if (Texto(Campo(QStringLiteral("Cuenta"))).trimmed().isEmpty() && Item->Checked())
+        CargaOrdenesPendientes(false, Item->SubItems(LayoutListaOC::colNumero));
+}
+
+void Frm_Velmora::cmdColector_Click()
+{
+    ConfiguraColumnasLista(*LvwOC2);
+    VerEnColector();
+}
+
+void Frm_Velmora::VerEnColector()
+{
+    CargaMarcandoOcupado([&] {
+        DB_Dll& db = ModGlobal::gDB();
+        Progreso& progreso = ModGlobal::gProgreso();
+        Operador& op = Operador::actual();
+        const QString sucursal = cboSuc->Text();
+        const QString letra = cboLetra->Text();
+        const QString titulo = QStringLiteral("Buscando en colector");
+
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        progreso.Muestra(QStringLiteral("Bucando en colector"), 1);
+        progreso.Actualiza(titulo, QStringLiteral("Ordenes ") + sucursal + QStringLiteral(" Letra ") + letra);
+
+        AdoRecordset ordenes;
+        db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, chkFiltroDep->isChecked(),
+                                                                Texto(Campo(QStringLiteral("IdDeposito")))),
+                          ordenes, &db.gCnn);
+        auto termina = [&] {
+            progreso.Cierra();
+            db.CierraRecordset(ordenes);
+        };
+        if (ordenes.State() != ado::adStateOpen)
+            return termina();
+        if (!ordenes.EOF_()
+            && progreso.Actualiza(titulo, QStringLiteral("Orden ")
+                                              + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
+            return termina();
+        while (!ordenes.EOF_()) {
+            const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+            AdoRecordset lineas;
+            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
+                                                                 id, false),
+                              lineas, &db.gCnn);
+            if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
+                op.ProcesaEventos();
+                if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
+                    db.CierraRecordset(lineas);
+                    return termina();
+                }
+                if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                    ListItem* item = LvwOC2->ListItemsAdd();
+                    LayoutListaOC::LlenaItem(*item, ordenes, true);
+                    item->setChecked(true);
+                }
+            }
+            ordenes.MoveNext();
+            op.ProcesaEventos();
+            db.CierraRecordset(lineas);
+            if (progreso.Actualiza(titulo))
+                return termina();
+        }
+        termina();
+    });
+}
+
+void Frm_Velmora::LvwOC2_ItemCheck(ListItem* Item)
+{
+    if (!Item || Item->Checked())
+        return;
+    const QString id = Item->SubItems(LayoutListaOC::colNumero);
+    const int respuesta = Operador::actual().MsgBox(
+        QStringLiteral("Con esta acción quitará la OC ") + id
+            + QStringLiteral(" del colector y volverá a quedar en estado pendiente de recepción.") + QStringLiteral("\r\n")
+            + QStringLiteral("¿Confirma?"),
+        vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
+    if (respuesta == vb::vbYes) {
+        ModGlobal::gDB().EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(id));
+        CargaOrdenesPendientes(false, QString());
+    } else {
+        Item->setChecked(true);
+    }
+}

@@ -1,0 +1,215 @@
+// Toolbar actions, function keys and the renumbering of a taken report number.
+#include "reception/Frm_Velmora.h"
+
+#include "data/DB_Dll.h"
+#include "numbering/ast.h"
+#include "platform/CajaTexto.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "reception/PedidoPosiciones.h"
+#include "reception/UtilMir.h"
+#include "startup/ModGlobal.h"
+
+#include <QPushButton>
+
+namespace {
+QString Texto(CajaTexto* caja)
+{
+    return caja ? caja->Text() : QString();
+}
+
+// The button's own Enabled, whatever its frame says.
+bool Habilitado(const QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+} // namespace
+
+void Frm_Velmora::UtilMir1_click(QString& BTag)
+{
+    Operador& op = Operador::actual();
+    if (!UtilMir1->Enabled()) {
+        op.MsgBox(QStringLiteral("PROCESANDO ESPERE...!"), vb::vbInformation, QStringLiteral("ATENCION"));
+        return;
+    }
+    UtilMir1->setEnabled(false);
+
+    // The handler's error protocol: error 5 is passed over; otherwise the
+    // operator retries (4), goes on (5) or leaves the handler.
+    bool dejar = false;
+    auto paso = [&](const std::function<void()>& sentencia) -> bool {
+        if (dejar)
+            return false;
+        for (;;) {
+            ErrVB error;
+            try {
+                sentencia();
+                return true;
+            } catch (const ErrVB& e) {
+                error = e;
+            } catch (const std::exception& e) {
+                error = ErrVB::desde(e);
+            }
+            if (error.Number == 5)
+                return true;
+            const int r = Utilidades::MuestraError(error, QVariant(), QStringLiteral("UtilMir1_click"));
+            if (r == 4)
+                continue;
+            if (r == 5)
+                return true;
+            dejar = true;
+            return false;
+        }
+    };
+    auto sale = [&] {
+        mGrabando = false;
+        UtilMir1->setEnabled(true);
+    };
+
+    const QString palabra = BTag.toUpper();
+    if (palabra == QLatin1String("NUEVO")) {
+        paso([&] { Inicializa(); });
+    } else if (palabra == QLatin1String("GRABAR")) {
+        int Intentos = 0;
+        bool valido = false;
+        paso([&] { mGrabando = true; });
+        paso([&] { valido = Datosvalidos(); });
+        if (dejar)
+            return sale();
+        if (!valido) {
+            UtilMir1->setGrabarEnabled(true);
+        } else {
+            bool terminado = false;
+            for (;;) {
+                if (Intentos > 20) {
+                    op.MsgBox(QStringLiteral("Se ha detectado la numeracion duplicada!") + QStringLiteral("\r\n")
+                                  + QStringLiteral("Cambie la misma y vuelva a intentarlo!"),
+                              vb::vbInformation, QStringLiteral("Atención"));
+                    terminado = true;
+                    break;
+                }
+                paso([&] { ActualizarDatos(); });
+                if (dejar)
+                    return sale();
+                if (!mNumeroDuplicado)
+                    break;
+                ++Intentos;
+                mError = false;
+                mNumeroDuplicado = false;
+                paso([&] { AsignaNumeracion(); });
+                paso([&] {
+                    mNumeroAsignado = Texto(Campo(QStringLiteral("SUCURSAL"))) + QLatin1Char(' ')
+                        + Texto(Campo(QStringLiteral("NUMERO"))) + Texto(Campo(QStringLiteral("LETRA")));
+                });
+                if (dejar)
+                    return sale();
+            }
+            if (!terminado && !mError) {
+                paso([&] {
+                    const QString deposito = Texto(Campo(QStringLiteral("iddeposito")));
+                    const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
+                        QStringLiteral("ma_posiciones"), Utilidades::RellenaCodigo(deposito.trimmed(), 4),
+                        QStringLiteral("iddeposito"), nullptr, 8, QString(), true);
+                    if (!conPosiciones)
+                        return;
+                    if (op.MsgBox(QStringLiteral("Desea Asignar Posiciones ?"), vb::vbYesNo + vb::vbQuestion,
+                                  QStringLiteral("Atención!"))
+                        != vb::vbYes)
+                        return;
+                    const QString informe = Texto(Campo(QStringLiteral("SUCURSAL")))
+                        + Texto(Campo(QStringLiteral("NUMERO"))) + Texto(Campo(QStringLiteral("LETRA")));
+                    const QString pedido = PedidoPosiciones::Pedido(informe, Texto(Campo(QStringLiteral("IDDEPOSITO"))));
+                    if (pedido.isEmpty())
+                        return;
+                    QString adicional;
+                    long long pid = 0;
+                    ModGlobal::MenuExes(pedido, adicional, pid);
+                });
+                paso([&] {
+                    if (!mNumeroAsignado.isEmpty()) {
+                        op.MsgBox(QStringLiteral("El numero asignado es: ") + mNumeroAsignado, vb::vbInformation,
+                                  QStringLiteral("Aviso al Operador"));
+                        mNumeroAsignado.clear();
+                    }
+                });
+                paso([&] { Inicializa(); });
+                paso([&] {
+                    if (CajaTexto* c = Campo(QStringLiteral("cuenta")))
+                        c->setFocus();
+                });
+                if (dejar)
+                    return sale();
+            }
+            if (!terminado)
+                UtilMir1->setGrabarEnabled(true);
+        }
+    } else if (palabra == QLatin1String("CONSULTAR")) {
+        paso([&] { CmdConsultar(); });
+    } else if (palabra == QLatin1String("CERRAR")) {
+        int cancel = 0;
+        Form_Unload(cancel);
+        return;
+    } else if (palabra == QLatin1String("CANCELAR")) {
+        paso([&] {
+            if (op.MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                          vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2, QStringLiteral("Aviso al Operador"))
+                == vb::vbYes) {
+                Inicializa();
+                AbrirRecordset(mTabla);
+                TxtFields[0]->setFocus();
+            }
+        });
+    }
+    // "BORRAR", "PLANILLA" and "REPORTE" do nothing but what follows.
+    if (dejar)
+        return sale();
+    mGrabando = false;
+    UtilMir1->setGrabarEnabled(true);
+    UtilMir1->setEnabled(true);
+}
+
+void Frm_Velmora::AsignaNumeracion()
+{
+    QString sucursal, numero, letra;
+    bool editable = false;
+    ast::Obtener_Nro_Comprobante(QStringLiteral("IR"), sucursal, numero, letra, editable, true, QString(),
+                                 ModGlobal::gUNegocio, false);
+    CajaTexto* suc = Campo(QStringLiteral("SUCURSAL"));
+    CajaTexto* nro = Campo(QStringLiteral("NUMERO"));
+    CajaTexto* ltr = Campo(QStringLiteral("LETRA"));
+    suc->setText(vb::Format(Utilidades::ALong(sucursal), QStringLiteral("0000")));
+    nro->setText(vb::Format(Utilidades::ALong(numero), QStringLiteral("00000000")));
+    ltr->setText(letra.trimmed());
+    suc->setEnabled(editable);
+    nro->setEnabled(editable);
+    ltr->setEnabled(editable);
+}
+
+void Frm_Velmora::Form_KeyDown(int& KeyCode, int& Shift)
+{
+    Q_UNUSED(Shift);
+    if (KeyCode == 120 || KeyCode == 122 || KeyCode == 123) {
+        if (mTeclaEnCurso)
+            return;
+        mTeclaEnCurso = true;
+        struct Suelta {
+            bool& marca;
+            ~Suelta() { marca = false; }
+        } suelta{mTeclaEnCurso};
+        if (KeyCode == 120) {
+            if (Habilitado(cmdCargar))
+                cmdCargar_Click();
+        } else if (KeyCode == 122) {
+            if (cmdExportar->isHidden())
+                cmdReporte_Click();
+            else if (Habilitado(cmdExportar))
+                cmdExportar_Click();
+        } else {
+            if (Habilitado(cmdImportar))
+                cmdImportar_Click();
+        }
+        return;
+    }
+    UtilMir1->KeyAnalisis(KeyCode);
+}

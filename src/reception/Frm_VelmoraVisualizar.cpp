@@ -1,0 +1,100 @@
+// Viewing a stored receiving report and the state of one purchase order.
+#include "reception/Frm_Velmora.h"
+
+#include "data/DB_Dll.h"
+#include "dialogs/FrmOcView.h"
+#include "platform/CajaTexto.h"
+#include "platform/ListView.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QString Texto(CajaTexto* caja)
+{
+    return caja ? caja->Text() : QString();
+}
+
+QString ConCeros(const QString& texto, const QString& mascara)
+{
+    return vb::IsNumeric(texto) ? vb::Format(texto, mascara) : texto;
+}
+} // namespace
+
+void Frm_Velmora::CargaIRParaVisualizar()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    mConsulta = true;
+    const QString identidad = Texto(Campo(QStringLiteral("SUCURSAL"))).trimmed()
+        + Texto(Campo(QStringLiteral("NUMERO"))).trimmed() + Texto(Campo(QStringLiteral("LETRA"))).trimmed();
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
+                          + DB_Dll::SQLValue(identidad, QStringLiteral("'")),
+                      rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        if (Utilidades::NzTexto(rs.Valor(QStringLiteral("Tc_Origen"))).trimmed().compare(QStringLiteral("OC"),
+                                                                                          Qt::CaseInsensitive)
+            != 0) {
+            db.CierraRecordset(rs);
+            Operador::actual().MsgBox(
+                QStringLiteral("El informe de recepción seleccionado no corresponde con el módulo actual del sistema.")
+                    + QStringLiteral("\r\n") + QStringLiteral("Imposible cargar para visualizar"),
+                vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+            mConsulta = false;
+            mError = true;
+            return;
+        }
+        if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
+            f->setText(Utilidades::NzTexto(rs.Valor(QStringLiteral("Fecha"))).trimmed());
+        lblProv->setText(Utilidades::NzTexto(db.DatosTabla(QStringLiteral("VT_PROVEEDORES"),
+                                                           Texto(Campo(QStringLiteral("Cuenta"))),
+                                                           QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"), 8,
+                                                           QString(), true, false)));
+        CajaTexto* deposito = Campo(QStringLiteral("IdDeposito"));
+        if (deposito)
+            deposito->setText(Utilidades::NzTexto(rs.Valor(QStringLiteral("IdDeposito"))).trimmed());
+        LblDescDeposito->setText(Utilidades::NzTexto(
+            db.DatosTabla(QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(Texto(deposito), 4),
+                          QStringLiteral("DESCRIPCION"), QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
+    }
+    db.CierraRecordset(rs);
+
+    chkTodos->setVisible(false);
+    LvwOC->setCheckboxes(false);
+    cmdCargar->setEnabled(false);
+    cmdImportar->setVisible(false);
+    cmdExportar->setVisible(false);
+    cmdReporte->setVisible(true);
+    cmdReporte->raise();
+    CargaOrdenesPendientes(true, QString());
+    FrmEnc->setEnabled(false);
+}
+
+void Frm_Velmora::cmdVer_Click()
+{
+    const QString sucursal = ConCeros(Texto(Campo(QStringLiteral("SUC"))).trimmed(), QStringLiteral("0000"));
+    const QString numero = ConCeros(Texto(Campo(QStringLiteral("NRO"))).trimmed(), QStringLiteral("00000000"));
+    const QString letra = Texto(Campo(QStringLiteral("LTR"))).trimmed();
+    const bool existe = ModGlobal::gDB().ExisteEnTabla(
+        QStringLiteral("C_MV_CPTE"), QStringLiteral("OC"), QStringLiteral("TC"), nullptr, 8,
+        QStringLiteral("TC='OC' AND IDCOMPROBANTE=") + DB_Dll::SQLValue(sucursal + numero + letra, QStringLiteral("'")),
+        true);
+    if (!existe) {
+        Operador::actual().MsgBox(QStringLiteral("La Orden de Compra ingresada es inexistente"), vb::vbInformation,
+                                  QStringLiteral("Aviso al usuario"));
+        return;
+    }
+    // A fresh view for every request.
+    FrmOcView vista(this);
+    vista.suc = sucursal;
+    vista.Nro = numero;
+    vista.Ltr = letra;
+    vista.Form_Load();
+    Operador::actual().MuestraModal(vista);
+}

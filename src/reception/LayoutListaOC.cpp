@@ -1,0 +1,57 @@
+#include "reception/LayoutListaOC.h"
+
+#include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/Utilidades.h"
+#include "startup/ModGlobal.h"
+
+namespace {
+QString Campo(const AdoRecordset& rs, const char* nombre)
+{
+    return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(nombre)));
+}
+
+QString Busca(const QString& tabla, const QString& valor, const QString& devuelto, const QString& clave)
+{
+    return Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(tabla, valor, devuelto, clave, 8, QString(), true, false));
+}
+} // namespace
+
+void LayoutListaOC::ConfiguraColumnas(ListView& Lista)
+{
+    Lista.ColumnHeadersClear();
+    Lista.ListItemsClear();
+    Lista.ColumnHeadersAdd(QString(), 400);
+    Lista.ColumnHeadersAdd(QStringLiteral("TC"), 500);
+    Lista.ColumnHeadersAdd(QStringLiteral("Número"), 1500);
+    Lista.ColumnHeadersAdd(QStringLiteral("Proveedor"), 1500);
+    Lista.ColumnHeadersAdd(QStringLiteral("Razón Social"), 2000);
+    Lista.ColumnHeadersAdd(QStringLiteral("Fecha"), 1200);
+    Lista.ColumnHeadersAdd(QStringLiteral("Vencimiento"), 1200);
+    Lista.ColumnHeadersAdd(QStringLiteral("Motivo"), 2000);
+    Lista.ColumnHeadersAdd(QStringLiteral("Concepto"), 3000);
+    Lista.ColumnHeadersAdd(QStringLiteral("Importe"), 2000);
+}
+
+void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro)
+{
+    Item.setText(QString());
+    Item.setSubItems(colTC, Campo(Orden, "TC"));
+    Item.setSubItems(colNumero, Campo(Orden, "IdComprobante"));
+    const QString cuenta = Campo(Orden, "Cuenta");
+    Item.setSubItems(colProveedor, cuenta);
+    Item.setSubItems(colRazonSocial, RazonSocialDelMaestro
+                                         ? Busca(QStringLiteral("VT_PROVEEDORES"), cuenta, QStringLiteral("RAZON_SOCIAL"),
+                                                 QStringLiteral("CODIGO"))
+                                         : Campo(Orden, "Nombre"));
+    Item.setSubItems(colFecha, Campo(Orden, "Fecha"));
+    Item.setSubItems(colVencimiento, Campo(Orden, "Vencimiento"));
+    Item.setSubItems(colMotivo, Busca(QStringLiteral("V_TA_MOTIVOCPRA"), Campo(Orden, "idmotivocpravta"),
+                                      QStringLiteral("DESCRIPCION"), QStringLiteral("IDMOTIVOCPRA")));
+    Item.setSubItems(colConcepto, Campo(Orden, "comentarios"));
+    Item.setSubItems(colImporte, ModGlobal::FmtMoneda(Campo(Orden, "Importe"),
+                                                      static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
+                                                      false));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The ten columns of the two order lists of the reception window (pending
+// orders and orders held in the collector) and the filling of one item from
+// a purchase-order row. The item's own text stays empty: its column holds
+// only the check box.
+#include <QString>
+
+class AdoRecordset;
+class ListItem;
+class ListView;
+
+class LayoutListaOC {
+public:
+    enum Columna : int {
+        colCheck = 0, colTC = 1, colNumero = 2, colProveedor = 3, colRazonSocial = 4, colFecha = 5,
+        colVencimiento = 6, colMotivo = 7, colConcepto = 8, colImporte = 9,
+    };
+
+    // Empties the list's columns and items and lays the ten columns out.
+    static void ConfiguraColumnas(ListView& Lista);
+    // Fills the item from the order row at the current position. Supplier
+    // name: the order's own Nombre for the pending list, the supplier
+    // master's for the viewing mode and the collector list.
+    static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro);
+};
