@@ -29,16 +29,21 @@ struct Fila {
     QString de(const QString& columna) const { return valores.value(columnas.indexOf(columna)); }
 };
 
-// Splits at commas outside quoted texts.
+// Splits at commas outside quoted texts and parentheses.
 QStringList Parte(const QString& lista)
 {
     QStringList r;
     QString actual;
     bool comillas = false;
+    int nivel = 0;
     for (QChar ch : lista) {
         if (ch == QLatin1Char('\''))
             comillas = !comillas;
-        if (ch == QLatin1Char(',') && !comillas) {
+        if (!comillas && ch == QLatin1Char('('))
+            ++nivel;
+        if (!comillas && ch == QLatin1Char(')'))
+            --nivel;
+        if (ch == QLatin1Char(',') && !comillas && nivel == 0) {
             r << actual;
             actual.clear();
         } else {
