@@ -321,11 +321,10 @@ TEST_F(ConexionTest, ReintentaConectarSaltadoConIgnorarNoLevantaLaBandera)
     nuevo.ReintentaConectar();
     EXPECT_FALSE(nuevo.gOpenFlag);
     EXPECT_EQ(nuevo.gCnn.State(), ado::adStateClosed);
-    // Whether the provider's failure is the silent general one or another error
-    // answered with "Ignorar", the flag stays down.
-    EXPECT_LE(op->llamadas().size(), 1);
-    if (!op->llamadas().isEmpty())
-        EXPECT_TRUE(op->llamadas().first().titulo.contains("AbrirRecordset"));
+    // The provider's failure is not the silent general one: the dialog asked, and
+    // going on past the open did not raise the flag.
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas().first().titulo.contains("AbrirRecordset"));
 }
 
 } // namespace
