@@ -1,0 +1,339 @@
+#include "posting/CargaOrdenesDetalle.h"
+
+#include "data/DB_Dll.h"
+#include "numbering/Stock.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/GrillasDetalle.h"
+#include "startup/ModGlobal.h"
+
+#include <functional>
+
+using G = GrillasDetalle;
+
+namespace {
+
+// The value between the apostrophes of a fixed piece: apostrophes doubled.
+QString Dentro(const QString& valor)
+{
+    QString v = valor;
+    return v.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+QString Nz(const AdoRecordset& rs, const QString& campo)
+{
+    return Utilidades::NzTexto(rs.Valor(campo));
+}
+
+QString NzTrim(const AdoRecordset& rs, const QString& campo)
+{
+    return vb::Trim(Nz(rs, campo));
+}
+
+QString Flag(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("0");
+    return G::Bandera(Utilidades::NzTexto(v)) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString SerieEnCeros(const QString& s)
+{
+    QString r = s;
+    for (QChar& ch : r)
+        if (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'))
+            ch = QLatin1Char('0');
+    return r;
+}
+
+} // namespace
+
+QString CargaOrdenesDetalle::FiltroProveedor() const
+{
+    const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
+    if (vb::Trim(cuenta).isEmpty())
+        return QString();
+    return QStringLiteral(" AND CUENTA = '") + Dentro(cuenta) + QStringLiteral("' ");
+}
+
+bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
+{
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const ErrVB& e) {
+            const int r = Utilidades::MuestraError(e);
+            if (r == vb::vbRetry)
+                continue;
+            return r == vb::vbIgnore;
+        } catch (const std::exception& e) {
+            const int r = Utilidades::MuestraError(e);
+            if (r == vb::vbRetry)
+                continue;
+            return r == vb::vbIgnore;
+        }
+    }
+}
+
+bool CargaOrdenesDetalle::CargaDetalleOC()
+{
+    const QString filtro = FiltroProveedor();
+    mAbandonada = false;
+    bool alguna = false;
+    bool sigue = true;
+    const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
+    for (int i = 1; i <= items && sigue; ++i) {
+        ListItem* item = c.LvwOC->ListItems(i);
+        if (item && item->Checked()) {
+            const QString idOrden = item->SubItems(2);
+            alguna = true;
+            sigue = Paso([&] { PasoDetalle(idOrden, filtro); }) && !mAbandonada
+                    && Paso([&] { PasoConsolidado(idOrden, filtro); });
+        }
+        Operador::actual().ProcesaEventos();
+    }
+    if (!alguna) {
+        Operador::actual().MsgBox(
+            QStringLiteral("No se han encontrado Ordenes de Compras seleccionadas para realizar la segunda instancia "
+                           "del proceso de Recepción."),
+            vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+    }
+
+    MSFlexGrid& g1 = *c.MSFlexGrid1;
+    MSFlexGrid& g2 = *c.MSFlexGrid2;
+    g1.MueveA(g1.Rows() > 2 ? 2 : 1, G::cCantidad);
+    G::OrdenaConsolidado(g2);
+    g2.MueveA(g2.Rows() > 2 ? 2 : 1, G::kCantidad);
+    return alguna;
+}
+
+void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& filtro)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    DB_Dll& db = ModGlobal::gDB();
+    G::EscribeCabeceraOrden(g, QStringLiteral("OC"), idOrden);
+
+    AdoRecordset rs;
+    db.AbrirRecordset(
+        QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                       "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                       "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+            + Dentro(idOrden) + QStringLiteral("' ") + filtro
+            + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,Equiv_UdBase "
+                             "ORDER BY DESCRIPCION"),
+        rs);
+    while (!rs.EOF_()) {
+        if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); })) {
+            mAbandonada = true;
+            db.CierraRecordset(rs);
+            return;
+        }
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+
+    db.AbrirRecordset(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
+                                     "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(idOrden) + QStringLiteral("'") + filtro
+                          + QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
+                      rs);
+    while (!rs.EOF_()) {
+        const int f = G::AgregaFila(g);
+        G::Pinta(g, f, G::cTC, G::ColorServicios);
+        G::Pinta(g, f, G::cNumero, G::ColorServicios);
+        G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+        g.setTextMatrix(f, G::cCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
+        g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+        g.setTextMatrix(f, G::cUD, QString());
+        const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
+        g.setTextMatrix(f, G::cPedido, Moneda::desdeDouble(horas).aTexto());
+        g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("VALORHORA")));
+        g.setTextMatrix(f, G::cTipo, QStringLiteral("S"));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(idOrden) + QStringLiteral("'") + filtro,
+                      rs);
+    while (!rs.EOF_()) {
+        const int f = G::AgregaFila(g);
+        G::Pinta(g, f, G::cTC, G::ColorOtros);
+        G::Pinta(g, f, G::cNumero, G::ColorOtros);
+        G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+        g.setTextMatrix(f, G::cCodigo, QString());
+        g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
+        g.setTextMatrix(f, G::cUD, QString());
+        g.setTextMatrix(f, G::cPedido, QString());
+        g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("Importe")));
+        g.setTextMatrix(f, G::cTipo, QStringLiteral("T"));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+}
+
+void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden, const QString& filtro)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    DB_Dll& db = ModGlobal::gDB();
+    const int f = G::AgregaFila(g);
+    G::Pinta(g, f, G::cTC, G::ColorArticulos);
+    G::Pinta(g, f, G::cNumero, G::ColorArticulos);
+    G::Pinta(g, f, G::cCantidad, G::ColorEditables);
+    const QString codigo = NzTrim(rs, QStringLiteral("IDARTICULO"));
+    g.setTextMatrix(f, G::cCodigo, codigo);
+    const QString codigo25 = Utilidades::RellenaCodigo(codigo, 25);
+
+    AdoRecordset art;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO = '")
+                          + Dentro(codigo25) + QStringLiteral("'"),
+                      art);
+    if (!art.EOF_()) {
+        const QString unidad = NzTrim(rs, QStringLiteral("IDUNIDAD"));
+        g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+        g.setTextMatrix(f, G::cUD, unidad);
+        Moneda pendiente = Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
+                           - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
+        if (pendiente < Moneda(0))
+            pendiente = Moneda(0);
+        g.setTextMatrix(f, G::cPedido, pendiente.aTexto());
+        g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("IMPORTE")));
+        g.setTextMatrix(f, G::cTipo, QStringLiteral("A"));
+        g.setTextMatrix(f, G::cPideLote, Flag(art.Valor(QStringLiteral("UsaLote"))));
+        g.setTextMatrix(f, G::cPideSerie, Flag(art.Valor(QStringLiteral("UsaSerie"))));
+        g.setTextMatrix(f, G::cNroLote, NzTrim(rs, QStringLiteral("nro_lote")));
+        g.setTextMatrix(f, G::cPerecedero, Flag(art.Valor(QStringLiteral("Perecedero"))));
+        g.setTextMatrix(f, G::cPideTalle, Flag(art.Valor(QStringLiteral("UsaTalle"))));
+        g.setTextMatrix(f, G::cInsumosPorPorcentaje, Flag(art.Valor(QStringLiteral("InsumosPorPorcentaje"))));
+        const QString udBase = Nz(rs, QStringLiteral("IdUnidadBase"));
+        g.setTextMatrix(f, G::cUdVta, udBase);
+        g.setTextMatrix(f, G::cUdsXBl, Nz(rs, QStringLiteral("Equiv_UdBase")));
+        const QVariant pesableValor = art.Valor(QStringLiteral("pesable"));
+        g.setTextMatrix(f, G::cPesable,
+                        pesableValor.isNull() ? QStringLiteral("0") : Utilidades::NzTexto(pesableValor));
+        const bool pesable = !pesableValor.isNull() && G::Bandera(Utilidades::NzTexto(pesableValor));
+
+        // Unit equivalence between the line's unit and its base unit.
+        QString operador;
+        QString base = udBase;
+        double coeficiente = 0;
+        bool sinUnidad = false;
+        if (Stock::IdArticuloTieneEquivalencias(codigo25, unidad, operador, base, coeficiente, sinUnidad)) {
+            g.setTextMatrix(f, G::cCantUdVta, QStringLiteral("0"));
+            g.setTextMatrix(f, G::cTipoCoeficiente, operador);
+            g.setTextMatrix(f, G::cUdsXBl, Moneda::desdeDouble(coeficiente).aTexto());
+            if (pesable) {
+                const QString ud4 = Utilidades::RellenaCodigo(vb::Trim(g.TextMatrix(f, G::cUD)), 4);
+                AdoRecordset r;
+                db.AbrirRecordset(
+                    QStringLiteral("Select  sum(CANTIDAD) AS Recibido FROM  V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND "
+                                   "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='")
+                        + Dentro(idOrden) + QStringLiteral("' AND IDARTICULO='") + Dentro(codigo25)
+                        + QStringLiteral("' AND IDUNIDAD = '") + Dentro(ud4) + QStringLiteral("' and anulado = 0"),
+                    r);
+                const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Recibido")));
+                db.CierraRecordset(r);
+                db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS  with(nolock) "
+                                                 "WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                                      + Dentro(idOrden) + QStringLiteral("' ") + filtro
+                                      + QStringLiteral(" and idunidad = '") + Dentro(ud4)
+                                      + QStringLiteral("' AND IDARTICULO='") + Dentro(codigo25) + QStringLiteral("'"),
+                                  r);
+                const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Pedidos")));
+                db.CierraRecordset(r);
+                g.setTextMatrix(f, G::cPedido, (pedidos - recibido).aTexto());
+            }
+        } else {
+            g.setTextMatrix(f, G::cCantUdVta, QStringLiteral("0"));
+            g.setTextMatrix(f, G::cTipoCoeficiente, QStringLiteral("1"));
+        }
+        if (!G::Iguales(vb::Trim(g.TextMatrix(f, G::cUdVta)), vb::Trim(g.TextMatrix(f, G::cUD))) && pesable)
+            G::Pinta(g, f, G::cCantUdVta, G::ColorEditables);
+    }
+    db.CierraRecordset(art);
+    g.setTextMatrix(f, G::cNroSerie, SerieEnCeros(vb::Trim(Nz(rs, QStringLiteral("nro_serie")))));
+}
+
+void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString& filtro)
+{
+    MSFlexGrid& g = *c.MSFlexGrid2;
+    DB_Dll& db = ModGlobal::gDB();
+    G::EscribeTituloConsolidado(g);
+    const bool consulta = *c.mConsulta;
+
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
+                                     "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
+                                     "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(idOrden) + QStringLiteral("' ") + filtro
+                          + QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
+                      rs);
+    while (!rs.EOF_()) {
+        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
+                                   QString::number(G::ColorArticulos), Moneda(0), consulta)) {
+            const int f = G::AgregaFila(g);
+            G::Pinta(g, f, G::kOCs, G::ColorArticulos);
+            G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
+            G::Pinta(g, f, G::kCantidad, G::ColorAutoActualizables);
+            g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDARTICULO")));
+            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+            g.setTextMatrix(f, G::kUD, NzTrim(rs, QStringLiteral("IDUNIDAD")));
+            Moneda pendiente = Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
+                               - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
+            if (pendiente < Moneda(0))
+                pendiente = Moneda(0);
+            g.setTextMatrix(f, G::kPedido, pendiente.aTexto());
+            g.setTextMatrix(f, G::kTipo, QStringLiteral("A"));
+        }
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(idOrden) + QStringLiteral("' ") + filtro + QStringLiteral(" ORDER BY IDTAREA"),
+                      rs);
+    while (!rs.EOF_()) {
+        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
+                                   QString::number(G::ColorServicios), Moneda(0), consulta)) {
+            const int f = G::AgregaFila(g);
+            G::Pinta(g, f, G::kOCs, G::ColorServicios);
+            G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
+            G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
+            g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
+            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+            g.setTextMatrix(f, G::kUD, QString());
+            const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
+            g.setTextMatrix(f, G::kPedido, Moneda::desdeDouble(horas).aTexto());
+            g.setTextMatrix(f, G::kTipo, QStringLiteral("S"));
+        }
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(idOrden) + QStringLiteral("' ") + filtro,
+                      rs);
+    while (!rs.EOF_()) {
+        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), QString::number(G::ColorOtros),
+                                   Moneda(0), consulta)) {
+            const int f = G::AgregaFila(g);
+            G::Pinta(g, f, G::kOCs, G::ColorOtros);
+            G::Pinta(g, f, G::kConsolidado, G::ColorOtros);
+            G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
+            g.setTextMatrix(f, G::kCodigo, QString());
+            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
+            g.setTextMatrix(f, G::kUD, QString());
+            g.setTextMatrix(f, G::kPedido, QString());
+            g.setTextMatrix(f, G::kTipo, QStringLiteral("T"));
+        }
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+}

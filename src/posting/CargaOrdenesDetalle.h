@@ -1,0 +1,31 @@
+#pragma once
+// Loads the purchase orders ticked in the order list into the per-order and
+// the consolidated detail grids: order header, article lines (with their
+// flags, pending quantity and unit equivalence), task lines and observations.
+#include <QString>
+#include <functional>
+
+class AdoRecordset;
+struct ContextoRecepcion;
+
+class CargaOrdenesDetalle {
+public:
+    explicit CargaOrdenesDetalle(ContextoRecepcion& ctx) : c(ctx) {}
+
+    // Loads the ticked orders. False when none was ticked (after its message)
+    // or the load was abandoned before any order; the grids must be laid out.
+    bool CargaDetalleOC();
+
+    // The supplier filter of the statements (" AND CUENTA = '…' " or "").
+    QString FiltroProveedor() const;
+
+private:
+    void PasoDetalle(const QString& idOrden, const QString& filtro);
+    void PasoConsolidado(const QString& idOrden, const QString& filtro);
+    void FilaArticulo(AdoRecordset& rs, const QString& idOrden, const QString& filtro);
+    // Runs one step under the load's error protocol; false: leave the load.
+    bool Paso(const std::function<void()>& paso);
+
+    ContextoRecepcion& c;
+    bool mAbandonada = false;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// What the receiving-report rules need of the reception window: its grids,
+// editors, header boxes, order list and labels, its shared state and the few
+// window routines they call back. The window fills one of these and keeps it
+// for its life; tests fill one without any window.
+//
+// The state fields point at the window's own members; until the window binds
+// them they point at the context's own storage (`propio`), so a test can use
+// the context as it comes.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class CajaTexto;
+class ClsCmnCptes;
+class DB_Dll;
+class ListView;
+class MSFlexGrid;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+struct ContextoRecepcion {
+    ContextoRecepcion() = default;
+    ContextoRecepcion(const ContextoRecepcion&) = delete;
+    ContextoRecepcion& operator=(const ContextoRecepcion&) = delete;
+
+    // ---- controls ----
+    MSFlexGrid* MSFlexGrid1 = nullptr;       // detail per order (tab 1)
+    MSFlexGrid* MSFlexGrid2 = nullptr;       // consolidated detail (tab 2)
+    MSFlexGrid* MsFlexGridStock = nullptr;   // hidden work grid the posting fills
+    QLineEdit* txtEditStock = nullptr;
+    CajaTexto* txtEdit1 = nullptr;
+    CajaTexto* txtEdit2 = nullptr;
+    QList<CajaTexto*> TxtFields;             // header boxes, in Index order
+    ListView* LvwOC = nullptr;
+    QLabel* lblProv = nullptr;
+    QLabel* LblDescDeposito = nullptr;
+    QLabel* LblMsj = nullptr;
+    QWidget* ventana = nullptr;
+
+    // ---- window state ----
+    struct Estado {
+        bool mError = false;
+        bool mGrabando = false;
+        bool mConsulta = false;
+        bool mNumeroDuplicado = false;
+        QString mNumeroAsignado;
+        QString mMotivoStock;
+        QPointer<CajaTexto> mTexto;
+        int mRenumeraciones = 0;
+    } propio;
+    bool* mError = &propio.mError;
+    bool* mGrabando = &propio.mGrabando;
+    bool* mConsulta = &propio.mConsulta;
+    bool* mNumeroDuplicado = &propio.mNumeroDuplicado;
+    QString* mNumeroAsignado = &propio.mNumeroAsignado;
+    QString* mMotivoStock = &propio.mMotivoStock;
+    QPointer<CajaTexto>* mTexto = &propio.mTexto;
+    int* mRenumeraciones = &propio.mRenumeraciones;
+
+    // The window's voucher engine and central connection (created on first use).
+    std::function<ClsCmnCptes&()> mCmnCptes;
+    std::function<DB_Dll&()> mDBCentral;   // empty: no central server
+
+    // ---- window routines the rules call ----
+    std::function<void()> CargaIRParaVisualizar;
+    std::function<void()> AsignaNumeracion;
+    std::function<void()> ImprimeReporte;
+    // The header box's key handler with Enter (validate and move on).
+    std::function<void(int Index)> TxtFields_KeyDown;
+    // The window's CampoValida (nested validations go through it).
+    std::function<void(CajaTexto& Texto)> CampoValida;
+    // Prepares an editor for a grid column (the window's TextPropiedades).
+    std::function<void(CajaTexto& Texto, int Columna)> TextPropiedades;
+
+    // ---- helpers ----
+    // The header box bound to a data field (letter case ignored); nullptr when none.
+    CajaTexto* Caja(const QString& campo) const;
+    // Its text ("" when there is no such box).
+    QString Texto(const QString& campo) const;
+    void setTexto(const QString& campo, const QString& texto) const;
+};

@@ -1,0 +1,175 @@
+#include "posting/EditorCelda.h"
+
+#include "platform/CajaTexto.h"
+#include "platform/Controles.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/GrillasDetalle.h"
+#include "startup/ModGlobal.h"
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+namespace {
+
+constexpr int kTwips = 15;
+
+// One step under the editor's error protocol: error 5 is passed over, other
+// errors are shown; false: leave the operation.
+bool Paso(const char* rutina, const std::function<void()>& paso)
+{
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const ErrVB& e) {
+            if (e.Number == ErrVB::LlamadaNoValida)
+                return true;
+            const int r = Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina));
+            if (r == vb::vbRetry)
+                continue;
+            return r == vb::vbIgnore;
+        }
+    }
+}
+
+} // namespace
+
+QString EditorCelda::CampoDeColumna(int Columna)
+{
+    if (Columna == GrillasDetalle::cUdsXBl)
+        return QStringLiteral("AuxCoeficiente");
+    if (Columna == GrillasDetalle::cCantUdVta)
+        return QStringLiteral("CantidadUds");
+    return QStringLiteral("Cantidad");
+}
+
+void EditorCelda::TextPropiedades(CajaTexto& Texto, int Columna)
+{
+    Texto.setMaxLength(0);
+    Texto.setDataField(CampoDeColumna(Columna));
+}
+
+QWidget* EditorCelda::Vista(CajaTexto& Edt)
+{
+    QWidget* padre = Edt.parentWidget();
+    if (!padre)
+        return nullptr;
+    if (qobject_cast<QAbstractScrollArea*>(padre))
+        return padre;
+    QWidget* abuelo = padre->parentWidget();
+    if (qobject_cast<QAbstractScrollArea*>(abuelo))
+        return abuelo;
+    return nullptr;
+}
+
+void EditorCelda::Confirma(MSFlexGrid& MsFlexGrid, CajaTexto& Edt)
+{
+    if (Edt.isHidden())
+        return;
+    MsFlexGrid.setText(Edt.Text());
+    Edt.hide();
+}
+
+void EditorCelda::Desplaza(MSFlexGrid& MsFlexGrid)
+{
+    if (MsFlexGrid.CellTop() + MsFlexGrid.CellHeight() > MsFlexGrid.Height() && MsFlexGrid.TopRow() + 1 < MsFlexGrid.Rows())
+        MsFlexGrid.setTopRow(MsFlexGrid.TopRow() + 1);
+}
+
+void EditorCelda::FocoAGrilla(MSFlexGrid& MsFlexGrid, CajaTexto& Edt)
+{
+    if (QWidget* vista = Vista(Edt))
+        vista->setFocus();
+    Operador::actual().ProcesaEventos();
+    // The grid taking the focus commits the editor into the cell being left;
+    // without a view on screen the commit is made here.
+    Confirma(MsFlexGrid, Edt);
+}
+
+void EditorCelda::MsflexGridEdt(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int KeyAscii)
+{
+    if (MsFlexGrid.CellBackColor() != GrillasDetalle::ColorEditables)
+        return;
+    Paso("MSFLEXGRIDEDT", [&] {
+        const int x = (MsFlexGrid.CellLeft()) / kTwips;
+        const int y = (MsFlexGrid.CellTop()) / kTwips;
+        QPoint p(x, y);
+        if (QWidget* vista = Vista(Edt))
+            p = Edt.parentWidget()->mapFrom(vista, p);
+        Edt.setGeometry(p.x(), p.y(), MsFlexGrid.CellWidth() / kTwips, MsFlexGrid.CellHeight() / kTwips);
+    }) && Paso("MSFLEXGRIDEDT", [&] { Edt.show(); })
+        && Paso("MSFLEXGRIDEDT", [&] { TextPropiedades(Edt, MsFlexGrid.Col()); }) && Paso("MSFLEXGRIDEDT", [&] {
+               if (KeyAscii >= 0 && KeyAscii <= 32) {
+                   Edt.setText(MsFlexGrid.Text());
+                   Edt.setSelStart(1000);
+               } else {
+                   Edt.setText(QString(QChar(KeyAscii)));
+                   Edt.setSelStart(1);
+               }
+           }) && Paso("MSFLEXGRIDEDT", [&] { Desplaza(MsFlexGrid); }) && Paso("MSFLEXGRIDEDT", [&] {
+               Edt.raise();
+               Edt.setFocus();
+           });
+}
+
+void EditorCelda::EditKeyCode(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    const int ultima = MsFlexGrid.Rows() - 1;
+    switch (KeyCode) {
+    case 13:
+        Paso("EditKeyCode", [&] { FocoAGrilla(MsFlexGrid, Edt); }) && Paso("EditKeyCode", [&] {
+            if (MsFlexGrid.Row() < ultima)
+                MsFlexGrid.setRow(MsFlexGrid.Row() + 1);
+            while (MsFlexGrid.CellBackColor() != GrillasDetalle::ColorEditables && MsFlexGrid.Row() < ultima)
+                MsFlexGrid.setRow(MsFlexGrid.Row() + 1);
+        });
+        break;
+    case 27:
+        Paso("EditKeyCode", [&] { Edt.hide(); }) && Paso("EditKeyCode", [&] {
+            if (QWidget* vista = Vista(Edt))
+                vista->setFocus();
+        });
+        break;
+    case 38:
+        Paso("EditKeyCode", [&] { FocoAGrilla(MsFlexGrid, Edt); }) && Paso("EditKeyCode", [&] {
+            if (MsFlexGrid.Row() > MsFlexGrid.FixedRows())
+                MsFlexGrid.setRow(MsFlexGrid.Row() - 1);
+        });
+        break;
+    case 40:
+        Paso("EditKeyCode", [&] { FocoAGrilla(MsFlexGrid, Edt); }) && Paso("EditKeyCode", [&] {
+            if (MsFlexGrid.Row() < ultima)
+                MsFlexGrid.setRow(MsFlexGrid.Row() + 1);
+        });
+        break;
+    default:
+        break;
+    }
+    Paso("EditKeyCode", [&] { Desplaza(MsFlexGrid); });
+}
+
+void EditorCelda::EditorKeyDown(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int KeyCode)
+{
+    if (!ModGlobal::gControles().EsTeclaNavegacion(KeyCode))
+        return;
+    if (c.CampoValida)
+        c.CampoValida(Edt);
+    if (*c.mError)
+        return;
+    *c.mTexto = &Edt;
+    TextPropiedades(Edt, MsFlexGrid.Col());
+    EditKeyCode(MsFlexGrid, Edt, KeyCode, 0);
+}
+
+void EditorCelda::EditorKeyPress(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int& KeyAscii)
+{
+    *c.mTexto = &Edt;
+    TextPropiedades(Edt, MsFlexGrid.Col());
+    ModGlobal::gControles().FiltraTecla(&Edt, KeyAscii);
+    if (KeyAscii == 13)
+        KeyAscii = 0;
+}

@@ -1,0 +1,296 @@
+#include "posting/GrabacionInforme.h"
+
+#include "data/DB_Dll.h"
+#include "engine/ClsCmnCptes.h"
+#include "numbering/ast.h"
+#include "platform/AdoConnection.h"
+#include "platform/AdoErrors.h"
+#include "platform/Operador.h"
+#include "platform/Progreso.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/ScriptRecepcion.h"
+#include "startup/ModGlobal.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString CRLF = QStringLiteral("\r\n");
+
+QString Dentro(const QString& valor)
+{
+    QString v = valor;
+    return v.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+// Marks a run under way and clears the mark on every way out.
+class Marca {
+public:
+    explicit Marca(bool& m) : mM(m) { mM = true; }
+    ~Marca() { mM = false; }
+
+private:
+    bool& mM;
+};
+
+} // namespace
+
+QString GrabacionInforme::SentenciaCierre(const QString& entrada)
+{
+    const QString orden = Dentro(entrada.mid(1));
+    if (entrada.startsWith(QLatin1Char('0')))
+        return QStringLiteral("UPDATE C_MV_CPTE SET CERRADA = 1, COMENTARIOS = "
+                              "rtrim(ltrim(substring(ISNULL(COMENTARIOS,''),1,80))) + ' ** SIN RECEPCION' WHERE TC = "
+                              "'OC' AND IDCOMPROBANTE = '")
+               + orden + QStringLiteral("'");
+    return QStringLiteral("UPDATE C_MV_CPTE SET CERRADA = 1 WHERE TC = 'OC' AND IDCOMPROBANTE = '") + orden
+           + QStringLiteral("'");
+}
+
+void GrabacionInforme::ActualizarDatos()
+{
+    if (mEnCurso) {
+        // A second save while one runs (the walk lets window events in).
+        *c.mError = true;
+        return;
+    }
+    Marca marca(mEnCurso);
+    bool seguir = false;
+    for (;;) {
+        try {
+            seguir = Ejecuta();
+            break;
+        } catch (const ErrVB& e) {
+            const int r = Utilidades::MuestraError(e);
+            ModGlobal::gProgreso().Cierra();
+            *c.mError = true;
+            if (r != vb::vbRetry)
+                return;
+        } catch (const std::exception& e) {
+            const int r = Utilidades::MuestraError(e);
+            ModGlobal::gProgreso().Cierra();
+            *c.mError = true;
+            if (r != vb::vbRetry)
+                return;
+        }
+    }
+    if (!seguir || !Corre())
+        return;
+    if (c.ImprimeReporte)
+        c.ImprimeReporte();
+}
+
+bool GrabacionInforme::Ejecuta()
+{
+    Operador& op = Operador::actual();
+    const QString suc = c.Texto(QStringLiteral("SUCURSAL"));
+    const QString nro = c.Texto(QStringLiteral("NUMERO"));
+    QString letra = c.Texto(QStringLiteral("LETRA"));
+    mLote.clear();
+
+    // 1. Number.
+    if (!Utilidades::EsNumerico(suc)) {
+        *c.mError = true;
+        op.MsgBox(QStringLiteral("EL CAMPO SUCURSAL DEBE SER NUMERICO"), vb::vbOKOnly);
+        return false;
+    }
+    if (!Utilidades::EsNumerico(nro)) {
+        *c.mError = true;
+        op.MsgBox(QStringLiteral("EL CAMPO NUMERO DEBE SER NUMERICO"), vb::vbOKOnly);
+        return false;
+    }
+    if ((suc + nro + letra).size() != 13) {
+        *c.mError = true;
+        op.MsgBox(QStringLiteral("ERROR EN FORMATO DE LA NUMERACION, DEBE SER: SsssNnnnnnnnL") + CRLF
+                      + QStringLiteral("4 digitos para Sucursal, 8 para Numero y 1 para Letra"),
+                  vb::vbInformation, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+
+    // 2. Confirmation.
+    if (vb::Trim(*c.mNumeroAsignado).isEmpty()) {
+        const int r = op.MsgBox(QStringLiteral("¿Está seguro que desea Grabar el IR (Informe de Recepción): ") + suc
+                                    + QStringLiteral("-") + nro + QStringLiteral("-") + letra + QStringLiteral(" ?"),
+                                vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("ATENCIÓN"));
+        if (r != vb::vbYes) {
+            *c.mError = true;
+            return false;
+        }
+    }
+
+    // 3, 4. The stock grid and the walk.
+    c.mCmnCptes().InicializaGrids(nullptr, c.MsFlexGridStock, nullptr, nullptr, c.txtEditStock, nullptr, c.ventana,
+                                  QStringLiteral("IR"), nullptr);
+    ScriptRecepcion script(c);
+    if (!script.ArmaScriptRecepcion()) {
+        *c.mError = true;
+        return false;
+    }
+
+    // 5. Join.
+    QString cuerpo;
+    for (const QString& s : script.Sentencias)
+        cuerpo += CR + s;
+    QString sinCR = cuerpo;
+    if (vb::Trim(sinCR.remove(QLatin1Char('\r'))).isEmpty()) {
+        *c.mError = true;
+        op.MsgBox(QStringLiteral("No se detectaron movimientos.") + CRLF
+                      + QStringLiteral("Imposible generar el Informe de Recepción."),
+                  vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
+
+    // 6. Numbering.
+    QString tc = QStringLiteral("IR");
+    QString numeracion;
+    const QString siguiente = QString::number(static_cast<long long>(vb::Val(nro)) + 1);
+    ast::ActualizaNumeracionComprobante(tc, QStringLiteral("STOCK"), suc, siguiente, letra, true, numeracion, true,
+                                        false);
+    cuerpo += CRLF + numeracion;
+
+    // 7. Orders left short.
+    if (script.Faltante) {
+        QString pregunta = QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: ");
+        for (const QString& e : script.OrdenesCortas)
+            pregunta += CRLF + e.mid(1);
+        pregunta += CRLF + QStringLiteral("¿Desea Finalizarlas?");
+        if (op.MsgBox(pregunta, vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN")) == vb::vbYes
+            && op.MsgBox(QStringLiteral("IMPORTANTE!!!") + CRLF
+                             + QStringLiteral("DICHAS ORDENES DE COMPRA CON PENDIENTES SE DARÁN POR FINALIZADAS.") + CRLF
+                             + QStringLiteral("¿CONFIRMA?"),
+                         vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN"))
+                   == vb::vbYes) {
+            cuerpo += CRLF;
+            for (const QString& e : script.OrdenesCortas)
+                cuerpo += CRLF + SentenciaCierre(e);
+        }
+    }
+
+    // 8. Run.
+    mLote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + cuerpo + CR;
+    return true;
+}
+
+bool GrabacionInforme::Falla(DB_Dll& db, const QString& lote)
+{
+    AdoErrors& errores = db.gCnn.Errors();
+    if (errores.Count() == 0)
+        return false;
+    const int nativo = errores.Item(0).NativeError;
+    const QString descripcion = errores.Item(0).Description;
+    *c.mError = true;
+    errores.Clear();
+    try {
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+    ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+    if (nativo == 2627)
+        *c.mNumeroDuplicado = true;
+    else
+        Operador::actual().MsgBox(descripcion, vb::vbCritical, QStringLiteral("Aviso al operador"));
+    return true;
+}
+
+bool GrabacionInforme::Corre()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    Progreso& progreso = ModGlobal::gProgreso();
+    const QString copia = mLote;
+    try {
+        progreso.Muestra(QStringLiteral("Grabando Datos"), 0);
+    } catch (...) {
+    }
+    try {
+        progreso.Actualiza(QStringLiteral("Grabando Datos"), QStringLiteral("Espere Por Favor"));
+    } catch (...) {
+    }
+    try {
+        QString lote = mLote;
+        long long afectados = 0;
+        db.EjecutaConsultaSQL(lote, afectados);
+    } catch (const ErrVB& e) {
+        // A failure the provider did not list still fails the batch.
+        if (db.gCnn.Errors().Count() == 0) {
+            AdoError err;
+            err.Number = int(e.Number);
+            err.Description = e.Description;
+            db.gCnn.Errors().Add(err);
+        }
+    } catch (...) {
+    }
+    try {
+        progreso.Cierra();
+    } catch (...) {
+    }
+
+    // 9. Outcome of the batch, then of the commit: only a committed report is saved.
+    if (Falla(db, mLote))
+        return false;
+    db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (Falla(db, mLote))
+        return false;
+    if (db.gCnn.EnTransaccion()) {
+        db.gCnn.Errors().Add(AdoError{0, QStringLiteral("La transacción no pudo confirmarse."), QString(), 0, QString()});
+        Falla(db, mLote);
+        return false;
+    }
+    *c.mError = false;
+
+    // 10. Central server.
+    Central(copia);
+    return true;
+}
+
+void GrabacionInforme::Central(const QString& lote)
+{
+    if (!c.mDBCentral)
+        return;
+    DB_Dll& central = c.mDBCentral();
+    if (!central.gOpenFlag)
+        return;
+    if (c.LblMsj)
+        c.LblMsj->setText(QStringLiteral("ACTUALIZANDO SERVIDOR... ESPERE.."));
+    QString texto = lote;
+    long long afectados = 0;
+    try {
+        central.EjecutaConsultaSQL(texto, afectados);
+    } catch (const ErrVB& e) {
+        if (central.gCnn.Errors().Count() == 0)
+            central.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+    }
+    AdoErrors& errores = central.gCnn.Errors();
+    if (errores.Count() == 0) {
+        central.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+        if (central.gCnn.Errors().Count() == 0) {
+            if (c.LblMsj)
+                c.LblMsj->setText(QStringLiteral("Servidor: ") + central.gServidor + QStringLiteral(" Db: ")
+                                  + central.gDBName);
+            return;
+        }
+    }
+    // The report stays committed on the main server; the operator is told the
+    // central copy failed and the batch is kept for a later replay.
+    const int nativo = errores.Item(0).NativeError;
+    const QString descripcion = errores.Item(0).Description;
+    errores.Clear();
+    try {
+        central.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+    if (nativo == 0) {
+        central.gOpenFlag = false;
+        if (c.LblMsj)
+            c.LblMsj->setText(QStringLiteral("Servidor: NO CONECTADO"));
+    } else if (c.LblMsj) {
+        c.LblMsj->setText(QStringLiteral("Servidor: ERROR AL ACTUALIZAR"));
+    }
+    ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+    Operador::actual().MsgBox(QStringLiteral("El Informe de Recepción se grabó, pero no pudo actualizarse en el "
+                                             "servidor central:")
+                                  + CRLF + descripcion,
+                              vb::vbExclamation, QStringLiteral("Aviso al operador"));
+}

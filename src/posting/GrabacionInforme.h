@@ -1,0 +1,43 @@
+#pragma once
+// Saves the receiving report the window holds as one batch in one
+// transaction on the main connection: the per-order statements of the walk,
+// the numbering update and, when the operator agrees, the closing of the
+// orders received short. Only a committed report counts as saved; the
+// committed batch is then replayed on the central server when one is open.
+//
+// Outcome in the window's flags: mError false only after a good commit;
+// mNumeroDuplicado when the server refused the number as already used.
+#include <QString>
+
+struct ContextoRecepcion;
+class DB_Dll;
+
+class GrabacionInforme {
+public:
+    explicit GrabacionInforme(ContextoRecepcion& ctx) : c(ctx) {}
+
+    void ActualizarDatos();
+
+    // A save is under way (a second one is refused while it lasts).
+    bool EnCurso() const { return mEnCurso; }
+
+    // The batch of the last run (for the failed-script row and tests).
+    const QString& UltimoLote() const { return mLote; }
+
+    // The statement that closes an order left short ("0": nothing received
+    // on its first short line, which also marks the comment).
+    static QString SentenciaCierre(const QString& entrada);
+
+private:
+    // Steps up to the finished batch; false: stop (mError set, already told).
+    bool Ejecuta();
+    // Runs the batch and commits it; false when nothing was stored.
+    bool Corre();
+    // True when the connection reported errors (rolled back, recorded, told).
+    bool Falla(DB_Dll& db, const QString& lote);
+    void Central(const QString& lote);
+
+    ContextoRecepcion& c;
+    bool mEnCurso = false;
+    QString mLote;
+};

@@ -1,0 +1,259 @@
+#include "posting/ScriptRecepcion.h"
+
+#include "data/DB_Dll.h"
+#include "engine/ClsCmnCptes.h"
+#include "numbering/Stock.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Operador.h"
+#include "platform/Progreso.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/GrillasDetalle.h"
+#include "startup/ModGlobal.h"
+
+using G = GrillasDetalle;
+
+namespace {
+
+QString Dentro(const QString& valor)
+{
+    QString v = valor;
+    return v.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+QString TextoNumero(double v)
+{
+    return Moneda::desdeDouble(v).aTexto();
+}
+
+} // namespace
+
+QString ScriptRecepcion::IdInforme() const
+{
+    return c.Texto(QStringLiteral("SUCURSAL")) + c.Texto(QStringLiteral("NUMERO")) + c.Texto(QStringLiteral("LETRA"));
+}
+
+QString ScriptRecepcion::LiteralFecha(const QString& fecha)
+{
+    if (!vb::IsDate(fecha))
+        return QStringLiteral("NULL");
+    const QDateTime d = vb::CDate(fecha);
+    // Style 120 reads the same whatever the server's date format.
+    return QStringLiteral("CONVERT(DATETIME, '") + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           + QStringLiteral("', 120)");
+}
+
+bool ScriptRecepcion::ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden)
+{
+    for (const QString& e : Lista)
+        if (G::Iguales(e.mid(1), IdOrden))
+            return true;
+    return false;
+}
+
+QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden) const
+{
+    if (!c.LvwOC)
+        return QString();
+    const int n = c.LvwOC->ListItemsCount();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* it = c.LvwOC->ListItems(i);
+        if (G::Iguales(it->SubItems(2), IdOrden))
+            return it->SubItems(8);
+    }
+    return QString();
+}
+
+void ScriptRecepcion::LayoutStock()
+{
+    c.mCmnCptes().InicializaGrids(nullptr, c.MsFlexGridStock, nullptr, nullptr, c.txtEditStock, nullptr, c.ventana,
+                                  QStringLiteral("IR"), nullptr);
+}
+
+void ScriptRecepcion::SentenciaDeposito()
+{
+    Sentencias << QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '") + Dentro(mDeposito)
+                      + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE ='") + Dentro(mOrden) + QStringLiteral("'");
+}
+
+QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
+                                    const QString& unidadBase)
+{
+    return vb::Trim(articulo).toUpper() + QLatin1Char('\x1f') + vb::Trim(descripcion).toUpper() + QLatin1Char('\x1f')
+           + vb::Trim(unidad).toUpper() + QLatin1Char('\x1f') + vb::Trim(unidadBase).toUpper();
+}
+
+void ScriptRecepcion::CargaLineasOrden()
+{
+    // Every line group of the order, read once: the amounts and costs of a
+    // posted line come from the lines of its own group.
+    mLineas.clear();
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
+                                     "Impuestos, Importe_S_IVA, Costo FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
+                                     "'OC' AND IDCOMPROBANTE = '")
+                          + Dentro(mOrden) + QStringLiteral("'"),
+                      rs);
+    while (!rs.EOF_()) {
+        auto nz = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
+        Importes& i = mLineas[ClaveLinea(nz("IDARTICULO"), nz("DESCRIPCION"), nz("IDUNIDAD"), nz("IdUnidadBase"))];
+        const double cantidad = Utilidades::ADouble(nz("CANTIDAD"));
+        const double sinIva = Utilidades::ADouble(nz("Importe_S_IVA"));
+        const double costo = Utilidades::ADouble(nz("Costo"));
+        i.importe += Utilidades::ADouble(nz("Importe"));
+        i.impuestos += Utilidades::ADouble(nz("Impuestos"));
+        i.sinIvaPorCantidad += sinIva * cantidad;
+        i.costoPorCantidad += costo * cantidad;
+        i.cantidad += cantidad;
+        i.sinIvaUltimo = sinIva;
+        i.costoUltimo = costo;
+        ++i.lineas;
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+}
+
+QString ScriptRecepcion::UnidadBase(const QString& codigo25)
+{
+    const QString clave = vb::Trim(codigo25).toUpper();
+    auto it = mUnidadesBase.constFind(clave);
+    if (it != mUnidadesBase.constEnd())
+        return it.value();
+    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo25,
+                                                                       QStringLiteral("IdUnidad"),
+                                                                       QStringLiteral("IDARTICULO"), 8, QString(), true,
+                                                                       false));
+    mUnidadesBase.insert(clave, ud);
+    return ud;
+}
+
+bool ScriptRecepcion::ArmaScriptRecepcion()
+{
+    Sentencias.clear();
+    OrdenesCortas.clear();
+    Faltante = false;
+    mComplemento.clear();
+    mUnidadesBase.clear();
+    mIdInforme = IdInforme();
+    mDeposito = Utilidades::RellenaCodigo(c.Texto(QStringLiteral("IdDeposito")), 4);
+    Progreso& progreso = ModGlobal::gProgreso();
+    MSFlexGrid& g = *c.MSFlexGrid1;
+
+    progreso.Muestra(QStringLiteral("Grabando IR"), 0);
+    mOrden = g.TextMatrix(1, G::cNumero);
+    mTcOrden = g.TextMatrix(1, G::cTC);
+    SentenciaDeposito();
+    CargaLineasOrden();
+    const int filas = g.Rows();
+    for (int r = 1; r < filas; ++r) {
+        Operador::actual().ProcesaEventos();
+        const QString tipo = g.TextMatrix(r, G::cTipo);
+        if (G::Iguales(tipo, QStringLiteral("CPTE")) && !G::Iguales(g.TextMatrix(r, G::cNumero), mOrden)) {
+            if (!GrabaOrden())
+                return false;
+            mOrden = g.TextMatrix(r, G::cNumero);
+            mTcOrden = g.TextMatrix(r, G::cTC);
+            SentenciaDeposito();
+            CargaLineasOrden();
+        } else if (G::Iguales(tipo, QStringLiteral("A"))) {
+            progreso.Actualiza(QStringLiteral("Grabando IR"), QStringLiteral("Espere un momento."),
+                               g.TextMatrix(r, G::cDescripcion));
+            CopiaFilaAStock(r);
+        }
+    }
+    if (!GrabaOrden())
+        return false;
+    progreso.Cierra();
+    return true;
+}
+
+void ScriptRecepcion::CopiaFilaAStock(int r)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    MSFlexGrid& s = *c.MsFlexGridStock;
+    auto d = [&](int col) { return g.TextMatrix(r, col); };
+
+    const Moneda pedido = Utilidades::ACurrency(d(G::cPedido));
+    const Moneda cantidad = Utilidades::ACurrency(d(G::cCantidad));
+    if (pedido > cantidad) {
+        if (!ExisteOrdenEnLista(OrdenesCortas, mOrden))
+            OrdenesCortas << ((cantidad == Moneda(0)) ? QStringLiteral("0") : QStringLiteral("1")) + mOrden;
+        Faltante = true;
+    }
+
+    const int f = s.Rows() - 1;
+    s.setTextMatrix(f, 0, d(G::cCodigo));
+    s.setTextMatrix(f, 1, d(G::cDescripcion));
+    s.setTextMatrix(f, 5, d(G::cUD));
+    s.setTextMatrix(f, 7, cantidad.aTexto());
+    s.setTextMatrix(f, 21, d(G::cNroLote));
+    s.setTextMatrix(f, 22, d(G::cNroSerie));
+    s.setTextMatrix(f, 46, d(G::cPerecedero));
+    s.setTextMatrix(f, 61, d(G::cPideTalle));
+
+    const auto it = mLineas.constFind(ClaveLinea(d(G::cCodigo), d(G::cDescripcion), d(G::cUD), d(G::cUdVta)));
+    if (it != mLineas.constEnd() && it->lineas > 0) {
+        const Importes& i = it.value();
+        s.setTextMatrix(f, 14, TextoNumero(i.importe));
+        s.setTextMatrix(f, 40, TextoNumero(i.impuestos));
+        s.setTextMatrix(f, 17, TextoNumero(i.cantidad != 0 ? i.sinIvaPorCantidad / i.cantidad : i.sinIvaUltimo));
+        s.setTextMatrix(f, 38, TextoNumero(i.cantidad != 0 ? i.costoPorCantidad / i.cantidad : i.costoUltimo));
+    }
+    s.setTextMatrix(f, 68, d(G::cInsumosPorPorcentaje));
+    s.setTextMatrix(f, 76, d(G::cPesable));
+
+    if (Utilidades::ACurrency(d(G::cCantUdVta)) == Moneda(0)) {
+        const QString codigo25 = Utilidades::RellenaCodigo(d(G::cCodigo), 25);
+        QString base = UnidadBase(codigo25);
+        s.setTextMatrix(f, 41, base);
+        const double enBase = Stock::ConvierteCantidadDesdeUnidad(codigo25, base, cantidad.aDouble(), d(G::cUD));
+        s.setTextMatrix(f, 74, TextoNumero(enBase));
+    } else {
+        s.setTextMatrix(f, 41, d(G::cUdVta));
+        s.setTextMatrix(f, 74, d(G::cCantUdVta));
+        s.setTextMatrix(f, 68, d(G::cInsumosPorPorcentaje));
+        s.setTextMatrix(f, 8, d(G::cUdsXBl));
+        s.setTextMatrix(f, 30, d(G::cTipoCoeficiente));
+    }
+    s.setRows(s.Rows() + 1);
+}
+
+bool ScriptRecepcion::GrabaOrden()
+{
+    mComplemento = QString::number(vb::Val(mComplemento) + 1, 'f', 0);
+    QString sql;
+    QString tc = Utilidades::QuitaCaracteres(mTcOrden, QStringLiteral("'"));
+    QString orden = Utilidades::QuitaCaracteres(mOrden, QStringLiteral("'"));
+    const QString cuenta = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
+        QStringLiteral("c_mv_cpte"), orden, QStringLiteral("cuenta"), QStringLiteral("idcomprobante"), 8,
+        QStringLiteral(" tc = 'OC' and idcomprobante = '") + orden + QStringLiteral("'"), true, false));
+
+    QString deposito = mDeposito;
+    QString destino;
+    QString motivo = *c.mMotivoStock;
+    QString loteFijo;
+    const QString fecha = c.Texto(QStringLiteral("FECHA"));
+    c.mCmnCptes().ActualizaStock(*c.MsFlexGridStock, QStringLiteral("IR"), mIdInforme, mComplemento, fecha, deposito,
+                                 destino, motivo, tc, orden, false, cuenta, true, sql, *c.mError,
+                                 QStringLiteral("Null"), loteFijo, QString(), QString(), 0, false, QString(), 0,
+                                 QStringLiteral("   1"), Moneda(1));
+    Sentencias << sql;
+    if (*c.mError) {
+        ModGlobal::gProgreso().Cierra();
+        return false;
+    }
+    Sentencias << QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=") + LiteralFecha(fecha)
+                      + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("'");
+    Sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|") + Dentro(mIdInforme)
+                      + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("' ");
+    Sentencias << QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(ConceptoDeOrden(mOrden).left(50))
+                      + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
+                      + QStringLiteral("'");
+    LayoutStock();
+    return true;
+}

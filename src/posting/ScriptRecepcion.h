@@ -1,0 +1,63 @@
+#pragma once
+// Builds the body of a receiving report's posting batch: walks the per-order
+// grid, copies each order's article lines into the hidden stock grid, lets
+// the stock engine turn them into statements (nothing is run) and adds the
+// order's own statements: reception depot, reception date, line state and
+// the order's concept on its stock rows. Notes the orders received short.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct ContextoRecepcion;
+
+class ScriptRecepcion {
+public:
+    explicit ScriptRecepcion(ContextoRecepcion& ctx) : c(ctx) {}
+
+    // False when the stock engine refused an order (mError set, already told).
+    bool ArmaScriptRecepcion();
+
+    // The results of the walk.
+    QStringList Sentencias;    // in the order they must run
+    QStringList OrdenesCortas; // "0"/"1" + order id
+    bool Faltante = false;
+
+    // The report's 13-character id from the header boxes.
+    QString IdInforme() const;
+
+    static bool ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden);
+    QString ConceptoDeOrden(const QString& IdOrden) const;
+
+    // The date of the header as the server's date literal ("NULL" when it is not a date).
+    static QString LiteralFecha(const QString& fecha);
+
+private:
+    struct Importes {
+        double importe = 0;
+        double impuestos = 0;
+        double sinIvaPorCantidad = 0;
+        double costoPorCantidad = 0;
+        double cantidad = 0;
+        double sinIvaUltimo = 0;
+        double costoUltimo = 0;
+        int lineas = 0;
+    };
+
+    void SentenciaDeposito();
+    void CopiaFilaAStock(int fila);
+    bool GrabaOrden();
+    void LayoutStock();
+    void CargaLineasOrden();
+    static QString ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
+                              const QString& unidadBase);
+    QString UnidadBase(const QString& codigo25);
+
+    ContextoRecepcion& c;
+    QString mOrden;
+    QString mTcOrden;
+    QString mComplemento;
+    QString mIdInforme;
+    QString mDeposito;
+    QHash<QString, Importes> mLineas;       // the current order's line groups
+    QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
+};

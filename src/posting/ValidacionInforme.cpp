@@ -1,0 +1,148 @@
+#include "posting/ValidacionInforme.h"
+
+#include "data/DB_Dll.h"
+#include "engine/ClsCmnCptes.h"
+#include "platform/CajaTexto.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/DialogosLinea.h"
+#include "posting/GrillasDetalle.h"
+#include "posting/ValidacionCampo.h"
+#include "startup/ModGlobal.h"
+
+#include <QDate>
+#include <cmath>
+
+using G = GrillasDetalle;
+
+namespace {
+
+// A valid yyyymmdd date.
+bool FechaGuardada(const QString& texto)
+{
+    const QString t = vb::Trim(texto);
+    return t.size() == 8 && QDate::fromString(t, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+} // namespace
+
+bool ValidacionInforme::Falla(const QString& mensaje)
+{
+    *c.mError = true;
+    Operador::actual().MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador..."));
+    return false;
+}
+
+bool ValidacionInforme::Datosvalidos()
+{
+    *c.mError = false;
+    try {
+        for (CajaTexto* caja : c.TxtFields) {
+            if (!caja)
+                continue;
+            if (c.CampoValida)
+                c.CampoValida(*caja);
+            else
+                mCampo.CampoValida(*caja);
+            if (*c.mError)
+                return false;
+        }
+        MSFlexGrid& g = *c.MSFlexGrid1;
+        const int filas = g.Rows();
+        for (int r = 1; r < filas; ++r) {
+            if (!Fila(r) || *c.mError)
+                break;
+        }
+    } catch (const ErrVB& e) {
+        Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
+        *c.mError = true;
+    } catch (const std::exception& e) {
+        Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
+        *c.mError = true;
+    }
+    return !*c.mError;
+}
+
+bool ValidacionInforme::Vencimiento(int r)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    const QString fecha = DialogosLinea::actual().Vencimiento(QString());
+    if (!vb::IsDate(fecha))
+        return Falla(QStringLiteral("Fecha de Vencimiento incorrecta"));
+    g.setTextMatrix(r, G::cNroLote, vb::CDate(fecha).date().toString(QStringLiteral("yyyyMMdd")));
+    return true;
+}
+
+bool ValidacionInforme::Fila(int r)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    g.setRow(r);
+    const QString q = g.TextMatrix(r, G::cCantidad);
+    if (vb::Trim(q).isEmpty())
+        return true;
+    const QString codigo = g.TextMatrix(r, G::cCodigo);
+    if (!G::Iguales(g.TextMatrix(r, G::cTipo), QStringLiteral("A"))) {
+        // A quantity on a line whose article the master does not know would
+        // be dropped by the posting while its order is marked received.
+        return Falla(QStringLiteral("El artículo ") + vb::Trim(codigo)
+                     + QStringLiteral(" no existe en el maestro de artículos; no puede recepcionarse."));
+    }
+    if (!vb::IsNumeric(q))
+        return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
+    const Moneda v = Utilidades::ACurrency(q);
+    if (v < Moneda(0))
+        return Falla(QStringLiteral("La cantidad no puede ser menor a 0."));
+    if (v > Utilidades::ACurrency(g.TextMatrix(r, G::cPedido))
+        && !G::Iguales(g.TextMatrix(r, G::cUD), vb::Trim(ModGlobal::gUnidadDeMedidaKG)))
+        return Falla(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
+                                    "Compra."));
+
+    const bool lote = G::Bandera(g.TextMatrix(r, G::cPideLote));
+    const bool serie = G::Bandera(g.TextMatrix(r, G::cPideSerie));
+    const bool perecedero = G::Bandera(g.TextMatrix(r, G::cPerecedero));
+    const bool talle = G::Bandera(g.TextMatrix(r, G::cPideTalle));
+    if (!lote && !serie && !perecedero && !talle)
+        return true;
+
+    ClsCmnCptes& motor = c.mCmnCptes();
+    const double plano = vb::CDbl(q);
+    if ((lote || serie) && plano != std::floor(plano))
+        return Falla(QStringLiteral("La cantidad de ") + vb::Trim(codigo)
+                     + QStringLiteral(" debe ser entera para informar sus lotes o series."));
+
+    auto pide = [&](bool conTalle) {
+        QString serieNvo;
+        QString loteNvo;
+        motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie), g.TextMatrix(r, G::cNroLote), serieNvo,
+                            loteNvo, serie, lote || perecedero, conTalle);
+        g.setTextMatrix(r, G::cNroSerie, serieNvo);
+        g.setTextMatrix(r, G::cNroLote, loteNvo);
+    };
+
+    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote)))
+        pide(talle);
+    // The expiry date is checked on the line itself.
+    if (perecedero && plano > 0) {
+        const QString lotes = g.TextMatrix(r, G::cNroLote);
+        const bool falta = (lote || serie) ? vb::Trim(lotes).isEmpty() : !FechaGuardada(lotes);
+        if (falta && !Vencimiento(r))
+            return false;
+    }
+    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote))) {
+        *c.mError = true;
+        return false;
+    }
+    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+        pide(false);
+    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie))) {
+        *c.mError = true;
+        return false;
+    }
+    if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())
+        return Falla(QStringLiteral("Debe Informar los talles para ") + codigo + QStringLiteral(" - ")
+                     + g.TextMatrix(r, G::cDescripcion));
+    return true;
+}

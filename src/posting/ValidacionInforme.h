@@ -1,0 +1,26 @@
+#pragma once
+// Checks a whole receiving report just before it is posted: every header box
+// through the field rules, then every line of the per-order grid (quantity,
+// range, lots, serials, expiry date, sizes, article known to the master),
+// opening the lot and serial dialog where a list does not match. The first
+// failure ends the check.
+#include <QString>
+
+struct ContextoRecepcion;
+class ValidacionCampo;
+
+class ValidacionInforme {
+public:
+    ValidacionInforme(ContextoRecepcion& ctx, ValidacionCampo& campo) : c(ctx), mCampo(campo) {}
+
+    bool Datosvalidos();
+
+private:
+    // False: the check ends (mError set).
+    bool Fila(int r);
+    bool Falla(const QString& mensaje);
+    bool Vencimiento(int r);
+
+    ContextoRecepcion& c;
+    ValidacionCampo& mCampo;
+};
