@@ -165,94 +165,89 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError)
 {
-    bool marcador = false;
-    int paso = 1;
-    while (paso <= 8) {
+    bool marcador = false;  // an open connection is closed and opened again once per call
+    int paso = 0;           // the step that failed, for the end of the call
+    auto cierraUnaVez = [&]() {
+        marcador = true;
         try {
-            switch (paso) {
-            case 1:
-                gOpenFlag = true;
-                break;
-            case 2:
-                if (gProveedor.isEmpty())
-                    gProveedor = kSQLOLEDB;
-                break;
-            case 3:
-                if (Trim(ConnString).isEmpty())
-                    gConnString = TextoDeConexion(*this);
-                else
-                    gConnString = ConnString;
-                break;
-            case 4:
-                if (PideParametrosSQL) {
-                    if (!PideAcceso(*this))
-                        return;
-                    gConnString = TextoDeConexion(*this);
-                }
-                break;
-            case 5:
-                gCnn.setCursorLocation(static_cast<int>(lCursor));
-                break;
-            case 6:
-                gCnn.Open(gConnString, QString(), QString(), -1);
-                break;
-            case 7:
-                if (!ValidaAdmin) {
-                    gEsAdmin = true;
-                    return;
-                }
-                break;
-            case 8:
-                if (!Trim(gDBName).isEmpty()) {
-                    gCnn.setDefaultDatabase(gDBName);
-                    if (ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
-                        const QVariant admin =
-                            DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
-                                       QStringLiteral("nombre"), 8, QString(), true, false);
-                        gEsAdmin = vb::Val(admin.toString()) == 1.0;
-                    }
-                }
-                break;
-            }
-            ++paso;
-        } catch (const std::exception& ex) {
-            const ErrVB err = ComoErrVB(ex);
-            const bool abierta = err.Number == ado::adErrObjectOpen;
-            if (!MuestraError) {
-                if (abierta && !marcador) {
-                    marcador = true;
-                    try { gCnn.Close(); } catch (const std::exception&) {}
-                    continue;
-                }
-                gOpenFlag = false;
-                return;
-            }
-            if (gCnn.Errors().Count() > 0) {
-                const AdoError primero = gCnn.Errors().Item(0);
-                const int r = Operador::actual().MsgBox(MensajeErrorDeConexion(primero, *this),
-                                                        vb::vbYesNo | vb::vbCritical,
-                                                        QStringLiteral(" Error de Conexion a Base de Datos"));
-                if (r == vb::vbYes) {
-                    gCnn.Errors().Clear();
-                    if (!PideAcceso(*this))
-                        return;
-                    gConnString = TextoDeConexion(*this);
-                    continue;
-                }
-                gOpenFlag = false;
-                return;
-            }
-            if (abierta && !marcador) {
-                marcador = true;
-                try { gCnn.Close(); } catch (const std::exception&) {}
-                continue;
-            }
-            Operador::actual().MsgBox(SinClaves(err.Description), vb::vbOKOnly, QString());
-            // The connection is not usable after an open that failed.
-            gOpenFlag = gCnn.State() == ado::adStateOpen && paso > 6;
-            return;
+            gCnn.Close();
+        } catch (const std::exception&) {
         }
-    }
+        return static_cast<int>(vb::vbRetry);
+    };
+    PasoConReintento r([&](const ErrVB& err) {
+        const bool abierta = err.Number == ado::adErrObjectOpen;
+        if (!MuestraError) {
+            if (abierta && !marcador)
+                return cierraUnaVez();
+            gOpenFlag = false;
+            return 0;
+        }
+        if (gCnn.Errors().Count() > 0) {
+            const AdoError primero = gCnn.Errors().Item(0);
+            const int respuesta = Operador::actual().MsgBox(MensajeErrorDeConexion(primero, *this),
+                                                            vb::vbYesNo | vb::vbCritical,
+                                                            QStringLiteral(" Error de Conexion a Base de Datos"));
+            if (respuesta != vb::vbYes) {
+                gOpenFlag = false;
+                return 0;
+            }
+            gCnn.Errors().Clear();
+            if (!PideAcceso(*this))
+                return 0;
+            gConnString = TextoDeConexion(*this);
+            return static_cast<int>(vb::vbRetry);
+        }
+        if (abierta && !marcador)
+            return cierraUnaVez();
+        Operador::actual().MsgBox(SinClaves(err.Description), vb::vbOKOnly, QString());
+        // The connection is usable only when the failure came after it was opened.
+        gOpenFlag = gCnn.State() == ado::adStateOpen && paso > 6;
+        return 0;
+    });
+    r.Ejecuta({
+        [&] { paso = 1; gOpenFlag = true; },
+        [&] {
+            paso = 2;
+            if (gProveedor.isEmpty())
+                gProveedor = kSQLOLEDB;
+        },
+        [&] {
+            paso = 3;
+            gConnString = Trim(ConnString).isEmpty() ? TextoDeConexion(*this) : ConnString;
+        },
+        [&] {
+            paso = 4;
+            if (!PideParametrosSQL)
+                return;
+            if (!PideAcceso(*this)) {
+                r.Termina();
+                return;
+            }
+            gConnString = TextoDeConexion(*this);
+        },
+        [&] { paso = 5; gCnn.setCursorLocation(static_cast<int>(lCursor)); },
+        [&] { paso = 6; gCnn.Open(gConnString, QString(), QString(), -1); },
+        [&] {
+            paso = 7;
+            if (!ValidaAdmin) {
+                gEsAdmin = true;
+                r.Termina();
+            }
+        },
+        [&] {
+            paso = 8;
+            if (Trim(gDBName).isEmpty())
+                return;
+            gCnn.setDefaultDatabase(gDBName);
+            if (ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
+                const QVariant admin = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario,
+                                                  QStringLiteral("Administrador"), QStringLiteral("nombre"), 8,
+                                                  QString(), true, false);
+                gEsAdmin = vb::Val(admin.toString()) == 1.0;
+            }
+        },
+    });
 }
 
 // ---------------------------------------------------------------- ReintentaConectar
