@@ -343,7 +343,6 @@ TEST_F(ReporteIROCTest, UnInformeLargoSigueEnOtrasPaginas)
     r.ArchivoPdf = carpeta() + "/largo.pdf";
     r.Ejecuta(pedido(Seleccion("'000100000123A'")));
     const QString texto = TextoDePdf(r.ArchivoPdf);
-    if (qEnvironmentVariableIsSet("IROC_COPIA")) QFile::copy(r.ArchivoPdf, qEnvironmentVariable("IROC_COPIA"));
     EXPECT_TRUE(texto.contains("Página 1 de 2")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Página 2 de 2"));
     EXPECT_TRUE(texto.contains("OC 0001-00000045 A (continuación)"));
@@ -435,4 +434,32 @@ TEST_F(ReporteIROCTest, OtrosReportesVanAlRenderizadorAnterior)
     PedidoReporte otro;
     otro.Reporte = "OTRO";
     EXPECT_THROW(solo.Ejecuta(otro), ErrVB);
+}
+
+TEST(ReporteIROCFormulasTest, ValoresDeLasFormulas)
+{
+    const QStringList formulas = {"NombreEmpresa = 'Casa O''Brien'", "Direccion = '     '", "Localidad = ' '",
+                                  "Telefono='4567'", "Parametros = 'IR - Detallado por Ordenes de Compra'", "", ""};
+    struct Caso {
+        const char* nombre;
+        const char* valor;
+    };
+    for (const Caso& c : {Caso{"NombreEmpresa", "Casa O'Brien"}, Caso{"Direccion", ""}, Caso{"Localidad", ""},
+                          Caso{"telefono", "4567"}, Caso{"Parametros", "IR - Detallado por Ordenes de Compra"},
+                          Caso{"NoEsta", ""}})
+        EXPECT_EQ(ReporteIROC::ValorFormula(formulas, c.nombre), QString::fromUtf8(c.valor)) << c.nombre;
+    EXPECT_EQ(ReporteIROC::Identificacion("IR  ", "000100000123a"), "IR 0001-00000123 A");
+    EXPECT_EQ(ReporteIROC::Identificacion("", "123"), "123");
+}
+
+TEST_F(ReporteIROCTest, UnRenglonAnuladoSeVePeroNoSuma)
+{
+    ASSERT_TRUE(ejecuta("UPDATE V_MV_STOCK SET Anulado = 1 WHERE IdComprobante = '000100000123A' AND IdComplemento = 1 "
+                        "AND Secuencia = 2"));
+    const auto c = ReporteIROC::Lee(pedido(Seleccion("'000100000123A'")));
+    ASSERT_EQ(c.Ordenes.size(), 2);
+    ASSERT_EQ(c.Ordenes[0].Renglones.size(), 3);
+    EXPECT_TRUE(c.Ordenes[0].Renglones[1].Anulado);
+    EXPECT_EQ(c.Ordenes[0].Totales.value("UN"), Moneda(13));
+    EXPECT_EQ(c.Totales.value("UN"), Moneda(14));
 }
