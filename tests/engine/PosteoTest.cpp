@@ -3,6 +3,7 @@
 #include "PruebaMotor.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 namespace {
 
@@ -157,6 +158,50 @@ TEST_F(Posteos, MilLineasYDiezMilSeriesEnMenosDeUnSegundo)
     EXPECT_EQ(p.sql.count(QStringLiteral("INSERT INTO V_MV_STOCK")), 990 + 10000);
     EXPECT_LT(ms, 1000) << "posting took " << ms << " ms";
     std::cerr << "[ posteo ] " << ms << " ms\n";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
+{
+    tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
+         QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
+                        "X_ULTIMO_NRO = 1"));
+    articulo(QStringLiteral("P1"), QStringLiteral("40"));
+    articulo(QStringLiteral("I1"), QStringLiteral("7"));
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
+                                       "Cantidad) VALUES ('%1', 'I1', 'UN  ', 2), ('%1', '*Mano de obra', 'HS  ', 1)")
+                            .arg(QStringLiteral("P1").leftJustified(25))));
+    // Lots of the input in the depot: L1 (4) and L2 (10).
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, "
+                                       "IdArticulo, IdDeposito, NroLote, Cantidad) VALUES ('AJP', 'S1', 1, 1, '%1', "
+                                       "'1   ', '%2', 4), ('AJP', 'S1', 1, 2, '%1', '1   ', '%3', 10)")
+                            .arg(QStringLiteral("I1").leftJustified(25), QStringLiteral("L1").leftJustified(25),
+                                 QStringLiteral("L2").leftJustified(25))));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("P1"), QStringLiteral("3"));
+    Posteo p;
+    postea(g, p);
+    ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
+    ASSERT_EQ(p.sql.count(QStringLiteral("INSERT INTO V_MV_STOCK")), 4) << p.sql.toStdString();
+    ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
+    QSqlQuery q(conexion());
+    q.exec("SELECT TRIM(IdArticulo), IFNULL(TRIM(NroLote), '-'), Cantidad, Secuencia, Descripcion, "
+           "TRIM(Tc_Origen), ControladoPor FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY Secuencia");
+    QStringList filas;
+    while (q.next())
+        filas << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                          q.value(4).toString(), q.value(5).toString(), q.value(6).toString().trimmed());
+    EXPECT_EQ(filas, (QStringList{"I1 L1 4 1 Artículo I1 IR P1", "I1 L2 2 2 Artículo I1 IR P1",
+                                  "* - 3 3 Mano de obra IR P1"}));
+    EXPECT_EQ(texto("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"), QStringLiteral("000100000001X"));
+    // The PE number was recorded in its book by the same batch.
+    EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'").toInt(), 2);
 }
 
 } // namespace
