@@ -14,12 +14,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cstdlib>
 
 using namespace db_dll_texto;
 
