@@ -618,6 +618,10 @@ public:
                 out += QStringLiteral(" INTO");
             return i + 1;
         }
+        if (w == u"TRUNCATE" && esPalabra(s1, "TABLE")) {
+            out += QStringLiteral("DELETE FROM");
+            return s1 + 1;
+        }
         if (w == u"UPDATE" && esPalabra(s1, "TOP"))
             throw FalloTraduccion{QStringLiteral("UPDATE TOP no admitido")};
         if (w == u"TOP")

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"DELETE FROM T WHERE a = 1", "DELETE FROM T WHERE a = 1"},
         Caso{"DELETE dbo.T WHERE a = 1", "DELETE FROM T WHERE a = 1"},
         Caso{"INSERT T (a) VALUES (1)", "INSERT INTO T (a) VALUES (1)"},
+        Caso{"TRUNCATE TABLE dbo.AUX_X", "DELETE FROM AUX_X"},
         Caso{"SELECT * FROM dbo.T INNER JOIN Base.dbo.U ON T.a = U.a", "SELECT * FROM T INNER JOIN U ON T.a = U.a"},
         Caso{"SELECT [Nro Asiento] FROM [dbo].[Mi Tabla]", "SELECT \"Nro Asiento\" FROM \"Mi Tabla\""},
         Caso{"ALTER TABLE dbo.ART ADD PESO decimal(18,4) Null  CONSTRAINT DF_ART_PESO DEFAULT (0)",
