@@ -8,7 +8,9 @@
 #include "platform/MotorReporte.h"
 #include "platform/OperadorGuionado.h"
 #include "reception/FormulaSeleccion.h"
+#include "reception/Frm_Velmora.h"
 #include "reception/ReporteIROC.h"
+#include "platform/CajaTexto.h"
 #include "startup/ModGlobal.h"
 
 #include <QDialog>
@@ -462,4 +464,31 @@ TEST_F(ReporteIROCTest, UnRenglonAnuladoSeVePeroNoSuma)
     EXPECT_TRUE(c.Ordenes[0].Renglones[1].Anulado);
     EXPECT_EQ(c.Ordenes[0].Totales.value("UN"), Moneda(13));
     EXPECT_EQ(c.Totales.value("UN"), Moneda(14));
+}
+
+// The whole road: the window's print request, the engine, this renderer, a PDF.
+TEST_F(ReporteIROCTest, DesdeLaVentanaHastaElPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext no está instalado";
+    for (const char* s : {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NOMBRE', 'Corralón San Martín')",
+                          "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CALLE', 'Bv. Oroño')",
+                          "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('NUMERO', '850')",
+                          "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('LOCALIDAD', 'Rosario')"})
+        ASSERT_TRUE(ejecuta(s));
+    auto r = ReporteIROC::Instala();
+    r->ArchivoPdf = carpeta() + "/ventana.pdf";
+    Frm_Velmora ventana;
+    for (const auto& [campo, texto] : {std::pair{"SUCURSAL", "0001"}, {"NUMERO", "00000123"}, {"LETRA", "A"}}) {
+        CajaTexto* caja = ventana.Campo(campo);
+        ASSERT_NE(caja, nullptr) << campo;
+        caja->setText(texto);
+    }
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeImpresora(false);
+    ventana.cmdReporte_Click();
+    const QString texto = TextoDePdf(carpeta() + "/ventana.pdf");
+    for (const char* esperado : {"Corralón San Martín", "Bv. Oroño 850", "Rosario", "IR 0001-00000123 A",
+                                 "Taladro percutor", "19,00 UN"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
