@@ -687,6 +687,27 @@ struct Corrida {
     }
 };
 
+// Views and WITHOUT ROWID tables have no row id to write rows back by.
+bool tablaConRowid(sqlite3* db, const QString& tabla)
+{
+    if (!db)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray nombre = tabla.toUtf8();
+    sqlite3_bind_text(st, 1, nombre.constData(), nombre.size(), SQLITE_TRANSIENT);
+    bool si = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        si = !sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
+    }
+    sqlite3_finalize(st);
+    return si;
+}
+
 const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
 {
     for (auto it = l.crbegin(); it != l.crend(); ++it)
@@ -743,7 +764,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         if (s) {
             QString tabla;
             const QString conRowid = SqliteDialect::AgregaRowid(s->sql, ocultaRowid, &tabla);
-            if (!conRowid.isEmpty()) {
+            if (!conRowid.isEmpty() && tablaConRowid(lite, tabla)) {
                 const_cast<Sentencia*>(s)->sql = conRowid;
                 corrida.consultaConRowid = s;
                 corrida.ocultaRowid = ocultaRowid;

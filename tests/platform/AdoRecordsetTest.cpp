@@ -239,6 +239,15 @@ TEST_F(AdoRs, SoloLecturaNoAdmiteCambios)
     EXPECT_EQ(numeroDe([&] { junta.AddNew(); }), 3251);
 }
 
+TEST_F(AdoRs, UnaVistaSeAbreConBloqueoOptimistaPeroNoSeEscribe)
+{
+    ejecuta("CREATE VIEW VT AS SELECT ID, COD FROM TIPOS");
+    AdoRecordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM VT"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(numeroDe([&] { rs.AddNew(); }), 3251);
+}
+
 TEST_F(AdoRs, UpdateQueFallaDejaSuErrorYLaEdicion)
 {
     ejecuta("CREATE TABLE U (C CHAR(2) PRIMARY KEY)");
