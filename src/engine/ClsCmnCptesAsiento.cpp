@@ -171,6 +171,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         [&] {
             tipoReg = Stock::ObtieneTipoRegCont(TC);
             if (tipoReg.isEmpty()) {
+                // Only a lookup the operator gave up gives no register type.
+                mAsientoAbandonado = true;
                 termina = true;
                 r.Termina();
             }

@@ -252,14 +252,24 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
             if (P && Cur(g.TextMatrix(fila, 74)) > Moneda(0))
                 Q = Cur(g.TextMatrix(fila, 74));
             if (Igual(Trim(ArticuloDeCorrida(c, A).procedencia), QStringLiteral("PRODUCCION"))
-                || !conInsumos.contains(Clave(A)) || !Stock::IdArticuloTieneInsumos(A, lista, false)) {
+                || !conInsumos.contains(Clave(A))) {
                 saltea = true;
                 return;
             }
-            if (idPE.isEmpty())
+            // The inputs were there a moment ago: a false answer here is a read
+            // the operator gave up, and the discharge would come out short.
+            if (!Stock::IdArticuloTieneInsumos(A, lista, false)) {
+                c.HayError = true;
+                return;
+            }
+            if (idPE.isEmpty()) {
                 idPE = Stock::AsignarNumeroComprobante(tcPE, sucursalPE, letraPE);
+                // No identifier: its lookup was given up; no row without one.
+                if (Trim(idPE).isEmpty())
+                    c.HayError = true;
+            }
         });
-        if (!ok)
+        if (!ok || c.HayError)
             return false;
         if (saltea)
             continue;
