@@ -109,12 +109,12 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
     };
     const auto emite = [&](const FilaPE& p) -> bool {
         bool fin = false;
+        c.secuencia += 1;
         const bool seguir = PasoCorrida(c, [&] {
             const int f = p.fila;
             const auto celda = [&](int col) { return g.TextMatrix(f, col); };
             const QString A = Trim(celda(0));
             const QString U = Trim(celda(5));
-            c.secuencia += 1;
             CamposInsert campos(900);
             campos.Agrega(QLatin1String("TC"), Lit(Rellena(tcPE, 4)));
             campos.Agrega(QLatin1String("IdComprobante"), Lit(idPE));

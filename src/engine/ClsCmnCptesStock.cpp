@@ -296,17 +296,28 @@ void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, con
         }
     };
 
-    bool ok = PreparaCorrida(c);
-    if (ok && !HayError)
-        ok = CorreLineas(c);
-    if (ok && !HayError) {
-        Eventos();
-        ok = DescargaInsumos(c);
-        if (ok && !HayError && c.EsTransferencia) {
-            c.pasada = 3;
-            c.signo = -c.signo;
+    bool ok = false;
+    try {
+        ok = PreparaCorrida(c);
+        if (ok && !HayError)
+            ok = CorreLineas(c);
+        if (ok && !HayError) {
+            Eventos();
             ok = DescargaInsumos(c);
+            if (ok && !HayError && c.EsTransferencia) {
+                c.pasada = 3;
+                c.signo = -c.signo;
+                ok = DescargaInsumos(c);
+            }
         }
+    } catch (const std::exception& e) {
+        // An error outside the steps that can be retried one by one (a grid
+        // without the stock layout's columns, say): shown, and the run ends
+        // so that no partial script is committed.
+        ModGlobal::gProgreso().Cierra();
+        const auto* err = dynamic_cast<const ErrVB*>(&e);
+        DB().TratamientoErrores(err ? *err : ErrVB::desde(e), QVariant(), QStringLiteral("ActualizaStock"));
+        ok = false;
     }
     if (!ok || HayError) {
         HayError = true;

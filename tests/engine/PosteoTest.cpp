@@ -205,3 +205,24 @@ TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Posteos, GrillaSinLasColumnasDelStockTerminaConError)
+{
+    MSFlexGrid g;
+    g.setCols(10);
+    g.setRows(3);
+    g.setTextMatrix(1, 0, QStringLiteral("A1"));
+    g.setTextMatrix(1, 7, QStringLiteral("2"));
+    op->respondeMsgBox(vb::vbRetry);
+    Posteo p;
+    postea(g, p);
+    EXPECT_TRUE(p.hayError);
+    EXPECT_FALSE(p.sql.contains(QStringLiteral("INSERT")));
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_FALSE(ClsCmnCptes::PosteoEnCurso());
+}
+
+} // namespace
