@@ -247,3 +247,23 @@ TEST_F(Inicio, ArchivoDeConfiguracionDaElEstiloDeBarras)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Inicio, SeccionDelArchivoDeConfiguracionHasta50)
+{
+    const QByteArray anterior = qgetenv("USERNAME");
+    const bool habia = qEnvironmentVariableIsSet("USERNAME");
+    qputenv("USERNAME", QByteArray(60, 'u'));
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    if (habia)
+        qputenv("USERNAME", anterior);
+    else
+        qunsetenv("USERNAME");
+    EXPECT_EQ(gSeccionIni.size(), 50);
+    EXPECT_TRUE(gSeccionIni.contains('|'));
+    EXPECT_TRUE(gSeccionIni.endsWith("UUU"));
+}
+
+} // namespace
