@@ -378,3 +378,82 @@ TEST_F(MovimientoStock, TransferenciaPosteaDosPasadas)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoColumna {
+    const char* nombre;
+    QMap<int, QString> celdas;
+    int signo;               // SignoRemota
+    const char* columna;
+    const char* esperado;    // nullptr: the column is left out
+};
+
+class ColumnasDeLaFila : public PruebaMotor, public ::testing::WithParamInterface<CasoColumna> {};
+
+TEST_P(ColumnasDeLaFila, Valor)
+{
+    const CasoColumna& caso = GetParam();
+    configura(QStringLiteral("PIVA"), QStringLiteral("21"));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    QMap<int, QString> celdas{{19, QStringLiteral("0")}};
+    for (auto it = caso.celdas.cbegin(); it != caso.celdas.cend(); ++it)
+        celdas[it.key()] = it.value();
+    linea(g, QStringLiteral("A1"), QStringLiteral("3"), celdas);
+    Posteo p;
+    p.signoRemota = caso.signo;
+    postea(g, p);
+    const QStringList inserts = Inserts(p.sql);
+    ASSERT_EQ(inserts.size(), 1) << caso.nombre;
+    const Fila f = Lee(inserts.first());
+    if (caso.esperado)
+        EXPECT_EQ(f.de(QString::fromLatin1(caso.columna)), QString::fromUtf8(caso.esperado)) << caso.nombre;
+    else
+        EXPECT_FALSE(f.columnas.contains(QString::fromLatin1(caso.columna))) << caso.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglas, ColumnasDeLaFila,
+    ::testing::Values(
+        CasoColumna{"IVA del ajuste", {{33, "0"}, {16, "0"}}, 0, "IVARI", "21"},
+        CasoColumna{"exento", {{33, "0"}, {16, "-1"}}, 0, "IVARI", "0"},
+        CasoColumna{"IVA de la línea", {{33, "10,5"}}, 0, "IVARI", "10.5"},
+        CasoColumna{"bultos redondeo par salida", {{63, "2,5"}}, -1, "CANT_BL", "-2"},
+        CasoColumna{"bultos redondeo par entrada", {{63, "3,5"}}, 0, "CANT_BL", "4"},
+        CasoColumna{"coeficiente vacío", {{8, ""}}, 0, "EQUIV_UDBASE", "1"},
+        CasoColumna{"impuestos suman ITC", {{40, "1,5"}, {93, "2"}}, 0, "Impuestos", "3.5"},
+        CasoColumna{"aduana de la línea", {{37, "AD'U"}}, 0, "ControladoPor", "'ADU'"},
+        CasoColumna{"control de la columna 87", {{87, "X'Y"}, {37, "AD"}}, 0, "ControladoPor", "'X''Y'"},
+        CasoColumna{"origen de la línea", {{36, "ch"}}, 0, "IdOrigen", "'ch  '"},
+        CasoColumna{"sin unidad", {{5, "  "}}, 0, "IdUnidad", "NULL"},
+        CasoColumna{"posición", {{4, " P'1 "}}, 0, "IdPosicion", "'P1'"},
+        CasoColumna{"sin destino fuera de transferencia", {}, 0, "IDDEPOSITO_DESTINO", nullptr},
+        CasoColumna{"sin técnico", {}, 0, "IdTecnico", nullptr},
+        CasoColumna{"pesable", {{76, "1"}, {74, "7,25"}}, 0, "CantidadUD", "7.25"}));
+
+TEST_F(MovimientoStock, CajaVaciaYArgumentosDeLaGrilla)
+{
+    ModGlobal::gCaja = QStringLiteral("  ");
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    MSFlexGrid g;
+    preparaGrilla(g, QStringLiteral("AJP"));
+    linea(g, QStringLiteral("A1"), QStringLiteral("1"),
+          {{19, QStringLiteral("0")}, {86, QStringLiteral("M2")}, {34, QStringLiteral("RM  000100000007X")}});
+    Posteo p;
+    p.tc = QStringLiteral("AJP");
+    p.motivo = ClsCmnCptes::ELDELGRID;
+    p.tcOrigen = ClsCmnCptes::ELDELGRID;
+    p.origen = ClsCmnCptes::ELDELGRID;
+    postea(g, p);
+    ASSERT_FALSE(p.hayError);
+    const Fila f = Lee(Inserts(p.sql).value(0));
+    EXPECT_FALSE(f.columnas.contains(QStringLiteral("IdCaja")));
+    EXPECT_EQ(f.de("IdMotivoStock"), QStringLiteral("'M2  '"));
+    EXPECT_EQ(f.de("Tc_Origen"), QStringLiteral("'RM'"));
+    EXPECT_EQ(f.de("IdComprobante_Origen"), QStringLiteral("'000100000007X'"));
+    EXPECT_EQ(p.motivo, QStringLiteral("M2  "));
+    EXPECT_EQ(p.tcOrigen, QStringLiteral("RM"));
+}
+
+} // namespace
