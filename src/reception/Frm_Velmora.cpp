@@ -89,6 +89,12 @@ Frm_Velmora::Frm_Velmora(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(px(13380), px(7605));
+    // The suite's windows use a small 8-point face; the designed places count on it.
+    QFont letra = font();
+    letra.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                       QStringLiteral("Arial Narrow"), letra.family()});
+    letra.setPointSizeF(8);
+    setFont(letra);
     CreaControles();
     ConectaEventos();
     mVistaPrevia = new VistaPreviaTeclas(this);
@@ -133,11 +139,11 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     };
     const Def defs[] = {
         {"Cuenta", "vt_proveedores", 15, false, 1290, 600, 1965, 285},
-        {"NUMERO", "", 8, false, 5580, 195, 1455, 285},
-        {"LETRA", "", 1, false, 6660, 195, 855, 285},
+        {"NUMERO", "", 8, false, 5700, 195, 1095, 285},
+        {"LETRA", "", 1, false, 6840, 195, 375, 285},
         {"FECHA", "Fecha", 10, false, 8145, 195, 1575, 285},
         {"IdDeposito", "V_TA_Deposito", 4, false, 1290, 915, 1455, 285},
-        {"SUCURSAL", "", 4, false, 5085, 195, 975, 285},
+        {"SUCURSAL", "", 4, false, 5085, 195, 570, 285},
         {"SUC", "OC", 4, true, 2610, 225, 495, 285},
         {"NRO", "OC", 8, true, 3105, 225, 855, 285},
         {"LTR", "OC", 1, true, 3945, 225, 255, 285},
@@ -174,10 +180,10 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     QWidget::setTabOrder(TxtFields[3], TxtFields[0]);
     QWidget::setTabOrder(TxtFields[0], TxtFields[4]);
 
-    Label2 = Etiqueta(FrmEnc, "Label2", QStringLiteral("Proveedor.......:"), 120, 630, 1170, 255);
+    Label2 = Etiqueta(FrmEnc, "Label2", QStringLiteral("Proveedor.......:"), 60, 630, 1230, 255);
     lblTitulo2 = Etiqueta(FrmEnc, "lblTitulo", QStringLiteral("Nº de Cpte:"), 4200, 225, 885, 255);
     Label5_1 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Fecha:"), 7605, 225, 540, 255);
-    Label5_2 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Deposito.........:"), 120, 945, 1170, 255);
+    Label5_2 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Deposito.........:"), 60, 945, 1230, 255);
     lblProv = Etiqueta(FrmEnc, "lblProv", QStringLiteral("..."), 3300, 630, 4170, 255);
     lblProv->move(px(3300), px(630));
     LblDescDeposito = Etiqueta(FrmEnc, "LblDescDeposito", QStringLiteral("..."), 2790, 945, 1800, 255);
@@ -190,8 +196,8 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     frmSucyLetra = new QGroupBox(FrmEnc);
     frmSucyLetra->setObjectName(QStringLiteral("frmSucyLetra"));
     Coloca(frmSucyLetra, 7515, 450, 2175, 810);
-    Etiqueta(frmSucyLetra, "lblSucursal", QStringLiteral("Sucursal:"), 90, 180, 690, 255);
-    Etiqueta(frmSucyLetra, "lblLetra", QStringLiteral("Letra......:"), 90, 480, 690, 255);
+    Etiqueta(frmSucyLetra, "lblSucursal", QStringLiteral("Sucursal:"), 45, 180, 735, 255);
+    Etiqueta(frmSucyLetra, "lblLetra", QStringLiteral("Letra......:"), 45, 480, 735, 255);
     cboSuc = new ComboVB(frmSucyLetra);
     cboSuc->setObjectName(QStringLiteral("cboSuc"));
     Coloca(cboSuc, 780, 150, 1275, 315);
@@ -434,7 +440,14 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
         [&] { Inicializa(); },
         [&] { InicializaColores(); },
         [&] { CargaSucursalesYLetras(); },
-        [&] { Utilidades::AplicaEstilo(this, 0); },
+        [&] {
+            Utilidades::AplicaEstilo(this, 0);
+            // The frames carry no titles: their controls keep the plain face.
+            setStyleSheet(styleSheet()
+                          + QStringLiteral(" QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QPushButton,"
+                                           " QGroupBox QLineEdit, QGroupBox QComboBox { font-weight: normal; }"
+                                           " QLabel#Label4 { font-weight: bold; color: #0000C0; }"));
+        },
         [&] { ConectaServidorCentral(); },
         [&] {
             DB_Dll& central = DBCentral();

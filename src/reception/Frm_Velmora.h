@@ -21,6 +21,7 @@ class CajaTexto;
 class ClsCmnCptes;
 class ComboVB;
 class DB_Dll;
+class DetalleRecepcion;
 class ListItem;
 class ListView;
 class MSFlexGrid;
@@ -121,6 +122,8 @@ public:
     // The window's voucher engine and central connection, created on first use.
     ClsCmnCptes& CmnCptes();
     DB_Dll& DBCentral();
+    // The receiving-report rules of the detail tabs, created (and wired) on first use.
+    DetalleRecepcion& Detalle();
 
     // How the program ends after the shutdown (tests install their own).
     static inline std::function<void()> FinPrograma;
@@ -200,6 +203,7 @@ public:
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).
     int mRenumeraciones = 0;
+    DetalleRecepcion* mDetalle = nullptr;   // child of the window
 
     // The caption the window was designed with.
     static QString TituloDisenado();

@@ -149,9 +149,10 @@ void UtilMir::Crea()
         boton->setObjectName(QStringLiteral("UtilMirBoton%1").arg(b.id));
         boton->setText(titulo);
         boton->setIcon(icono.value(n++));
-        boton->setIconSize(QSize(28, 28));
+        boton->setIconSize(QSize(26, 26));
         boton->setAutoRaise(true);
-        boton->setMinimumSize(QSize(42 + 22, 35 + 14));
+        boton->setFixedWidth(56);
+        boton->setMinimumHeight(35 + 14);
         boton->setFocusPolicy(Qt::NoFocus);
         const int id = b.id;
         connect(boton, &QToolButton::clicked, this, [this, id] { CommandBars_Execute(id); });
