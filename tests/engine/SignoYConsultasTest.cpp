@@ -220,3 +220,24 @@ TEST_F(SignoYConsultas, AuditoriaYRelaciones)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignoYConsultas, LoteConValorYMiembrosDeListas)
+{
+    QString cantidades = QStringLiteral("|0|2|5|");
+    QString lotes = QStringLiteral("|L1") + QChar(0xFF) + QStringLiteral("|L2") + QChar(0xFF) + QStringLiteral("|L3|");
+    EXPECT_EQ(motor().ExtraeSerieLoteConValor(cantidades, lotes), QStringLiteral("L2"));
+    EXPECT_EQ(lotes, QStringLiteral("|L1|L2|L3|"));
+    QString ceros = QStringLiteral("|0|0|");
+    EXPECT_EQ(motor().ExtraeSerieLoteConValor(ceros, lotes), QString());
+    EXPECT_EQ(motor().Cuenta_Series_Lotes(QString(), QStringLiteral("|L1|L2|L1|")), 2);
+    EXPECT_EQ(motor().Busca_Lotes_Series(QStringLiteral("|A|B|"), QStringLiteral("b")), 2);
+    EXPECT_EQ(motor().ExtraeSerieLote(QStringLiteral("|A|B|"), 2), QStringLiteral("B"));
+    EXPECT_EQ(motor().StrSerieLote(QStringLiteral("|A|b|a|B|")), QStringLiteral(" A b"));
+    QStringList arreglo;
+    motor().DescomponeSerieLote(QStringLiteral("A|B"), arreglo);
+    EXPECT_EQ(arreglo, (QStringList{"A", "B", ""}));
+}
+
+} // namespace
