@@ -46,8 +46,7 @@ QString Relleno(const QString& t, int digitos)
 
 QString Hoy()
 {
-    return vb::Format(QVariant(QDateTime(QDate::currentDate(), QTime(0, 0))),
-                      ConfiguracionRegional::actual().MascaraFechaCorta());
+    return Utilidades::NzTexto(QDate::currentDate());
 }
 
 } // namespace
