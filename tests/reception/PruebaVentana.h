@@ -1,0 +1,94 @@
+#pragma once
+// Fixture of the reception window's tests: a fresh demo database, the
+// scripted operator, the window loaded from a parameter string naming the
+// test database, and the module's globals put back afterwards.
+#include "../common/BaseDePrueba.h"
+
+#include "data/DB_Dll.h"
+#include "platform/CajaTexto.h"
+#include "platform/OperadorGuionado.h"
+#include "platform/Utilidades.h"
+#include "reception/Frm_Velmora.h"
+#include "startup/ModGlobal.h"
+
+#include <memory>
+
+class PruebaVentana : public BaseDePruebaDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDePruebaDemo::SetUp();
+        if (HasFatalFailure())
+            return;
+        mInstalado = std::make_unique<OperadorGuionado::Instalado>();
+        op = mInstalado->get();
+        Frm_Velmora::FinPrograma = [this] { ++finales; };
+    }
+
+    void TearDown() override
+    {
+        ventana.reset();
+        ModGlobal::LiberaTodo();
+        DB_Dll::PedirAcceso = nullptr;
+        ModGlobal::gUsuarioLogeado.clear();
+        ModGlobal::gUNegocio.clear();
+        ModGlobal::gCantidadDecimales.clear();
+        ModGlobal::gTablaConfiguracion.clear();
+        ModGlobal::gIdControlAcceso = 0;
+        Frm_Velmora::FinPrograma = nullptr;
+        op = nullptr;
+        mInstalado.reset();
+        BaseDePruebaDemo::TearDown();
+    }
+
+    // The parameter string that names the test database.
+    QString cadena() const
+    {
+        return QStringLiteral("@Server=EMBEBIDA; @DbName=") + rutaBase()
+            + QStringLiteral("; @Usuario=SUPERVISOR; @Password=; @Caja=1;");
+    }
+
+    // Creates and loads the window (what the program does at start).
+    template <class V = Frm_Velmora>
+    V& abre()
+    {
+        auto v = std::make_unique<V>();
+        V& ref = *v;
+        ventana = std::move(v);
+        EXPECT_TRUE(ventana->Form_Load(cadena()));
+        return ref;
+    }
+
+    CajaTexto* caja(const char* campo) const { return ventana->Campo(QString::fromLatin1(campo)); }
+    void escribe(const char* campo, const QString& texto) { caja(campo)->setText(texto); }
+
+    // A purchase order of branch 0001 letter X, open until 2030, bound for depot 1.
+    void orden(const QString& id, const QString& cuenta = QStringLiteral("PRV001"), const QString& extra = QString())
+    {
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, FECHA_A_VENCER, "
+                                           "IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE, ANULADA, CERRADA, BLOQUEADO, FINALIZADO, "
+                                           "IDDEPOSITODESTINO) VALUES ('OC  ', '%1', '%2', 'Proveedor de prueba', "
+                                           "'2026-11-01 00:00:00', '2030-12-31 00:00:00', 'REP ', 'Concepto %1', 100, 0, 0, 0, 0, "
+                                           "'1   ')")
+                                .arg(id, cuenta)));
+        if (!extra.isEmpty())
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET %1 WHERE IDCOMPROBANTE = '%2'").arg(extra, id)));
+    }
+    // One line of an order: quantities as SQL texts ("NULL" allowed) and its state.
+    void linea(const QString& id, int secuencia, const QString& cantidad, const QString& recibido,
+               const QString& estado = QStringLiteral("NULL"))
+    {
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD, "
+                                           "RECEPCIONADO, CONTROLADOPOR) VALUES ('OC  ', '%1', %2, 'TORN-001', %3, %4, %5)")
+                                .arg(id)
+                                .arg(secuencia)
+                                .arg(cantidad, recibido, estado)));
+    }
+
+    std::unique_ptr<Frm_Velmora> ventana;
+    OperadorGuionado* op = nullptr;
+    int finales = 0;
+
+private:
+    std::unique_ptr<OperadorGuionado::Instalado> mInstalado;
+};
