@@ -78,7 +78,7 @@ public:
     void MovePrevious();
     void MoveLast();
     void Move(long long NumRecords);
-    long long RecordCount() const;     // -1 when closed
+    long long RecordCount() const;     // every row read on open; -1 when closed
     long long AbsolutePosition() const; // 1-based; -2 at BOF, -3 at EOF (ADO's values)
 
     AdoFields Fields() const;
@@ -96,7 +96,8 @@ public:
     int EditMode() const;              // ado::EditModeEnum
 
     // From the current row to the end (or Rows rows): each element is one row's values
-    // in column order. Leaves the recordset at EOF (or after the last row read).
+    // in column order. Leaves the recordset at EOF (or after the last row read); 3021 when
+    // there is no current row.
     QList<QVariantList> GetRows(long long Rows = -1);
 
     QString Source() const;
