@@ -974,6 +974,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         if (!d->lite)
             fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0,
                           QStringLiteral("El controlador de SQLite no da acceso a la conexión."));
+        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
         // A file that is not a database shows up at the first read.
         const int rc = sqlite3_exec(d->lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -986,7 +987,6 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);
         sqlite3_exec(d->lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         sqlite3_progress_handler(d->lite, 10000, vigilaTiempo, d.get());
-        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
     } else if (esServidor) {
         d->dialecto = ado::Dialecto::SqlServer;
         d->proveedor = proveedor.isEmpty() ? QStringLiteral("SQLOLEDB") : proveedor;
