@@ -71,8 +71,9 @@ protected:
                                            "'2026-11-01 00:00:00', '2030-12-31 00:00:00', 'REP ', 'Concepto %1', 100, 0, 0, 0, 0, "
                                            "'1   ')")
                                 .arg(id, cuenta)));
-        if (!extra.isEmpty())
+        if (!extra.isEmpty()) {
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET %1 WHERE IDCOMPROBANTE = '%2'").arg(extra, id)));
+        }
     }
     // One line of an order: quantities as SQL texts ("NULL" allowed) and its state.
     void linea(const QString& id, int secuencia, const QString& cantidad, const QString& recibido,

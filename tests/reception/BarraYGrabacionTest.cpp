@@ -1,0 +1,260 @@
+// Toolbar actions, the save sequence with its renumbering, viewing a stored
+// report and the order-state button.
+#include "PruebaVentana.h"
+
+#include "platform/ListView.h"
+#include "reception/UtilMir.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+// A window whose save is refused as a taken number a given number of times.
+class VentanaDuplicada : public Frm_Velmora {
+public:
+    int rechazos = 0;
+    int grabaciones = 0;
+    QStringList numeros;
+    bool Datosvalidos() override
+    {
+        mError = false;
+        return true;
+    }
+    void ActualizarDatos() override
+    {
+        ++grabaciones;
+        numeros << Campo(QStringLiteral("NUMERO"))->Text();
+        if (grabaciones <= rechazos) {
+            mError = true;
+            mNumeroDuplicado = true;
+            return;
+        }
+        mError = false;
+        mNumeroDuplicado = false;
+    }
+};
+} // namespace
+
+class BarraYGrabacion : public PruebaVentana {};
+
+TEST_F(BarraYGrabacion, VeintiunRechazosSeguidosDetienenLaGrabacion)
+{
+    auto& v = abre<VentanaDuplicada>();
+    v.rechazos = 1000;
+    op->olvida();
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    EXPECT_EQ(v.grabaciones, 21);
+    EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("Se ha detectado la numeracion duplicada!\r\n"
+                                                         "Cambie la misma y vuelva a intentarlo!")});
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Atención"));
+    EXPECT_FALSE(v.mGrabando);
+    EXPECT_TRUE(v.UtilMir1->Enabled());
+    EXPECT_TRUE(v.UtilMir1->GrabarEnabled());
+}
+
+TEST_F(BarraYGrabacion, UnNumeroTomadoSeRenumeraYSeAvisaElUsado)
+{
+    auto& v = abre<VentanaDuplicada>();
+    v.rechazos = 1;
+    // Another workstation took the proposed number meanwhile.
+    const QString propuesto = caja("NUMERO")->Text();
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Tc_Origen) VALUES ('IR  ', '%1', 1, 'OC')")
+                            .arg(caja("SUCURSAL")->Text() + propuesto + caja("LETRA")->Text())));
+    escribe("IdDeposito", QStringLiteral("3"));  // a depot without positions: no question
+    op->olvida();
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    ASSERT_EQ(v.grabaciones, 2);
+    EXPECT_NE(v.numeros[1], v.numeros[0]);
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->mensajes().first().startsWith(QStringLiteral("El numero asignado es: ")));
+    EXPECT_TRUE(op->mensajes().first().contains(QLatin1Char(' ') + v.numeros[1]));
+    EXPECT_TRUE(v.mNumeroAsignado.isEmpty());
+    EXPECT_FALSE(v.mGrabando);
+}
+
+TEST_F(BarraYGrabacion, UnNumeroLibreSeGrabaUnaVezSinAviso)
+{
+    auto& v = abre<VentanaDuplicada>();
+    escribe("IdDeposito", QStringLiteral("3"));
+    op->olvida();
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    EXPECT_EQ(v.grabaciones, 1);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST_F(BarraYGrabacion, UnDepositoConPosicionesOfreceAsignarlas)
+{
+    auto& v = abre<VentanaDuplicada>();
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM MA_POSICIONES; INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION) VALUES ('1   ', 'A-01')")));
+    escribe("IdDeposito", QStringLiteral("1"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbNo);
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_EQ(op->mensajes().first(), QStringLiteral("Desea Asignar Posiciones ?"));
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Atención!"));
+}
+
+TEST_F(BarraYGrabacion, CancelarPreguntaYSoloConSiReinicia)
+{
+    Frm_Velmora& v = abre();
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbNo);
+    QString palabra = QStringLiteral("CANCELAR");
+    v.UtilMir1_click(palabra);
+    EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV001"));
+    EXPECT_EQ(op->llamadas().last().estilo, vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2);
+    op->respondeMsgBox(vb::vbYes);
+    v.UtilMir1_click(palabra);
+    EXPECT_EQ(caja("Cuenta")->Text(), QString());
+    EXPECT_TRUE(v.UtilMir1->GrabarEnabled());  // any action leaves Grabar on
+}
+
+TEST_F(BarraYGrabacion, UnaTeclaDeLaBarraLlegaComoPalabra)
+{
+    Frm_Velmora& v = abre();
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    int f3 = 114, shift = 0;
+    v.Form_KeyDown(f3, shift);  // NUEVO: a blank report
+    EXPECT_EQ(caja("Cuenta")->Text(), QString());
+    EXPECT_EQ(f3, 114);
+}
+
+TEST_F(BarraYGrabacion, VerUnaOrdenInexistenteSoloAvisa)
+{
+    Frm_Velmora& v = abre();
+    escribe("SUC", QStringLiteral("1"));
+    escribe("NRO", QStringLiteral("999"));
+    escribe("LTR", QStringLiteral("X"));
+    op->olvida();
+    v.cmdVer_Click();
+    EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("La Orden de Compra ingresada es inexistente")});
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al usuario"));
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+}
+
+TEST_F(BarraYGrabacion, VerUnaOrdenExistenteAbreSuEstado)
+{
+    Frm_Velmora& v = abre();
+    escribe("SUC", QStringLiteral("1"));
+    escribe("NRO", QStringLiteral("104"));
+    escribe("LTR", QStringLiteral("x"));
+    QString titulo;
+    bool enColector = false;
+    op->registraModal(QStringLiteral("FrmOcView"), [&](QDialog& d) {
+        titulo = d.windowTitle();
+        enColector = d.findChild<QPushButton*>(QStringLiteral("cmdQuitar"))->isEnabled();
+        return int(QDialog::Accepted);
+    });
+    v.cmdVer_Click();
+    EXPECT_EQ(titulo, QStringLiteral("OC 0001-00000104 X"));
+    EXPECT_TRUE(enColector);
+}
+
+TEST_F(BarraYGrabacion, UnInformeDeOtroModuloNoSeVisualiza)
+{
+    Frm_Velmora& v = abre();
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, Tc_Origen) "
+                                       "VALUES ('IR  ', '000100000777X', 1, '2026-10-01 00:00:00', '2   ', 'RM  ')")));
+    caja("SUCURSAL")->setText(QStringLiteral("0001"));
+    caja("NUMERO")->setText(QStringLiteral("00000777"));
+    caja("LETRA")->setText(QStringLiteral("X"));
+    const QString deposito = caja("IdDeposito")->Text();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    v.CampoValida(caja("LETRA"));
+    ASSERT_EQ(op->mensajes().size(), 2);
+    EXPECT_EQ(op->mensajes()[0], QStringLiteral("El Comprobante ya existe.\r\n¿Desea cargar los datos para su visualización?"));
+    EXPECT_EQ(op->mensajes()[1], QStringLiteral("El informe de recepción seleccionado no corresponde con el módulo actual del "
+                                                "sistema.\r\nImposible cargar para visualizar"));
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al Usuario"));
+    EXPECT_FALSE(v.mConsulta);
+    EXPECT_TRUE(v.mError);
+    EXPECT_EQ(caja("IdDeposito")->Text(), deposito);
+    EXPECT_TRUE(v.FrmEnc->isEnabled());
+    EXPECT_FALSE(v.cmdExportar->isHidden());
+}
+
+TEST_F(BarraYGrabacion, UnInformeDeOrdenesSeVisualizaYNuevoLoDeshace)
+{
+    Frm_Velmora& v = abre();
+    // The demo's report 0001-00000001-X was received from order 000100000080X.
+    caja("SUCURSAL")->setText(QStringLiteral("0001"));
+    caja("NUMERO")->setText(QStringLiteral("00000001"));
+    caja("LETRA")->setText(QStringLiteral("X"));
+    op->respondeMsgBox(vb::vbYes);
+    v.CampoValida(caja("LETRA"));
+    EXPECT_FALSE(v.mError);
+    EXPECT_TRUE(v.mConsulta);
+    EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
+    EXPECT_FALSE(v.FrmEnc->isEnabled());
+    EXPECT_FALSE(v.cmdReporte->isHidden());
+    EXPECT_TRUE(v.cmdExportar->isHidden());
+    EXPECT_FALSE(v.LvwOC->Checkboxes());
+    ASSERT_EQ(v.LvwOC->ListItemsCount(), 1);
+    EXPECT_EQ(v.LvwOC->ListItems(1)->SubItems(2), QStringLiteral("000100000080X"));
+    EXPECT_EQ(v.LvwOC->ListItems(1)->SubItems(4), QStringLiteral("Bulonera Quilmes S.R.L."));
+
+    QString palabra = QStringLiteral("NUEVO");
+    v.UtilMir1_click(palabra);
+    EXPECT_FALSE(v.mConsulta);
+    EXPECT_TRUE(v.LvwOC->Checkboxes());
+    EXPECT_TRUE(v.cmdReporte->isHidden());
+    EXPECT_FALSE(v.cmdExportar->isHidden());
+    EXPECT_TRUE(v.FrmEnc->isEnabled());
+}
+
+TEST_F(BarraYGrabacion, F11ViendoUnInformeLoImprime)
+{
+    Frm_Velmora& v = abre();
+    caja("SUCURSAL")->setText(QStringLiteral("0001"));
+    caja("NUMERO")->setText(QStringLiteral("00000001"));
+    caja("LETRA")->setText(QStringLiteral("X"));
+    op->respondeMsgBox(vb::vbYes);
+    v.CampoValida(caja("LETRA"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbNo);
+    int f11 = 122, shift = 0;
+    v.Form_KeyDown(f11, shift);
+    EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("¿Desea visualizar un reporte con la información Almacenada?")});
+}
+
+TEST_F(BarraYGrabacion, LaLeyendaSeMuestraYSeOculta)
+{
+    Frm_Velmora& v = abre();
+    EXPECT_TRUE(v.FrmHelp->isHidden());
+    v.ImgHelp_Click();
+    EXPECT_FALSE(v.FrmHelp->isHidden());
+    v.ImgHelp_Click();
+    EXPECT_TRUE(v.FrmHelp->isHidden());
+}
+
+TEST_F(BarraYGrabacion, SinServidorCentralNoHayPreguntaNiConexion)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'TPV%'")));
+    Frm_Velmora& v = abre();
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::InputBox).isEmpty());
+    EXPECT_FALSE(v.DBCentral().gOpenFlag);
+    EXPECT_EQ(v.LblMsj->text(), QStringLiteral("Servidor: NO CONECTADO"));
+}
+
+TEST_F(BarraYGrabacion, ElPuntoDeVentaSePreguntaYSeGuardaConCeros)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE LIKE 'TPV%';"
+                                       "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TPV_SERVER', 'CENTRAL-INEXISTENTE')")));
+    op->respondeInputBox(QStringLiteral("5"));
+    Frm_Velmora& v = abre();
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TPV_SUCURSAL'")).toString(),
+              QStringLiteral("0005"));
+    EXPECT_TRUE(op->mensajes().contains(
+        QStringLiteral("No se pudo conectar al servidor central, se encuentra trabajando en modo local.")));
+    EXPECT_EQ(v.LblMsj->text(), QStringLiteral("Servidor: NO CONECTADO"));
+}
