@@ -14,7 +14,7 @@ class ConcurrenciaNumeracionTest : public PruebaNumeracion {
 protected:
     struct Puesto {
         AdoConnection cnn;
-        QString sucursal, numero, letra;
+        QString sucursal{}, numero{}, letra{};
     };
 
     void SetUp() override

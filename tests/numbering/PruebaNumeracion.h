@@ -63,10 +63,11 @@ protected:
                                            "'STOCK')")
                                 .arg(tc.leftJustified(4, QLatin1Char(' ')))
                                 .arg(talonario)));
-        if (!asignaciones.isEmpty())
+        if (!asignaciones.isEmpty()) {
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET %1 WHERE CODIGO = '%2' AND TALONARIO = %3")
                                     .arg(asignaciones, tc)
                                     .arg(talonario)));
+        }
     }
 
     void movimiento(const QString& tc, const QString& id, int secuencia = 1)

@@ -181,8 +181,9 @@ TEST_F(Configuracion, UnidadDeNegocioConBlancosSeConserva)
 {
     conecta();
     ASSERT_TRUE(ejecuta("UPDATE TA_USUARIOS SET UNEGOCIO = '  12' WHERE NOMBRE = 'SUPERVISOR'"));
-    if (valor("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = 'SUPERVISOR'").toInt() == 0)
+    if (valor("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = 'SUPERVISOR'").toInt() == 0) {
         ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, UNEGOCIO) VALUES ('SUPERVISOR', '  12')"));
+    }
     gUsuarioLogeado = "SUPERVISOR";
     CargarConfiguracion(CarpetaConBarra());
     EXPECT_EQ(gUNegocio, QString("  12"));
