@@ -1,0 +1,156 @@
+// The order-line state, the positions request and the window's auxiliary members.
+#include "PruebaVentana.h"
+
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "reception/EstadoLineaOC.h"
+#include "reception/PedidoPosiciones.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+TEST(EstadoLineaOC, FormasDelEstado)
+{
+    EXPECT_EQ(EstadoLineaOC::TextoEnColectora("0001", "X", "0002"), QStringLiteral("EN COLECTORA|0001-X|0002"));
+    EXPECT_EQ(EstadoLineaOC::TextoRecepcionado("0001", "00000123", "X"), QStringLiteral("RECEPCIONADO|000100000123X"));
+    EXPECT_EQ(EstadoLineaOC::TextoRecepcionado("0001", "00000123", "X").size(), 26);
+    EXPECT_EQ(EstadoLineaOC::DepositoDe(QStringLiteral("EN COLECTORA|0001-X|12")), QStringLiteral("12"));
+    EXPECT_EQ(EstadoLineaOC::DepositoDe(QStringLiteral("DEP7")), QStringLiteral("DEP7"));
+    EXPECT_EQ(EstadoLineaOC::DepositoDe(QVariant()), QString());
+}
+
+TEST(EstadoLineaOC, EnColectoraSinMirarMayusculas)
+{
+    const struct {
+        QVariant estado;
+        bool enColectora;
+    } casos[] = {
+        {QStringLiteral("EN COLECTORA|0001-X|1"), true}, {QStringLiteral("en colectora|0001-X|1"), true},
+        {QStringLiteral("EN COLECTORA"), true},          {QStringLiteral("RECEPCIONADO|000100000001X"), false},
+        {QString(), false},                              {QVariant(), false},
+        {QStringLiteral("EN COLECTOR"), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(EstadoLineaOC::EnColectora(c.estado), c.enColectora) << c.estado.toString().toStdString();
+    EXPECT_TRUE(EstadoLineaOC::AlgunaEnColectora({QVariant(), QStringLiteral("EN COLECTORA|0001-X|1")}));
+    EXPECT_FALSE(EstadoLineaOC::AlgunaEnColectora({}));
+}
+
+TEST(EstadoLineaOC, LaLiberacionSoloTocaLasLineasEnColectoraYCitaElId)
+{
+    const QString s = EstadoLineaOC::SentenciaLiberacion(QStringLiteral("0001'0000001X"));
+    EXPECT_TRUE(s.contains(QStringLiteral("IDCOMPROBANTE = '0001''0000001X'")));
+    EXPECT_TRUE(s.contains(QStringLiteral("LIKE 'EN COLECTORA|%'")));
+}
+
+TEST(PedidoPosiciones, ElDepositoViajaComoCodigoLimpio)
+{
+    EXPECT_EQ(PedidoPosiciones::Pedido(QStringLiteral("000100000005X"), QStringLiteral("1")),
+              QStringLiteral("SHELL:UBICA_INGRESO @IR=000100000005X @DEPOSITO=1"));
+    EXPECT_EQ(PedidoPosiciones::Pedido(QStringLiteral("000100000005X"), QStringLiteral(" D-2 ")),
+              QStringLiteral("SHELL:UBICA_INGRESO @IR=000100000005X @DEPOSITO=D-2"));
+    for (const char* malo : {"1 ; rm", "1\"", "12345", "", "1,2", "a b"})
+        EXPECT_TRUE(PedidoPosiciones::Pedido(QStringLiteral("000100000005X"), QString::fromLatin1(malo)).isEmpty()) << malo;
+    EXPECT_TRUE(PedidoPosiciones::Pedido(QStringLiteral("0001 0005X"), QStringLiteral("1")).isEmpty());
+}
+
+TEST(Auxiliares, EspaciosHTML)
+{
+    EXPECT_EQ(Frm_Velmora::EspaciosHTML(1), QStringLiteral("&nbsp"));
+    EXPECT_EQ(Frm_Velmora::EspaciosHTML(2), QStringLiteral("&nbsp;&nbsp;"));
+    EXPECT_EQ(Frm_Velmora::EspaciosHTML(0), QString());
+    EXPECT_EQ(Frm_Velmora::EspaciosHTML(-3), QString());
+}
+
+TEST(Auxiliares, AltaDeComprobanteSegunSistemaYCodigo)
+{
+    const QString nc = Frm_Velmora::SentenciaAltaComprobante("nc", "Nota de crédito", "0001", "ventas");
+    EXPECT_TRUE(nc.startsWith(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO,DESCRIPCION,Sistema,DEBEHABER,ES,")));
+    EXPECT_TRUE(nc.endsWith(QStringLiteral(" VALUES('nc','Nota de crédito','ventas','H','E',0,0,'ABX',1,1,99999999,"
+                                           "1,1,99999999,1,1,99999999,1,1,1,-1,0,NULL)")))
+        << nc.toStdString();
+    const QString cc = Frm_Velmora::SentenciaAltaComprobante("CC", "Cta'Cte", "", "COMPRAS");
+    EXPECT_TRUE(cc.contains(QStringLiteral("'Cta''Cte','COMPRAS','D','',0,0,'X'")));
+    EXPECT_TRUE(cc.contains(QStringLiteral(",0,0,0,-1,0,NULL)")));
+}
+
+class AuxiliaresVentana : public PruebaVentana {};
+
+TEST_F(AuxiliaresVentana, GrillaAHTML)
+{
+    Frm_Velmora& v = abre();
+    MSFlexGrid g;
+    g.setCols(2);
+    g.setRows(2);
+    g.setTextMatrix(0, 0, QStringLiteral(" Código "));
+    g.setTextMatrix(0, 1, QStringLiteral("Cantidad"));
+    g.setTextMatrix(1, 0, QStringLiteral("TORN-001"));
+    const QString ruta = carpeta() + QStringLiteral("/grilla.html");
+    v.ExportaGrillaHTML(ruta, g);
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("<html>\r\n\r\n</head>\r\n\r\n<body background=\"")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("<TH bgcolor = \"yellow\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;C")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("<TR> <TD>TORN-001<TD>&nbsp\r\n")));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("</TABLE>\r\n</BODY>\r\n</HTML>\r\n")));
+}
+
+TEST_F(AuxiliaresVentana, SinCajaSQLLaValidacionFallaConError)
+{
+    Frm_Velmora& v = abre();
+    EXPECT_THROW(v.ValidaSentenciaSQL(), ErrVB);
+}
+
+class EncabezadoVentana : public PruebaVentana {};
+
+TEST_F(EncabezadoVentana, EnterConProveedorInexistenteSeQuedaEnLaCaja)
+{
+    Frm_Velmora& v = abre();
+    v.show();
+    QApplication::setActiveWindow(&v);
+    CajaTexto* cuenta = caja("Cuenta");
+    cuenta->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(cuenta->BackColor(), 0x00FFFF00);
+    cuenta->setText(QStringLiteral("NOEXISTE"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El proveedor ingresado no existe!!!"));
+    EXPECT_TRUE(cuenta->hasFocus());
+    EXPECT_EQ(v.lblProv->text(), QStringLiteral("..."));
+
+    op->olvida();
+    cuenta->setText(QStringLiteral("PRV002"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+    EXPECT_EQ(v.lblProv->text(), QStringLiteral("Pinturas y Herramientas Oeste S.A."));
+    EXPECT_FALSE(cuenta->hasFocus());
+    EXPECT_EQ(cuenta->BackColor(), 0x00FFFFFF);
+    EXPECT_FALSE(cuenta->CausesValidation());
+}
+
+TEST_F(EncabezadoVentana, ElClicDerechoEnLaFechaAbreElCalendario)
+{
+    Frm_Velmora& v = abre();
+    op->respondeCalendario(QDate(2026, 12, 1));
+    v.TxtFields_MouseDown(caja("FECHA")->Index(), 2, 0, 0, 0);
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::Calendario).size(), 1);
+    EXPECT_EQ(caja("FECHA")->Text(), QStringLiteral("01/12/2026"));
+    // A box without Tag only becomes the box last clicked.
+    v.TxtFields_MouseDown(caja("NUMERO")->Index(), 2, 0, 0, 0);
+    EXPECT_EQ(v.mTexto.data(), caja("NUMERO"));
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::Calendario).size(), 1);
+}
+
+TEST_F(EncabezadoVentana, LaVentanaMaximizadaReparteLasListas)
+{
+    Frm_Velmora& v = abre();
+    v.showMaximized();
+    QApplication::processEvents();
+    v.Form_Resize();
+    EXPECT_TRUE(v.isMaximized());
+    EXPECT_EQ(v.LvwOC->width(), v.LvwOC2->width());
+    EXPECT_EQ(v.LvwOC2->height(), v.LvwOC->height() - 20);
+}
