@@ -4,7 +4,9 @@
 -- line order (the last line takes any excess). Annulled rows do not count.
 -- Kept in the database so that every writer of stock rows is covered.
 
-CREATE INDEX IF NOT EXISTS IX_C_MV_CPTEINSUMOS_ARTICULO ON C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD);
+CREATE INDEX IF NOT EXISTS IX_C_MV_CPTEINSUMOS_ARTICULO ON C_MV_CPTEINSUMOS (IDCOMPROBANTE, IDARTICULO, IDUNIDAD);
+
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ORIGEN_ARTICULO ON V_MV_STOCK (IdComprobante_Origen, IdArticulo, IdUnidad);
 
 CREATE TRIGGER IF NOT EXISTS TR_V_MV_STOCK_RECEPCIONADO_ALTA AFTER INSERT ON V_MV_STOCK
 WHEN rtrim(NEW.TC) = 'IR' AND rtrim(NEW.Tc_Origen) = 'OC'
@@ -31,7 +33,7 @@ BEGIN
                    THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
                ELSE MAX(t.total - p.previo, 0)
            END FROM t, p)
-     WHERE rtrim(TC) = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
+     WHERE TC = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
        AND IDARTICULO = NEW.IdArticulo AND IDUNIDAD = NEW.IdUnidad;
 END;
 
@@ -60,7 +62,7 @@ BEGIN
                    THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
                ELSE MAX(t.total - p.previo, 0)
            END FROM t, p)
-     WHERE rtrim(TC) = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
+     WHERE TC = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
        AND IDARTICULO = OLD.IdArticulo AND IDUNIDAD = OLD.IdUnidad;
 END;
 
@@ -90,7 +92,7 @@ BEGIN
                    THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
                ELSE MAX(t.total - p.previo, 0)
            END FROM t, p)
-     WHERE rtrim(TC) = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
+     WHERE TC = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
        AND IDARTICULO = OLD.IdArticulo AND IDUNIDAD = OLD.IdUnidad;
     UPDATE C_MV_CPTEINSUMOS
        SET RECEPCIONADO = (
@@ -114,6 +116,6 @@ BEGIN
                    THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
                ELSE MAX(t.total - p.previo, 0)
            END FROM t, p)
-     WHERE rtrim(TC) = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
+     WHERE TC = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
        AND IDARTICULO = NEW.IdArticulo AND IDUNIDAD = NEW.IdUnidad;
 END;

@@ -116,6 +116,19 @@ void ScriptRecepcion::CargaLineasOrden()
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
+
+    // The base units of the order's articles, read at once.
+    db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO IN "
+                                     "(SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
+                                     "IDCOMPROBANTE = '")
+                          + Dentro(mOrden) + QStringLiteral("')"),
+                      rs);
+    while (!rs.EOF_()) {
+        mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
+                             Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
 }
 
 QString ScriptRecepcion::UnidadBase(const QString& codigo25)
@@ -211,7 +224,10 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
         const QString codigo25 = Utilidades::RellenaCodigo(d(G::cCodigo), 25);
         QString base = UnidadBase(codigo25);
         s.setTextMatrix(f, 41, base);
-        const double enBase = Stock::ConvierteCantidadDesdeUnidad(codigo25, base, cantidad.aDouble(), d(G::cUD));
+        // A line already in the base unit needs no conversion.
+        const double enBase = G::Iguales(vb::Trim(base), vb::Trim(d(G::cUD)))
+                                  ? cantidad.aDouble()
+                                  : Stock::ConvierteCantidadDesdeUnidad(codigo25, base, cantidad.aDouble(), d(G::cUD));
         s.setTextMatrix(f, 74, TextoNumero(enBase));
     } else {
         s.setTextMatrix(f, 41, d(G::cUdVta));

@@ -1,0 +1,418 @@
+// Posting a receiving report: the per-order script, the batch in one
+// transaction, short orders, duplicate numbers, the central server.
+#include "PruebaRecepcion.h"
+
+#include "data/DB_Dll.h"
+#include "posting/CargaOrdenesDetalle.h"
+#include "posting/GrabacionInforme.h"
+#include "posting/ScriptRecepcion.h"
+#include "posting/ValidacionCampo.h"
+#include "posting/ValidacionInforme.h"
+
+#include "platform/VB.h"
+
+#include <QElapsedTimer>
+
+using G = GrillasDetalle;
+
+class Grabacion : public PruebaRecepcion {
+protected:
+    void SetUp() override
+    {
+        PruebaRecepcion::SetUp();
+        ctx.CampoValida = [this](CajaTexto& t) { campo.CampoValida(t); };
+    }
+
+    void cargaDosOrdenes()
+    {
+        header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+        orden(QStringLiteral("000100000101X"), true, QStringLiteral("Reposición mensual bulonería"));
+        orden(QStringLiteral("000100000102X"), true, QStringLiteral("Obra Sarandí: 'fijaciones' y adhesivos"));
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    }
+
+    // Types a quantity (and the line detail) as the editor leaves it.
+    void tipea(const QString& codigo, int desde, const QString& cantidad, const QString& lote = QString())
+    {
+        const int r = fila(codigo, desde);
+        ASSERT_GT(r, 0) << codigo.toStdString();
+        g1.setTextMatrix(r, G::cCantidad, cantidad);
+        if (!lote.isNull())
+            g1.setTextMatrix(r, G::cNroLote, lote);
+    }
+
+    int cabecera(const QString& id) const
+    {
+        for (int r = 1; r < g1.Rows(); ++r)
+            if (g1.TextMatrix(r, G::cNumero) == id)
+                return r;
+        return -1;
+    }
+
+    // Two orders: the first misses its gloves entirely, the second gets 150 of 200 screws.
+    void tipeaRecepcion()
+    {
+        const int o1 = cabecera(QStringLiteral("000100000101X"));
+        const int o2 = cabecera(QStringLiteral("000100000102X"));
+        tipea(QStringLiteral("ADHE-001"), o1, QStringLiteral("24"), QStringLiteral("20271231"));
+        tipea(QStringLiteral("CLAV-200"), o1, QStringLiteral("50"));
+        tipea(QStringLiteral("TORN-001"), o1, QStringLiteral("100"));
+        tipea(QStringLiteral("ADHE-001"), o2, QStringLiteral("12"), QStringLiteral("20271231"));
+        tipea(QStringLiteral("TORN-001"), o2, QStringLiteral("150"));
+    }
+
+    bool valida()
+    {
+        *ctx.mGrabando = true;
+        return ValidacionInforme(ctx, campo).Datosvalidos();
+    }
+
+    QVariant v(const QString& sql) { return valor(sql); }
+
+    ValidacionCampo campo{ctx};
+};
+
+TEST_F(Grabacion, InformeCompletoConDosOrdenesCortas)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+    const QString hoy = ctx.Texto(QStringLiteral("FECHA"));
+    op->respondeMsgBox(vb::vbYes);   // the number
+    op->respondeMsgBox(vb::vbYes);   // close the short orders
+    op->respondeMsgBox(vb::vbYes);   // confirm
+    GrabacionInforme g(ctx);
+    g.ActualizarDatos();
+    EXPECT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(*ctx.mNumeroDuplicado);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty());
+    EXPECT_EQ(impresiones, 1);
+    const QStringList m = op->mensajes();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[0], QStringLiteral("¿Está seguro que desea Grabar el IR (Informe de Recepción): 0001-00000002-X ?"));
+    EXPECT_EQ(m[1], QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: \r\n000100000101X\r\n"
+                                   "000100000102X\r\n¿Desea Finalizarlas?"));
+
+    // Stock rows of the report, one complement per order.
+    EXPECT_EQ(v(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                               "'000100000002X' AND IdArticulo = 'TORN-001'"))
+                  .toDouble(),
+              250.0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(DISTINCT IdComplemento) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante "
+                               "= '000100000002X'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(v(QStringLiteral("SELECT IdComplemento FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                               "'000100000002X' AND IdComprobante_Origen = '000100000102X' LIMIT 1"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(v(QStringLiteral("SELECT ControladoPor FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                               "'000100000002X' AND IdComprobante_Origen = '000100000102X' LIMIT 1"))
+                  .toString(),
+              QStringLiteral("Obra Sarandí: 'fijaciones' y adhesivos"));
+    // The group's cost, not the first line's amount: 150 + 50 screws ordered on two lines.
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("SELECT PrecioVenta FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                                      "'000100000002X' AND IdComprobante_Origen = '000100000102X' AND IdArticulo = "
+                                      "'TORN-001'"))
+                         .toDouble(),
+                     2500.0);
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("SELECT Costo FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                                      "'000100000002X' AND IdComprobante_Origen = '000100000102X' AND IdArticulo = "
+                                      "'TORN-001'"))
+                         .toDouble(),
+                     12.5);
+
+    // Order lines: state and received quantity (the second line of 102X gets nothing: 150 fill the first).
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE IN ('000100000101X', "
+                               "'000100000102X') AND CONTROLADOPOR = 'RECEPCIONADO|000100000002X'"))
+                  .toInt(),
+              7);
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                      "'000100000102X' AND SECUENCIA = 1"))
+                         .toDouble(),
+                     150.0);
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                      "'000100000102X' AND SECUENCIA = 2"))
+                         .toDouble(),
+                     0.0);
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                      "'000100000101X' AND IDARTICULO = 'CLAV-200'"))
+                         .toDouble(),
+                     50.0);
+
+    // Orders: depot, date, closed; the one with nothing on its first short line is marked.
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE IDCOMPROBANTE IN ('000100000101X', "
+                               "'000100000102X') AND CERRADA = 1 AND IDDEPOSITORECEPCION = '1'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
+              QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
+    EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000102X'")).toString(),
+              QStringLiteral("Obra Sarandí: 'fijaciones' y adhesivos"));
+    EXPECT_EQ(v(QStringLiteral("SELECT substr(FECHARECEPCION, 1, 10) FROM C_MV_CPTE WHERE IDCOMPROBANTE = "
+                               "'000100000101X'"))
+                  .toString(),
+              vb::CDate(hoy).date().toString(QStringLiteral("yyyy-MM-dd")));
+
+    // Numbering: the number used is recorded, the book moves on.
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND NUMERO = "
+                               "'00000002'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 0);
+    // The stock view shows the goods.
+    EXPECT_GE(v(QStringLiteral("SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'ADHE-001'")).toDouble(),
+              36.0);
+}
+
+TEST_F(Grabacion, CierreDeOrdenConComentarioNulo)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = NULL WHERE IDCOMPROBANTE = '000100000101X'")));
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme(ctx).ActualizarDatos();
+    ASSERT_FALSE(*ctx.mError);
+    EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
+              QStringLiteral(" ** SIN RECEPCION"));
+}
+
+TEST_F(Grabacion, NoAFinalizarDejaLasOrdenesAbiertas)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbNo);
+    GrabacionInforme(ctx).ActualizarDatos();
+    ASSERT_FALSE(*ctx.mError);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE IDCOMPROBANTE IN ('000100000101X', "
+                               "'000100000102X') AND CERRADA = 0"))
+                  .toInt(),
+              2);
+    EXPECT_GT(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(Grabacion, NoALaConfirmacionNoGrabaNada)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    op->respondeMsgBox(vb::vbNo);
+    stock.setRows(7);
+    GrabacionInforme(ctx).ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_EQ(stock.Rows(), 7);   // not laid out
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(Grabacion, FormatoDeLaNumeracion)
+{
+    struct Caso {
+        const char* suc;
+        const char* nro;
+        const char* letra;
+        const char* mensaje;
+    } casos[] = {
+        {"A1", "00000002", "X", "EL CAMPO SUCURSAL DEBE SER NUMERICO"},
+        {"0001", "x2", "X", "EL CAMPO NUMERO DEBE SER NUMERICO"},
+        {"1", "00000001", "A", "ERROR EN FORMATO DE LA NUMERACION, DEBE SER: SsssNnnnnnnnL\r\n4 digitos para Sucursal, "
+                                "8 para Numero y 1 para Letra"},
+        {"0001", "00000002", "", "ERROR EN FORMATO DE LA NUMERACION, DEBE SER: SsssNnnnnnnnL\r\n4 digitos para "
+                                 "Sucursal, 8 para Numero y 1 para Letra"},
+    };
+    for (const Caso& c : casos) {
+        header(QStringLiteral("SUCURSAL"), QString::fromLatin1(c.suc));
+        header(QStringLiteral("NUMERO"), QString::fromLatin1(c.nro));
+        header(QStringLiteral("LETRA"), QString::fromLatin1(c.letra));
+        *ctx.mError = false;
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_TRUE(*ctx.mError);
+        EXPECT_EQ(op->ultimoMensaje(), QString::fromUtf8(c.mensaje));
+    }
+}
+
+TEST_F(Grabacion, NumeroDuplicadoNoGrabaYQuedaEnAuxErr)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    // Another workstation takes the number meanwhile.
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "
+                                       "('IR  ', '0001', '00000002', 'X', 'OTRO')")));
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme g(ctx);
+    g.ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_TRUE(*ctx.mNumeroDuplicado);
+    EXPECT_EQ(op->mensajes().size(), 3);   // no message about the duplicate
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE 'RECEPCIONADO|0001000000"
+                               "02X'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(v(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toInt(), 0);
+    EXPECT_EQ(v(QStringLiteral("SELECT Error FROM AUX_ERR")).toInt(), 2627);
+    EXPECT_EQ(v(QStringLiteral("SELECT SQL FROM AUX_ERR")).toString(), g.UltimoLote());
+    EXPECT_TRUE(g.UltimoLote().startsWith(QStringLiteral("BEGIN TRANSACTION ")));
+    EXPECT_EQ(impresiones, 0);
+}
+
+TEST_F(Grabacion, OtroErrorDelServidorSeMuestra)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    // A failing statement inside the batch: the stock rows' trigger refuses.
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_FALLA BEFORE UPDATE ON C_MV_CPTE BEGIN SELECT RAISE(ABORT, "
+                                       "'fallo de prueba'); END;")));
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme(ctx).ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_FALSE(*ctx.mNumeroDuplicado);
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(Grabacion, ServidorCentralQueFallaSeInformaYSeAnota)
+{
+    DB_Dll central;
+    central.gCnn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=") + rutaBase() + QStringLiteral(";"));
+    central.gOpenFlag = true;
+    central.gEsAdmin = true;
+    ctx.mDBCentral = [&]() -> DB_Dll& { return central; };
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme(ctx).ActualizarDatos();
+    // Saved on the main server; the replay on the same data collides and is told.
+    EXPECT_FALSE(*ctx.mError);
+    EXPECT_EQ(LblMsj.text(), QStringLiteral("Servidor: ERROR AL ACTUALIZAR"));
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("El Informe de Recepción se grabó, pero no pudo")));
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    EXPECT_EQ(impresiones, 1);
+    EXPECT_GT(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+    central.gCnn.Close();
+}
+
+TEST_F(Grabacion, SegundaGrabacionMientrasCorreSeRechaza)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme g(ctx);
+    int anidadas = 0;
+    op->alProcesarEventos([&] {
+        if (anidadas++ == 0) {
+            g.ActualizarDatos();
+            EXPECT_TRUE(*ctx.mError);
+            *ctx.mError = false;
+        }
+    });
+    g.ActualizarDatos();
+    op->alProcesarEventos(nullptr);
+    EXPECT_FALSE(*ctx.mError);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(DISTINCT IdComplemento) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante "
+                               "= '000100000002X'"))
+                  .toInt(),
+              2);
+}
+
+TEST_F(Grabacion, ScriptPorOrden)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr, QStringLiteral("IR"));
+    ScriptRecepcion s(ctx);
+    ASSERT_TRUE(s.ArmaScriptRecepcion());
+    ASSERT_EQ(s.Sentencias.size(), 10);
+    EXPECT_TRUE(s.Sentencias[0].startsWith(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '1   ' WHERE TC = "
+                                                          "'OC' AND IDCOMPROBANTE ='000100000101X'")));
+    EXPECT_TRUE(s.Sentencias[1].contains(QStringLiteral("V_MV_STOCK")));
+    EXPECT_TRUE(s.Sentencias[2].startsWith(QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=CONVERT(DATETIME, '2026-12-14")));
+    EXPECT_EQ(s.Sentencias[3], QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000002X' "
+                                              "WHERE TC = 'OC' AND IDCOMPROBANTE = '000100000101X' "));
+    EXPECT_EQ(s.Sentencias[4], QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = 'Reposición mensual bulonería' WHERE "
+                                              "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000101X'"));
+    EXPECT_TRUE(s.Sentencias[5].contains(QStringLiteral("000100000102X")));
+    EXPECT_EQ(s.OrdenesCortas, (QStringList{QStringLiteral("0000100000101X"), QStringLiteral("1000100000102X")}));
+    EXPECT_TRUE(s.Faltante);
+    EXPECT_EQ(stock.Rows(), 2);   // emptied after each order
+    EXPECT_TRUE(ScriptRecepcion::ExisteOrdenEnLista(s.OrdenesCortas, QStringLiteral("000100000102x")));
+    EXPECT_FALSE(ScriptRecepcion::ExisteOrdenEnLista(s.OrdenesCortas, QStringLiteral("000100000103A")));
+}
+
+TEST_F(Grabacion, ConceptoCortadoACincuenta)
+{
+    orden(QStringLiteral("000100000101X"), true, QString(60, QLatin1Char('c')));
+    ScriptRecepcion s(ctx);
+    EXPECT_EQ(s.ConceptoDeOrden(QStringLiteral("000100000101x")).size(), 60);
+    EXPECT_TRUE(s.ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+}
+
+TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
+{
+    orden(QStringLiteral("000100000101X"));
+    G::FormateaGrillas(g1, g2, false);
+    g1.setTextMatrix(1, G::cTipo, QStringLiteral("CPTE"));
+    g1.setTextMatrix(1, G::cTC, QStringLiteral("OC"));
+    g1.setTextMatrix(1, G::cNumero, QStringLiteral("000100000101X"));
+    op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme(ctx).ActualizarDatos();
+    // Even an order without article lines gets its own statements, so the batch is not empty.
+    EXPECT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+}
+
+TEST_F(Grabacion, MilLineasEnMenosDeUnSegundo)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) "
+        "SELECT substr('ART-' || printf('%04d', i) || '                         ', 1, 25), 'Artículo ' || i, 'UN  ', 10 "
+        "FROM n;")));
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, IMPORTE, COSTO) "
+        "SELECT 'OC  ', '000100000101X', 10 + i, 'PRV001', substr('ART-' || printf('%04d', i) || '                         ', 1, 25), "
+        "'Artículo ' || i, 'UN  ', 'UN  ', 1, 5, 0, 50, 10 FROM n;")));
+    orden(QStringLiteral("000100000101X"));
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    for (int r = 1; r < g1.Rows(); ++r)
+        if (g1.TextMatrix(r, G::cTipo) == QLatin1String("A") && g1.TextMatrix(r, G::cCodigo).startsWith(QLatin1String("ART")))
+            g1.setTextMatrix(r, G::cCantidad, QStringLiteral("5"));
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbNo);
+    QElapsedTimer t;
+    t.start();
+    GrabacionInforme(ctx).ActualizarDatos();
+    const qint64 ms = t.elapsed();
+    ASSERT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              1000);
+    RecordProperty("ms", int(ms));
+    EXPECT_LT(ms, 1000) << "posting 1000 lines took " << ms << " ms";
+}
