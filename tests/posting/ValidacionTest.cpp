@@ -1,0 +1,357 @@
+// Field rules of the header and the quantity cells, and the whole-report check.
+#include "PruebaRecepcion.h"
+
+#include "posting/CargaOrdenesDetalle.h"
+#include "posting/ValidacionCampo.h"
+#include "posting/ValidacionInforme.h"
+
+using G = GrillasDetalle;
+
+class Validacion : public PruebaRecepcion {
+protected:
+    void SetUp() override
+    {
+        PruebaRecepcion::SetUp();
+        ctx.CampoValida = [this](CajaTexto& t) { campo.CampoValida(t); };
+    }
+    void carga(const QString& id)
+    {
+        orden(id);
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    }
+    // Validates a quantity typed on the row's editor.
+    bool cantidad(int r, const QString& texto)
+    {
+        g1.MueveA(r, G::cCantidad);
+        txtEdit1.setDataField(QStringLiteral("Cantidad"));
+        txtEdit1.setText(texto);
+        campo.CampoValida(txtEdit1);
+        if (!*ctx.mError)
+            g1.setTextMatrix(r, G::cCantidad, texto);   // the editor's commit
+        return !*ctx.mError;
+    }
+    bool valida(const QString& dataField, const QString& texto)
+    {
+        CajaTexto* c = ctx.Caja(dataField);
+        c->setText(texto);
+        campo.CampoValida(*c);
+        return !*ctx.mError;
+    }
+    bool datosValidos()
+    {
+        *ctx.mGrabando = true;
+        return ValidacionInforme(ctx, campo).Datosvalidos();
+    }
+    ValidacionCampo campo{ctx};
+};
+
+TEST_F(Validacion, NumerosConCeros)
+{
+    struct Caso {
+        const char* campo;
+        const char* entra;
+        const char* sale;
+    } casos[] = {
+        {"SUCURSAL", "1", "0001"}, {"NUMERO", "123", "00000123"}, {"NUMERO", "123456789", "123456789"},
+        {"SUCURSAL", "", ""},      {"SUC", " 2 ", "0002"},        {"NRO", "abc", "abc"},
+        {"LTR", "z", "z"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_TRUE(valida(QString::fromLatin1(c.campo), QString::fromLatin1(c.entra)));
+        EXPECT_EQ(ctx.Texto(QString::fromLatin1(c.campo)), QString::fromLatin1(c.sale)) << c.campo << " " << c.entra;
+    }
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST_F(Validacion, InformeExistenteFueraDeLaGrabacion)
+{
+    int vistas = 0;
+    ctx.CargaIRParaVisualizar = [&] { ++vistas; };
+    header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
+    op->respondeMsgBox(vb::vbNo);
+    EXPECT_FALSE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    const QStringList m = op->mensajes();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0], QStringLiteral("El Comprobante ya existe.\r\n¿Desea cargar los datos para su visualización?"));
+    EXPECT_EQ(op->llamadas().first().titulo, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(m[1], QStringLiteral("Comprobante ya ingresado!!!"));
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al operador..."));
+
+    op->respondeMsgBox(vb::vbYes);
+    EXPECT_TRUE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    EXPECT_EQ(vistas, 1);
+    // The viewer refusing the report fails the field without another message.
+    ctx.CargaIRParaVisualizar = [&] { *ctx.mError = true; };
+    op->respondeMsgBox(vb::vbYes);
+    EXPECT_FALSE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    EXPECT_EQ(op->mensajes().size(), 4);
+}
+
+TEST_F(Validacion, NumeroTomadoMientrasSeGrabaSeCorreAcotado)
+{
+    *ctx.mGrabando = true;
+    header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
+    EXPECT_TRUE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("NUMERO")), QStringLiteral("00000002"));
+    EXPECT_EQ(campo.Renumeraciones(), 1);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+
+    // A numbering that keeps proposing a taken number stops at the limit.
+    ctx.AsignaNumeracion = [&] {
+        ++asignaciones;
+        header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
+    };
+    asignaciones = 0;
+    header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
+    EXPECT_FALSE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    EXPECT_EQ(asignaciones, 3);
+    EXPECT_EQ(campo.Renumeraciones(), 0);
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("Comprobante ya ingresado, cambien la numeracion y vuelva a intentarlo!!!"));
+}
+
+TEST_F(Validacion, NumeroNuevoFueraDelTalonario)
+{
+    header(QStringLiteral("SUCURSAL"), QStringLiteral("0007"));
+    EXPECT_FALSE(valida(QStringLiteral("LETRA"), QStringLiteral("X")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El punto de venta informado no corresponde con la configuración del "
+                                                  "comprobante ingresado.\r\nVerifique las Tablas de Comprobantes"));
+    EXPECT_EQ(op->mensajes().size(), 1);
+}
+
+TEST_F(Validacion, ProveedorFechaYDeposito)
+{
+    header(QStringLiteral("FECHA"), QStringLiteral("01/01/2020"));
+    EXPECT_TRUE(valida(QStringLiteral("Cuenta"), QString()));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("FECHA")), QStringLiteral("01/01/2020"));
+    EXPECT_TRUE(valida(QStringLiteral("Cuenta"), QStringLiteral("PRV001")));
+    EXPECT_EQ(lblProv.text(), QStringLiteral("Bulonera Quilmes S.R.L."));
+    EXPECT_NE(ctx.Texto(QStringLiteral("FECHA")), QStringLiteral("01/01/2020"));
+    EXPECT_FALSE(valida(QStringLiteral("Cuenta"), QStringLiteral("NADIE")));
+    EXPECT_EQ(lblProv.text(), QStringLiteral("..."));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El proveedor ingresado no existe!!!"));
+
+    EXPECT_FALSE(valida(QStringLiteral("FECHA"), QString()));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar una Fecha!!!"));
+    EXPECT_FALSE(valida(QStringLiteral("FECHA"), QStringLiteral("31/02/2026")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Formato de Fecha Válido!!!"));
+    EXPECT_TRUE(valida(QStringLiteral("FECHA"), QStringLiteral("28/02/2026")));
+
+    EXPECT_TRUE(valida(QStringLiteral("IdDeposito"), QStringLiteral(" 3 ")));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("IdDeposito")), QStringLiteral(" 3 "));
+    EXPECT_EQ(LblDescDeposito.text(), QStringLiteral("Depósito Norte"));
+    EXPECT_FALSE(valida(QStringLiteral("IdDeposito"), QStringLiteral("ZZ")));
+    EXPECT_EQ(LblDescDeposito.text(), QStringLiteral("..."));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El depósito ingresado no existe!!!"));
+    EXPECT_FALSE(valida(QStringLiteral("IdDeposito"), QStringLiteral("  ")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe ingresar un depósito!!!"));
+}
+
+TEST_F(Validacion, CantidadRangoYKilos)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int torn = fila(QStringLiteral("TORN-001"));
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("abc")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("-1")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad no puede ser menor a 0."));
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("101")));
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra."));
+    EXPECT_TRUE(cantidad(torn, QStringLiteral("100")));
+    EXPECT_EQ(g1.TextMatrix(torn, G::cCantUdVta), QStringLiteral("100"));   // sale unit equals the unit
+    EXPECT_EQ(g1.TextMatrix(torn, G::cUdsXBl), QStringLiteral("1"));
+    EXPECT_EQ(g2.TextMatrix(filaConsolidada(QStringLiteral("TORN-001")), G::kCantidad), QStringLiteral("100"));
+
+    // Kilograms may go above the order, without dialogs; the sale units still follow.
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    g1.setTextMatrix(clavo, G::cUD, QStringLiteral("kg"));
+    EXPECT_TRUE(cantidad(clavo, QStringLiteral("60")));
+    EXPECT_EQ(lotes->abiertos, 0);
+
+    EXPECT_TRUE(cantidad(torn, QStringLiteral("0")));
+    EXPECT_EQ(g1.TextMatrix(torn, G::cCantUdVta), QStringLiteral("0"));
+    EXPECT_TRUE(cantidad(torn, QString()));
+    EXPECT_EQ(g2.TextMatrix(filaConsolidada(QStringLiteral("TORN-001")), G::kCantidad), QStringLiteral("0"));
+}
+
+TEST_F(Validacion, CantidadConsolidaLasOrdenes)
+{
+    orden(QStringLiteral("000100000101X"));
+    orden(QStringLiteral("000100000102X"));
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    const int a = fila(QStringLiteral("TORN-001"));
+    const int b = fila(QStringLiteral("TORN-001"), a);
+    EXPECT_TRUE(cantidad(a, QStringLiteral("3")));
+    g1.setTextMatrix(b, G::cCantidad, QStringLiteral("99"));   // the previous text, not read
+    EXPECT_TRUE(cantidad(b, QStringLiteral("5")));
+    EXPECT_EQ(g2.TextMatrix(filaConsolidada(QStringLiteral("TORN-001")), G::kCantidad), QStringLiteral("8"));
+}
+
+TEST_F(Validacion, CoeficientePorUnidadDeVenta)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int r = fila(QStringLiteral("CLAV-200"));
+    g1.setTextMatrix(r, G::cTipoCoeficiente, QStringLiteral("*"));
+    g1.setTextMatrix(r, G::cUdsXBl, QStringLiteral("12"));
+    EXPECT_TRUE(cantidad(r, QStringLiteral("3")));
+    EXPECT_EQ(g1.TextMatrix(r, G::cCantUdVta), QStringLiteral("36,00"));
+    *ctx.mGrabando = true;
+    g1.setTextMatrix(r, G::cCantUdVta, QStringLiteral("30"));
+    EXPECT_TRUE(cantidad(r, QStringLiteral("3")));
+    EXPECT_EQ(g1.TextMatrix(r, G::cUdsXBl), QStringLiteral("10,00"));
+
+    // The sale-unit quantity needs the line's quantity first.
+    g1.MueveA(r, G::cCantUdVta);
+    g1.setTextMatrix(r, G::cCantidad, QString());
+    txtEdit1.setDataField(QStringLiteral("CantidadUds"));
+    txtEdit1.setText(QStringLiteral("5"));
+    campo.CampoValida(txtEdit1);
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe confirmar la cantidad ingresada."));
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));
+    campo.CampoValida(txtEdit1);
+    EXPECT_FALSE(*ctx.mError);
+    EXPECT_EQ(g1.TextMatrix(r, G::cUdsXBl), QStringLiteral("2,50"));
+}
+
+TEST_F(Validacion, VencimientoLoteYTalles)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int adhe = fila(QStringLiteral("ADHE-001"));
+    g1.setTextMatrix(adhe, G::cNroLote, QStringLiteral("20240315"));
+    dialogos->vencimientos = {QStringLiteral("01/04/2024")};
+    EXPECT_TRUE(cantidad(adhe, QStringLiteral("2")));
+    EXPECT_EQ(dialogos->vistos.last(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20240401"));
+    // Cancelled: refused, the cell keeps its date.
+    EXPECT_FALSE(cantidad(adhe, QStringLiteral("3")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+    EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20240401"));
+
+    const int guantes = fila(QStringLiteral("GUAN-010"));
+    g1.setTextMatrix(guantes, G::cNroLote, QStringLiteral("|M-NEGRO-U|"));
+    EXPECT_TRUE(cantidad(guantes, QStringLiteral("2")));   // a cancelled size dialog
+    EXPECT_EQ(dialogos->talles, 1);
+    EXPECT_TRUE(g1.TextMatrix(guantes, G::cNroLote).isEmpty());
+    EXPECT_EQ(g1.TextMatrix(guantes, G::cNroSerie), QStringLiteral("0"));
+}
+
+TEST_F(Validacion, LoteCanceladoVaciaLasListas)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int pint = fila(QStringLiteral("PINT-020"));
+    g1.setTextMatrix(pint, G::cNroLote, QStringLiteral("|L1|"));
+    EXPECT_TRUE(cantidad(pint, QStringLiteral("2")));
+    EXPECT_EQ(lotes->abiertos, 1);
+    EXPECT_TRUE(g1.TextMatrix(pint, G::cNroLote).isEmpty());
+    lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|L1|L2|"); };
+    EXPECT_TRUE(cantidad(pint, QStringLiteral("2")));
+    EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote), QStringLiteral("|L1|L2|"));
+}
+
+TEST_F(Validacion, ErrorEnLaReglaNuncaAcepta)
+{
+    struct Falla : LineaDePrueba {
+        QString Vencimiento(const QString&) override { throw ErrVB(ErrVB::ObjetoNoEstablecido); }
+    };
+    DialogosLinea::instala(std::make_unique<Falla>());
+    carga(QStringLiteral("000100000101X"));
+    op->respondeMsgBox(vb::vbIgnore);
+    EXPECT_FALSE(cantidad(fila(QStringLiteral("ADHE-001")), QStringLiteral("2")));
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("91")));
+}
+
+// ---- whole report ----
+
+TEST_F(Validacion, DatosValidosCabeceraPrimero)
+{
+    carga(QStringLiteral("000100000101X"));
+    header(QStringLiteral("IdDeposito"), QString());
+    g1.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("abc"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("Debe ingresar un depósito!!!")});
+}
+
+TEST_F(Validacion, DatosValidosPrimerFallaDeFila)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    const int torn = fila(QStringLiteral("TORN-001"));
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("abc"));
+    g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("-4"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    EXPECT_EQ(g1.Row(), clavo);
+
+    // Above the order in kilograms passes; in units it does not.
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("70"));
+    g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("100"));
+    EXPECT_TRUE(datosValidos()) << op->ultimoMensaje().toStdString();
+    g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("101"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra."));
+}
+
+TEST_F(Validacion, DatosValidosLotes)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int pint = fila(QStringLiteral("PINT-020"));
+    g1.setTextMatrix(pint, G::cCantidad, QStringLiteral("3"));
+    g1.setTextMatrix(pint, G::cNroLote, QStringLiteral("|A|B|C|"));
+    EXPECT_TRUE(datosValidos());
+    EXPECT_EQ(lotes->abiertos, 0);
+
+    g1.setTextMatrix(pint, G::cNroLote, QStringLiteral("|A|B|"));
+    EXPECT_FALSE(datosValidos());   // cancelled: fails without a message
+    EXPECT_EQ(lotes->abiertos, 1);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+    EXPECT_TRUE(g1.TextMatrix(pint, G::cNroLote).isEmpty());
+
+    lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|A|B|C|"); };
+    EXPECT_TRUE(datosValidos());
+    EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote), QStringLiteral("|A|B|C|"));
+
+    // A fractional quantity can never match its lots: refused with a message, no dialog.
+    const int abiertos = lotes->abiertos;
+    g1.setTextMatrix(pint, G::cCantidad, QStringLiteral("2,5"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(lotes->abiertos, abiertos);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad de PINT-020 debe ser entera para informar sus lotes o series."));
+}
+
+TEST_F(Validacion, DatosValidosVencimientoDirecto)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int adhe = fila(QStringLiteral("ADHE-001"));
+    g1.setTextMatrix(adhe, G::cCantidad, QStringLiteral("5"));
+    // The editor holds a stale text; the line itself is checked.
+    txtEdit1.setText(QStringLiteral("0"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+    dialogos->vencimientos = {QStringLiteral("30/06/2027")};
+    EXPECT_TRUE(datosValidos());
+    EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20270630"));
+    EXPECT_TRUE(datosValidos());   // a stored date is not asked again
+    EXPECT_EQ(dialogos->vistos.size(), 2);
+}
+
+TEST_F(Validacion, DatosValidosTallesYArticuloDesconocido)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int guantes = fila(QStringLiteral("GUAN-010"));
+    g1.setTextMatrix(guantes, G::cCantidad, QStringLiteral("2"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Informar los talles para GUAN-010 - Guante de trabajo nitrilo"));
+    g1.setTextMatrix(guantes, G::cCantidad, QStringLiteral("0"));
+    EXPECT_TRUE(datosValidos());
+
+    // A line whose article the master does not know is refused, not dropped.
+    g1.setTextMatrix(guantes, G::cTipo, QString());
+    g1.setTextMatrix(guantes, G::cCantidad, QStringLiteral("1"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("GUAN-010")));
+}
