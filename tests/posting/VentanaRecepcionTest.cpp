@@ -1,0 +1,264 @@
+// The reception window end to end on the demo data: supplier and depot,
+// two ticked orders, quantities typed through the floating editor, GRABAR.
+#include "../reception/PruebaVentana.h"
+
+#include "engine/DialogosMotor.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
+#include "posting/DetalleRecepcion.h"
+#include "posting/DialogosLinea.h"
+#include "posting/GrillasDetalle.h"
+#include "reception/UtilMir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+using G = GrillasDetalle;
+
+namespace {
+
+class Vencimientos : public DialogosLinea {
+public:
+    QString Vencimiento(const QString&) override { return QStringLiteral("31/12/2027"); }
+};
+
+} // namespace
+
+class VentanaRecepcion : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../db/triggers.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString error;
+        ASSERT_TRUE(ejecuta(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
+        DialogosLinea::instala(std::make_unique<Vencimientos>());
+    }
+    void TearDown() override
+    {
+        DialogosLinea::instala(nullptr);
+        PruebaVentana::TearDown();
+    }
+
+    // Enter on a header box, as the operator commits it.
+    void enter(const char* campo)
+    {
+        int k = 13;
+        int s = 0;
+        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
+    }
+
+    ListItem* item(const QString& id) const
+    {
+        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+            if (ventana->LvwOC->ListItems(i)->SubItems(2) == id)
+                return ventana->LvwOC->ListItems(i);
+        return nullptr;
+    }
+
+    int fila(const QString& codigo, int desde = 0) const
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = desde + 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cCodigo) == codigo)
+                return r;
+        return -1;
+    }
+    int cabecera(const QString& id) const
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cNumero) == id)
+                return r;
+        return -1;
+    }
+
+    // Types a quantity into a row through the floating editor and Enter.
+    void tipea(int r, const QString& texto)
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        g.MueveA(r, G::cCantidad);
+        int ascii = texto.at(0).unicode();
+        emit ventana->VistaGrilla1->KeyPress(ascii);
+        CajaTexto* e = ventana->txtEdit1;
+        ASSERT_FALSE(e->isHidden()) << "the editor did not open on row " << r;
+        e->setText(texto);
+        int k = 13;
+        int s = 0;
+        emit e->KeyDown(k, s);
+        ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
+        EXPECT_TRUE(e->isHidden());
+        EXPECT_EQ(g.TextMatrix(r, G::cCantidad), texto);
+    }
+
+    void preparaRecepcion()
+    {
+        abre();
+        escribe("Cuenta", QStringLiteral("PRV001"));
+        enter("Cuenta");
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+        ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+        item(QStringLiteral("000100000101X"))->setChecked(true);
+        item(QStringLiteral("000100000102X"))->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_GT(ventana->MSFlexGrid1->Rows(), 5);
+
+        const int o1 = cabecera(QStringLiteral("000100000101X"));
+        const int o2 = cabecera(QStringLiteral("000100000102X"));
+        tipea(fila(QStringLiteral("ADHE-001"), o1), QStringLiteral("24"));
+        tipea(fila(QStringLiteral("CLAV-200"), o1), QStringLiteral("50"));
+        tipea(fila(QStringLiteral("TORN-001"), o1), QStringLiteral("100"));
+        tipea(fila(QStringLiteral("ADHE-001"), o2), QStringLiteral("12"));
+        tipea(fila(QStringLiteral("TORN-001"), o2), QStringLiteral("150"));
+    }
+
+    QString graba()
+    {
+        QString tag = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(tag);
+        return op->mensajes().join(QStringLiteral(" / "));
+    }
+};
+
+TEST_F(VentanaRecepcion, SinDepositoNoPasaAlDetalle)
+{
+    abre();
+    escribe("IdDeposito", QString());
+    ventana->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe ingresar un depósito."));
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+}
+
+TEST_F(VentanaRecepcion, NadaMarcadoVuelveALasOrdenes)
+{
+    abre();
+    escribe("IdDeposito", QStringLiteral("1"));
+    ventana->SSTab1->setCurrentIndex(1);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se han encontrado Ordenes de Compras seleccionadas")));
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(ventana->cmdCargar->isEnabled());
+    EXPECT_FALSE(ventana->cmdExportar->isEnabled());
+}
+
+TEST_F(VentanaRecepcion, RecepcionCompleta)
+{
+    preparaRecepcion();
+    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    ASSERT_EQ(numero.size(), 13);
+    EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(2, G::kCodigo).isEmpty(), false);
+
+    op->olvida();
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);   // number, short orders, confirmation
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);    // report, positions…
+    const QString mensajes = graba();
+    EXPECT_FALSE(ventana->mError) << mensajes.toStdString();
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes")))
+        << mensajes.toStdString();
+
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR = 'RECEPCIONADO|%1'")
+                        .arg(numero))
+                  .toInt(),
+              7);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'")
+                               .arg(numero))
+                         .toDouble(),
+                     336.0);
+    EXPECT_GE(valor(QStringLiteral("SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'TORN-001'")).toDouble(),
+              250.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
+              QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000102X'")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND SUCURSAL || NUMERO "
+                                   "|| LETRA = '%1'")
+                        .arg(numero))
+                  .toInt(),
+              1);
+
+    // The window is blank again and the orders are no longer pending.
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    enter("Cuenta");
+    ventana->cmdCargar_Click();
+    EXPECT_EQ(item(QStringLiteral("000100000101X")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("000100000102X")), nullptr);
+}
+
+TEST_F(VentanaRecepcion, NumeroDuplicadoSeRenumera)
+{
+    preparaRecepcion();
+    const QString suc = caja("SUCURSAL")->Text();
+    const QString nro = caja("NUMERO")->Text();
+    // Another workstation takes the proposed number while the report is typed.
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES "
+                                       "('IR  ', '%1', '%2', 'X', 'OTRO')")
+                            .arg(suc, nro)));
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_ULTIMO_NRO + 1 WHERE rtrim(CODIGO) = 'IR'; "
+                                       "UPDATE TA_COMPROBANTES SET X_ULTIMO_NRO = X_ULTIMO_NRO + 1 WHERE rtrim(CODIGO) = "
+                                       "'IR';")));
+    op->olvida();
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 6; ++i)
+        op->respondeMsgBox(vb::vbYes);   // the retry asks the short orders again
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    const QString mensajes = graba();
+    EXPECT_FALSE(ventana->mError) << mensajes.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Error FROM AUX_ERR")).toInt(), 2627);
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("El numero asignado es: "))) << mensajes.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'")
+                        .arg(suc + nro + QStringLiteral("X")))
+                  .toInt(),
+              0);
+    EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE 'RECEPCIONADO|%' AND "
+                                   "IDCOMPROBANTE = '000100000101X'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(VentanaRecepcion, EditorSoloEnCeldasEditablesYEscSinCambios)
+{
+    preparaRecepcion();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    CajaTexto* e = ventana->txtEdit1;
+    // An order header row opens nothing.
+    g.MueveA(1, G::cCantidad);
+    int ascii = '5';
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    EXPECT_TRUE(e->isHidden());
+    // Space opens with the cell's text; Esc drops the edit.
+    const int r = fila(QStringLiteral("TORN-001"));
+    g.MueveA(r, G::cCantidad);
+    ascii = 32;
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    ASSERT_FALSE(e->isHidden());
+    EXPECT_EQ(e->Text(), QStringLiteral("100"));
+    EXPECT_EQ(e->DataField(), QStringLiteral("Cantidad"));
+    e->setText(QStringLiteral("7"));
+    int k = 27;
+    int s = 0;
+    emit e->KeyDown(k, s);
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("100"));
+    // A refused value keeps the editor open.
+    ascii = '9';
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    e->setText(QStringLiteral("999"));
+    k = 13;
+    emit e->KeyDown(k, s);
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_FALSE(e->isHidden());
+    EXPECT_EQ(g.Row(), r);
+}
