@@ -196,14 +196,14 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     frmSucyLetra = new QGroupBox(FrmEnc);
     frmSucyLetra->setObjectName(QStringLiteral("frmSucyLetra"));
     Coloca(frmSucyLetra, 7515, 450, 2175, 810);
-    Etiqueta(frmSucyLetra, "lblSucursal", QStringLiteral("Sucursal:"), 45, 180, 735, 255);
-    Etiqueta(frmSucyLetra, "lblLetra", QStringLiteral("Letra......:"), 45, 480, 735, 255);
+    Etiqueta(frmSucyLetra, "lblSucursal", QStringLiteral("Sucursal:"), 30, 180, 840, 255);
+    Etiqueta(frmSucyLetra, "lblLetra", QStringLiteral("Letra......:"), 30, 480, 840, 255);
     cboSuc = new ComboVB(frmSucyLetra);
     cboSuc->setObjectName(QStringLiteral("cboSuc"));
-    Coloca(cboSuc, 780, 150, 1275, 315);
+    Coloca(cboSuc, 870, 150, 1185, 315);
     cboLetra = new ComboVB(frmSucyLetra);
     cboLetra->setObjectName(QStringLiteral("cboLetra"));
-    Coloca(cboLetra, 780, 450, 1275, 315);
+    Coloca(cboLetra, 870, 450, 1185, 315);
 
     cmdCargarOC = new QPushButton(QStringLiteral("Cargar"), Frame1);
     cmdCargarOC->setObjectName(QStringLiteral("cmdCargarOC"));
@@ -441,10 +441,15 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
         [&] { InicializaColores(); },
         [&] { CargaSucursalesYLetras(); },
         [&] {
+            // The suite's look goes over the skin, not in its place.
+            const QString piel = styleSheet();
             Utilidades::AplicaEstilo(this, 0);
             // The frames carry no titles: their controls keep the plain face.
-            setStyleSheet(styleSheet()
-                          + QStringLiteral(" QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QPushButton,"
+            setStyleSheet(piel + QLatin1Char('\n') + styleSheet()
+                          + QStringLiteral(" #UtilMir1 QToolButton { padding: 1px 0px; border: none; background: transparent; }"
+                                           " #UtilMir1 QToolButton:hover { border: 1px solid #8ea8c9; }"
+                                           " #frmBotones QPushButton { padding: 2px; }"
+                                           " QToolButton#ImgHelp, QPushButton#CmdColector { padding: 0px; }"" QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QPushButton,"
                                            " QGroupBox QLineEdit, QGroupBox QComboBox { font-weight: normal; }"
                                            " QLabel#Label4 { font-weight: bold; color: #0000C0; }"));
         },

@@ -7,6 +7,8 @@
 #include "platform/Utilidades.h"
 #include "startup/ModGlobal.h"
 
+#include <algorithm>
+
 namespace {
 QString Campo(const AdoRecordset& rs, const char* nombre)
 {
@@ -25,7 +27,9 @@ void LayoutListaOC::ConfiguraColumnas(ListView& Lista)
     Lista.ListItemsClear();
     Lista.ColumnHeadersAdd(QString(), 400);
     Lista.ColumnHeadersAdd(QStringLiteral("TC"), 500);
-    Lista.ColumnHeadersAdd(QStringLiteral("Número"), 1500);
+    // The order id must read whole whatever the face: never narrower than its 13 characters.
+    const int anchoId = (Lista.fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 16) * 15;
+    Lista.ColumnHeadersAdd(QStringLiteral("Número"), std::max(1500, anchoId));
     Lista.ColumnHeadersAdd(QStringLiteral("Proveedor"), 1500);
     Lista.ColumnHeadersAdd(QStringLiteral("Razón Social"), 2000);
     Lista.ColumnHeadersAdd(QStringLiteral("Fecha"), 1200);

@@ -152,6 +152,9 @@ void UtilMir::Crea()
         boton->setIconSize(QSize(26, 26));
         boton->setAutoRaise(true);
         boton->setFixedWidth(56);
+        QFont letra = boton->font();
+        letra.setPointSizeF(7.5);
+        boton->setFont(letra);
         boton->setMinimumHeight(35 + 14);
         boton->setFocusPolicy(Qt::NoFocus);
         const int id = b.id;
