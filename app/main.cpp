@@ -9,7 +9,7 @@
 // 1: the reception window Frm_Velmora runs the start-up in its load and is
 // the main window; 0: a plain main window after the start-up.
 #ifndef VELMORA_VENTANA_PRINCIPAL
-#define VELMORA_VENTANA_PRINCIPAL 0
+#define VELMORA_VENTANA_PRINCIPAL 1
 #endif
 #if VELMORA_VENTANA_PRINCIPAL
 #include "reception/Frm_Velmora.h"
