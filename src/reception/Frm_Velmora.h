@@ -117,6 +117,11 @@ public:
     static QString SentenciaAltaComprobante(const QString& Codigo, const QString& Descripcion,
                                             const QString& Sucursal, const QString& Sistema);
 
+    // Runs a long load that yields to the event loop under the toolbar's busy
+    // mark, so that no toolbar action starts meanwhile (left as it was when
+    // the mark was already set by a running action).
+    void CargaMarcandoOcupado(const std::function<void()>& carga);
+
     // The header box bound to a DataField (letter case ignored); nullptr when none.
     CajaTexto* Campo(const QString& DataField) const;
     // The window's voucher engine and central connection, created on first use.
@@ -221,7 +226,6 @@ private:
     void InicializaColores();
     void FijaTab(int indice);
     void FijaFiltroDep(bool marcado);
-    void CargaMarcandoOcupado(const std::function<void()>& carga);
 
     VistaPreviaTeclas* mVistaPrevia = nullptr;
     bool mTeclaEnCurso = false;   // the F9/F11/F12 latch

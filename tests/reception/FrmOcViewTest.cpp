@@ -1,0 +1,55 @@
+// The state view of one purchase order.
+#include "PruebaVentana.h"
+
+#include "dialogs/FrmOcView.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+class VistaOrden : public PruebaVentana {};
+
+TEST_F(VistaOrden, EstadosYLiberacionDelColector)
+{
+    abre();
+    orden(QStringLiteral("000100000300X"));
+    linea(QStringLiteral("000100000300X"), 1, QStringLiteral("5"), QStringLiteral("5"),
+          QStringLiteral("'RECEPCIONADO|000100000009X'"));
+    linea(QStringLiteral("000100000300X"), 2, QStringLiteral("5"), QStringLiteral("0"),
+          QStringLiteral("'EN COLECTORA|0001-X|1'"));
+    FrmOcView vista;
+    vista.suc = QStringLiteral("0001");
+    vista.Nro = QStringLiteral("00000300");
+    vista.Ltr = QStringLiteral("X");
+    vista.Form_Load();
+    EXPECT_EQ(vista.windowTitle(), QStringLiteral("OC 0001-00000300 X"));
+    EXPECT_TRUE(vista.chkEnColector->isChecked());
+    EXPECT_TRUE(vista.cmdQuitar->isEnabled());
+    EXPECT_FALSE(vista.chkAnulada->isChecked());
+
+    op->respondeMsgBox(vb::vbYes);
+    vista.cmdQuitar_Click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X' "
+                                   "AND SECUENCIA = 1")).toString(),
+              QStringLiteral("RECEPCIONADO|000100000009X"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X' "
+                                   "AND SECUENCIA = 2")).toString(),
+              QString());
+    EXPECT_FALSE(vista.chkEnColector->isChecked());
+    EXPECT_FALSE(vista.cmdQuitar->isEnabled());
+    EXPECT_TRUE(vista.chkPendiente->isChecked());
+}
+
+TEST_F(VistaOrden, UnaOrdenRecibidaMuestraSuInforme)
+{
+    abre();
+    FrmOcView vista;
+    vista.suc = QStringLiteral("0001");
+    vista.Nro = QStringLiteral("00000080");
+    vista.Ltr = QStringLiteral("X");
+    vista.Form_Load();
+    EXPECT_TRUE(vista.chkRecepcionada->isChecked());
+    EXPECT_TRUE(vista.chkCerrada->isChecked());
+    ASSERT_EQ(vista.lstInformes->count(), 1);
+    EXPECT_TRUE(vista.lstInformes->item(0)->text().startsWith(QStringLiteral("IR 000100000001X")));
+}
