@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QSqlQuery>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -282,6 +283,15 @@ TEST_F(ListaOrdenes, TildarYPasarAlDetalleLlegaALaSolapaDeDetalle)
     EXPECT_FALSE(v.SSTab1->isTabEnabled(0));
     EXPECT_TRUE(v.UtilMir1->GrabarEnabled());
     EXPECT_FALSE(v.FrmEnc->isEnabled());
+
+    // A new report brings the order tab back, usable.
+    QString palabra = QStringLiteral("NUEVO");
+    v.UtilMir1_click(palabra);
+    EXPECT_EQ(v.SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(v.SSTab1->isTabEnabled(0));
+    EXPECT_TRUE(v.LvwOC->isEnabledTo(v.SSTab1));
+    EXPECT_FALSE(v.SSTab1->isTabEnabled(1));
+    EXPECT_TRUE(v.FrmEnc->isEnabled());
 }
 
 TEST_F(ListaOrdenes, SinDepositoNoSeSaleDeLaPrimeraSolapa)
