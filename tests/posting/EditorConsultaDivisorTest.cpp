@@ -1,0 +1,273 @@
+// The floating editor's moves, the field lookup, the order-list splitter and
+// the received quantity the database keeps.
+#include "PruebaRecepcion.h"
+
+#include "posting/ConsultaCampo.h"
+#include "posting/DivisorListas.h"
+#include "posting/EditorCelda.h"
+
+using G = GrillasDetalle;
+
+class Editor : public PruebaRecepcion {
+protected:
+    void SetUp() override
+    {
+        PruebaRecepcion::SetUp();
+        G::FormateaGrillas(g1, g2, false);
+        g1.setRows(7);
+        for (int r : {2, 4, 6})
+            G::Pinta(g1, r, G::cCantidad, G::ColorEditables);
+        ctx.CampoValida = [this](CajaTexto&) { ++validaciones; };
+        txtEdit1.hide();   // as the window lays it out
+    }
+    int validaciones = 0;
+    EditorCelda editor{ctx};
+};
+
+TEST_F(Editor, CampoPorColumna)
+{
+    EXPECT_EQ(EditorCelda::CampoDeColumna(18), QStringLiteral("AuxCoeficiente"));
+    EXPECT_EQ(EditorCelda::CampoDeColumna(19), QStringLiteral("CantidadUds"));
+    EXPECT_EQ(EditorCelda::CampoDeColumna(6), QStringLiteral("Cantidad"));
+    EXPECT_EQ(EditorCelda::CampoDeColumna(3), QStringLiteral("Cantidad"));
+    txtEdit1.setMaxLength(5);
+    EditorCelda::TextPropiedades(txtEdit1, 19);
+    EXPECT_EQ(txtEdit1.MaxLength(), 0);
+    EXPECT_EQ(txtEdit1.DataField(), QStringLiteral("CantidadUds"));
+}
+
+TEST_F(Editor, AbreSoloEnCeldaEditableYSiembra)
+{
+    g1.setTextMatrix(2, G::cCantidad, QStringLiteral("12"));
+    g1.MueveA(3, G::cCantidad);
+    editor.MsflexGridEdt(g1, txtEdit1, '4');
+    EXPECT_TRUE(txtEdit1.isHidden());
+    g1.MueveA(2, G::cCantidad);
+    editor.MsflexGridEdt(g1, txtEdit1, '4');
+    EXPECT_FALSE(txtEdit1.isHidden());
+    EXPECT_EQ(txtEdit1.Text(), QStringLiteral("4"));
+    EXPECT_EQ(txtEdit1.SelStart(), 1);
+    txtEdit1.hide();
+    editor.MsflexGridEdt(g1, txtEdit1, 8);
+    EXPECT_EQ(txtEdit1.Text(), QStringLiteral("12"));
+    EXPECT_EQ(txtEdit1.SelStart(), 2);
+}
+
+TEST_F(Editor, EnterSaltaAlSiguienteEditableYConfirma)
+{
+    g1.MueveA(2, G::cCantidad);
+    editor.MsflexGridEdt(g1, txtEdit1, '7');
+    editor.EditorKeyDown(g1, txtEdit1, 13);
+    EXPECT_EQ(validaciones, 1);
+    EXPECT_EQ(g1.TextMatrix(2, G::cCantidad), QStringLiteral("7"));
+    EXPECT_TRUE(txtEdit1.isHidden());
+    EXPECT_EQ(g1.Row(), 4);
+    // Enter on the last row stays there.
+    g1.MueveA(6, G::cCantidad);
+    editor.MsflexGridEdt(g1, txtEdit1, '1');
+    editor.EditorKeyDown(g1, txtEdit1, 13);
+    EXPECT_EQ(g1.Row(), 6);
+    EXPECT_EQ(g1.TextMatrix(6, G::cCantidad), QStringLiteral("1"));
+    // Up and Down move one row whatever it is; Up stops at the first row.
+    editor.EditKeyCode(g1, txtEdit1, 38, 0);
+    EXPECT_EQ(g1.Row(), 5);
+    g1.MueveA(1, G::cCantidad);
+    editor.EditKeyCode(g1, txtEdit1, 38, 0);
+    EXPECT_EQ(g1.Row(), 1);
+    editor.EditKeyCode(g1, txtEdit1, 40, 0);
+    EXPECT_EQ(g1.Row(), 2);
+}
+
+TEST_F(Editor, EscDescartaYUnaNegativaDejaAbierto)
+{
+    g1.setTextMatrix(4, G::cCantidad, QStringLiteral("3"));
+    g1.MueveA(4, G::cCantidad);
+    editor.MsflexGridEdt(g1, txtEdit1, '9');
+    editor.EditorKeyDown(g1, txtEdit1, 27);
+    EXPECT_TRUE(txtEdit1.isHidden());
+    EXPECT_EQ(g1.TextMatrix(4, G::cCantidad), QStringLiteral("3"));
+
+    ctx.CampoValida = [this](CajaTexto&) { *ctx.mError = true; };
+    editor.MsflexGridEdt(g1, txtEdit1, '9');
+    editor.EditorKeyDown(g1, txtEdit1, 13);
+    EXPECT_FALSE(txtEdit1.isHidden());
+    EXPECT_EQ(g1.Row(), 4);
+    // Not a navigation key: nothing.
+    *ctx.mError = false;
+    editor.EditorKeyDown(g1, txtEdit1, 'A');
+    EXPECT_FALSE(txtEdit1.isHidden());
+}
+
+TEST_F(Editor, TeclasDelEditor)
+{
+    g1.MueveA(2, G::cCantidad);
+    int k = 13;
+    editor.EditorKeyPress(g1, txtEdit1, k);
+    EXPECT_EQ(k, 0);
+    k = 'x';
+    editor.EditorKeyPress(g1, txtEdit1, k);
+    EXPECT_EQ(k, 0);   // a quantity takes no letters
+    k = '5';
+    editor.EditorKeyPress(g1, txtEdit1, k);
+    EXPECT_EQ(k, '5');
+    EXPECT_EQ(ctx.propio.mTexto, &txtEdit1);
+}
+
+// ---- lookup ----
+
+class Consulta : public PruebaRecepcion {
+protected:
+    void SetUp() override
+    {
+        PruebaRecepcion::SetUp();
+        ctx.TxtFields_KeyDown = [this](int i) { enters << i; };
+    }
+    void TearDown() override
+    {
+        ConsultaCampo::Busqueda = nullptr;
+        PruebaRecepcion::TearDown();
+    }
+    QList<int> enters;
+    ConsultaCampo consulta{ctx};
+};
+
+TEST_F(Consulta, SinTagNoHaceNada)
+{
+    *ctx.mTexto = ctx.Caja(QStringLiteral("NUMERO"));
+    consulta.CmdConsultar();
+    *ctx.mTexto = &txtEdit1;
+    consulta.CmdConsultar();
+    EXPECT_TRUE(enters.isEmpty());
+}
+
+TEST_F(Consulta, ProveedorYDepositoPorSuTabla)
+{
+    QStringList pedidos;
+    ConsultaCampo::Busqueda = [&](const QString& sql, const QString& campo) {
+        pedidos << sql + QLatin1Char('/') + campo;
+        return sql == QLatin1String("VT_PROVEEDORES") ? QStringLiteral(" PRV002 ") : QString();
+    };
+    *ctx.mTexto = ctx.Caja(QStringLiteral("Cuenta"));
+    consulta.CmdConsultar();
+    EXPECT_EQ(ctx.Texto(QStringLiteral("Cuenta")), QStringLiteral("PRV002"));
+    *ctx.mTexto = ctx.Caja(QStringLiteral("IdDeposito"));
+    consulta.CmdConsultar();
+    EXPECT_TRUE(ctx.Texto(QStringLiteral("IdDeposito")).isEmpty());
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("VT_PROVEEDORES/CODIGO"), QStringLiteral("V_TA_DEPOSITO/IDDEPOSITO")}));
+    EXPECT_EQ(enters, (QList<int>{0, 4}));
+}
+
+TEST_F(Consulta, OrdenLlenaLasTresCajas)
+{
+    QString sentencia;
+    ConsultaCampo::Busqueda = [&](const QString& sql, const QString&) {
+        sentencia = sql;
+        return QStringLiteral("000100001234X");
+    };
+    *ctx.mTexto = ctx.Caja(QStringLiteral("NRO"));
+    consulta.CmdConsultar();
+    EXPECT_EQ(sentencia, QStringLiteral("SELECT TOP 1000 FECHA, TC, IDCOMPROBANTE, CUENTA FROM C_MV_CPTE  with(nolock) "
+                                        "WHERE TC ='OC' ORDER BY IDCOMPROBANTE DESC"));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("SUC")), QStringLiteral("0001"));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("NRO")), QStringLiteral("00001234"));
+    EXPECT_EQ(ctx.Texto(QStringLiteral("LTR")), QStringLiteral("X"));
+    EXPECT_EQ(enters, QList<int>{7});
+    // Closed without a choice: the boxes keep their texts, the Enter still runs.
+    ConsultaCampo::Busqueda = [](const QString&, const QString&) { return QString(); };
+    consulta.CmdConsultar();
+    EXPECT_EQ(ctx.Texto(QStringLiteral("NRO")), QStringLiteral("00001234"));
+    EXPECT_EQ(enters.size(), 2);
+}
+
+TEST_F(Consulta, FechaDelCalendario)
+{
+    op->respondeCalendario(QDate(2026, 12, 1));
+    *ctx.mTexto = ctx.Caja(QStringLiteral("FECHA"));
+    consulta.CmdConsultar();
+    EXPECT_EQ(ctx.Texto(QStringLiteral("FECHA")), QStringLiteral("01/12/2026"));
+    EXPECT_EQ(enters, QList<int>{3});
+}
+
+// ---- splitter ----
+
+TEST(DivisorListas, LimitesYDisposicion)
+{
+    struct Caso {
+        double altoTab;
+        float y;
+        double top, alto1, alto2, titulo, barra;
+    } casos[] = {
+        {5445, 300, 3135, 2535, 1960, 2885, 2785},
+        {5445, 10000, 3945, 3345, 1150, 3695, 3595},
+        {5445, -10000, 1500, 900, 3595, 1250, 1150},
+        {2800, 0, 1500, 900, 950, 1250, 1150},
+    };
+    for (const Caso& c : casos) {
+        DivisorListas d;
+        DivisorListas::Medidas m;
+        m.altoTab = c.altoTab;
+        m.anchoTab = 13335;
+        m.anchoTitulo1 = 13235;
+        m.topLista2 = 2835;
+        d.MouseDown();
+        EXPECT_TRUE(d.MouseUp(m, c.y));
+        EXPECT_EQ(m.topLista2, c.top);
+        EXPECT_EQ(m.altoLista1, c.alto1);
+        EXPECT_EQ(m.altoLista2, c.alto2);
+        EXPECT_EQ(m.topTitulo2, c.titulo);
+        EXPECT_EQ(m.topBoton, c.titulo);
+        EXPECT_EQ(m.topBarra, c.barra);
+        EXPECT_EQ(m.anchoBarra, 13235);
+        EXPECT_EQ(m.anchoTitulo2, 13235);
+        EXPECT_FALSE(d.MoviendoNivel());
+    }
+    // A tab lower than 1850 twips: the lower list's height cannot be negative.
+    DivisorListas d;
+    DivisorListas::Medidas m;
+    m.altoTab = 1800;
+    m.topLista2 = 2835;
+    m.altoLista2 = 777;
+    d.MouseDown();
+    d.MouseUp(m, 0);
+    EXPECT_FALSE(m.alto2Valido);
+    EXPECT_EQ(m.altoLista2, 777);
+    // A release without a press changes nothing.
+    DivisorListas sinPresion;
+    DivisorListas::Medidas n;
+    n.topLista2 = 2835;
+    EXPECT_FALSE(sinPresion.MouseUp(n, 300));
+    EXPECT_EQ(n.topLista2, 2835);
+}
+
+// ---- the received quantity kept by the database ----
+
+class Recepcionado : public PruebaRecepcion {};
+
+TEST_F(Recepcionado, SigueALasFilasDeStockDeLaOrden)
+{
+    auto recibido = [&](int secuencia) {
+        return valor(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND "
+                                    "SECUENCIA = %1")
+                         .arg(secuencia))
+            .toDouble();
+    };
+    const QString alta = QStringLiteral(
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, IdUnidad, Cantidad, "
+        "Tc_Origen, IdComprobante_Origen, Anulado) VALUES ('IR  ', '%1', 1, 1, 'TORN-001', 'UN', %2, 'OC', "
+        "'000100000102X', 0)");
+    ASSERT_TRUE(ejecuta(alta.arg(QStringLiteral("000100000007X")).arg(170)));
+    EXPECT_EQ(recibido(1), 150.0);
+    EXPECT_EQ(recibido(2), 20.0);
+    ASSERT_TRUE(ejecuta(alta.arg(QStringLiteral("000100000008X")).arg(40)));
+    EXPECT_EQ(recibido(2), 60.0);   // the last line takes the excess
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE IdComprobante = '000100000008X'")));
+    EXPECT_EQ(recibido(2), 20.0);
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000007X'")));
+    EXPECT_EQ(recibido(1), 0.0);
+    EXPECT_EQ(recibido(2), 0.0);
+    // Rows of other kinds or origins do not count.
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                       "IdUnidad, Cantidad, Tc_Origen, IdComprobante_Origen) VALUES ('AJP ', "
+                                       "'000100000009X', 1, 1, 'TORN-001', 'UN', 5, 'OC', '000100000102X')")));
+    EXPECT_EQ(recibido(1), 0.0);
+}
