@@ -482,7 +482,11 @@ void Frm_Velmora::Inicializa()
         },
         [&] { DetalleOn(false); },
         [&] { CmbLista->setListIndex(0); },
-        [&] { FijaTab(0); },
+        [&] {
+            // The detail load locks the order tab; a blank report needs it back.
+            SSTab1->setTabEnabled(0, true);
+            FijaTab(0);
+        },
         [&] { AsignaNumeracion(); },
         [&] {
             if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
