@@ -289,6 +289,44 @@ TEST_F(Grabacion, OtroErrorDelServidorSeMuestra)
               0);
 }
 
+TEST_F(Grabacion, CommitRechazadoNoCuentaComoGrabado)
+{
+    cargaDosOrdenes();
+    tipeaRecepcion();
+    ASSERT_TRUE(valida());
+    // A check the database makes only at COMMIT (a deferred foreign key).
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "CREATE TABLE T_PADRE (ID INTEGER PRIMARY KEY); "
+        "CREATE TABLE T_HIJO (PADRE INTEGER REFERENCES T_PADRE(ID) DEFERRABLE INITIALLY DEFERRED); "
+        "CREATE TRIGGER TR_DIFERIDO AFTER UPDATE OF CERRADA ON C_MV_CPTE BEGIN INSERT INTO T_HIJO VALUES (99); END;")));
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    GrabacionInforme(ctx).ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_EQ(impresiones, 0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM T_HIJO")).toInt(), 0);
+}
+
+TEST_F(Grabacion, KilosSobreLoPedidoTambienPidenLotes)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'CLAV-200'")));
+    orden(QStringLiteral("000100000101X"));
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("60"));   // above the 50 ordered
+    EXPECT_FALSE(valida());
+    EXPECT_EQ(lotes->abiertos, 1);
+    lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|A|B|"); };
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("2"));
+    g1.setTextMatrix(clavo, G::cUD, QStringLiteral("KG"));
+    EXPECT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+}
+
 TEST_F(Grabacion, ServidorCentralQueFallaSeInformaYSeAnota)
 {
     DB_Dll central;

@@ -262,3 +262,37 @@ TEST_F(VentanaRecepcion, EditorSoloEnCeldasEditablesYEscSinCambios)
     EXPECT_FALSE(e->isHidden());
     EXPECT_EQ(g.Row(), r);
 }
+
+TEST_F(VentanaRecepcion, LoteCanceladoAlGrabarNoGuardaNada)
+{
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV002"));
+    enter("Cuenta");
+    escribe("IdDeposito", QStringLiteral("1"));
+    enter("IdDeposito");
+    escribe("SUC", QStringLiteral("0001"));
+    escribe("NRO", QStringLiteral("00000103"));
+    escribe("LTR", QStringLiteral("A"));
+    ventana->cmdCargarOC_Click();
+    ListItem* it = item(QStringLiteral("000100000103A"));
+    ASSERT_NE(it, nullptr);
+    it->setChecked(true);
+    ventana->SSTab1->setCurrentIndex(1);
+    const int pint = fila(QStringLiteral("PINT-020"));
+    ASSERT_GT(pint, 0);
+    // Typed without its lots (the lot dialog is cancelled as it opens).
+    tipea(pint, QStringLiteral("5"));
+    EXPECT_TRUE(ventana->MSFlexGrid1->TextMatrix(pint, G::cNroLote).isEmpty());
+    op->olvida();
+    graba();
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_TRUE(op->mensajes().isEmpty());   // no confirmation: nothing was going to be saved
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND IdComprobante_Origen = "
+                                   "'000100000103A'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000103A' AND "
+                                   "CONTROLADOPOR LIKE 'RECEPCIONADO|%'"))
+                  .toInt(),
+              0);
+}
