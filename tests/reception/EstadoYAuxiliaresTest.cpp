@@ -154,3 +154,29 @@ TEST_F(EncabezadoVentana, LaVentanaMaximizadaReparteLasListas)
     EXPECT_EQ(v.LvwOC->width(), v.LvwOC2->width());
     EXPECT_EQ(v.LvwOC2->height(), v.LvwOC->height() - 20);
 }
+
+TEST_F(EncabezadoVentana, TabTrasValidarConEnterNoValidaOtraVez)
+{
+    Frm_Velmora& v = abre();
+    v.show();
+    QApplication::setActiveWindow(&v);
+    CajaTexto* cuenta = caja("Cuenta");
+    cuenta->setFocus();
+    QApplication::processEvents();
+    cuenta->setText(QStringLiteral("NOEXISTE"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    ASSERT_EQ(op->mensajes().size(), 1);
+    ASSERT_TRUE(cuenta->hasFocus());
+    QTest::keyClick(cuenta, Qt::Key_Tab);
+    EXPECT_EQ(op->mensajes().size(), 1);
+    EXPECT_FALSE(cuenta->hasFocus());
+    // Left with the mouse or Tab without Enter, the box is validated once and the focus moves on.
+    CajaTexto* deposito = caja("IdDeposito");
+    deposito->setFocus();
+    QApplication::processEvents();
+    deposito->setText(QStringLiteral("ZZ"));
+    QTest::keyClick(deposito, Qt::Key_Tab);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El depósito ingresado no existe!!!"));
+    EXPECT_EQ(op->mensajes().size(), 2);
+    EXPECT_FALSE(deposito->hasFocus());
+}
