@@ -156,6 +156,8 @@ TEST_F(VentanaRecepcion, RecepcionCompleta)
     const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
     ASSERT_EQ(numero.size(), 13);
     EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(2, G::kCodigo).isEmpty(), false);
+    const QString concepto = item(QStringLiteral("000100000101X"))->SubItems(8);
+    EXPECT_FALSE(concepto.isEmpty());
 
     op->olvida();
     for (int i = 0; i < 3; ++i)
@@ -179,6 +181,10 @@ TEST_F(VentanaRecepcion, RecepcionCompleta)
               250.0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
               QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DISTINCT ControladoPor FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
+                                   "IdComprobante_Origen = '000100000101X'"))
+                  .toString(),
+              concepto.left(50));
     EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000102X'")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND SUCURSAL || NUMERO "
                                    "|| LETRA = '%1'")
