@@ -5,19 +5,11 @@
 #include "platform/CarpetaPrograma.h"
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
-
-// 1: the reception window Frm_Velmora runs the start-up in its load and is
-// the main window; 0: a plain main window after the start-up.
-#ifndef VELMORA_VENTANA_PRINCIPAL
-#define VELMORA_VENTANA_PRINCIPAL 1
-#endif
-#if VELMORA_VENTANA_PRINCIPAL
 #include "reception/Frm_Velmora.h"
-#endif
+#include "reception/ReporteIROC.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
 #include <cstdio>
 
 namespace {
@@ -54,9 +46,9 @@ int main(int argc, char** argv)
     argumentos.removeFirst();
 
     frmAcceso::InstalaComoDialogoDeAcceso();
+    ReporteIROC::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
-#if VELMORA_VENTANA_PRINCIPAL
     {
         // The window's load runs the start-up; without a connection the program ends.
         Frm_Velmora ventana;
@@ -65,20 +57,6 @@ int main(int argc, char** argv)
         ventana.showMaximized();
         resultado = app.exec();
     }
-#else
-    QString cadenaConexion;
-    if (!ModGlobal::IniciarSistema(parametros, cadenaConexion, 3))
-        return 0;
-    {
-        QMainWindow ventana;
-        ventana.setObjectName(QStringLiteral("Frm_Velmora"));
-        ventana.setWindowTitle(QStringLiteral("Recepción de Órdenes de Compra"));
-        ModGlobal::SetearIconoForm(ventana);
-        ModGlobal::CargarSkin(ventana);
-        ventana.showMaximized();
-        resultado = app.exec();
-    }
-#endif
     // Closes the login-log row (once: nothing is left to close when the window did it).
     ModGlobal::LiberarObjetos();
     ModGlobal::LiberaTodo();

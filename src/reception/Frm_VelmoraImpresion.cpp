@@ -6,6 +6,7 @@
 #include "platform/DialogoComun.h"
 #include "platform/MotorReporte.h"
 #include "platform/Operador.h"
+#include "reception/ReporteIROC.h"
 #include "startup/ModGlobal.h"
 
 namespace {
@@ -51,6 +52,8 @@ void Frm_Velmora::ImprimeReporte()
     const QString identidad = texto("SUCURSAL") + texto("NUMERO") + texto("LETRA");
     const QString seleccion = QStringLiteral("{v_mv_stock.Idcomprobante} =") + DB_Dll::SQLValue(identidad, QStringLiteral("'"))
         + QStringLiteral(" and {v_mv_stock.tc} = 'IR'");
+    // The printer the operator chose in the dialog, not the system default.
+    ReporteIROC::ConImpresora usa(dialogo.Impresora());
     motor.Ejecuta(QStringLiteral("IR-OC"), QStringList{QString()}, seleccion, ModGlobal::gCadenaDSN, formulas);
 }
 
