@@ -302,3 +302,30 @@ TEST_F(VentanaRecepcion, LoteCanceladoAlGrabarNoGuardaNada)
                   .toInt(),
               0);
 }
+
+TEST_F(VentanaRecepcion, InformeExistenteSeMuestraSoloLectura)
+{
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    caja("SUCURSAL")->setEnabled(true);
+    caja("NUMERO")->setEnabled(true);
+    caja("LETRA")->setEnabled(true);
+    escribe("SUCURSAL", QStringLiteral("0001"));
+    escribe("NUMERO", QStringLiteral("00000001"));
+    escribe("LETRA", QStringLiteral("X"));
+    op->respondeMsgBox(vb::vbYes);
+    ventana->CampoValida(caja("LETRA"));
+    ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
+    ASSERT_TRUE(ventana->mConsulta);
+    ventana->SSTab1->setCurrentIndex(1);
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int r = fila(QStringLiteral("TORN-001"));
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("40"));
+    EXPECT_EQ(g.ColWidth(G::cPedido), 0);
+    // Nothing is editable.
+    g.MueveA(r, G::cCantidad);
+    int ascii = '1';
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    EXPECT_TRUE(ventana->txtEdit1->isHidden());
+}
