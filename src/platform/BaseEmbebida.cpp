@@ -151,6 +151,11 @@ bool BaseEmbebida::Crea(const QString& ruta, bool demo, QString* error)
     const QString esquema = Script(QStringLiteral("schema.sql"), error);
     if (esquema.isEmpty())
         return false;
+    // Stored rules of the suite's database (received quantities kept up to
+    // date); they go in after the demo rows, which carry their own totals.
+    const QString reglas = Script(QStringLiteral("triggers.sql"), error);
+    if (reglas.isEmpty())
+        return false;
     QString datos;
     if (demo) {
         datos = Script(QStringLiteral("demo.sql"), error);
@@ -178,6 +183,7 @@ bool BaseEmbebida::Crea(const QString& ruta, bool demo, QString* error)
             ok = ok && Ejecuta(h, esquema.toUtf8().constData(), error);
             if (ok && demo)
                 ok = Ejecuta(h, datos.toUtf8().constData(), error);
+            ok = ok && Ejecuta(h, reglas.toUtf8().constData(), error);
             if (ok)
                 ok = Ejecuta(h, "COMMIT; PRAGMA journal_mode=DELETE;", error);
             else

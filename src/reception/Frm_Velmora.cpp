@@ -390,6 +390,8 @@ void Frm_Velmora::ConectaEventos()
         connect(caja, &CajaTexto::MouseDown, this,
                 [this, i](int b, int s, int x, int y) { TxtFields_MouseDown(i, b, s, x, y); });
     }
+    // The detail rules connect the grids, their editors and the list splitter.
+    Detalle();
 }
 
 CajaTexto* Frm_Velmora::Campo(const QString& DataField) const

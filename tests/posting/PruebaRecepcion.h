@@ -71,11 +71,6 @@ public:
     }
 };
 
-inline QString RutaTriggers()
-{
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../db/triggers.sql");
-}
-
 class PruebaRecepcion : public BaseDePruebaDemo {
 protected:
     void SetUp() override
@@ -83,11 +78,6 @@ protected:
         BaseDePruebaDemo::SetUp();
         if (HasFatalFailure())
             return;
-        QFile f(RutaTriggers());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString error;
-        ASSERT_TRUE(ejecuta(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
-
         mInstalado = std::make_unique<OperadorGuionado::Instalado>();
         op = mInstalado->get();
         DB_Dll& db = ModGlobal::gDB();

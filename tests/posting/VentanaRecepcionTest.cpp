@@ -35,10 +35,6 @@ protected:
         PruebaVentana::SetUp();
         if (HasFatalFailure())
             return;
-        QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../db/triggers.sql"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString error;
-        ASSERT_TRUE(ejecuta(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
         DialogosLinea::instala(std::make_unique<Vencimientos>());
     }
     void TearDown() override
