@@ -323,29 +323,77 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
     }
 }
 
+namespace {
+
+// What the columns of a result read as: it depends only on their names and
+// declared types, and the program opens the same shapes thousands of times,
+// so each shape is worked out once.
+struct Disposicion {
+    QStringList nombres;
+    QList<int> tipos;
+    QList<long long> tamanos;
+    std::vector<LecturaColumna> lecturas;
+    QHash<QString, int> indice;
+    QHash<QString, int> exacto;
+    std::vector<int> origen;   // visible column → statement column
+    int colRowid = -1;
+};
+
+} // namespace
+
 int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
 {
     const int total = sqlite3_column_count(st);
-    int colRowid = -1;
-    std::vector<int> origen;   // visible column → statement column
+    QByteArray forma = ocultaRowid.toUtf8();
+    forma += '\x01';
     for (int c = 0; c < total; ++c) {
-        const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
-        if (!ocultaRowid.isEmpty() && nombre == ocultaRowid) {
-            colRowid = c;
-            continue;
-        }
-        origen.push_back(c);
-        nombres << nombre;
-        int tipo;
-        long long tamano;
-        LecturaColumna lectura;
+        const char* nombre = sqlite3_column_name(st, c);
         const char* decl = sqlite3_column_decltype(st, c);
-        tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
-        tipos << tipo;
-        tamanos << tamano;
-        lecturas.push_back(lectura);
+        forma += nombre ? nombre : "";
+        forma += '\x02';
+        if (decl)
+            forma += decl;
+        forma += '\x03';
     }
-    preparaColumnas();
+    thread_local QHash<QByteArray, Disposicion> formas;
+    auto it = formas.constFind(forma);
+    if (it == formas.constEnd()) {
+        Disposicion d;
+        for (int c = 0; c < total; ++c) {
+            const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
+            if (!ocultaRowid.isEmpty() && nombre == ocultaRowid) {
+                d.colRowid = c;
+                continue;
+            }
+            d.origen.push_back(c);
+            d.nombres << nombre;
+            int tipo;
+            long long tamano;
+            LecturaColumna lectura;
+            const char* decl = sqlite3_column_decltype(st, c);
+            tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
+            d.tipos << tipo;
+            d.tamanos << tamano;
+            d.lecturas.push_back(lectura);
+        }
+        nombres = d.nombres;
+        preparaColumnas();
+        d.indice = indice;
+        d.exacto = exacto;
+        if (formas.size() >= 512)
+            formas.clear();
+        it = formas.insert(forma, d);
+    }
+    const Disposicion& d = *it;
+    const std::vector<int>& origen = d.origen;
+    const int colRowid = d.colRowid;
+    nombres = d.nombres;
+    tipos = d.tipos;
+    tamanos = d.tamanos;
+    lecturas = d.lecturas;
+    indice = d.indice;
+    exacto = d.exacto;
+    ncols = static_cast<int>(nombres.size());
     const int n = ncols;
     while (rc == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
