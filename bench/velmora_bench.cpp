@@ -10,7 +10,7 @@
 // handle: the posting's batch on a fresh copy of the data, the loads' selects
 // on the same data. Best of N runs; the data set lives in a temporary folder.
 //
-//   velmora_bench [--runs N] [--keep]
+//   velmora_bench [--runs N] [--keep] [--no-trigger] [--only posting|serials|loading|listing]
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
 #include "platform/AdoConnection.h"
@@ -44,6 +44,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -91,9 +92,9 @@ bool Corre(QSqlQuery& q)
     return true;
 }
 
-// Builds the data set: the demo database, the received-quantity triggers,
-// and the generated articles, suppliers, orders and lines, in one transaction.
-bool GeneraBase(const QString& ruta)
+// Builds the data set: the demo database (without the received-quantity
+// trigger of new stock rows when asked, to see the cost without it) and the generated articles, suppliers, orders and lines, in one transaction.
+bool GeneraBase(const QString& ruta, bool sinDisparador)
 {
     QString error;
     if (!BaseEmbebida::Crea(ruta, true, &error))
@@ -104,11 +105,10 @@ bool GeneraBase(const QString& ruta)
         QSqlDatabase db = BaseEmbebida::Abre(ruta, nombre, &error);
         if (!db.isOpen())
             return Falla(error);
-        QFile f(QStringLiteral(VELMORA_DB_DIR "/triggers.sql"));
-        if (!f.open(QIODevice::ReadOnly))
-            return Falla(QStringLiteral("no se lee ") + f.fileName());
-        if (!BaseEmbebida::EjecutaScript(db, QString::fromUtf8(f.readAll()), &error))
-            return Falla(error);
+        if (sinDisparador) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DROP TRIGGER TR_V_MV_STOCK_RECEPCIONADO_ALTA"));
+        }
         ok = [&] {
             db.transaction();
             QSqlQuery q(db);
@@ -491,6 +491,9 @@ struct Medida {
 struct Opciones {
     int corridas = 3;
     bool conservar = false;
+    bool sinDisparador = false;
+    QString solo;   // one group only: "posting", "serials", "loading", "listing"
+    bool mide(const char* grupo) const { return solo.isEmpty() || solo == QLatin1String(grupo); }
 };
 
 // One posting of a report: the orders are loaded into the grids and typed
@@ -605,6 +608,17 @@ ResultadoPosteo MidePosteo(const CasoPosteo& caso, const QString& base, const QS
         return r;
     }
     r.sentencias = int(trazada.lote.size());
+    if (o.conservar) {
+        // The batch as the program wrote it and as SQLite ran it, for a look afterwards.
+        const QString nombre = QString(caso.nombre).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                            QStringLiteral("-"));
+        QFile programa(carpeta + QStringLiteral("/lote-") + nombre + QStringLiteral(".sql"));
+        if (programa.open(QIODevice::WriteOnly))
+            programa.write(trazada.loteTexto.toUtf8());
+        QFile sqlite(carpeta + QStringLiteral("/lote-") + nombre + QStringLiteral("-sqlite.sql"));
+        if (sqlite.open(QIODevice::WriteOnly))
+            sqlite.write(trazada.lote.join(QStringLiteral(";\n")).toUtf8());
+    }
     r.armado = Ms(trazada.nsArmado);
     qint64 mejor = std::numeric_limits<qint64>::max();
     for (int i = 0; i < o.corridas; ++i) {
@@ -893,8 +907,12 @@ int main(int argc, char** argv)
             o.corridas = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--keep"))
             o.conservar = true;
+        else if (args[i] == QLatin1String("--no-trigger"))
+            o.sinDisparador = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            o.solo = args[++i];
         else {
-            std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep]\n");
+            std::fprintf(stderr, "usage: velmora_bench [--runs N] [--keep] [--no-trigger] [--only posting|serials|loading|listing]\n");
             return 2;
         }
     }
@@ -913,60 +931,71 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     QElapsedTimer t;
     t.start();
-    if (!GeneraBase(base))
+    if (!GeneraBase(base, o.sinDisparador))
         return 1;
     std::printf("  %d articles; orders: %d x %d lines (posting), 1 serial order, %d x %d lines (loading), %d x 3 lines "
                 "(listing); %lld ms\n",
                 Articulos + 1, OrdenesPosteo, LineasPorOrdenPosteo, OrdenesCarga, LineasPorOrdenCarga, OrdenesLista,
                 t.elapsed());
-    std::printf("  best of %d runs each\n", o.corridas);
+    std::printf("  best of %d runs each%s\n", o.corridas,
+                o.sinDisparador ? "; WITHOUT the received-quantity trigger (diagnostic)" : "");
     std::fflush(stdout);
 
     QList<Medida> medidas;
     // Postings at 250, 500 and 1,000 lines: the last one is the headline figure.
     QList<ResultadoPosteo> crecimiento;
-    for (int ordenes : {5, 10, 20}) {
-        std::printf("  %s ...\n", qPrintable(CasoLineas(ordenes).nombre));
-        std::fflush(stdout);
-        crecimiento << MidePosteo(CasoLineas(ordenes), base, carpeta.path(), o, ordenes == 20 ? 1000 : 0,
-                                  ordenes == 20 ? 2 : 0);
+    if (o.mide("posting")) {
+        for (int ordenes : {5, 10, 20}) {
+            std::printf("  %s ...\n", qPrintable(CasoLineas(ordenes).nombre));
+            std::fflush(stdout);
+            crecimiento << MidePosteo(CasoLineas(ordenes), base, carpeta.path(), o, ordenes == 20 ? 1000 : 0,
+                                      ordenes == 20 ? 2 : 0);
+        }
+        medidas << crecimiento.last().medida;
     }
-    medidas << crecimiento.last().medida;
-    std::printf("  %s ...\n", qPrintable(CasoSeries().nombre));
-    std::fflush(stdout);
-    medidas << MidePosteo(CasoSeries(), base, carpeta.path(), o, 1000, 2).medida;
-    std::printf("  loading ...\n");
-    std::fflush(stdout);
-    medidas << MideCarga(base, o);
-    std::printf("  listing ...\n");
-    std::fflush(stdout);
-    medidas << MideListas(base, carpeta.path(), o);
+    if (o.mide("serials")) {
+        std::printf("  %s ...\n", qPrintable(CasoSeries().nombre));
+        std::fflush(stdout);
+        medidas << MidePosteo(CasoSeries(), base, carpeta.path(), o, 1000, 2).medida;
+    }
+    if (o.mide("loading")) {
+        std::printf("  loading ...\n");
+        std::fflush(stdout);
+        medidas << MideCarga(base, o);
+    }
+    if (o.mide("listing")) {
+        std::printf("  listing ...\n");
+        std::fflush(stdout);
+        medidas << MideListas(base, carpeta.path(), o);
+    }
 
     Imprime(medidas);
 
     // Linear growth: the cost per line may not rise with the report's size.
-    std::printf("\nposting cost per line\n");
-    std::printf("%-32s %11s %11s %13s %13s\n", "report", "program ms", "direct ms", "program us/l", "direct us/l");
     bool lineal = true;
-    double primero = 0;
-    for (int i = 0; i < crecimiento.size(); ++i) {
-        const Medida& m = crecimiento[i].medida;
-        const int lineas = (i == 0 ? 5 : i == 1 ? 10 : 20) * LineasPorOrdenPosteo;
-        if (m.fallo) {
-            std::printf("%-32s FAILED: %s\n", qPrintable(m.operacion), qPrintable(m.error));
-            lineal = false;
-            continue;
+    if (!crecimiento.isEmpty()) {
+        std::printf("\nposting cost per line\n");
+        std::printf("%-32s %11s %11s %13s %13s\n", "report", "program ms", "direct ms", "program us/l", "direct us/l");
+        double primero = 0;
+        for (int i = 0; i < crecimiento.size(); ++i) {
+            const Medida& m = crecimiento[i].medida;
+            const int lineas = (i == 0 ? 5 : i == 1 ? 10 : 20) * LineasPorOrdenPosteo;
+            if (m.fallo) {
+                std::printf("%-32s FAILED: %s\n", qPrintable(m.operacion), qPrintable(m.error));
+                lineal = false;
+                continue;
+            }
+            const double porLinea = 1000.0 * m.programa / lineas;
+            if (i == 0)
+                primero = porLinea;
+            std::printf("%-32s %11.1f %11.1f %13.1f %13.1f\n", qPrintable(m.operacion), m.programa, m.directo,
+                        porLinea, 1000.0 * m.directo / lineas);
+            // Allow for noise: a quarter more per line at four times the size still counts as linear.
+            if (i > 0 && primero > 0 && porLinea > primero * 1.25)
+                lineal = false;
         }
-        const double porLinea = 1000.0 * m.programa / lineas;
-        if (i == 0)
-            primero = porLinea;
-        std::printf("%-32s %11.1f %11.1f %13.1f %13.1f\n", qPrintable(m.operacion), m.programa, m.directo, porLinea,
-                    1000.0 * m.directo / lineas);
-        // Allow for noise: a quarter more per line at four times the size still counts as linear.
-        if (i > 0 && primero > 0 && porLinea > primero * 1.25)
-            lineal = false;
+        std::printf("growth: %s\n", lineal ? "linear (OK)" : "worse than linear (SLOW)");
     }
-    std::printf("growth: %s\n", lineal ? "linear (OK)" : "worse than linear (SLOW)");
     if (o.conservar)
         std::printf("data kept in %s\n", qPrintable(carpeta.path()));
     bool todo = lineal;
