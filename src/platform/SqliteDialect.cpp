@@ -22,9 +22,31 @@ struct FalloTraduccion {
 bool esLetra(QChar c) { return c.isLetter() || c == u'_' || c == u'#' || c == u'$'; }
 bool esLetraODigito(QChar c) { return esLetra(c) || c.isDigit(); }
 
+// Batches run to thousands of statements: the one-character tokens (blanks,
+// commas, parentheses) share one string each instead of allocating their own.
+const QString& UnCaracter(QChar c)
+{
+    static const std::vector<QString> tabla = [] {
+        std::vector<QString> t(128);
+        for (int i = 0; i < 128; ++i)
+            t[i] = QString(QChar(i));
+        return t;
+    }();
+    static const QString vacio;
+    return c.unicode() < 128 ? tabla[c.unicode()] : vacio;
+}
+
+QString Trozo(const QString& s, int ini, int largo)
+{
+    if (largo == 1 && s[ini].unicode() < 128)
+        return UnCaracter(s[ini]);
+    return s.mid(ini, largo);
+}
+
 std::vector<Token> tokeniza(const QString& s)
 {
     std::vector<Token> v;
+    v.reserve(static_cast<size_t>(s.size() / 3));
     const int n = s.size();
     int i = 0;
     while (i < n) {
@@ -63,14 +85,26 @@ std::vector<Token> tokeniza(const QString& s)
             ++i;
             QString contenido;
             bool cerrado = false;
+            int tramo = i;
             while (i < n) {
                 if (s[i] == u'\'') {
-                    if (i + 1 < n && s[i + 1] == u'\'') { contenido += u'\''; i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        contenido += QStringView(s).mid(tramo, i + 1 - tramo);
+                        i += 2;
+                        tramo = i;
+                        continue;
+                    }
+                    if (i > tramo) {
+                        if (contenido.isEmpty())
+                            contenido = s.mid(tramo, i - tramo);
+                        else
+                            contenido += QStringView(s).mid(tramo, i - tramo);
+                    }
                     ++i;
                     cerrado = true;
                     break;
                 }
-                contenido += s[i++];
+                ++i;
             }
             if (!cerrado)
                 throw FalloTraduccion{QStringLiteral("texto entre apóstrofos sin cerrar")};
@@ -124,19 +158,25 @@ std::vector<Token> tokeniza(const QString& s)
             while (i < n && esLetraODigito(s[i]))
                 ++i;
             t.tipo = Token::Palabra;
-            t.valor = s.mid(ini, i - ini).toUpper();
+            t.texto = Trozo(s, ini, i - ini);
+            t.valor = t.texto.toUpper();
+            v.push_back(std::move(t));
+            continue;
         } else {
             ++i;
             if (i < n) {
-                const QString dos = s.mid(ini, 2);
+                const QStringView dos = QStringView(s).mid(ini, 2);
                 if (dos == u"<>" || dos == u"<=" || dos == u">=" || dos == u"!=" || dos == u"!<"
                     || dos == u"!>" || dos == u"||")
                     ++i;
             }
             t.tipo = Token::Simbolo;
-            t.valor = s.mid(ini, i - ini);
+            t.texto = Trozo(s, ini, i - ini);
+            t.valor = t.texto;
+            v.push_back(std::move(t));
+            continue;
         }
-        t.texto = s.mid(ini, i - ini);
+        t.texto = Trozo(s, ini, i - ini);
         v.push_back(std::move(t));
     }
     return v;
@@ -503,7 +543,13 @@ public:
                 ++i;
                 continue;
             case Token::Texto:
-                out += u'\'' + QString(k.valor).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+                if (k.texto.startsWith(u'\'') && !k.valor.contains(u'\'')) {
+                    out += k.texto;
+                } else {
+                    out += u'\'';
+                    out += QString(k.valor).replace(QStringLiteral("'"), QStringLiteral("''"));
+                    out += u'\'';
+                }
                 ++i;
                 continue;
             case Token::Variable:
@@ -969,7 +1015,7 @@ public:
                 continue;
             }
             if (w == u"SELECT" && primeraReal == u"INSERT" && !fuenteInsert) { fuenteInsert = true; continue; }
-            const bool trasOn = primera != u"SET" && esPalabra(previo, "ON") || esPalabra(previo, "FOR") || esPalabra(previo, "OF")
+            const bool trasOn = (primera != u"SET" && esPalabra(previo, "ON")) || esPalabra(previo, "FOR") || esPalabra(previo, "OF")
                 || esSimbolo(previo, ",") || esPalabra(previo, "AFTER");
             if (w == u"SELECT") {
                 if (esPalabra(previo, "UNION") || esPalabra(previo, "ALL") || esPalabra(previo, "EXCEPT")
