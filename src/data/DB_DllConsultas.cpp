@@ -113,15 +113,12 @@ enum class Reescritura { QuitaAdmin, Sinonimos, Ninguna };
 
 Reescritura ReescrituraDeComando(const QString& s)
 {
-    const bool drop = Contiene(s, QStringLiteral("DROP"));
-    const bool create = Contiene(s, QStringLiteral("CREATE"));
-    const bool del = Contiene(s, QStringLiteral("DELETE"));
-    const bool admin = Contiene(s, QStringLiteral("@ADMIN_"));
-    if (!(drop && create))
+    // Posting batches run to megabytes: each search is made only when its answer counts.
+    if (!Contiene(s, QStringLiteral("DROP")) || !Contiene(s, QStringLiteral("CREATE")))
         return Reescritura::QuitaAdmin;
-    if (admin)
+    if (Contiene(s, QStringLiteral("@ADMIN_")))
         return Reescritura::QuitaAdmin;
-    return del ? Reescritura::Ninguna : Reescritura::Sinonimos;
+    return Contiene(s, QStringLiteral("DELETE")) ? Reescritura::Ninguna : Reescritura::Sinonimos;
 }
 
 } // namespace
