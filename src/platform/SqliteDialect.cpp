@@ -19,6 +19,9 @@ struct FalloTraduccion {
     QString motivo;
 };
 
+// A one-character symbol token: a length test and one comparison.
+bool EsCaracter(const QString& v, char16_t c) { return v.size() == 1 && v.front() == c; }
+
 bool esLetra(QChar c) { return c.isLetter() || c == u'_' || c == u'#' || c == u'$'; }
 bool esLetraODigito(QChar c) { return esLetra(c) || c.isDigit(); }
 
@@ -505,16 +508,17 @@ public:
                     i = pareja[s];
                 ultimoOperando = true;
             } else if (k.tipo == Token::Simbolo) {
-                if (k.valor == u"(") {
+                if (EsCaracter(k.valor, u'(')) {
                     i = pareja[i];
                     ultimoOperando = true;
-                } else if (k.valor == u"+") {
+                } else if (EsCaracter(k.valor, u'+')) {
                     if (ultimoOperando)
                         mas.append(i);
                     ultimoOperando = false;
-                } else if (k.valor == u"-" || k.valor == u"*" || k.valor == u"/" || k.valor == u"%") {
+                } else if (EsCaracter(k.valor, u'-') || EsCaracter(k.valor, u'*') || EsCaracter(k.valor, u'/')
+                           || EsCaracter(k.valor, u'%')) {
                     ultimoOperando = false;
-                } else if (k.valor == u".") {
+                } else if (EsCaracter(k.valor, u'.')) {
                     ultimoOperando = false;
                 } else {
                     cierraCadena();
@@ -571,7 +575,7 @@ public:
     int emiteSimbolo(int i, int /*b*/, QString& out)
     {
         const Token& k = t[i];
-        if (k.valor == u"(") {
+        if (EsCaracter(k.valor, u'(')) {
             const int c = pareja[i];
             // An old-style hint after a table name: "FROM T (NOLOCK)".
             const int p = anterior(i, 0);
@@ -582,7 +586,7 @@ public:
             out += u'(' + emite(i + 1, c) + u')';
             return c + 1;
         }
-        if (k.valor == u"+" && concatena.contains(i)) {
+        if (EsCaracter(k.valor, u'+') && concatena.contains(i)) {
             out += QStringLiteral("||");
             return i + 1;
         }
@@ -641,6 +645,12 @@ public:
         }
         const QString& w = k.valor;
         const bool llamada = s1 < b && esSimbolo(s1, "(");
+        // Most words are column and table names that go out as written.
+        static const QSet<QString> conReglaSinLlamada{"SELECT", "DELETE", "INSERT", "TRUNCATE", "UPDATE", "TOP"};
+        if (!llamada && !conReglaSinLlamada.contains(w)) {
+            out += k.texto;
+            return i + 1;
+        }
 
         if (w == u"WITH" && llamada && soloSugerencias(s1)) {
             quitaBlancosFinales(out);
