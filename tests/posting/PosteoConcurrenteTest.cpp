@@ -213,4 +213,42 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("ADHE-001")), adhe0 + 16.0);
 }
 
+TEST_F(PosteoConcurrente, AmbosFinalizanLaOrdenYGrabanSusInformes)
+{
+    // The second leaves its first line (the adhesive) at zero: its closing marks the comment.
+    inicia(0, {QStringLiteral("TORN-001=30"), QStringLiteral("ADHE-001=10")}, QStringLiteral("si"));
+    inicia(1, {QStringLiteral("TORN-001=45")}, QStringLiteral("si"));
+    if (HasFatalFailure())
+        return;
+    larga();
+    if (HasFatalFailure())
+        return;
+    espera();
+    if (HasFatalFailure())
+        return;
+
+    const QString salidas = puestos[0].salida + QStringLiteral("\n----\n") + puestos[1].salida;
+    for (Puesto& p : puestos) {
+        EXPECT_EQ(p.proceso->exitCode(), 0) << salidas.toStdString();
+        EXPECT_TRUE(p.mensajes().contains(QStringLiteral(
+            "IMPORTANTE!!! | DICHAS ORDENES DE COMPRA CON PENDIENTES SE DARÁN POR FINALIZADAS. | ¿CONFIRMA?")))
+            << salidas.toStdString();
+    }
+    const QString n0 = puestos[0].valor(QStringLiteral("NUMERO"));
+    const QString n1 = puestos[1].valor(QStringLiteral("NUMERO"));
+    ASSERT_EQ(n0.size(), 13) << salidas.toStdString();
+    ASSERT_EQ(n1.size(), 13) << salidas.toStdString();
+    EXPECT_NE(n0, n1);
+    EXPECT_EQ(filas(n0), (QMap<QString, double>{{QStringLiteral("TORN-001"), 30.0}, {QStringLiteral("ADHE-001"), 10.0}}));
+    EXPECT_EQ(filas(n1), (QMap<QString, double>{{QStringLiteral("TORN-001"), 45.0}}));
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("TORN-001")), 75.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("ADHE-001")), 10.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(kOrden)).toInt(), 1);
+    const QString comentario =
+        valor(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(kOrden)).toString();
+    EXPECT_EQ(comentario, QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION")) << comentario.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+}
+
 #endif
