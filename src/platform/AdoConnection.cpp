@@ -256,6 +256,24 @@ void AdoConnection::Impl::falla(const AdoError& e)
     throw ErrVB(limpio.Number, limpio.Description, limpio.Source);
 }
 
+QString AdoConnection::Impl::tablaDeIndice(const QString& indice) const
+{
+    QString tabla;
+    if (!lite)
+        return tabla;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &st,
+                           nullptr)
+        == SQLITE_OK) {
+        const QByteArray nombre = indice.toUtf8();
+        sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            tabla = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return tabla;
+}
+
 AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const
 {
     Q_UNUSED(sentencia);
@@ -267,21 +285,31 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::DB_E_INTEGRITYVIOLATION;
         e.SQLState = QStringLiteral("23000");
         const auto m = reTabla.match(mensaje);
-        const QString tabla = m.hasMatch() ? m.captured(1) : QString();
+        QString tabla = m.hasMatch() ? m.captured(1) : QString();
         const QString columna = m.hasMatch() ? m.captured(2) : QString();
         switch (rc) {
         case SQLITE_CONSTRAINT_PRIMARYKEY:
         case SQLITE_CONSTRAINT_UNIQUE:
-        case SQLITE_CONSTRAINT_ROWID:
+        case SQLITE_CONSTRAINT_ROWID: {
             e.NativeError = 2627;
-            e.Description = QStringLiteral("Violation of %1 constraint 'PK_%2'. Cannot insert duplicate key in "
-                                           "object 'dbo.%2'.")
+            // A unique index on expressions is reported by its name only: the
+            // failed-script log still has to say which key refused the row.
+            static const QRegularExpression reIndice(QStringLiteral("failed: index '([^']+)'"));
+            const auto mi = reIndice.match(mensaje);
+            QString restriccion;
+            if (mi.hasMatch()) {
+                restriccion = mi.captured(1);
+                tabla = tablaDeIndice(restriccion);
+            } else {
+                restriccion = (rc == SQLITE_CONSTRAINT_UNIQUE ? QStringLiteral("UQ_") : QStringLiteral("PK_")) + tabla;
+            }
+            e.Description = QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in "
+                                           "object 'dbo.%3'.")
                                 .arg(rc == SQLITE_CONSTRAINT_UNIQUE ? QStringLiteral("UNIQUE KEY")
                                                                     : QStringLiteral("PRIMARY KEY"),
-                                     tabla);
-            if (rc == SQLITE_CONSTRAINT_UNIQUE)
-                e.Description.replace(QStringLiteral("'PK_"), QStringLiteral("'UQ_"));
+                                     restriccion, tabla);
             break;
+        }
         case SQLITE_CONSTRAINT_FOREIGNKEY:
             e.NativeError = 547;
             e.Description = QStringLiteral("The statement conflicted with a FOREIGN KEY constraint.");

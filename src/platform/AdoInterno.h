@@ -93,6 +93,7 @@ struct AdoConnection::Impl {
     // Provider errors: record, and throw ErrVB for the first one.
     [[noreturn]] void falla(const AdoError& e);
     AdoError errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const;
+    QString tablaDeIndice(const QString& indice) const;
     AdoError errorQt(const QSqlError& e, const QString& sentencia) const;
     QString sinClave(QString texto) const;
     QString fuente() const;

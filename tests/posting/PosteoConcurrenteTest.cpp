@@ -207,6 +207,12 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     // The only failed script kept is the refused number.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
+    // It tells which key refused the batch.
+    const QString motivo = valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("constraint 'UK_V_MV_STOCK'"))
+                || motivo.contains(QStringLiteral("constraint 'UQ_V_MV_CTROL_CPTE'")))
+        << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains(QStringLiteral("'dbo.'"))) << motivo.toStdString();
 
     // The stock shows both receptions.
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("TORN-001")), torn0 + 75.0);
