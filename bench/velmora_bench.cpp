@@ -654,9 +654,9 @@ ResultadoPosteo MidePosteo(const CasoPosteo& caso, const QString& base, const QS
         }
         mejorDirecto = std::min(mejorDirecto, rep.ns);
 
-        // The program's batch text through the ADO layer (translation included).
-        if (!CopiaBase(base, ruta))
-            break;
+        // The program's batch text through the ADO layer (translation included), once: it is only a hint.
+        if (i > 0 || !CopiaBase(base, ruta))
+            continue;
         AdoConnection capa;
         capa.Open(CadenaConexion(ruta));
         QElapsedTimer t;
