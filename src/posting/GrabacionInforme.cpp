@@ -5,6 +5,7 @@
 #include "numbering/ast.h"
 #include "platform/AdoConnection.h"
 #include "platform/AdoErrors.h"
+#include "platform/AdoRecordset.h"
 #include "platform/Operador.h"
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
@@ -170,6 +171,7 @@ bool GrabacionInforme::Ejecuta()
     }
 
     // 8. Run.
+    mIdInforme = suc + nro + letra;
     mLote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + cuerpo + CR;
     return true;
 }
@@ -192,6 +194,51 @@ bool GrabacionInforme::Falla(DB_Dll& db, const QString& lote)
         *c.mNumeroDuplicado = true;
     else
         Operador::actual().MsgBox(descripcion, vb::vbCritical, QStringLiteral("Aviso al operador"));
+    return true;
+}
+
+bool GrabacionInforme::Excedida(DB_Dll& db)
+{
+    // The quantities were checked against what was pending when the orders
+    // were loaded; another workstation may have received the same articles
+    // since. The batch holds the write lock now, so this reading is current.
+    // Kilograms may go above the order, as when typed.
+    const QString kg = Dentro(vb::Trim(ModGlobal::gUnidadDeMedidaKG));
+    const QString sql =
+        QStringLiteral("SELECT s.IdComprobante_Origen, s.IdArticulo FROM V_MV_STOCK s WHERE s.TC = 'IR' AND "
+                       "s.IdComprobante = '")
+        + Dentro(mIdInforme)
+        + QStringLiteral("' AND s.Tc_Origen = 'OC' AND rtrim(s.IdUnidad) <> '") + kg
+        + QStringLiteral("' GROUP BY s.IdComprobante_Origen, s.IdArticulo, s.IdUnidad HAVING SUM(s.Cantidad) > 0 AND "
+                         "(SELECT SUM(ISNULL(t.Cantidad, 0)) FROM V_MV_STOCK t WHERE t.TC = 'IR' AND t.Tc_Origen = "
+                         "'OC' AND t.IdComprobante_Origen = s.IdComprobante_Origen AND t.IdArticulo = s.IdArticulo "
+                         "AND t.IdUnidad = s.IdUnidad AND ISNULL(t.Anulado, 0) = 0) > (SELECT "
+                         "SUM(ISNULL(o.CANTIDAD, 0)) FROM C_MV_CPTEINSUMOS o WHERE o.TC = 'OC' AND o.IDCOMPROBANTE = "
+                         "s.IdComprobante_Origen AND o.IDARTICULO = s.IdArticulo AND o.IDUNIDAD = s.IdUnidad)");
+    QString detalle;
+    try {
+        AdoRecordset rs = db.gCnn.Execute(sql);
+        while (!rs.EOF_()) {
+            detalle += CRLF + vb::Trim(Utilidades::NzTexto(rs.Valor(0))) + QStringLiteral(": ")
+                       + vb::Trim(Utilidades::NzTexto(rs.Valor(1)));
+            rs.MoveNext();
+        }
+    } catch (const ErrVB& e) {
+        if (db.gCnn.Errors().Count() == 0)
+            db.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+        return Falla(db, mLote);
+    }
+    if (detalle.isEmpty())
+        return false;
+    *c.mError = true;
+    try {
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+    Operador::actual().MsgBox(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la "
+                                             "Orden de Compra.")
+                                  + detalle,
+                              vb::vbCritical, QStringLiteral("Aviso al operador"));
     return true;
 }
 
@@ -229,6 +276,8 @@ bool GrabacionInforme::Corre()
 
     // 9. Outcome of the batch, then of the commit: only a committed report is saved.
     if (Falla(db, mLote))
+        return false;
+    if (Excedida(db))
         return false;
     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
     if (Falla(db, mLote))

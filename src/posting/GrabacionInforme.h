@@ -35,9 +35,14 @@ private:
     bool Corre();
     // True when the connection reported errors (rolled back, recorded, told).
     bool Falla(DB_Dll& db, const QString& lote);
+    // Inside the batch's transaction: true when, with what other workstations
+    // stored since the orders were loaded, an article would be received above
+    // its order (rolled back, told).
+    bool Excedida(DB_Dll& db);
     void Central(const QString& lote);
 
     ContextoRecepcion& c;
     bool mEnCurso = false;
     QString mLote;
+    QString mIdInforme;
 };

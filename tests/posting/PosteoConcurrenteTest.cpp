@@ -257,4 +257,43 @@ TEST_F(PosteoConcurrente, AmbosFinalizanLaOrdenYGrabanSusInformes)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
 }
 
+TEST_F(PosteoConcurrente, ElSegundoNoRecibeMasQueLoPendiente)
+{
+    // Each types the whole pending quantity, accepted on its own screen.
+    inicia(0, {QStringLiteral("TORN-001=100")});
+    inicia(1, {QStringLiteral("TORN-001=100")});
+    if (HasFatalFailure())
+        return;
+    larga();
+    if (HasFatalFailure())
+        return;
+    espera();
+    if (HasFatalFailure())
+        return;
+
+    const QString salidas = puestos[0].salida + QStringLiteral("\n----\n") + puestos[1].salida;
+    const int primero = puestos[0].proceso->exitCode() == 0 ? 0 : 1;
+    const Puesto& grabo = puestos[primero];
+    const Puesto& otro = puestos[1 - primero];
+    EXPECT_EQ(grabo.proceso->exitCode(), 0) << salidas.toStdString();
+    EXPECT_EQ(otro.proceso->exitCode(), 1) << salidas.toStdString();
+    EXPECT_EQ(otro.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR"));
+    EXPECT_TRUE(otro.mensajes().contains(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida "
+                                                        "en la Orden de Compra. | 000100000101X: TORN-001")))
+        << salidas.toStdString();
+
+    const QString n = grabo.valor(QStringLiteral("NUMERO"));
+    ASSERT_EQ(n.size(), 13) << salidas.toStdString();
+    EXPECT_EQ(filas(n), (QMap<QString, double>{{QStringLiteral("TORN-001"), 100.0}}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
+                                   "IdComprobante_Origen = '%1'")
+                        .arg(kOrden))
+                  .toInt(),
+              1);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("TORN-001")), 100.0);
+    // The refused report took no number.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR'")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
+}
+
 #endif
