@@ -136,6 +136,13 @@ protected:
                          .arg(articulo))
             .toDouble();
     }
+    double enUnidades(const QString& articulo)
+    {
+        return valor(QStringLiteral("SELECT IFNULL(SUM(CantidadUd), 0) FROM STK_STOCK_UDKG WHERE rtrim(IDARTICULO) = "
+                                    "'%1' AND rtrim(IDDEPOSITO) = '1'")
+                         .arg(articulo))
+            .toDouble();
+    }
     long long ultimoNumero()
     {
         return valor(QStringLiteral("SELECT MAX(X_ULTIMO_NRO) FROM V_TA_CPTE WHERE rtrim(CODIGO) = 'IR'")).toLongLong();
@@ -148,6 +155,7 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
 {
     const double torn0 = existencia(QStringLiteral("TORN-001"));
     const double adhe0 = existencia(QStringLiteral("ADHE-001"));
+    const double tornUd0 = enUnidades(QStringLiteral("TORN-001"));
     const long long libro0 = ultimoNumero();
 
     inicia(0, {QStringLiteral("TORN-001=30"), QStringLiteral("ADHE-001=10")});
@@ -217,6 +225,7 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     // The stock shows both receptions.
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("TORN-001")), torn0 + 75.0);
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("ADHE-001")), adhe0 + 16.0);
+    EXPECT_DOUBLE_EQ(enUnidades(QStringLiteral("TORN-001")), tornUd0 + 75.0);
 }
 
 TEST_F(PosteoConcurrente, AmbosFinalizanLaOrdenYGrabanSusInformes)
