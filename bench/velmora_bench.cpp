@@ -726,18 +726,18 @@ CasoPosteo CasoSeries()
     return c;
 }
 
-Medida MideCarga(const QString& base, const Opciones& o)
+Medida MideCarga(const QString& base, const Opciones& o, int ordenes)
 {
     Medida m;
-    m.operacion = QStringLiteral("loading %1 orders x %2 lines").arg(OrdenesCarga).arg(LineasPorOrdenCarga);
-    m.objetivoRatio = 3;
+    m.operacion = QStringLiteral("loading %1 orders x %2 lines").arg(ordenes).arg(LineasPorOrdenCarga);
+    m.objetivoRatio = ordenes == OrdenesCarga ? 3 : 0;
     AbreConexionPrincipal(base);
     OperadorGuionado::Instalado op;
-    const int filasEsperadas = 1 + OrdenesCarga * (1 + LineasPorOrdenCarga + 2);
+    const int filasEsperadas = 1 + ordenes * (1 + LineasPorOrdenCarga + 2);
     auto unaVez = [&](Traza* traza, qint64& ns) {
         Recepcion r;
         r.ctx.setTexto(QStringLiteral("Cuenta"), QStringLiteral("BNC-CARGA"));
-        for (int i = 0; i < OrdenesCarga; ++i)
+        for (int i = 0; i < ordenes; ++i)
             r.orden(OrdenCarga(i));
         G::FormateaGrillas(r.g1, r.g2, false);
         if (traza)
@@ -958,10 +958,15 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         medidas << MidePosteo(CasoSeries(), base, carpeta.path(), o, 1000, 2).medida;
     }
+    // Loadings of 12, 25 and 50 orders: the last one is the headline figure.
+    QList<Medida> cargas;
     if (o.mide("loading")) {
-        std::printf("  loading ...\n");
-        std::fflush(stdout);
-        medidas << MideCarga(base, o);
+        for (int ordenes : {12, 25, OrdenesCarga}) {
+            std::printf("  loading %d orders ...\n", ordenes);
+            std::fflush(stdout);
+            cargas << MideCarga(base, o, ordenes);
+        }
+        medidas << cargas.last();
     }
     if (o.mide("listing")) {
         std::printf("  listing ...\n");
@@ -995,6 +1000,30 @@ int main(int argc, char** argv)
                 lineal = false;
         }
         std::printf("growth: %s\n", lineal ? "linear (OK)" : "worse than linear (SLOW)");
+    }
+    if (!cargas.isEmpty()) {
+        std::printf("\nloading cost per line\n");
+        std::printf("%-32s %11s %11s %13s %13s\n", "load", "program ms", "direct ms", "program us/l", "direct us/l");
+        double primero = 0;
+        bool linealCarga = true;
+        for (int i = 0; i < cargas.size(); ++i) {
+            const Medida& m = cargas[i];
+            const int lineas = (i == 0 ? 12 : i == 1 ? 25 : OrdenesCarga) * LineasPorOrdenCarga;
+            if (m.fallo) {
+                std::printf("%-32s FAILED: %s\n", qPrintable(m.operacion), qPrintable(m.error));
+                linealCarga = false;
+                continue;
+            }
+            const double porLinea = 1000.0 * m.programa / lineas;
+            if (i == 0)
+                primero = porLinea;
+            std::printf("%-32s %11.1f %11.1f %13.1f %13.1f\n", qPrintable(m.operacion), m.programa, m.directo,
+                        porLinea, 1000.0 * m.directo / lineas);
+            if (i > 0 && primero > 0 && porLinea > primero * 1.25)
+                linealCarga = false;
+        }
+        std::printf("growth: %s\n", linealCarga ? "linear (OK)" : "worse than linear (SLOW)");
+        lineal = lineal && linealCarga;
     }
     if (o.conservar)
         std::printf("data kept in %s\n", qPrintable(carpeta.path()));
