@@ -1,5 +1,6 @@
 #include "CajaTexto.h"
 
+#include "EventoTeclaVB.h"
 #include "TeclaVB.h"
 
 #include <QApplication>
@@ -128,41 +129,24 @@ void CajaTexto::pierdeFocoVB()
 void CajaTexto::keyPressEvent(QKeyEvent* evento)
 {
     mValidado = false;
-    QPointer<CajaTexto> yo(this);
-    int codigo = TeclaVB::KeyCode(*evento);
-    if (codigo != 0) {
-        int shift = TeclaVB::Shift(evento->modifiers());
-        emit KeyDown(codigo, shift);
-        if (!yo)
-            return;
-        if (codigo == 0) {
-            evento->accept();
-            return;
-        }
+    EventoTeclaVB tecla(this, evento);
+    if (!tecla.LanzaKeyDown([this](int& codigo, int& shift) { emit KeyDown(codigo, shift); }))
+        return;
+    if (!tecla.LanzaKeyPress([this](int& ascii) { emit KeyPress(ascii); }))
+        return;
+    const int ascii = tecla.KeyAscii();
+    if (ascii != tecla.KeyAsciiOriginal()) {
+        // The handler typed another character instead.
+        if (ascii >= 32 && !isReadOnly() && cabeUnoMas())
+            insert(QString(QChar(ascii)));
+        else if (ascii == TeclaVB::vbKeyBack && !isReadOnly())
+            backspace();
+        evento->accept();
+        return;
     }
-    int ascii = TeclaVB::KeyAscii(*evento);
-    if (ascii != 0) {
-        const int original = ascii;
-        emit KeyPress(ascii);
-        if (!yo)
-            return;
-        if (ascii == 0) {
-            evento->accept();
-            return;
-        }
-        if (ascii != original) {
-            // The handler typed another character instead.
-            if (ascii >= 32 && !isReadOnly() && cabeUnoMas())
-                insert(QString(QChar(ascii)));
-            else if (ascii == TeclaVB::vbKeyBack && !isReadOnly())
-                backspace();
-            evento->accept();
-            return;
-        }
-        if (ascii >= 32 && !cabeUnoMas()) {
-            evento->accept();
-            return;
-        }
+    if (ascii >= 32 && !cabeUnoMas()) {
+        evento->accept();
+        return;
     }
     QLineEdit::keyPressEvent(evento);
 }

@@ -1,10 +1,9 @@
 #include "ComboVB.h"
 
-#include "TeclaVB.h"
+#include "EventoTeclaVB.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 ComboVB::ComboVB(QWidget* parent)
     : QComboBox(parent)
@@ -53,33 +52,16 @@ void ComboVB::Clear()
 
 void ComboVB::keyPressEvent(QKeyEvent* evento)
 {
-    QPointer<ComboVB> yo(this);
-    int codigo = TeclaVB::KeyCode(*evento);
-    if (codigo != 0) {
-        int shift = TeclaVB::Shift(evento->modifiers());
-        emit KeyDown(codigo, shift);
-        if (!yo)
-            return;
-        if (codigo == 0) {
-            evento->accept();
-            return;
-        }
-    }
-    int ascii = TeclaVB::KeyAscii(*evento);
-    if (ascii != 0) {
-        const int original = ascii;
-        emit KeyPress(ascii);
-        if (!yo)
-            return;
-        if (ascii == 0) {
-            evento->accept();
-            return;
-        }
-        if (ascii != original && ascii >= 32 && lineEdit()) {
-            lineEdit()->insert(QString(QChar(ascii)));
-            evento->accept();
-            return;
-        }
+    EventoTeclaVB tecla(this, evento);
+    if (!tecla.LanzaKeyDown([this](int& codigo, int& shift) { emit KeyDown(codigo, shift); }))
+        return;
+    if (!tecla.LanzaKeyPress([this](int& ascii) { emit KeyPress(ascii); }))
+        return;
+    const int ascii = tecla.KeyAscii();
+    if (ascii != tecla.KeyAsciiOriginal() && ascii >= 32 && lineEdit()) {
+        lineEdit()->insert(QString(QChar(ascii)));
+        evento->accept();
+        return;
     }
     QComboBox::keyPressEvent(evento);
 }

@@ -1,11 +1,10 @@
 #include "ListView.h"
 
 #include "ErrVB.h"
-#include "TeclaVB.h"
+#include "EventoTeclaVB.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace {
 [[noreturn]] void fueraDeRango()
@@ -224,17 +223,8 @@ void ListView::setSelectedItem(ListItem* item)
 
 void ListView::keyPressEvent(QKeyEvent* evento)
 {
-    QPointer<ListView> yo(this);
-    int codigo = TeclaVB::KeyCode(*evento);
-    if (codigo != 0) {
-        int shift = TeclaVB::Shift(evento->modifiers());
-        emit KeyDown(codigo, shift);
-        if (!yo)
-            return;
-        if (codigo == 0) {
-            evento->accept();
-            return;
-        }
-    }
+    EventoTeclaVB tecla(this, evento);
+    if (!tecla.LanzaKeyDown([this](int& codigo, int& shift) { emit KeyDown(codigo, shift); }))
+        return;
     QTreeWidget::keyPressEvent(evento);
 }

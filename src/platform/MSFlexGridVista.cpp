@@ -1,5 +1,6 @@
 #include "MSFlexGridVista.h"
 
+#include "EventoTeclaVB.h"
 #include "MSFlexGridModelo.h"
 #include "TeclaVB.h"
 
@@ -173,23 +174,12 @@ void MSFlexGridVista::moveEvent(QMoveEvent* evento)
 
 void MSFlexGridVista::keyPressEvent(QKeyEvent* evento)
 {
-    QPointer<MSFlexGridVista> yo(this);
-    int codigo = TeclaVB::KeyCode(*evento);
-    if (codigo != 0) {
-        int shift = TeclaVB::Shift(evento->modifiers());
-        emit KeyDown(codigo, shift);
-        if (!yo)
-            return;
-        if (codigo == 0) {
-            evento->accept();
-            return;
-        }
-    }
-    int ascii = TeclaVB::KeyAscii(*evento);
-    if (ascii != 0) {
-        emit KeyPress(ascii);
-        if (!yo)
-            return;
+    EventoTeclaVB tecla(this, evento);
+    if (!tecla.LanzaKeyDown([this](int& codigo, int& shift) { emit KeyDown(codigo, shift); }))
+        return;
+    if (!tecla.LanzaKeyPress([this](int& ascii) { emit KeyPress(ascii); }))
+        return;
+    if (tecla.KeyAsciiOriginal() != 0) {
         // Characters never reach the table: no keyboard search, no typing.
         evento->accept();
         return;
