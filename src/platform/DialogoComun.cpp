@@ -36,9 +36,8 @@ QString DialogoComun::carpetaInicial() const
     return FileName;
 }
 
-bool DialogoComun::ShowOpen()
+bool DialogoComun::tomaArchivo(const QString& ruta)
 {
-    const QString ruta = Operador::actual().ArchivoAbrir(DialogTitle, carpetaInicial(), FiltroQt(Filter));
     if (ruta.isEmpty()) {
         if (CancelError)
             throw ErrVB(ErrVB::CancelarElegido);
@@ -48,16 +47,14 @@ bool DialogoComun::ShowOpen()
     return true;
 }
 
+bool DialogoComun::ShowOpen()
+{
+    return tomaArchivo(Operador::actual().ArchivoAbrir(DialogTitle, carpetaInicial(), FiltroQt(Filter)));
+}
+
 bool DialogoComun::ShowSave()
 {
-    const QString ruta = Operador::actual().ArchivoGuardar(DialogTitle, carpetaInicial(), FiltroQt(Filter));
-    if (ruta.isEmpty()) {
-        if (CancelError)
-            throw ErrVB(ErrVB::CancelarElegido);
-        return false;
-    }
-    FileName = ruta;
-    return true;
+    return tomaArchivo(Operador::actual().ArchivoGuardar(DialogTitle, carpetaInicial(), FiltroQt(Filter)));
 }
 
 QPrinter& DialogoComun::Impresora()

@@ -40,6 +40,8 @@ public:
 
 private:
     QString carpetaInicial() const;
+    // The file dialog's answer: an empty path is a cancel.
+    bool tomaArchivo(const QString& ruta);
 
     std::unique_ptr<QPrinter> mImpresora;
     bool mOpcionImpresion = false;
