@@ -1,5 +1,6 @@
 #include "numbering/Stock.h"
 
+#include "numbering/AuxiliaresNumeracion.h"
 #include "numbering/Talonario.h"
 #include "numbering/ast.h"
 #include "data/DB_Dll.h"
@@ -19,72 +20,10 @@
 
 namespace {
 
-DB_Dll& db() { return ModGlobal::gDB(); }
-
-// A text value as a quoted literal, apostrophes doubled.
-QString Q(const QString& texto) { return DB_Dll::SQLValue(texto, QStringLiteral("'")); }
-
-QString Nz(const QVariant& v) { return Utilidades::NzTexto(v); }
-
-QString Rellena(const QString& codigo, int ancho) { return Utilidades::RellenaCodigo(codigo, ancho); }
+using namespace AuxiliaresNumeracion;
 
 // A whole number written for a statement.
 QString Entero(long long n) { return QString::number(n); }
-
-QString Formatea(double v, const char* mascara)
-{
-    return vb::Format(QVariant(static_cast<long long>(std::llround(v))), QString::fromLatin1(mascara));
-}
-
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool EnLista(const QString& tc, std::initializer_list<const char*> lista)
-{
-    for (const char* e : lista)
-        if (Igual(tc, QString::fromLatin1(e)))
-            return true;
-    return false;
-}
-
-// A date from a column or a typed text.
-std::optional<QDate> ADate(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString t = vb::Trim(v.toString());
-    if (t.isEmpty())
-        return std::nullopt;
-    QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
-    if (iso.isValid())
-        return iso;
-    if (auto f = vb::LeeFecha(t))
-        return f->date();
-    throw ErrVB(ErrVB::TiposNoCoinciden, ErrVB::DescripcionEstandar(ErrVB::TiposNoCoinciden));
-}
-
-PasoConReintento::Manejador Manejador(const char* rutina)
-{
-    const QString nombre = QString::fromLatin1(rutina);
-    return [nombre](const ErrVB& e) { return db().TratamientoErrores(e, QVariant(), nombre); };
-}
-
-// Closes the routine's recordsets however it is left.
-struct Cierre {
-    std::vector<AdoRecordset*> rs;
-    ~Cierre()
-    {
-        for (AdoRecordset* r : rs) {
-            try {
-                db().CierraRecordset(*r);
-            } catch (...) {
-            }
-        }
-    }
-};
 
 } // namespace
 
