@@ -73,6 +73,44 @@ double NumeroDeCampo(const QVariant& v)
     }
 }
 
+// Opens the search in the caller's recordset (forward-only and read-only when
+// asked, else with the cursor and lock it had) or, without one, in a recordset
+// of its own that goes as soon as it is read (that one opens sqlSinRecordset).
+// True when a row came.
+bool AbreBusqueda(AdoRecordset* Lrcs, const QString& sql, const QString& sqlSinRecordset, AdoConnection& cnn,
+                  bool SoloLectura)
+{
+    if (Lrcs) {
+        // The types it had, read before closing it.
+        const int cursor = Lrcs->CursorType();
+        const int bloqueo = Lrcs->LockType();
+        if (Lrcs->State() != ado::adStateClosed)
+            Lrcs->Close();
+        if (SoloLectura)
+            Lrcs->Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        else
+            Lrcs->Open(sql, cnn, cursor, bloqueo, -1);
+        return !Lrcs->BOF();
+    }
+    AdoRecordset rs;
+    rs.Open(sqlSinRecordset, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    const bool hay = !rs.BOF();
+    rs.Close();
+    return hay;
+}
+
+// The number in the one column of a one-row query; empty when no row came.
+QVariant NumeroDeConsulta(const QString& sql, AdoConnection& cnn, const QString& columna)
+{
+    AdoRecordset rs;
+    rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    QVariant resultado;
+    if (!rs.EOF_())
+        resultado = NumeroDeCampo(rs.Valor(columna));
+    rs.Close();
+    return resultado;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ExisteEnTabla / ST
@@ -112,25 +150,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                 sql = cabeza + Campo + QStringLiteral(" = ") + ValorOtro(ValorBuscado);
         },
         [&] { sql = SS_TSinonimos(sql); },
-        [&] {
-            if (Lrcs) {
-                // The types it had, read before closing it.
-                const int cursor = Lrcs->CursorType();
-                const int bloqueo = Lrcs->LockType();
-                if (Lrcs->State() != ado::adStateClosed)
-                    Lrcs->Close();
-                if (SoloLectura)
-                    Lrcs->Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-                else
-                    Lrcs->Open(sql, gCnn, cursor, bloqueo, -1);
-                resultado = !Lrcs->BOF();
-            } else {
-                AdoRecordset rs;
-                rs.Open(ORACLE_Dicc(sql), gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-                resultado = !rs.BOF();
-                rs.Close();
-            }
-        },
+        [&] { resultado = AbreBusqueda(Lrcs, sql, Lrcs ? sql : ORACLE_Dicc(sql), gCnn, SoloLectura); },
     });
     return resultado;
 }
@@ -166,24 +186,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         },
         [&] {
             // Always on the main connection, without rewriting or translation.
-            AdoConnection& cnn = ModGlobal::gDB().gCnn;
-            if (Lrcs) {
-                // The types it had, read before closing it.
-                const int cursor = Lrcs->CursorType();
-                const int bloqueo = Lrcs->LockType();
-                if (Lrcs->State() != ado::adStateClosed)
-                    Lrcs->Close();
-                if (SoloLectura)
-                    Lrcs->Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-                else
-                    Lrcs->Open(sql, cnn, cursor, bloqueo, -1);
-                resultado = !Lrcs->BOF();
-            } else {
-                AdoRecordset rs;
-                rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-                resultado = !rs.BOF();
-                rs.Close();
-            }
+            resultado = AbreBusqueda(Lrcs, sql, sql, ModGlobal::gDB().gCnn, SoloLectura);
         },
     });
     return resultado;
@@ -296,13 +299,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
         + QStringLiteral("  with(nolock) ");
     if (Condicion.isValid() && !Trim(Condicion.toString()).isEmpty())
         sql += QStringLiteral(" WHERE ") + Trim(Condicion.toString());
-    AdoRecordset rs;
-    rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-    QVariant resultado;
-    if (!rs.EOF_())
-        resultado = NumeroDeCampo(rs.Valor(QStringLiteral("MENOR")));
-    rs.Close();
-    return resultado;
+    return NumeroDeConsulta(sql, gCnn, QStringLiteral("MENOR"));
 }
 
 QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
@@ -312,13 +309,7 @@ QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCa
     QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
     if (!Trim(Condicion).isEmpty())
         sql += QStringLiteral(" WHERE ") + Condicion;
-    AdoRecordset rs;
-    rs.Open(sql, gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-    QVariant resultado;
-    if (!rs.EOF_())
-        resultado = NumeroDeCampo(rs.Valor(QStringLiteral("MAYOR")));
-    rs.Close();
-    return resultado;
+    return NumeroDeConsulta(sql, gCnn, QStringLiteral("MAYOR"));
 }
 
 // ---------------------------------------------------------------- ADO type tests
