@@ -8,6 +8,8 @@
 #include "platform/Utilidades.h"
 #include "startup/ModGlobal.h"
 
+#include <functional>
+
 using namespace db_dll_texto;
 
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
@@ -38,20 +40,20 @@ PasoConReintento ConDialogoDeErrores(const QString& rutina)
     });
 }
 
-} // namespace
-
-bool DB_Dll::ExisteTablaDB(const QString& Tabla)
+// True when the catalogue that abre opens lists the name (trimmed, case aside)
+// in its column. Opening, searching and closing are each a step of the error
+// dialog.
+bool EstaEnCatalogo(const std::function<AdoRecordset()>& abre, const QString& columna, const QString& nombre)
 {
     bool resultado = false;
     AdoRecordset rs;
     PasoConReintento r = ConDialogoDeErrores(QStringLiteral("VerificaCampos"));
     r.Ejecuta({
-        [&] { rs = gCnn.OpenSchema(ado::adSchemaTables); },
+        [&] { rs = abre(); },
         [&] {
-            const QString buscada = Trim(Tabla);
+            const QString buscado = Trim(nombre);
             while (!rs.EOF_()) {
-                if (Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("TABLE_NAME"))))
-                        .compare(buscada, Qt::CaseInsensitive) == 0) {
+                if (Trim(Utilidades::NzTexto(rs.Valor(columna))).compare(buscado, Qt::CaseInsensitive) == 0) {
                     resultado = true;
                     break;
                 }
@@ -66,37 +68,26 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
     return resultado;
 }
 
+} // namespace
+
+bool DB_Dll::ExisteTablaDB(const QString& Tabla)
+{
+    return EstaEnCatalogo([this] { return gCnn.OpenSchema(ado::adSchemaTables); }, QStringLiteral("TABLE_NAME"),
+                          Tabla);
+}
+
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
 {
     if (Contiene(ModGlobal::gDB().gProveedor, QStringLiteral("ORACLE")))
         return true;
-    bool resultado = false;
-    AdoRecordset rs;
-    PasoConReintento r = ConDialogoDeErrores(QStringLiteral("VerificaCampos"));
-    r.Ejecuta({
+    return EstaEnCatalogo(
         [&] {
             // The embedded database has one catalogue, whatever its file is called.
             const QVariant catalogo =
                 gCnn.Dialecto() == ado::Dialecto::Sqlite ? QVariant() : QVariant(gDBName);
-            rs = gCnn.OpenSchema(ado::adSchemaColumns, {catalogo, QVariant(), Tabla, QVariant()});
+            return gCnn.OpenSchema(ado::adSchemaColumns, {catalogo, QVariant(), Tabla, QVariant()});
         },
-        [&] {
-            const QString buscado = Trim(Campo);
-            while (!rs.EOF_()) {
-                if (Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("COLUMN_NAME"))))
-                        .compare(buscado, Qt::CaseInsensitive) == 0) {
-                    resultado = true;
-                    break;
-                }
-                rs.MoveNext();
-            }
-        },
-        [&] {
-            if (rs.State() != ado::adStateClosed)
-                rs.Close();
-        },
-    });
-    return resultado;
+        QStringLiteral("COLUMN_NAME"), Campo);
 }
 
 void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
