@@ -113,43 +113,34 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         },
         // 3. counter-account and description
         [&] {
+            // A sale's counter-account is the cost of goods of its sales reason; any other
+            // movement's, the account of its stock reason.
+            const bool venta = TipoMov == 99;
             AdoRecordset rs;
-            if (TipoMov != 99) {
-                Abre(QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = ")
-                         + Lit(Rellena(Trim(eMotivoStock), 4)),
-                     rs);
-                if (rs.EOF_()) {
-                    Cierra(rs);
-                    termina = true;
-                    r.Termina();
-                    return;
-                }
-                contraCuenta = Trim(Nz(rs.Valor(QStringLiteral("CuentaContable"))));
-                detalle = Nz(rs.Valor(QStringLiteral("Descripcion")));
-            } else {
-                Abre(QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, "
-                                    "V_TA_Input_Ventas.COSTO_MERCADERIA FROM V_TA_Input_Ventas INNER JOIN "
-                                    "V_TA_MotivoVta ON V_TA_Input_Ventas.IdMotivoVta = V_TA_MotivoVta.IdMotivoVta "
-                                    "WHERE V_TA_MotivoVta.IdMotivoVta = ")
-                         + Lit(Rellena(Trim(eMotivoStock), 4)),
-                     rs);
-                if (rs.EOF_()) {
-                    Cierra(rs);
-                    termina = true;
-                    r.Termina();
-                    return;
-                }
-                contraCuenta = Trim(Nz(rs.Valor(QStringLiteral("COSTO_MERCADERIA"))));
-                detalle = Nz(rs.Valor(QStringLiteral("Descripcion")));
-                if (contraCuenta.isEmpty()) {
-                    Cierra(rs);
-                    Operador::actual().MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. "
-                                                             "no esta configurada la cuenta"),
-                                              vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
-                    termina = true;
-                    r.Termina();
-                    return;
-                }
+            Abre((venta ? QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, "
+                                         "V_TA_Input_Ventas.COSTO_MERCADERIA FROM V_TA_Input_Ventas INNER JOIN "
+                                         "V_TA_MotivoVta ON V_TA_Input_Ventas.IdMotivoVta = "
+                                         "V_TA_MotivoVta.IdMotivoVta WHERE V_TA_MotivoVta.IdMotivoVta = ")
+                        : QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = "))
+                     + Lit(Rellena(Trim(eMotivoStock), 4)),
+                 rs);
+            if (rs.EOF_()) {
+                Cierra(rs);
+                termina = true;
+                r.Termina();
+                return;
+            }
+            contraCuenta =
+                Trim(Nz(rs.Valor(venta ? QStringLiteral("COSTO_MERCADERIA") : QStringLiteral("CuentaContable"))));
+            detalle = Nz(rs.Valor(QStringLiteral("Descripcion")));
+            if (venta && contraCuenta.isEmpty()) {
+                Cierra(rs);
+                Operador::actual().MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. "
+                                                         "no esta configurada la cuenta"),
+                                          vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+                termina = true;
+                r.Termina();
+                return;
             }
             Cierra(rs);
             if (contraCuenta.isEmpty()) {
