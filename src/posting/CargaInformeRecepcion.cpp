@@ -6,6 +6,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
@@ -31,22 +32,7 @@ QString Nz(const AdoRecordset& rs, const char* campo)
 // Runs a step under the viewer's error protocol; false: leave the routine.
 bool Paso(const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const ErrVB& e) {
-            const int r = Utilidades::MuestraError(e);
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        } catch (const std::exception& e) {
-            const int r = Utilidades::MuestraError(e);
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        }
-    }
+    return PasoConReintento([](const ErrVB& e) { return Utilidades::MuestraError(e); }).Ejecuta({paso});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
@@ -64,22 +65,7 @@ QString CargaOrdenesDetalle::FiltroProveedor() const
 
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const ErrVB& e) {
-            const int r = Utilidades::MuestraError(e);
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        } catch (const std::exception& e) {
-            const int r = Utilidades::MuestraError(e);
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        }
-    }
+    return PasoConReintento([](const ErrVB& e) { return Utilidades::MuestraError(e); }).Ejecuta({paso});
 }
 
 bool CargaOrdenesDetalle::CargaDetalleOC()
