@@ -14,6 +14,7 @@
 #include "platform/PasoConReintento.h"
 #include "platform/TeclaVB.h"
 #include "platform/Utilidades.h"
+#include "platform/VB.h"
 #include "platform/VistaPreviaTeclas.h"
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
@@ -398,6 +399,17 @@ CajaTexto* Frm_Velmora::Campo(const QString& DataField) const
 {
     const int i = ModGlobal::gControles().IndiceCampo(DataField, TxtFields);
     return i < 0 ? nullptr : TxtFields.value(i);
+}
+
+QString Frm_Velmora::TextoCampo(const QString& DataField) const
+{
+    CajaTexto* caja = Campo(DataField);
+    return caja ? caja->Text() : QString();
+}
+
+QString Frm_Velmora::ConCeros(const QString& texto, const QString& mascara)
+{
+    return vb::IsNumeric(texto) ? vb::Format(texto, mascara) : texto;
 }
 
 ClsCmnCptes& Frm_Velmora::CmnCptes()

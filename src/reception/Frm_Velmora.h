@@ -226,6 +226,11 @@ private:
     void InicializaColores();
     void FijaTab(int indice);
     void FijaFiltroDep(bool marcado);
+    // The text of the header box bound to a DataField; empty when the window has none.
+    QString TextoCampo(const QString& DataField) const;
+    // An order id part typed in the box group: numeric text gains leading zeros,
+    // other text stays as typed.
+    static QString ConCeros(const QString& texto, const QString& mascara);
 
     VistaPreviaTeclas* mVistaPrevia = nullptr;
     bool mTeclaEnCurso = false;   // the F9/F11/F12 latch

@@ -22,19 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-namespace {
-QString Texto(CajaTexto* caja)
-{
-    return caja ? caja->Text() : QString();
-}
-
-// The order id typed in a box group: numeric text gains leading zeros, other text stays as typed.
-QString ConCeros(const QString& texto, const QString& mascara)
-{
-    return vb::IsNumeric(texto) ? vb::Format(texto, mascara) : texto;
-}
-} // namespace
-
 void Frm_Velmora::CargaMarcandoOcupado(const std::function<void()>& carga)
 {
     // A long load yields to the event loop: no toolbar action may start meanwhile.
@@ -97,9 +84,9 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
 
         QString informe, proveedor;
         paso([&] {
-            informe = Texto(Campo(QStringLiteral("SUCURSAL"))) + Texto(Campo(QStringLiteral("NUMERO")))
-                + Texto(Campo(QStringLiteral("LETRA")));
-            proveedor = Texto(Campo(QStringLiteral("Cuenta")));
+            informe = TextoCampo(QStringLiteral("SUCURSAL")) + TextoCampo(QStringLiteral("NUMERO"))
+                + TextoCampo(QStringLiteral("LETRA"));
+            proveedor = TextoCampo(QStringLiteral("Cuenta"));
         });
         paso([&] {
             if (proveedor.trimmed().isEmpty()) {
@@ -164,7 +151,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             f.Sucursal = cboSuc->Text();
             f.Letra = cboLetra->Text();
             f.FiltrarDeposito = chkFiltroDep->isChecked();
-            f.Deposito = Texto(Campo(QStringLiteral("IdDeposito")));
+            f.Deposito = TextoCampo(QStringLiteral("IdDeposito"));
             f.FechaServidor = ModGlobal::FechaServidor();
             db.AbrirRecordset(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
         });
@@ -244,8 +231,8 @@ void Frm_Velmora::cmdCargar_Click()
 
 void Frm_Velmora::cmdCargarOC_Click()
 {
-    const QString id = ConCeros(Texto(Campo(QStringLiteral("SUC"))), QStringLiteral("0000"))
-        + ConCeros(Texto(Campo(QStringLiteral("NRO"))), QStringLiteral("00000000")) + Texto(Campo(QStringLiteral("LTR")));
+    const QString id = ConCeros(TextoCampo(QStringLiteral("SUC")), QStringLiteral("0000"))
+        + ConCeros(TextoCampo(QStringLiteral("NRO")), QStringLiteral("00000000")) + TextoCampo(QStringLiteral("LTR"));
     CargaOrdenesPendientes(false, id);
 }
 
@@ -260,7 +247,7 @@ void Frm_Velmora::LvwOC_ItemCheck(ListItem* Item)
 {
     if (!Item)
         return;
-    if (Texto(Campo(QStringLiteral("Cuenta"))).trimmed().isEmpty() && Item->Checked())
+    if (TextoCampo(QStringLiteral("Cuenta")).trimmed().isEmpty() && Item->Checked())
         CargaOrdenesPendientes(false, Item->SubItems(LayoutListaOC::colNumero));
 }
 
@@ -287,7 +274,7 @@ void Frm_Velmora::VerEnColector()
 
         AdoRecordset ordenes;
         db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, chkFiltroDep->isChecked(),
-                                                                Texto(Campo(QStringLiteral("IdDeposito")))),
+                                                                TextoCampo(QStringLiteral("IdDeposito"))),
                           ordenes, &db.gCnn);
         auto termina = [&] {
             progreso.Cierra();

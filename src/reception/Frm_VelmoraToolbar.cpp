@@ -14,11 +14,6 @@
 #include <QPushButton>
 
 namespace {
-QString Texto(CajaTexto* caja)
-{
-    return caja ? caja->Text() : QString();
-}
-
 // The button's own Enabled, whatever its frame says.
 bool Habilitado(const QWidget* w)
 {
@@ -99,15 +94,15 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                 mNumeroDuplicado = false;
                 paso([&] { AsignaNumeracion(); });
                 paso([&] {
-                    mNumeroAsignado = Texto(Campo(QStringLiteral("SUCURSAL"))) + QLatin1Char(' ')
-                        + Texto(Campo(QStringLiteral("NUMERO"))) + Texto(Campo(QStringLiteral("LETRA")));
+                    mNumeroAsignado = TextoCampo(QStringLiteral("SUCURSAL")) + QLatin1Char(' ')
+                        + TextoCampo(QStringLiteral("NUMERO")) + TextoCampo(QStringLiteral("LETRA"));
                 });
                 if (dejar)
                     return sale();
             }
             if (!terminado && !mError) {
                 paso([&] {
-                    const QString deposito = Texto(Campo(QStringLiteral("iddeposito")));
+                    const QString deposito = TextoCampo(QStringLiteral("iddeposito"));
                     const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
                         QStringLiteral("ma_posiciones"), Utilidades::RellenaCodigo(deposito.trimmed(), 4),
                         QStringLiteral("iddeposito"), nullptr, 8, QString(), true);
@@ -117,9 +112,9 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                                   QStringLiteral("Atención!"))
                         != vb::vbYes)
                         return;
-                    const QString informe = Texto(Campo(QStringLiteral("SUCURSAL")))
-                        + Texto(Campo(QStringLiteral("NUMERO"))) + Texto(Campo(QStringLiteral("LETRA")));
-                    const QString pedido = PedidoPosiciones::Pedido(informe, Texto(Campo(QStringLiteral("IDDEPOSITO"))));
+                    const QString informe = TextoCampo(QStringLiteral("SUCURSAL"))
+                        + TextoCampo(QStringLiteral("NUMERO")) + TextoCampo(QStringLiteral("LETRA"));
+                    const QString pedido = PedidoPosiciones::Pedido(informe, TextoCampo(QStringLiteral("IDDEPOSITO")));
                     if (pedido.isEmpty())
                         return;
                     QString adicional;

@@ -15,24 +15,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QString Texto(CajaTexto* caja)
-{
-    return caja ? caja->Text() : QString();
-}
-
-QString ConCeros(const QString& texto, const QString& mascara)
-{
-    return vb::IsNumeric(texto) ? vb::Format(texto, mascara) : texto;
-}
-} // namespace
-
 void Frm_Velmora::CargaIRParaVisualizar()
 {
     DB_Dll& db = ModGlobal::gDB();
     mConsulta = true;
-    const QString identidad = Texto(Campo(QStringLiteral("SUCURSAL"))).trimmed()
-        + Texto(Campo(QStringLiteral("NUMERO"))).trimmed() + Texto(Campo(QStringLiteral("LETRA"))).trimmed();
+    const QString identidad = TextoCampo(QStringLiteral("SUCURSAL")).trimmed()
+        + TextoCampo(QStringLiteral("NUMERO")).trimmed() + TextoCampo(QStringLiteral("LETRA")).trimmed();
     AdoRecordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
                           + DB_Dll::SQLValue(identidad, QStringLiteral("'")),
@@ -53,14 +41,14 @@ void Frm_Velmora::CargaIRParaVisualizar()
         if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
             f->setText(Utilidades::NzTexto(rs.Valor(QStringLiteral("Fecha"))).trimmed());
         lblProv->setText(Utilidades::NzTexto(db.DatosTabla(QStringLiteral("VT_PROVEEDORES"),
-                                                           Texto(Campo(QStringLiteral("Cuenta"))),
+                                                           TextoCampo(QStringLiteral("Cuenta")),
                                                            QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"), 8,
                                                            QString(), true, false)));
         CajaTexto* deposito = Campo(QStringLiteral("IdDeposito"));
         if (deposito)
             deposito->setText(Utilidades::NzTexto(rs.Valor(QStringLiteral("IdDeposito"))).trimmed());
         LblDescDeposito->setText(Utilidades::NzTexto(
-            db.DatosTabla(QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(Texto(deposito), 4),
+            db.DatosTabla(QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(TextoCampo(QStringLiteral("IdDeposito")), 4),
                           QStringLiteral("DESCRIPCION"), QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
     }
     db.CierraRecordset(rs);
@@ -78,9 +66,9 @@ void Frm_Velmora::CargaIRParaVisualizar()
 
 void Frm_Velmora::cmdVer_Click()
 {
-    const QString sucursal = ConCeros(Texto(Campo(QStringLiteral("SUC"))).trimmed(), QStringLiteral("0000"));
-    const QString numero = ConCeros(Texto(Campo(QStringLiteral("NRO"))).trimmed(), QStringLiteral("00000000"));
-    const QString letra = Texto(Campo(QStringLiteral("LTR"))).trimmed();
+    const QString sucursal = ConCeros(TextoCampo(QStringLiteral("SUC")).trimmed(), QStringLiteral("0000"));
+    const QString numero = ConCeros(TextoCampo(QStringLiteral("NRO")).trimmed(), QStringLiteral("00000000"));
+    const QString letra = TextoCampo(QStringLiteral("LTR")).trimmed();
     const bool existe = ModGlobal::gDB().ExisteEnTabla(
         QStringLiteral("C_MV_CPTE"), QStringLiteral("OC"), QStringLiteral("TC"), nullptr, 8,
         QStringLiteral("TC='OC' AND IDCOMPROBANTE=") + DB_Dll::SQLValue(sucursal + numero + letra, QStringLiteral("'")),
