@@ -9,6 +9,7 @@
 // validation, saving) and src/collector (export and import). The logic of
 // lists, queries and line states lives in plain classes of src/reception.
 #include "platform/AdoRecordset.h"
+#include "posting/GrillasDetalle.h"
 
 #include <QMainWindow>
 #include <QList>
@@ -133,13 +134,13 @@ public:
     // How the program ends after the shutdown (tests install their own).
     static inline std::function<void()> FinPrograma;
 
-    // ---- legend colours (VB &H00BBGGRR) ----
-    static constexpr int ColorArticulos = 0x0000C000;
-    static constexpr int ColorServicios = 0x0000FF00;
-    static constexpr int ColorOtros = 0x00C0FFC0;
-    static constexpr int ColorEditables = 0x00E0E0E0;
-    static constexpr int ColorSinDatos = 0x00808080;
-    static constexpr int ColorAutoActualizables = 0x00C0C0FF;
+    // ---- legend colours: the ones the detail grids are painted with ----
+    static constexpr int ColorArticulos = GrillasDetalle::ColorArticulos;
+    static constexpr int ColorServicios = GrillasDetalle::ColorServicios;
+    static constexpr int ColorOtros = GrillasDetalle::ColorOtros;
+    static constexpr int ColorEditables = GrillasDetalle::ColorEditables;
+    static constexpr int ColorSinDatos = GrillasDetalle::ColorSinDatos;
+    static constexpr int ColorAutoActualizables = GrillasDetalle::ColorAutoActualizables;
 
     // ---- controls ----
     UtilMir* UtilMir1 = nullptr;
