@@ -200,8 +200,16 @@ AdoConnection::Impl::~Impl()
     cierraBase();
 }
 
+void AdoConnection::Impl::olvidaPreparadas()
+{
+    for (sqlite3_stmt* st : std::as_const(preparadas))
+        sqlite3_finalize(st);
+    preparadas.clear();
+}
+
 void AdoConnection::Impl::cierraBase()
 {
+    olvidaPreparadas();
     if (nombreQt.isEmpty())
         return;
     if (lite && nivelTransaccion > 0)
@@ -557,6 +565,145 @@ void AdoConnection::Impl::deshace()
 namespace {
 
 using Datos = AdoField::Datos;
+
+// A value lifted out of an INSERT's VALUES list.
+struct Literal {
+    enum Tipo { Texto, Entero, Real } tipo;
+    QByteArray texto;
+    qint64 entero = 0;
+    double real = 0;
+};
+
+inline bool esIdent(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '$'
+        || static_cast<unsigned char>(ch) >= 0x80;
+}
+
+// "INSERT INTO t (…) VALUES (…)" with its quoted texts and plain numbers after
+// VALUES turned into "?" (the shape) and the values listed in order. False for
+// anything else (more than one statement, comments, parameters, numbers with
+// exponents or hex, other statements): those are prepared as written.
+bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& valores)
+{
+    const char* p = sql.constData();
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+        ++i;
+    if (qstrnicmp(p + i, "INSERT INTO ", 12) != 0)
+        return false;
+    forma.clear();
+    forma.reserve(n);
+    valores.clear();
+    bool enValores = false;
+    bool fin = false;
+    while (i < n) {
+        const char ch = p[i];
+        if (fin) {
+            if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+                return false;
+            ++i;
+            continue;
+        }
+        if (ch == '\'') {
+            int k = i + 1;
+            QByteArray t;
+            for (;;) {
+                if (k >= n)
+                    return false;
+                if (p[k] == '\'') {
+                    if (k + 1 < n && p[k + 1] == '\'') {
+                        t += '\'';
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                t += p[k++];
+            }
+            if (enValores) {
+                valores << Literal{Literal::Texto, t};
+                forma += '?';
+            } else {
+                forma.append(p + i, k + 1 - i);
+            }
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[' || ch == '`') {
+            const char cierre = ch == '[' ? ']' : ch;
+            int k = i + 1;
+            while (k < n && p[k] != cierre)
+                ++k;
+            if (k >= n)
+                return false;
+            forma.append(p + i, k + 1 - i);
+            i = k + 1;
+            continue;
+        }
+        if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
+            return false;
+        if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+            return false;
+        if (ch == ';') {
+            fin = true;
+            ++i;
+            continue;
+        }
+        if (esIdent(ch) && !(ch >= '0' && ch <= '9')) {
+            int k = i;
+            while (k < n && esIdent(p[k]))
+                ++k;
+            if (k - i == 6 && qstrnicmp(p + i, "VALUES", 6) == 0)
+                enValores = true;
+            else if (enValores && ((k - i == 6 && qstrnicmp(p + i, "SELECT", 6) == 0)
+                                   || (k - i == 9 && qstrnicmp(p + i, "RETURNING", 9) == 0)))
+                return false;
+            forma.append(p + i, k - i);
+            i = k;
+            continue;
+        }
+        if (ch >= '0' && ch <= '9') {
+            int k = i;
+            while (k < n && p[k] >= '0' && p[k] <= '9')
+                ++k;
+            bool real = false;
+            if (k < n && p[k] == '.') {
+                real = true;
+                ++k;
+                while (k < n && p[k] >= '0' && p[k] <= '9')
+                    ++k;
+            }
+            if (k < n && (esIdent(p[k]) || p[k] == '.'))
+                return false;
+            if (!enValores) {
+                forma.append(p + i, k - i);
+                i = k;
+                continue;
+            }
+            const QByteArray numero(p + i, k - i);
+            Literal v{real ? Literal::Real : Literal::Entero, QByteArray()};
+            bool ok = false;
+            if (real)
+                v.real = numero.toDouble(&ok);
+            else if (numero.size() <= 18)
+                v.entero = numero.toLongLong(&ok);
+            if (!ok)
+                return false;
+            valores << v;
+            forma += '?';
+            i = k;
+            continue;
+        }
+        if (ch == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9')
+            return false;
+        forma += ch;
+        ++i;
+    }
+    return enValores && !valores.isEmpty();
+}
+
 using Sentencia = SqliteDialect::Sentencia;
 
 // One run of a translated batch on SQLite (through the embedded driver or ODBC).
@@ -599,9 +746,62 @@ struct Corrida {
             sqlOdbc(s, guardaFilas);
     }
 
+    // An INSERT of a known shape: bind its values to the statement prepared
+    // for the shape. False: not such a statement, run it as written.
+    bool insertPreparado(const QByteArray& b, const Sentencia& s)
+    {
+        QByteArray forma;
+        QList<Literal> valores;
+        if (!FormaDeInsert(b, forma, valores))
+            return false;
+        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (sqlite3_bind_parameter_count(st) != valores.size() || sqlite3_column_count(st) != 0
+                || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.preparadas.size() >= 64)
+                c.olvidaPreparadas();
+            c.preparadas.insert(forma, st);
+        }
+        for (int k = 0; k < valores.size(); ++k) {
+            const Literal& v = valores.at(k);
+            if (v.tipo == Literal::Texto)
+                sqlite3_bind_text(st, k + 1, v.texto.constData(), static_cast<int>(v.texto.size()), SQLITE_TRANSIENT);
+            else if (v.tipo == Literal::Entero)
+                sqlite3_bind_int64(st, k + 1, v.entero);
+            else
+                sqlite3_bind_double(st, k + 1, v.real);
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        afectadas += sqlite3_changes(c.lite);
+        huboDml = true;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     void sqlLite(const Sentencia& s, bool guardaFilas)
     {
         const QByteArray b = s.sql.toUtf8();
+        if (insertPreparado(b, s))
+            return;
         const char* p = b.constData();
         const char* fin = p + b.size();
         while (p < fin) {

@@ -76,9 +76,14 @@ struct AdoConnection::Impl {
     bool conFunciones = false;   // the layer's functions and collation are registered
     int nivelTransaccion = 0;
     qint64 limiteMs = 0;         // while a command runs: when CommandTimeout expires (monotonic ms), 0 = none
+    // INSERT … VALUES statements prepared once per shape (values lifted out as
+    // parameters): a report of thousands of lines compiles its insert, and the
+    // triggers it fires, once.
+    QHash<QByteArray, sqlite3_stmt*> preparadas;
 
     ~Impl();
     void cierraBase();
+    void olvidaPreparadas();
 
     // Runs a batch; the rows of its last query (or nullptr). Errors are collected in
     // `errores`, and the first one is thrown as ErrVB at the end.
