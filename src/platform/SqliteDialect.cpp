@@ -13,6 +13,7 @@ struct Token {
     QString texto;   // as written
     QString valor;   // Palabra: upper case; Texto: contents without quotes; Identificador: the name
     bool nuevaLinea = false;  // Blanco holding a line break
+    int pos = 0;              // where `texto` starts in the translated text
 };
 
 struct FalloTraduccion {
@@ -163,6 +164,7 @@ std::vector<Token> tokeniza(const QString& s)
             t.tipo = Token::Palabra;
             t.texto = Trozo(s, ini, i - ini);
             t.valor = t.texto.toUpper();
+            t.pos = ini;
             v.push_back(std::move(t));
             continue;
         } else {
@@ -176,10 +178,12 @@ std::vector<Token> tokeniza(const QString& s)
             t.tipo = Token::Simbolo;
             t.texto = Trozo(s, ini, i - ini);
             t.valor = t.texto;
+            t.pos = ini;
             v.push_back(std::move(t));
             continue;
         }
         t.texto = Trozo(s, ini, i - ini);
+        t.pos = ini;
         v.push_back(std::move(t));
     }
     return v;
@@ -249,7 +253,7 @@ struct TipoSql {
 class Traductor {
 public:
     Traductor(const QString& texto, bool colacion, bool funciones)
-        : mColacion(colacion), mFunciones(funciones)
+        : mTexto(texto), mColacion(colacion), mFunciones(funciones)
     {
         t = tokeniza(texto);
         pareja.assign(t.size(), -1);
@@ -316,10 +320,12 @@ public:
     QString nombreDe(int i) const { return t[i].tipo == Token::Identificador ? t[i].valor.toUpper() : t[i].valor; }
     QString original(int a, int b) const
     {
-        QString s;
-        for (int i = a; i < b; ++i)
-            s += t[i].texto;
-        return s.trimmed();
+        // Tokens cover the text end to end, each `texto` as written.
+        if (a >= b)
+            return QString();
+        const int desde = t[a].pos;
+        const int hasta = t[b - 1].pos + static_cast<int>(t[b - 1].texto.size());
+        return QStringView(mTexto).mid(desde, hasta - desde).trimmed().toString();
     }
     // Splits the inside of a parenthesis group at its top-level commas.
     QList<QPair<int, int>> argumentos(int abre) const
@@ -543,17 +549,11 @@ public:
                 ++i;
                 continue;
             case Token::Numero:
-                out += k.texto;
-                ++i;
-                continue;
             case Token::Texto:
-                if (k.texto.startsWith(u'\'') && !k.valor.contains(u'\'')) {
-                    out += k.texto;
-                } else {
-                    out += u'\'';
-                    out += QString(k.valor).replace(QStringLiteral("'"), QStringLiteral("''"));
-                    out += u'\'';
-                }
+                if (mMarcas && mMarcas->contains(i))
+                    out += kMarca;
+                else
+                    emiteLiteral(k, out);
                 ++i;
                 continue;
             case Token::Variable:
@@ -569,6 +569,107 @@ public:
                 continue;
             }
         }
+        return out;
+    }
+
+    static void emiteLiteral(const Token& k, QString& out)
+    {
+        if (k.tipo == Token::Numero || (k.texto.startsWith(u'\'') && !k.valor.contains(u'\''))) {
+            out += k.texto;
+        } else {
+            out += u'\'';
+            out += QString(k.valor).replace(QStringLiteral("'"), QStringLiteral("''"));
+            out += u'\'';
+        }
+    }
+
+    // INSERT … VALUES (…): the values that stand alone between the commas of
+    // the list (a text or a number, nothing around it) take no part in any
+    // rewriting, so statements that differ only in them translate alike.
+    // Their tokens, in order; empty when the statement is not such an INSERT.
+    std::vector<int> valoresSueltos(int ini, int fin) const
+    {
+        std::vector<int> r;
+        if (!esPalabra(ini, "INSERT"))
+            return r;
+        int abre = -1;
+        for (int i = siguiente(ini, fin); i < fin; i = siguiente(i, fin)) {
+            if (esSimbolo(i, "(")) {
+                if (i > ini && esPalabra(anterior(i, ini), "VALUES")) {
+                    abre = i;
+                    break;
+                }
+                i = pareja[i];
+                continue;
+            }
+        }
+        if (abre < 0)
+            return r;
+        const int cierra = pareja[abre];
+        for (int i = siguiente(abre, cierra); i < cierra; i = siguiente(i, cierra)) {
+            if (esSimbolo(i, "(")) {
+                i = pareja[i];
+                continue;
+            }
+            if (t[i].tipo != Token::Texto && t[i].tipo != Token::Numero)
+                continue;
+            const int a = anterior(i, abre);
+            const int d = siguiente(i, cierra);
+            if ((a == abre || esSimbolo(a, ",")) && (d == cierra || esSimbolo(d, ",")))
+                r.push_back(i);
+        }
+        return r;
+    }
+
+    // The statement from ini to fin, translated once per shape within the batch.
+    QString emiteSentencia(int ini, int fin)
+    {
+        const std::vector<int> sueltos = valoresSueltos(ini, fin);
+        if (sueltos.empty())
+            return emite(ini, fin).trimmed();
+        const int desde = t[ini].pos;
+        const int hasta = t[fin - 1].pos + static_cast<int>(t[fin - 1].texto.size());
+        const QStringView fuente = QStringView(mTexto).mid(desde, hasta - desde);
+        if (fuente.contains(kMarca))
+            return emite(ini, fin).trimmed();
+        QString clave;
+        clave.reserve(fuente.size());
+        int p = desde;
+        for (const int k : sueltos) {
+            clave += QStringView(mTexto).mid(p, t[k].pos - p);
+            clave += kMarca;
+            clave += t[k].tipo == Token::Texto ? u'T' : u'N';
+            p = t[k].pos + static_cast<int>(t[k].texto.size());
+        }
+        clave += QStringView(mTexto).mid(p, hasta - p);
+
+        auto hallada = mFormas.constFind(clave);
+        if (hallada == mFormas.constEnd()) {
+            QSet<int> marcas(sueltos.begin(), sueltos.end());
+            mMarcas = &marcas;
+            QString forma;
+            try {
+                forma = emite(ini, fin).trimmed();
+            } catch (...) {
+                mMarcas = nullptr;
+                throw;
+            }
+            mMarcas = nullptr;
+            QStringList trozos = forma.split(kMarca);
+            if (trozos.size() != static_cast<int>(sueltos.size()) + 1)
+                return emite(ini, fin).trimmed();
+            if (mFormas.size() >= 256)
+                mFormas.clear();
+            hallada = mFormas.insert(clave, trozos);
+        }
+        const QStringList& trozos = *hallada;
+        QString out;
+        out.reserve(fuente.size() + 64);
+        for (size_t n = 0; n < sueltos.size(); ++n) {
+            out += trozos[static_cast<int>(n)];
+            emiteLiteral(t[sueltos[n]], out);
+        }
+        out += trozos.back();
         return out;
     }
 
@@ -964,7 +1065,7 @@ public:
         i = finDeSentencia(ini, fin);
         s.tipo = S::Sql;
         s.original = original(ini, i);
-        s.sql = emite(ini, i).trimmed();
+        s.sql = emiteSentencia(ini, i);
         return true;
     }
 
@@ -1056,8 +1157,15 @@ public:
     QSet<int> concatena;
 
 private:
+    // Stands for a lifted value in a translated shape (a noncharacter: no
+    // statement text holds one; one that does is translated as it is).
+    static constexpr QChar kMarca = QChar(0xFDD0);
+
+    QString mTexto;
     std::vector<Token> t;
     std::vector<int> pareja;
+    const QSet<int>* mMarcas = nullptr;      // while translating a shape
+    QHash<QString, QStringList> mFormas;     // shape → translation split at the lifted values
     bool mColacion;
     bool mFunciones;
 };
