@@ -597,36 +597,36 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     forma.reserve(n);
     valores.clear();
     bool enValores = false;
-    bool fin = false;
+    int tramo = 0;   // the text from here on goes into the shape as written
+    auto levanta = [&](int desde, int hasta, const Literal& v) {
+        forma.append(p + tramo, desde - tramo);
+        forma += '?';
+        tramo = hasta;
+        valores << v;
+    };
     while (i < n) {
         const char ch = p[i];
-        if (fin) {
-            if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
-                return false;
-            ++i;
-            continue;
-        }
         if (ch == '\'') {
             int k = i + 1;
-            QByteArray t;
+            bool doble = false;
             for (;;) {
                 if (k >= n)
                     return false;
                 if (p[k] == '\'') {
                     if (k + 1 < n && p[k + 1] == '\'') {
-                        t += '\'';
+                        doble = true;
                         k += 2;
                         continue;
                     }
                     break;
                 }
-                t += p[k++];
+                ++k;
             }
             if (enValores) {
-                valores << Literal{Literal::Texto, t};
-                forma += '?';
-            } else {
-                forma.append(p + i, k + 1 - i);
+                QByteArray t(p + i + 1, k - i - 1);
+                if (doble)
+                    t.replace("''", "'");
+                levanta(i, k + 1, Literal{Literal::Texto, t});
             }
             i = k + 1;
             continue;
@@ -638,7 +638,6 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
                 ++k;
             if (k >= n)
                 return false;
-            forma.append(p + i, k + 1 - i);
             i = k + 1;
             continue;
         }
@@ -647,9 +646,12 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
         if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
             return false;
         if (ch == ';') {
-            fin = true;
-            ++i;
-            continue;
+            for (int k = i + 1; k < n; ++k)
+                if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
+                    return false;
+            forma.append(p + tramo, i - tramo);
+            tramo = n;
+            break;
         }
         if (esIdent(ch) && !(ch >= '0' && ch <= '9')) {
             int k = i;
@@ -660,7 +662,6 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
             else if (enValores && ((k - i == 6 && qstrnicmp(p + i, "SELECT", 6) == 0)
                                    || (k - i == 9 && qstrnicmp(p + i, "RETURNING", 9) == 0)))
                 return false;
-            forma.append(p + i, k - i);
             i = k;
             continue;
         }
@@ -677,30 +678,27 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
             }
             if (k < n && (esIdent(p[k]) || p[k] == '.'))
                 return false;
-            if (!enValores) {
-                forma.append(p + i, k - i);
-                i = k;
-                continue;
+            if (enValores) {
+                const QByteArray numero(p + i, k - i);
+                Literal v{real ? Literal::Real : Literal::Entero, QByteArray()};
+                bool ok = false;
+                if (real)
+                    v.real = numero.toDouble(&ok);
+                else if (numero.size() <= 18)
+                    v.entero = numero.toLongLong(&ok);
+                if (!ok)
+                    return false;
+                levanta(i, k, v);
             }
-            const QByteArray numero(p + i, k - i);
-            Literal v{real ? Literal::Real : Literal::Entero, QByteArray()};
-            bool ok = false;
-            if (real)
-                v.real = numero.toDouble(&ok);
-            else if (numero.size() <= 18)
-                v.entero = numero.toLongLong(&ok);
-            if (!ok)
-                return false;
-            valores << v;
-            forma += '?';
             i = k;
             continue;
         }
         if (ch == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9')
             return false;
-        forma += ch;
         ++i;
     }
+    if (tramo < n)
+        forma.append(p + tramo, n - tramo);
     return enValores && !valores.isEmpty();
 }
 

@@ -266,12 +266,36 @@ void fnFecha(sqlite3_context* c, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
     const int estilo = sqlite3_value_type(argv[1]) == SQLITE_NULL ? -1 : sqlite3_value_int(argv[1]);
+    // A report converts the same date text on each of its rows: the last text
+    // read (and its style) is remembered with its result.
+    struct Ultima {
+        QByteArray texto;
+        int estilo = 0;
+        QByteArray resultado;
+    };
+    thread_local Ultima ultima;
+    const bool esTexto = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    QByteArray texto;
+    if (esTexto) {
+        texto = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        if (!ultima.resultado.isNull() && ultima.estilo == estilo && ultima.texto == texto) {
+            sqlite3_result_text(c, ultima.resultado.constData(), static_cast<int>(ultima.resultado.size()),
+                                SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QDateTime f = FuncionesSqlite::LeeFecha(valorDe(argv[0]), estilo);
     if (!f.isValid()) {
         sqlite3_result_error(c, "Conversion failed when converting date and/or time from character string.", -1);
         return;
     }
-    devuelveTexto(c, FuncionesSqlite::EscribeFecha(f));
+    const QByteArray b = FuncionesSqlite::EscribeFecha(f).toUtf8();
+    if (esTexto) {
+        ultima.texto = texto;
+        ultima.estilo = estilo;
+        ultima.resultado = b.isNull() ? QByteArray("") : b;
+    }
+    sqlite3_result_text(c, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
 }
 
 void fnMayusculas(sqlite3_context* c, int, sqlite3_value** argv)
