@@ -121,7 +121,7 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
             if (!c.esCompras)
                 campos.Agrega(QLatin1String("IdComplemento"), ComplementoSQL(c.IdComplemento));
             campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
-            campos.Agrega(QLatin1String("Fecha"), LitFecha(c.Fecha));
+            campos.Agrega(QLatin1String("Fecha"), c.LiteralFecha());
             if (c.pasada == 3) {
                 campos.Agrega(QLatin1String("IdDeposito"), Rellena(c.IdDepositoDestino, 4));
             } else {

@@ -169,6 +169,18 @@ struct ClsCmnCptes::Corrida {
 
     QHash<QString, DatosArticuloMotor> articulos{};
     QHash<QString, DatosDespachoMotor> despachos{};
+
+    // The date's literal, read once for the run's thousands of rows.
+    QString fechaLeida{};
+    QString fechaLiteral{};
+    const QString& LiteralFecha()
+    {
+        if (fechaLiteral.isNull() || fechaLeida != Fecha) {
+            fechaLeida = Fecha;
+            fechaLiteral = motor::LitFecha(Fecha);
+        }
+        return fechaLiteral;
+    }
 };
 
 struct ClsCmnCptes::Linea {

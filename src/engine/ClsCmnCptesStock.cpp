@@ -710,7 +710,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     if (!c.esCompras)
         campos.Agrega(QLatin1String("IdComplemento"), ComplementoSQL(c.IdComplemento));
     campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
-    campos.Agrega(QLatin1String("Fecha"), LitFecha(c.Fecha));
+    campos.Agrega(QLatin1String("Fecha"), c.LiteralFecha());
     if (!Blanco(ModGlobal::gCaja)) {
         ModGlobal::gCaja = SinApostrofos(ModGlobal::gCaja);
         campos.Agrega(QLatin1String("IdCaja"), Lit(Rellena(ModGlobal::gCaja, 4)));

@@ -47,6 +47,28 @@ QString Trozo(const QString& s, int ini, int largo)
     return s.mid(ini, largo);
 }
 
+// Upper case of a word; plain ASCII words (nearly all of them) skip the Unicode tables.
+QString Mayusculas(const QString& s)
+{
+    bool minuscula = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return s.toUpper();
+        if (u >= u'a' && u <= u'z')
+            minuscula = true;
+    }
+    if (!minuscula)
+        return s;
+    QString r(s.size(), Qt::Uninitialized);
+    QChar* d = r.data();
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        *d++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+    }
+    return r;
+}
+
 std::vector<Token> tokeniza(const QString& s)
 {
     std::vector<Token> v;
@@ -163,7 +185,7 @@ std::vector<Token> tokeniza(const QString& s)
                 ++i;
             t.tipo = Token::Palabra;
             t.texto = Trozo(s, ini, i - ini);
-            t.valor = t.texto.toUpper();
+            t.valor = Mayusculas(t.texto);
             t.pos = ini;
             v.push_back(std::move(t));
             continue;
