@@ -11,6 +11,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/IndiceConsolidado.h"
 #include "startup/ModGlobal.h"
 
 #include <functional>
@@ -54,6 +55,7 @@ void CargaInformeRecepcion::CargaDetalleIR()
                               + c.Texto(QStringLiteral("letra"));
     const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
+    IndiceConsolidado indice;
     for (int i = 1; i <= items; ++i) {
         const QString idOrden = c.LvwOC->ListItems(i)->SubItems(2);
         const QString sql = Sentencia(idInforme, cuenta, idOrden);
@@ -78,7 +80,7 @@ void CargaInformeRecepcion::CargaDetalleIR()
             db.AbrirRecordset(sql, rs);
             while (!rs.EOF_()) {
                 if (!G::AcumulaConsolidado(g2, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
-                                           QString::number(G::ColorArticulos), Moneda(0), true)) {
+                                           QString::number(G::ColorArticulos), Moneda(0), true, &indice)) {
                     const int f = G::AgregaFila(g2);
                     G::Pinta(g2, f, G::kOCs, G::ColorArticulos);
                     G::Pinta(g2, f, G::kConsolidado, G::ColorArticulos);

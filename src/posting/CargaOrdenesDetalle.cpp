@@ -72,6 +72,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
 {
     const QString filtro = FiltroProveedor();
     mAbandonada = false;
+    mIndice.Limpia();
     bool alguna = false;
     bool sigue = true;
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
@@ -263,7 +264,7 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
-                                   QString::number(G::ColorArticulos), Moneda(0), consulta)) {
+                                   QString::number(G::ColorArticulos), Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorArticulos);
             G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
@@ -287,7 +288,7 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
-                                   QString::number(G::ColorServicios), Moneda(0), consulta)) {
+                                   QString::number(G::ColorServicios), Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorServicios);
             G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
@@ -308,7 +309,7 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), QString::number(G::ColorOtros),
-                                   Moneda(0), consulta)) {
+                                   Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorOtros);
             G::Pinta(g, f, G::kConsolidado, G::ColorOtros);

@@ -2,6 +2,8 @@
 // Loads the purchase orders ticked in the order list into the per-order and
 // the consolidated detail grids: order header, article lines (with their
 // flags, pending quantity and unit equivalence), task lines and observations.
+#include "posting/IndiceConsolidado.h"
+
 #include <QString>
 #include <functional>
 
@@ -28,4 +30,5 @@ private:
 
     ContextoRecepcion& c;
     bool mAbandonada = false;
+    IndiceConsolidado mIndice;   // the consolidated grid's rows, for one load
 };

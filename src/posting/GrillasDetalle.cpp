@@ -1,4 +1,5 @@
 #include "posting/GrillasDetalle.h"
+#include "posting/IndiceConsolidado.h"
 
 #include "platform/AdoRecordset.h"
 #include "platform/MSFlexGrid.h"
@@ -110,7 +111,7 @@ void GrillasDetalle::OrdenaConsolidado(MSFlexGrid& MSFlexGrid2)
 
 bool GrillasDetalle::AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& RsOrigen, const QString& CampoClave,
                                         const QString& CampoCantidad, const QString& ColorFila,
-                                        const Moneda& CantidadExtra, bool mConsulta)
+                                        const Moneda& CantidadExtra, bool mConsulta, IndiceConsolidado* Indice)
 {
     const QVariant claveValor = RsOrigen.Valor(CampoClave);
     const int color = vb::CLng(ColorFila);
@@ -125,48 +126,72 @@ bool GrillasDetalle::AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& R
     const bool esTarea = Iguales(CampoCantidad, QStringLiteral("Horas"));
     const bool esArticulo = Iguales(CampoCantidad, QStringLiteral("Cantidad"));
     const int colClave = esObservacion ? kDescripcion : kCodigo;
+    enum { Simple, Tarea, Articulo, Ninguno } modo;
+    if (esObservacion || CampoCantidad.isEmpty())
+        modo = Simple;
+    else if (esTarea)
+        modo = Tarea;
+    else if (esArticulo)
+        modo = Articulo;
+    else
+        modo = Ninguno;
 
-    int ultima = -1;
-    for (int i = 1; i < filas; ++i) {
-        ultima = i;
-        if (MSFlexGrid2.colorFondo(i, 0) != color)
-            continue;
-        if (!Iguales(MSFlexGrid2.TextMatrix(i, colClave), clave))
-            continue;
-        if (esObservacion || CampoCantidad.isEmpty()) {
-            MSFlexGrid2.MueveA(i, 0);
-            return true;
-        }
-        if (esTarea) {
-            const double horas = Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Horas"))).aDouble() / 60.0;
-            const Moneda pedido = Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kPedido)) + Moneda::desdeDouble(horas);
-            MSFlexGrid2.setTextMatrix(i, kPedido, pedido.aTexto());
-            MSFlexGrid2.MueveA(i, 0);
-            return true;
-        }
-        if (esArticulo) {
-            if (!Iguales(vb::Trim(MSFlexGrid2.TextMatrix(i, kUD)), vb::Trim(Nz(RsOrigen, QStringLiteral("IdUnidad")))))
-                continue;
-            if (!mConsulta) {
-                const Moneda pendiente = Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Cantidad")))
-                                         - Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("recepcionado")));
-                MSFlexGrid2.setTextMatrix(i, kPedido,
-                                          (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kPedido)) + pendiente).aTexto());
-                MSFlexGrid2.setTextMatrix(
-                    i, kCantidad, (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kCantidad)) + CantidadExtra).aTexto());
-            } else {
-                MSFlexGrid2.setTextMatrix(i, kCantidad,
-                                          (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kCantidad))
-                                           + Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Cantidad"))))
-                                              .aTexto());
+    const auto coincide = [&](int i) {
+        if (MSFlexGrid2.colorFondo(i, 0) != color || !Iguales(MSFlexGrid2.TextMatrix(i, colClave), clave))
+            return false;
+        return modo != Articulo
+            || Iguales(vb::Trim(MSFlexGrid2.TextMatrix(i, kUD)), vb::Trim(Nz(RsOrigen, QStringLiteral("IdUnidad"))));
+    };
+    int hallada = -1;
+    if (modo != Ninguno) {
+        bool recorre = Indice == nullptr;
+        if (Indice) {
+            Indice->Actualiza(MSFlexGrid2);
+            hallada = modo == Articulo
+                          ? Indice->BuscaConUnidad(color, clave, Nz(RsOrigen, QStringLiteral("IdUnidad")))
+                          : Indice->Busca(color, colClave, clave);
+            // A row changed since it was read: look the slow way.
+            if (hallada >= filas || (hallada >= 0 && !coincide(hallada))) {
+                Indice->Limpia();
+                hallada = -1;
+                recorre = true;
             }
-            MSFlexGrid2.MueveA(i, 0);
-            return true;
+        }
+        for (int i = 1; recorre && i < filas; ++i) {
+            if (coincide(i)) {
+                hallada = i;
+                break;
+            }
         }
     }
-    if (ultima > 0)
-        MSFlexGrid2.MueveA(ultima, 0);
-    return false;
+    if (hallada < 0) {
+        if (filas > 1)
+            MSFlexGrid2.MueveA(filas - 1, 0);
+        return false;
+    }
+
+    const int i = hallada;
+    if (modo == Tarea) {
+        const double horas = Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Horas"))).aDouble() / 60.0;
+        const Moneda pedido = Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kPedido)) + Moneda::desdeDouble(horas);
+        MSFlexGrid2.setTextMatrix(i, kPedido, pedido.aTexto());
+    } else if (modo == Articulo) {
+        if (!mConsulta) {
+            const Moneda pendiente = Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Cantidad")))
+                                     - Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("recepcionado")));
+            MSFlexGrid2.setTextMatrix(i, kPedido,
+                                      (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kPedido)) + pendiente).aTexto());
+            MSFlexGrid2.setTextMatrix(
+                i, kCantidad, (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kCantidad)) + CantidadExtra).aTexto());
+        } else {
+            MSFlexGrid2.setTextMatrix(i, kCantidad,
+                                      (Utilidades::ACurrency(MSFlexGrid2.TextMatrix(i, kCantidad))
+                                       + Utilidades::ACurrency(Nz(RsOrigen, QStringLiteral("Cantidad"))))
+                                          .aTexto());
+        }
+    }
+    MSFlexGrid2.MueveA(i, 0);
+    return true;
 }
 
 bool GrillasDetalle::Bandera(const QString& celda)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class AdoRecordset;
+class IndiceConsolidado;
 class MSFlexGrid;
 
 class GrillasDetalle {
@@ -57,9 +58,11 @@ public:
 
     // Merges the recordset's current row into the consolidated row with the
     // same key (and colour, and unit for articles); false when none matched.
+    // A load passes its index so that each record does not scan every row.
     static bool AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& RsOrigen, const QString& CampoClave,
                                    const QString& CampoCantidad, const QString& ColorFila,
-                                   const Moneda& CantidadExtra, bool mConsulta);
+                                   const Moneda& CantidadExtra, bool mConsulta,
+                                   IndiceConsolidado* Indice = nullptr);
 
     // A flag cell read as a truth value ("1" true; an empty cell false).
     static bool Bandera(const QString& celda);

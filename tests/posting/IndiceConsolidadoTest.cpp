@@ -1,0 +1,91 @@
+// The consolidated grid filled through the load's index ends exactly as the
+// row-by-row scan leaves it: same matches, same sums, same current row.
+#include "PruebaRecepcion.h"
+
+#include "platform/AdoRecordset.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/IndiceConsolidado.h"
+
+using G = GrillasDetalle;
+
+namespace {
+
+class IndiceDelConsolidado : public PruebaRecepcion {
+protected:
+    // One record into a grid the way the loader does it: merged, or a new row.
+    bool acumula(MSFlexGrid& g, AdoRecordset& rs, IndiceConsolidado* indice)
+    {
+        const QString tipo = rs.Valor(QStringLiteral("Tipo")).toString();
+        const QString campo = tipo == u"A" ? QStringLiteral("IdArticulo")
+                              : tipo == u"S" ? QStringLiteral("IdTarea")
+                                             : QStringLiteral("Observacion");
+        const QString cantidad = tipo == u"A" ? QStringLiteral("Cantidad")
+                                 : tipo == u"S" ? QStringLiteral("Horas")
+                                                : QString();
+        const int color = tipo == u"A" ? G::ColorArticulos : tipo == u"S" ? G::ColorServicios : G::ColorOtros;
+        if (G::AcumulaConsolidado(g, rs, campo, cantidad, QString::number(color), Moneda(1), false, indice))
+            return true;
+        const int f = G::AgregaFila(g);
+        G::Pinta(g, f, G::kOCs, color);
+        const QString clave = vb::Trim(Utilidades::NzTexto(rs.Valor(campo)));
+        g.setTextMatrix(f, tipo == u"T" ? G::kDescripcion : G::kCodigo, clave);
+        g.setTextMatrix(f, G::kUD, Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
+        g.setTextMatrix(f, G::kPedido, QStringLiteral("1"));
+        return false;
+    }
+
+    static void iguales(const MSFlexGrid& a, const MSFlexGrid& b, int paso)
+    {
+        ASSERT_EQ(a.Rows(), b.Rows()) << paso;
+        EXPECT_EQ(a.Row(), b.Row()) << paso;
+        for (int i = 0; i < a.Rows(); ++i)
+            for (int j = 0; j < G::ColumnasConsolidada; ++j)
+                EXPECT_EQ(a.TextMatrix(i, j), b.TextMatrix(i, j)) << paso << ": " << i << "," << j;
+    }
+};
+
+TEST_F(IndiceDelConsolidado, DejaLaGrillaComoLaRecorrida)
+{
+    MSFlexGrid conIndice;
+    G::FormateaGrillas(g1, g2, false);
+    G::FormateaGrillas(g1, conIndice, false);
+    G::EscribeTituloConsolidado(g2);
+    G::EscribeTituloConsolidado(conIndice);
+    IndiceConsolidado indice;
+
+    // Codes in both cases and with blanks, units that differ, a task and an
+    // observation sharing a code's text, a null key.
+    AdoRecordset rs;
+    ModGlobal::gDB().AbrirRecordset(
+        QStringLiteral(
+            "SELECT 'A' AS Tipo, 'TORN-001' AS IdArticulo, NULL AS IdTarea, NULL AS Observacion, 'UN' AS IdUnidad, "
+            "10 AS Cantidad, 2 AS recepcionado, 0 AS Horas "
+            "UNION ALL SELECT 'A', 'torn-001 ', NULL, NULL, 'un', 5, 0, 0 "
+            "UNION ALL SELECT 'A', 'TORN-001', NULL, NULL, 'CAJ', 3, 0, 0 "
+            "UNION ALL SELECT 'S', NULL, 'TORN-001', NULL, NULL, 0, 0, 90 "
+            "UNION ALL SELECT 'T', NULL, NULL, 'TORN-001', NULL, 0, 0, 0 "
+            "UNION ALL SELECT 'A', 'ÑANDÚ', NULL, NULL, 'UN', 1, 0, 0 "
+            "UNION ALL SELECT 'A', 'ñandú', NULL, NULL, 'UN', 4, 1, 0 "
+            "UNION ALL SELECT 'S', NULL, 'torn-001', NULL, NULL, 0, 0, 30 "
+            "UNION ALL SELECT 'T', NULL, NULL, ' torn-001', NULL, 0, 0, 0 "
+            "UNION ALL SELECT 'A', NULL, NULL, NULL, 'UN', 1, 0, 0 "
+            "UNION ALL SELECT 'A', 'TORN-001', NULL, NULL, 'CAJ', 7, 0, 0 "
+            "UNION ALL SELECT 'A', 'CLAV-200', NULL, NULL, 'KG', 2, 0, 0"),
+        rs);
+    int paso = 0;
+    while (!rs.EOF_()) {
+        ++paso;
+        EXPECT_EQ(acumula(conIndice, rs, &indice), acumula(g2, rs, nullptr)) << paso;
+        iguales(conIndice, g2, paso);
+        if (paso == 6) {
+            // The operator sorts the grid halfway: rows move under the index.
+            G::OrdenaConsolidado(g2);
+            G::OrdenaConsolidado(conIndice);
+        }
+        rs.MoveNext();
+    }
+    EXPECT_EQ(g2.Rows(), 9);   // header and title, and the seven records that matched no row
+}
+
+} // namespace
