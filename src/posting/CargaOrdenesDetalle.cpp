@@ -73,6 +73,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     const QString filtro = FiltroProveedor();
     mAbandonada = false;
     mIndice.Limpia();
+    mEquivalencias.clear();
     bool alguna = false;
     bool sigue = true;
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
@@ -207,12 +208,20 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
                         pesableValor.isNull() ? QStringLiteral("0") : Utilidades::NzTexto(pesableValor));
         const bool pesable = !pesableValor.isNull() && G::Bandera(Utilidades::NzTexto(pesableValor));
 
-        // Unit equivalence between the line's unit and its base unit.
-        QString operador;
-        QString base = udBase;
-        double coeficiente = 0;
-        bool sinUnidad = false;
-        if (Stock::IdArticuloTieneEquivalencias(codigo25, unidad, operador, base, coeficiente, sinUnidad)) {
+        // Unit equivalence between the line's unit and its base unit, looked
+        // up once per load for each article, unit and base unit.
+        const QString claveEquivalencia = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + udBase;
+        auto equivalencia = mEquivalencias.constFind(claveEquivalencia);
+        if (equivalencia == mEquivalencias.constEnd()) {
+            Equivalencia e;
+            QString base = udBase;
+            bool sinUnidad = false;
+            e.tiene = Stock::IdArticuloTieneEquivalencias(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
+            equivalencia = mEquivalencias.insert(claveEquivalencia, e);
+        }
+        const QString operador = equivalencia->operador;
+        const double coeficiente = equivalencia->coeficiente;
+        if (equivalencia->tiene) {
             g.setTextMatrix(f, G::cCantUdVta, QStringLiteral("0"));
             g.setTextMatrix(f, G::cTipoCoeficiente, operador);
             g.setTextMatrix(f, G::cUdsXBl, Moneda::desdeDouble(coeficiente).aTexto());

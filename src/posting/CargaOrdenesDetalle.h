@@ -4,6 +4,7 @@
 // flags, pending quantity and unit equivalence), task lines and observations.
 #include "posting/IndiceConsolidado.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -31,4 +32,12 @@ private:
     ContextoRecepcion& c;
     bool mAbandonada = false;
     IndiceConsolidado mIndice;   // the consolidated grid's rows, for one load
+    // Unit equivalences already looked up in this load, by article, unit and
+    // base unit: every order that carries the article asks the same.
+    struct Equivalencia {
+        bool tiene = false;
+        QString operador;
+        double coeficiente = 0;
+    };
+    QHash<QString, Equivalencia> mEquivalencias;
 };
