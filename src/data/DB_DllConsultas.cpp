@@ -6,6 +6,7 @@
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 
+#include <QStringMatcher>
 #include <cstdlib>
 #include <optional>
 
@@ -113,12 +114,16 @@ enum class Reescritura { QuitaAdmin, Sinonimos, Ninguna };
 
 Reescritura ReescrituraDeComando(const QString& s)
 {
-    // Posting batches run to megabytes: each search is made only when its answer counts.
-    if (!Contiene(s, QStringLiteral("DROP")) || !Contiene(s, QStringLiteral("CREATE")))
+    // Posting batches run to megabytes: each search is made only when its answer
+    // counts, with a skipping matcher (letter case aside, as Contiene).
+    const auto contiene = [&s](const char16_t* palabra) {
+        return QStringMatcher(QStringView(palabra), Qt::CaseInsensitive).indexIn(s) >= 0;
+    };
+    if (!contiene(u"DROP") || !contiene(u"CREATE"))
         return Reescritura::QuitaAdmin;
-    if (Contiene(s, QStringLiteral("@ADMIN_")))
+    if (contiene(u"@ADMIN_"))
         return Reescritura::QuitaAdmin;
-    return Contiene(s, QStringLiteral("DELETE")) ? Reescritura::Ninguna : Reescritura::Sinonimos;
+    return contiene(u"DELETE") ? Reescritura::Ninguna : Reescritura::Sinonimos;
 }
 
 } // namespace

@@ -191,7 +191,7 @@ std::vector<Token> tokeniza(const QString& s)
             continue;
         } else {
             ++i;
-            if (i < n) {
+            if (i < n && (c == u'<' || c == u'>' || c == u'!' || c == u'|')) {
                 const QStringView dos = QStringView(s).mid(ini, 2);
                 if (dos == u"<>" || dos == u"<=" || dos == u">=" || dos == u"!=" || dos == u"!<"
                     || dos == u"!>" || dos == u"||")
