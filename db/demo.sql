@@ -253,7 +253,7 @@ INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, 
     ('OC  ', '000100000104X', 1, 'PRV003', 'LAMP-LED                 ', 'Lámpara LED 9 W luz fría E27', 'CAJ ', 'UN  ', 10, 3, 0, 43500, 9135.0, 14500, 14500, 'EN COLECTORA|0001-X|1   '),
     ('OC  ', '000100000090X', 1, 'PRV003', 'LAMP-LED                 ', 'Lámpara LED 9 W luz fría E27', 'CAJ ', 'UN  ', 10, 2, 0, 28000, 5880.0, 14000, 14000, NULL),
     ('OC  ', '000100000091X', 1, 'PRV001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 300, 0, 3750.0, 787.5, 12.5, 12.5, NULL),
-    ('OC  ', '000100000080X', 1, 'PRV001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 40, 0, 500.0, 105.0, 12.5, 12.5, 'RECEPCIONADO|000100000001X');
+    ('OC  ', '000100000080X', 1, 'PRV001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 40, 40, 500.0, 105.0, 12.5, 12.5, 'RECEPCIONADO|000100000001X');
 
 INSERT INTO C_MV_CPTETAREAS (TC, IDCOMPROBANTE, CUENTA, IDTAREA, DESCRIPCION, HORAS, VALORHORA) VALUES
     ('OC  ', '000100000103A', 'PRV002', 'FLET', 'Flete hasta depósito central', 60, 18000);
