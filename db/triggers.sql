@@ -32,6 +32,29 @@ SELECT s.IdComprobante_Origen, s.IdArticulo, s.IdUnidad,
    AND s.IdComprobante_Origen IS NOT NULL AND s.IdArticulo IS NOT NULL AND s.IdUnidad IS NOT NULL
  GROUP BY s.IdComprobante_Origen, s.IdArticulo, s.IdUnidad;
 
+-- One place refills the order lines of a group: whenever its running total
+-- changes, its lines are filled again in line order from it.
+CREATE TRIGGER IF NOT EXISTS TR_RECEPCIONADO_OC_TOTAL_REPARTE AFTER UPDATE OF Total ON RECEPCIONADO_OC_TOTAL
+BEGIN
+    UPDATE C_MV_CPTEINSUMOS
+       SET RECEPCIONADO = (
+           WITH p(previo) AS (
+               SELECT IFNULL(SUM(IFNULL(o.CANTIDAD, 0)), 0) FROM C_MV_CPTEINSUMOS o
+                WHERE o.TC = C_MV_CPTEINSUMOS.TC AND o.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
+                  AND o.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND o.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
+                  AND o.ID < C_MV_CPTEINSUMOS.ID)
+           SELECT CASE
+               WHEN EXISTS (SELECT 1 FROM C_MV_CPTEINSUMOS n
+                             WHERE n.TC = C_MV_CPTEINSUMOS.TC AND n.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
+                               AND n.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND n.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
+                               AND n.ID > C_MV_CPTEINSUMOS.ID)
+                   THEN MIN(MAX(NEW.Total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
+               ELSE MAX(NEW.Total - p.previo, 0)
+           END FROM p)
+     WHERE TC = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
+       AND IDARTICULO = NEW.IdArticulo AND IDUNIDAD = NEW.IdUnidad;
+END;
+
 CREATE TRIGGER IF NOT EXISTS TR_V_MV_STOCK_RECEPCIONADO_ALTA AFTER INSERT ON V_MV_STOCK
 WHEN rtrim(NEW.TC) = 'IR' AND rtrim(NEW.Tc_Origen) = 'OC'
 BEGIN
@@ -42,28 +65,6 @@ BEGIN
        SET Total = ROUND(Total + IFNULL(NEW.Cantidad, 0), 4)
      WHERE rtrim(NEW.TC) = 'IR' AND rtrim(NEW.Tc_Origen) = 'OC' AND IFNULL(NEW.Anulado, 0) = 0
        AND IdComprobante_Origen = NEW.IdComprobante_Origen AND IdArticulo = NEW.IdArticulo AND IdUnidad = NEW.IdUnidad;
-    UPDATE C_MV_CPTEINSUMOS
-       SET RECEPCIONADO = (
-           WITH t(total) AS (
-               SELECT IFNULL((SELECT r.Total FROM RECEPCIONADO_OC_TOTAL r
-                               WHERE r.IdComprobante_Origen = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                                 AND r.IdArticulo = C_MV_CPTEINSUMOS.IDARTICULO
-                                 AND r.IdUnidad = C_MV_CPTEINSUMOS.IDUNIDAD), 0)),
-           p(previo) AS (
-               SELECT IFNULL(SUM(IFNULL(o.CANTIDAD, 0)), 0) FROM C_MV_CPTEINSUMOS o
-                WHERE o.TC = C_MV_CPTEINSUMOS.TC AND o.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                  AND o.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND o.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                  AND o.ID < C_MV_CPTEINSUMOS.ID)
-           SELECT CASE
-               WHEN EXISTS (SELECT 1 FROM C_MV_CPTEINSUMOS n
-                             WHERE n.TC = C_MV_CPTEINSUMOS.TC AND n.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                               AND n.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND n.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                               AND n.ID > C_MV_CPTEINSUMOS.ID)
-                   THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
-               ELSE MAX(t.total - p.previo, 0)
-           END FROM t, p)
-     WHERE TC = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
-       AND IDARTICULO = NEW.IdArticulo AND IDUNIDAD = NEW.IdUnidad;
 END;
 
 CREATE TRIGGER IF NOT EXISTS TR_V_MV_STOCK_RECEPCIONADO_BAJA AFTER DELETE ON V_MV_STOCK
@@ -76,28 +77,6 @@ BEGIN
        SET Total = ROUND(Total - IFNULL(OLD.Cantidad, 0), 4)
      WHERE rtrim(OLD.TC) = 'IR' AND rtrim(OLD.Tc_Origen) = 'OC' AND IFNULL(OLD.Anulado, 0) = 0
        AND IdComprobante_Origen = OLD.IdComprobante_Origen AND IdArticulo = OLD.IdArticulo AND IdUnidad = OLD.IdUnidad;
-    UPDATE C_MV_CPTEINSUMOS
-       SET RECEPCIONADO = (
-           WITH t(total) AS (
-               SELECT IFNULL((SELECT r.Total FROM RECEPCIONADO_OC_TOTAL r
-                               WHERE r.IdComprobante_Origen = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                                 AND r.IdArticulo = C_MV_CPTEINSUMOS.IDARTICULO
-                                 AND r.IdUnidad = C_MV_CPTEINSUMOS.IDUNIDAD), 0)),
-           p(previo) AS (
-               SELECT IFNULL(SUM(IFNULL(o.CANTIDAD, 0)), 0) FROM C_MV_CPTEINSUMOS o
-                WHERE o.TC = C_MV_CPTEINSUMOS.TC AND o.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                  AND o.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND o.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                  AND o.ID < C_MV_CPTEINSUMOS.ID)
-           SELECT CASE
-               WHEN EXISTS (SELECT 1 FROM C_MV_CPTEINSUMOS n
-                             WHERE n.TC = C_MV_CPTEINSUMOS.TC AND n.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                               AND n.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND n.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                               AND n.ID > C_MV_CPTEINSUMOS.ID)
-                   THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
-               ELSE MAX(t.total - p.previo, 0)
-           END FROM t, p)
-     WHERE TC = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
-       AND IDARTICULO = OLD.IdArticulo AND IDUNIDAD = OLD.IdUnidad;
 END;
 
 CREATE TRIGGER IF NOT EXISTS TR_V_MV_STOCK_RECEPCIONADO_CAMBIO
@@ -118,48 +97,4 @@ BEGIN
        SET Total = ROUND(Total + IFNULL(NEW.Cantidad, 0), 4)
      WHERE rtrim(NEW.TC) = 'IR' AND rtrim(NEW.Tc_Origen) = 'OC' AND IFNULL(NEW.Anulado, 0) = 0
        AND IdComprobante_Origen = NEW.IdComprobante_Origen AND IdArticulo = NEW.IdArticulo AND IdUnidad = NEW.IdUnidad;
-    UPDATE C_MV_CPTEINSUMOS
-       SET RECEPCIONADO = (
-           WITH t(total) AS (
-               SELECT IFNULL((SELECT r.Total FROM RECEPCIONADO_OC_TOTAL r
-                               WHERE r.IdComprobante_Origen = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                                 AND r.IdArticulo = C_MV_CPTEINSUMOS.IDARTICULO
-                                 AND r.IdUnidad = C_MV_CPTEINSUMOS.IDUNIDAD), 0)),
-           p(previo) AS (
-               SELECT IFNULL(SUM(IFNULL(o.CANTIDAD, 0)), 0) FROM C_MV_CPTEINSUMOS o
-                WHERE o.TC = C_MV_CPTEINSUMOS.TC AND o.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                  AND o.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND o.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                  AND o.ID < C_MV_CPTEINSUMOS.ID)
-           SELECT CASE
-               WHEN EXISTS (SELECT 1 FROM C_MV_CPTEINSUMOS n
-                             WHERE n.TC = C_MV_CPTEINSUMOS.TC AND n.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                               AND n.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND n.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                               AND n.ID > C_MV_CPTEINSUMOS.ID)
-                   THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
-               ELSE MAX(t.total - p.previo, 0)
-           END FROM t, p)
-     WHERE TC = 'OC' AND IDCOMPROBANTE = OLD.IdComprobante_Origen
-       AND IDARTICULO = OLD.IdArticulo AND IDUNIDAD = OLD.IdUnidad;
-    UPDATE C_MV_CPTEINSUMOS
-       SET RECEPCIONADO = (
-           WITH t(total) AS (
-               SELECT IFNULL((SELECT r.Total FROM RECEPCIONADO_OC_TOTAL r
-                               WHERE r.IdComprobante_Origen = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                                 AND r.IdArticulo = C_MV_CPTEINSUMOS.IDARTICULO
-                                 AND r.IdUnidad = C_MV_CPTEINSUMOS.IDUNIDAD), 0)),
-           p(previo) AS (
-               SELECT IFNULL(SUM(IFNULL(o.CANTIDAD, 0)), 0) FROM C_MV_CPTEINSUMOS o
-                WHERE o.TC = C_MV_CPTEINSUMOS.TC AND o.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                  AND o.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND o.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                  AND o.ID < C_MV_CPTEINSUMOS.ID)
-           SELECT CASE
-               WHEN EXISTS (SELECT 1 FROM C_MV_CPTEINSUMOS n
-                             WHERE n.TC = C_MV_CPTEINSUMOS.TC AND n.IDCOMPROBANTE = C_MV_CPTEINSUMOS.IDCOMPROBANTE
-                               AND n.IDARTICULO = C_MV_CPTEINSUMOS.IDARTICULO AND n.IDUNIDAD = C_MV_CPTEINSUMOS.IDUNIDAD
-                               AND n.ID > C_MV_CPTEINSUMOS.ID)
-                   THEN MIN(MAX(t.total - p.previo, 0), IFNULL(C_MV_CPTEINSUMOS.CANTIDAD, 0))
-               ELSE MAX(t.total - p.previo, 0)
-           END FROM t, p)
-     WHERE TC = 'OC' AND IDCOMPROBANTE = NEW.IdComprobante_Origen
-       AND IDARTICULO = NEW.IdArticulo AND IDUNIDAD = NEW.IdUnidad;
 END;
