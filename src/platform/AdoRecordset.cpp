@@ -126,6 +126,52 @@ int Datos::columna(const QString& nombre) const
     return it2 != indice.constEnd() ? it2.value() : -1;
 }
 
+namespace {
+// Declared types whose ADO type, size and reading do not depend on a length.
+struct TipoFijo {
+    const char16_t* nombre;
+    int tipo;
+    long long tamano;
+    LecturaColumna lectura;
+};
+
+const TipoFijo* TipoFijoDe(const QString& base)
+{
+    constexpr long long kLargo = 2147483647;
+    static const TipoFijo tabla[] = {
+        {u"TEXT", ado::adLongVarChar, kLargo, LecturaColumna::Texto},
+        {u"CLOB", ado::adLongVarChar, kLargo, LecturaColumna::Texto},
+        {u"NTEXT", ado::adLongVarWChar, kLargo, LecturaColumna::Texto},
+        {u"INT", ado::adInteger, 4, LecturaColumna::Entero},
+        {u"INTEGER", ado::adInteger, 4, LecturaColumna::Entero},
+        {u"MEDIUMINT", ado::adInteger, 4, LecturaColumna::Entero},
+        {u"SMALLINT", ado::adSmallInt, 2, LecturaColumna::Entero},
+        {u"TINYINT", ado::adUnsignedTinyInt, 1, LecturaColumna::Entero},
+        {u"BIGINT", ado::adBigInt, 8, LecturaColumna::EnteroLargo},
+        {u"BIT", ado::adBoolean, 2, LecturaColumna::Logico},
+        {u"BOOLEAN", ado::adBoolean, 2, LecturaColumna::Logico},
+        {u"MONEY", ado::adCurrency, 8, LecturaColumna::Real},
+        {u"SMALLMONEY", ado::adCurrency, 8, LecturaColumna::Real},
+        {u"DECIMAL", ado::adNumeric, 19, LecturaColumna::Real},
+        {u"NUMERIC", ado::adNumeric, 19, LecturaColumna::Real},
+        {u"FLOAT", ado::adDouble, 8, LecturaColumna::Real},
+        {u"DOUBLE", ado::adDouble, 8, LecturaColumna::Real},
+        {u"REAL", ado::adSingle, 4, LecturaColumna::Real},
+        {u"DATETIME", ado::adDBTimeStamp, 16, LecturaColumna::Fecha},
+        {u"SMALLDATETIME", ado::adDBTimeStamp, 16, LecturaColumna::Fecha},
+        {u"DATETIME2", ado::adDBTimeStamp, 16, LecturaColumna::Fecha},
+        {u"TIMESTAMP", ado::adDBTimeStamp, 16, LecturaColumna::Fecha},
+        {u"DATE", ado::adDBDate, 6, LecturaColumna::Fecha},
+        {u"TIME", ado::adDBTime, 6, LecturaColumna::Texto},
+        {u"UNIQUEIDENTIFIER", ado::adGUID, 16, LecturaColumna::Texto},
+    };
+    for (const TipoFijo& t : tabla)
+        if (base == QStringView(t.nombre))
+            return &t;
+    return nullptr;
+}
+} // namespace
+
 void Datos::tipoDeclarado(const QString& declarado, int& tipo, long long& tamano, LecturaColumna& lectura)
 {
     QString d = declarado.trimmed().toUpper();
@@ -159,66 +205,10 @@ void Datos::tipoDeclarado(const QString& declarado, int& tipo, long long& tamano
             tamano = largo > 0 ? largo : (base == u"SYSNAME" ? 128 : 1);
         }
         lectura = LecturaColumna::Texto;
-    } else if (base == u"TEXT" || base == u"CLOB") {
-        tipo = ado::adLongVarChar;
-        tamano = kLargo;
-        lectura = LecturaColumna::Texto;
-    } else if (base == u"NTEXT") {
-        tipo = ado::adLongVarWChar;
-        tamano = kLargo;
-        lectura = LecturaColumna::Texto;
-    } else if (base == u"INT" || base == u"INTEGER" || base == u"MEDIUMINT") {
-        tipo = ado::adInteger;
-        tamano = 4;
-        lectura = LecturaColumna::Entero;
-    } else if (base == u"SMALLINT") {
-        tipo = ado::adSmallInt;
-        tamano = 2;
-        lectura = LecturaColumna::Entero;
-    } else if (base == u"TINYINT") {
-        tipo = ado::adUnsignedTinyInt;
-        tamano = 1;
-        lectura = LecturaColumna::Entero;
-    } else if (base == u"BIGINT") {
-        tipo = ado::adBigInt;
-        tamano = 8;
-        lectura = LecturaColumna::EnteroLargo;
-    } else if (base == u"BIT" || base == u"BOOLEAN") {
-        tipo = ado::adBoolean;
-        tamano = 2;
-        lectura = LecturaColumna::Logico;
-    } else if (base == u"MONEY" || base == u"SMALLMONEY") {
-        tipo = ado::adCurrency;
-        tamano = 8;
-        lectura = LecturaColumna::Real;
-    } else if (base == u"DECIMAL" || base == u"NUMERIC") {
-        tipo = ado::adNumeric;
-        tamano = 19;
-        lectura = LecturaColumna::Real;
-    } else if (base == u"FLOAT" || base == u"DOUBLE") {
-        tipo = ado::adDouble;
-        tamano = 8;
-        lectura = LecturaColumna::Real;
-    } else if (base == u"REAL") {
-        tipo = ado::adSingle;
-        tamano = 4;
-        lectura = LecturaColumna::Real;
-    } else if (base == u"DATETIME" || base == u"SMALLDATETIME" || base == u"DATETIME2" || base == u"TIMESTAMP") {
-        tipo = ado::adDBTimeStamp;
-        tamano = 16;
-        lectura = LecturaColumna::Fecha;
-    } else if (base == u"DATE") {
-        tipo = ado::adDBDate;
-        tamano = 6;
-        lectura = LecturaColumna::Fecha;
-    } else if (base == u"TIME") {
-        tipo = ado::adDBTime;
-        tamano = 6;
-        lectura = LecturaColumna::Texto;
-    } else if (base == u"UNIQUEIDENTIFIER") {
-        tipo = ado::adGUID;
-        tamano = 16;
-        lectura = LecturaColumna::Texto;
+    } else if (const TipoFijo* f = TipoFijoDe(base)) {
+        tipo = f->tipo;
+        tamano = f->tamano;
+        lectura = f->lectura;
     } else if (base == u"BLOB" || base == u"IMAGE") {
         tipo = ado::adLongVarBinary;
         tamano = kLargo;
