@@ -1,5 +1,8 @@
 #include "BaseDePrueba.h"
 
+#include "data/DB_Dll.h"
+#include "startup/ModGlobal.h"
+
 #include "platform/BaseEmbebida.h"
 
 #include <QDir>
@@ -94,6 +97,16 @@ QString BaseDePrueba::rutaBase() const
 QString BaseDePrueba::cadenaConexion() const
 {
     return QStringLiteral("PROVIDER=SQLite;Data Source=") + rutaBase() + QLatin1Char(';');
+}
+
+void BaseDePrueba::conectaBasePrincipal()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    db.gCnn = AdoConnection();
+    db.gCnn.Open(cadenaConexion());
+    db.gOpenFlag = true;
+    db.gEsAdmin = true;
+    db.gConnString = cadenaConexion();
 }
 
 QSqlDatabase BaseDePrueba::conexion()

@@ -30,6 +30,9 @@ protected:
     QString rutaBase() const;
     // The connection text of the test database for the program's ADO layer.
     QString cadenaConexion() const;
+    // Opens the program's main data-access object on the test database, as an
+    // administrator (what the start-up leaves behind for the rest of the program).
+    void conectaBasePrincipal();
 
     // A connection to the test database (QSQLITE, collation registered), opened
     // on first use and closed at the end of the test.

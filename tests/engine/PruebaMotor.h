@@ -24,11 +24,7 @@ protected:
             return;
         mInstalado = std::make_unique<OperadorGuionado::Instalado>();
         op = mInstalado->get();
-        DB_Dll& db = ModGlobal::gDB();
-        db.gCnn = AdoConnection();
-        db.gCnn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=") + rutaBase() + QStringLiteral(";"));
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
+        conectaBasePrincipal();
         ModGlobal::gUNegocio = QStringLiteral("   1");
         ModGlobal::gUsuarioLogeado = QStringLiteral("OPERADOR");
         ModGlobal::gCaja = QStringLiteral("1");

@@ -80,12 +80,7 @@ protected:
             return;
         mInstalado = std::make_unique<OperadorGuionado::Instalado>();
         op = mInstalado->get();
-        DB_Dll& db = ModGlobal::gDB();
-        db.gCnn = AdoConnection();
-        db.gCnn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=") + rutaBase() + QStringLiteral(";"));
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
-        db.gConnString = cadenaConexion();
+        conectaBasePrincipal();
         ModGlobal::gUNegocio = QStringLiteral("CEN ");
         ModGlobal::gUsuarioLogeado = QStringLiteral("SUPERVISOR");
         ModGlobal::gCaja = QStringLiteral("1");
