@@ -5,6 +5,8 @@
 #include "platform/ColacionEspanol.h"
 #include "platform/ErrVB.h"
 #include "platform/FuncionesSqlite.h"
+#include "platform/LoteOdbc.h"
+#include "platform/RegistroSentencias.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -466,6 +468,31 @@ AdoError AdoConnection::Impl::errorQt(const QSqlError& q, const QString& sentenc
         }
         break;
     }
+    return e;
+}
+
+AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
+{
+    AdoError e;
+    e.Source = fuente();
+    e.NativeError = x.nativo;
+    // Qt's driver speaks ODBC 2, whose states differ from the ODBC 3 ones OLE DB reports.
+    e.SQLState = x.estado;
+    if (e.SQLState.startsWith(QLatin1String("S00")))
+        e.SQLState.replace(0, 3, QStringLiteral("42S"));
+    else if (e.SQLState.startsWith(QLatin1String("S1")))
+        e.SQLState.replace(0, 2, QStringLiteral("HY"));
+    else if (e.SQLState == QLatin1String("37000"))
+        e.SQLState = QStringLiteral("42000");
+    e.Description = sinClave(x.texto);
+    if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState == QLatin1String("22001"))
+        e.Number = ado::DB_E_INTEGRITYVIOLATION;
+    else if (e.SQLState == QLatin1String("42S02"))
+        e.Number = ado::DB_E_NOTABLE;
+    else if (e.SQLState.startsWith(QLatin1String("08")))
+        e.Number = ado::E_FAIL;
+    else
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
     return e;
 }
 
@@ -948,11 +975,31 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
                                                                bool esConsulta, const QString& ocultaRowid)
 {
     exigeAbierta();
+    if (RegistroSentencias::activo() && dialecto != ado::Dialecto::Oracle)
+        RegistroSentencias::anota(texto);
     errores.Clear();
     verificaArchivo();
     afectadas = -1;
     if (!traduce) {
-        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
+        const QVariant manejador = db.driver() ? db.driver()->handle() : QVariant();
+        // The ODBC driver hands its connection handle over as a plain pointer.
+        if (db.driverName() == QLatin1String("QODBC") && manejador.isValid()
+            && manejador.metaType() == QMetaType::fromType<void*>()) {
+            ResultadoLoteOdbc r = EjecutaLoteOdbc(*static_cast<void* const*>(manejador.constData()), texto,
+                                                  commandTimeout);
+            if (r.ejecutado) {
+                for (const DiagnosticoOdbc& x : r.errores)
+                    errores.Add(errorOdbc(x));
+                afectadas = r.afectadas;
+                if (!errores.isEmpty()) {
+                    const AdoError& e = errores.Item(0);
+                    throw ErrVB(e.Number, e.Description, e.Source);
+                }
+                return r.ultimo;
+            }
+        }
+        QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(texto))
             falla(errorQt(q.lastError(), texto));
@@ -1285,7 +1332,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
         // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        db.setDatabaseName(resto.join(u';') + u';');
+        // No closing ";": some drivers (MariaDB's) refuse a text that ends in one.
+        db.setDatabaseName(resto.join(u';'));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(d->connectionTimeout > 0 ? d->connectionTimeout : 5));
         if (!UserID.isEmpty())
             db.setUserName(UserID);

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct DiagnosticoOdbc;
 struct sqlite3_stmt;
 class QSqlQuery;
 class QSqlError;
@@ -53,6 +54,8 @@ struct AdoField::Datos {
     // `ocultaRowid`: the column of that name holds row ids, kept apart from the fields.
     int leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid);
     void leeQt(QSqlQuery& q);
+    // A column as an ODBC driver describes it (SQL type; Qt's meta type when known, else 0).
+    void agregaColumnaOdbc(const QString& nombre, int tipoSql, int metaTipo, long long largo);
     static QVariant valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, long long ancho);
     static void tipoDeclarado(const QString& declarado, int& tipo, long long& tamano, LecturaColumna& lectura);
 };
@@ -100,6 +103,7 @@ struct AdoConnection::Impl {
     AdoError errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const;
     QString tablaDeIndice(const QString& indice) const;
     AdoError errorQt(const QSqlError& e, const QString& sentencia) const;
+    AdoError errorOdbc(const DiagnosticoOdbc& x) const;
     QString sinClave(QString texto) const;
     QString fuente() const;
     void grabaFila(AdoField::Datos& d);

@@ -430,25 +430,29 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     return rc;
 }
 
+void Datos::agregaColumnaOdbc(const QString& nombre, int tipoSql, int metaTipo, long long largo)
+{
+    nombres << nombre;
+    const int tipo = tipoOdbc(tipoSql, metaTipo);
+    tipos << tipo;
+    if (largo <= 0) {
+        switch (tipo) {
+        case ado::adInteger: largo = 4; break;
+        case ado::adBigInt: case ado::adDouble: case ado::adCurrency: largo = 8; break;
+        case ado::adDBTimeStamp: largo = 16; break;
+        default: break;
+        }
+    }
+    tamanos << largo;
+    lecturas.push_back(LecturaColumna::Tal);
+}
+
 void Datos::leeQt(QSqlQuery& q)
 {
     const QSqlRecord r = q.record();
     for (int c = 0; c < r.count(); ++c) {
         const QSqlField f = r.field(c);
-        nombres << f.name();
-        const int tipo = tipoOdbc(f.typeID(), f.metaType().id());
-        tipos << tipo;
-        long long tamano = f.length();
-        if (tamano <= 0) {
-            switch (tipo) {
-            case ado::adInteger: tamano = 4; break;
-            case ado::adBigInt: case ado::adDouble: case ado::adCurrency: tamano = 8; break;
-            case ado::adDBTimeStamp: tamano = 16; break;
-            default: break;
-            }
-        }
-        tamanos << tamano;
-        lecturas.push_back(LecturaColumna::Tal);
+        agregaColumnaOdbc(f.name(), f.typeID(), f.metaType().id(), f.length());
     }
     preparaColumnas();
     while (q.next()) {

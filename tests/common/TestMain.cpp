@@ -5,6 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/OperadorGuionado.h"
+#include "platform/RegistroSentencias.h"
+
+namespace {
+// Names the running test beside each statement the data layer records.
+class OrigenDeSentencias : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& t) override
+    {
+        RegistroSentencias::setOrigen(QStringLiteral("%1.%2").arg(QString::fromUtf8(t.test_suite_name()),
+                                                                   QString::fromUtf8(t.name())));
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,5 +27,7 @@ int main(int argc, char** argv)
     // A test that forgets to script the operator must not hang on a real modal box.
     Operador::instala(std::make_unique<OperadorGuionado>());
     ::testing::InitGoogleTest(&argc, argv);
+    if (RegistroSentencias::activo())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new OrigenDeSentencias);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "platform/AdoConnection.h"
+#include "platform/RegistroSentencias.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 
@@ -23,6 +24,8 @@ protected:
         f.close();
         cn.Open(cadena());
         long long n = 0;
+        // SQLite's own table definitions: not statements the program sends.
+        const RegistroSentencias::Pausa sinRegistro;
         cn.Execute(QStringLiteral(
                        "CREATE TABLE T (C CHAR(4) COLLATE MODERN_SPANISH_CI_AS PRIMARY KEY, N INT, "
                        "D VARCHAR(20) COLLATE MODERN_SPANISH_CI_AS, CONSTRAINT trunc_T_C CHECK (length(C) <= 4));\n"
@@ -205,11 +208,15 @@ TEST_F(AdoSqlite, ErroresNativosDelServidor)
     EXPECT_EQ(cn.Errors()[0].NativeError, 208);
     EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Invalid object name 'NOEXISTE'."));
 
-    e = falla(QStringLiteral("SELEC * FROM T"));
-    EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
-    EXPECT_EQ(cn.Errors()[0].NativeError, 102);
+    {
+        // Deliberate syntax errors stay out of the dialect check's record.
+        const RegistroSentencias::Pausa sinRegistro;
+        e = falla(QStringLiteral("SELEC * FROM T"));
+        EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
+        EXPECT_EQ(cn.Errors()[0].NativeError, 102);
 
-    e = falla(QStringLiteral("SELECT * FROM T WHERE"));
+        e = falla(QStringLiteral("SELECT * FROM T WHERE"));
+    }
     EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
     EXPECT_TRUE(cn.Errors()[0].NativeError == 102 || cn.Errors()[0].NativeError == 156);
 

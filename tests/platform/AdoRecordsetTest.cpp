@@ -1,5 +1,6 @@
 #include "platform/AdoConnection.h"
 #include "platform/AdoRecordset.h"
+#include "platform/RegistroSentencias.h"
 #include "platform/ErrVB.h"
 
 #include <QDateTime>
@@ -21,10 +22,14 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
         cn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=%1;").arg(ruta));
-        ejecuta("CREATE TABLE TIPOS (ID INTEGER PRIMARY KEY AUTOINCREMENT, COD CHAR(4) COLLATE MODERN_SPANISH_CI_AS, "
-                "NCOD NCHAR(3), NOMBRE VARCHAR(30) COLLATE MODERN_SPANISH_CI_AS, NNOM NVARCHAR(40), N INT, "
-                "CHICO SMALLINT, GRANDE BIGINT, ACTIVO BIT, PRECIO MONEY, CANT DECIMAL(18,4), PESO FLOAT, "
-                "FECHA DATETIME, NOTA TEXT, DEF INT DEFAULT 42)");
+        {
+            // SQLite's own table definition: not a statement the program sends.
+            const RegistroSentencias::Pausa sinRegistro;
+            ejecuta("CREATE TABLE TIPOS (ID INTEGER PRIMARY KEY AUTOINCREMENT, COD CHAR(4) COLLATE MODERN_SPANISH_CI_AS, "
+                    "NCOD NCHAR(3), NOMBRE VARCHAR(30) COLLATE MODERN_SPANISH_CI_AS, NNOM NVARCHAR(40), N INT, "
+                    "CHICO SMALLINT, GRANDE BIGINT, ACTIVO BIT, PRECIO MONEY, CANT DECIMAL(18,4), PESO FLOAT, "
+                    "FECHA DATETIME, NOTA TEXT, DEF INT DEFAULT 42)");
+        }
         ejecuta("INSERT INTO TIPOS (COD, NCOD, NOMBRE, NNOM, N, CHICO, GRANDE, ACTIVO, PRECIO, CANT, PESO, FECHA, NOTA) "
                 "VALUES ('AB', 'x', 'Primero', 'uno', 7, 2, 5000000000, 1, 12.5, 3.25, 0.5, '2026-12-01 08:30:00', 'n')");
         ejecuta("INSERT INTO TIPOS (COD) VALUES ('CD')");
@@ -284,8 +289,12 @@ TEST_F(AdoRs, GetRowsDesdeLaFilaActual)
 TEST_F(AdoRs, DecenasDeMilesDeFilasSeLeenRapido)
 {
     ejecuta("CREATE TABLE MUCHAS (ID INTEGER PRIMARY KEY, COD CHAR(25), NOMBRE VARCHAR(60), IMPORTE MONEY, FECHA DATETIME)");
-    ejecuta("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50000) "
-            "INSERT INTO MUCHAS SELECT x, 'A' || x, 'Nombre ' || x, x * 1.5, '2026-01-01 00:00:00' FROM n");
+    {
+        // Filled with SQLite's own row generator, not with a statement the program sends.
+        const RegistroSentencias::Pausa sinRegistro;
+        ejecuta("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50000) "
+                "INSERT INTO MUCHAS SELECT x, 'A' || x, 'Nombre ' || x, x * 1.5, '2026-01-01 00:00:00' FROM n");
+    }
     QElapsedTimer reloj;
     reloj.start();
     AdoRecordset rs;
