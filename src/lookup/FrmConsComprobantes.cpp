@@ -32,7 +32,8 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConsComprobantes"));
     setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(9090 / kTwips, 5220 / kTwips);
     setModal(true);
 

@@ -113,7 +113,7 @@ QList<QIcon> Imagenes()
         else if (e == u"OC")
             p = Hoja(QColor(40, 120, 70), e);
         else
-            p = Hoja(QColor(190, 150, 20), e);  // OCG: an order with a guarantee
+            p = Hoja(QColor(200, 150, 0), QStringLiteral("OC"));  // OCG: an order with a guarantee, in gold
         r << QIcon(p);
     }
     return r;

@@ -112,8 +112,6 @@ QVariant ModeloConsComprobantes::headerData(int section, Qt::Orientation orienta
         return {};
     if (role == Qt::DisplayRole)
         return mColumnas.at(section).texto;
-    if (role == Qt::SizeHintRole && section < mAnchos.size())
-        return QSize(mAnchos.at(section), 0);
     return {};
 }
 
