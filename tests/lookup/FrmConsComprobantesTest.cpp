@@ -307,7 +307,13 @@ TEST_F(ConsComprobantes, EnterRecorreLasCajasHastaBuscar)
     EXPECT_TRUE(frm.CmdBuscar->hasFocus());
     EXPECT_EQ(frm.Lista().rowCount(), 3);
     EXPECT_TRUE(frm.isVisible());
-    frm.CmdCancelar_Click();
+    // Enter in the list accepts the selected row.
+    frm.SeleccionaFila(1);
+    QTest::keyClick(frm.ListView1, Qt::Key_Return);
+    EXPECT_EQ(frm.NroComprobante, "000100000873A");
+    EXPECT_EQ(frm.IdComplemento, "0");
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(frm.result(), QDialog::Accepted);
 }
 
 TEST_F(ConsComprobantes, SinDialogoInstaladoCuentaComoCancelado)
@@ -318,4 +324,48 @@ TEST_F(ConsComprobantes, SinDialogoInstaladoCuentaComoCancelado)
     motor.ConsultaComprobante("OC", r);
     EXPECT_EQ(r, "");
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+}
+
+TEST_F(ConsComprobantes, MilesDeComprobantesSeLlenanPorTandasYLasBusquedasSeLeenUnaVezPorValor)
+{
+    // 20,000 invoices and 1,000 purchase orders, half of them received.
+    ASSERT_TRUE(ejecuta(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, IMPORTE, FechaHora_Grabacion) "
+        "SELECT 'FC  ', '0007' || substr('0000000' || i, -8) || 'A', 'CLI001', 'Cliente ' || i, "
+        "'2026-11-01 00:00:00', i, '2026-11-01 08:00:00' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, IMPORTE, APROBADO) "
+        "SELECT 'OC  ', '0008' || substr('0000000' || i, -8) || 'X', 'PRV001', 'Bulonera', '2026-11-01 00:00:00', "
+        "i, 1 FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 2 FROM n WHERE i < 999) "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdArticulo, Cantidad, Tc_Origen, "
+        "IdComprobante_Origen) SELECT 'IR  ', '0009' || substr('0000000' || i, -8) || 'X', 1, 1, "
+        "'2026-11-02 00:00:00', 'TORN-001', 0, 'OC', '0008' || substr('0000000' || i, -8) || 'X' FROM n;"));
+    Consulta("FC", [&](FrmConsComprobantes& frm) {
+        EXPECT_EQ(frm.Lista().rowCount(), 20003);
+        // The operator's input is looked at once per batch of rows, not once per row.
+        EXPECT_LT(op->eventosProcesados(), 50);
+        frm.TxtNumero->setText("0001999");
+        frm.CmdBuscar_Click();
+        QStringList esperados;
+        for (int n = 19999; n >= 19990; --n)
+            esperados << QStringLiteral("0007000%1A").arg(n);
+        esperados << "000700001999A";
+        EXPECT_EQ(Columna(frm, 1), esperados);
+        frm.CmdCancelar_Click();
+    });
+    Consulta("OC", [&](FrmConsComprobantes& frm) {
+        int conInforme = 0;
+        for (const FilaCons& f : frm.Lista().Filas()) {
+            const QString orden = f.Celda(2);
+            if (!orden.startsWith("0008"))
+                continue;
+            const int i = orden.mid(4, 8).toInt();
+            EXPECT_EQ(f.Celda(5), i % 2 ? "0009" + orden.mid(4, 8) + "X" : QString()) << orden.toStdString();
+            conInforme += f.Celda(5).isEmpty() ? 0 : 1;
+        }
+        EXPECT_EQ(conInforme, 500);
+        frm.CmdCancelar_Click();
+    });
 }
