@@ -192,8 +192,9 @@ void FrmConsComprobantes::Encolumnar()
     for (const ColumnaCons& c : columnas)
         anchos << medidas.horizontalAdvance(QString(c.equis, QLatin1Char('X')));
     mModelo->DefineColumnas(columnas, anchos);
+    // A caption wider than its run of X letters ("COMPLEMENTO") widens its column rather than being cut.
     for (int i = 0; i < anchos.size(); ++i)
-        ListView1->header()->resizeSection(i, anchos.at(i));
+        ListView1->header()->resizeSection(i, std::max(anchos.at(i), ListView1->header()->sectionSizeHint(i)));
     ListView1->header()->setSortIndicatorShown(false);
 }
 
