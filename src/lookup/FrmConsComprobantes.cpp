@@ -159,12 +159,12 @@ void FrmConsComprobantes::CmdCancelar_Click()
     done(QDialog::Rejected);
 }
 
-void FrmConsComprobantes::closeEvent(QCloseEvent* evento)
+void FrmConsComprobantes::reject()
 {
-    // The close box unloads without touching the outputs.
+    // Esc and the close box unload without touching the outputs.
     DetieneLlenado();
     mModelo->Limpia();
-    QDialog::closeEvent(evento);
+    QDialog::reject();
 }
 
 bool FrmConsComprobantes::eventFilter(QObject* objeto, QEvent* evento)

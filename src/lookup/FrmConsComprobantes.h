@@ -56,8 +56,10 @@ public:
     QPushButton* CmdAceptar = nullptr;
     QPushButton* CmdCancelar = nullptr;
 
+    // Esc and the close box.
+    void reject() override;
+
 protected:
-    void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -272,6 +272,31 @@ TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
     EXPECT_EQ(frm.Lista().rowCount(), 30);
 }
 
+TEST_F(ConsComprobantes, LaCajaDeCierreDetieneElLlenado)
+{
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, NOMBRE, FECHA, IMPORTE) "
+                                           "VALUES ('AJP ', '0009%1X', 'Ajuste', '2026-12-01 00:00:00', 1)")
+                                .arg(i, 8, 10, QLatin1Char('0'))));
+    FrmConsComprobantes frm;
+    frm.TC = "AJP";
+    frm.FilasPorTanda = 4;
+    frm.show();
+    int filas = -1;
+    op->alProcesarEventos([&] {
+        if (filas < 0 && frm.Lista().rowCount() >= 4) {
+            filas = frm.Lista().rowCount();
+            frm.close();
+        }
+    });
+    frm.CmdBuscar_Click();
+    EXPECT_EQ(filas, 4);
+    EXPECT_FALSE(frm.Llenando());
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(frm.Lista().rowCount(), 0);
+    EXPECT_EQ(frm.NroComprobante, "");
+}
+
 TEST_F(ConsComprobantes, UnaColumnaFaltanteSeInformaUnaVez)
 {
     // A server whose third-party table lacks the reception date.
