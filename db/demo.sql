@@ -273,3 +273,46 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDe
 
 INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, FECHAHORA, USUARIO) VALUES
     ('IR  ', '0001', '00000001', 'X', '2026-10-20 10:15:00', 'DEPOSITO');
+
+-- Voucher search: a few stored vouchers of several kinds, so each kind lists.
+-- Sales side: delivery notes (one pending with a note, one finished), invoices
+-- (one annulled), orders (one prepared, one not), quotations, a work order,
+-- a credit note and a payment form; purchase side: invoices, a pending
+-- delivery note and a credit note; a supplier debit entry of two lines; a
+-- third-party voucher; and a delivery note on trip TTE applied to an invoice.
+
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, FECHA, IMPORTE, ANULADA, APROBADO, COMPLEMENTARIO, FINALIZADA, BLOQUEADA, OBSERVACIONES, COMENTARIOS, FechaHora_Grabacion, FechaPreparacion) VALUES
+    ('RM  ', '000100000311R', 0, 'CLI001', 'Constructora Dock Sud S.A.', '2026-12-01 00:00:00', 152400.0, 0, 1, 0, 0, 0, 'Entregar en obra Dock Sud', NULL, '2026-12-01 11:20:05', NULL),
+    ('RM  ', '000100000312R', 0, 'CLI002', 'Herrería Sarandí de Luis Ibáñez', '2026-12-04 00:00:00', 9875.5, 0, 0, 0, 0, 0, NULL, NULL, '2026-12-04 16:02:40', NULL),
+    ('RM  ', '000100000305R', 0, 'CLI001', 'Constructora Dock Sud S.A.', '2026-11-10 00:00:00', 48300.0, 0, 1, 0, 1, 0, 'Entregado', NULL, '2026-11-10 09:05:00', NULL),
+    ('FC  ', '000100000872A', 0, 'CLI001', 'Constructora Dock Sud S.A.', '2026-12-02 00:00:00', 184404.0, 0, 1, 0, 0, 0, 'Remito 0001-00000311', NULL, '2026-12-02 10:41:12', NULL),
+    ('FC  ', '000100000873A', 0, 'CLI003', 'Pinturería Lanús Oeste', '2026-12-03 00:00:00', 61710.0, 1, 0, 0, 0, 0, 'Anulada por error de precio', NULL, '2026-12-03 12:15:30', NULL),
+    ('FC  ', '000100000874B', 0, 'CLI002', 'Herrería Sarandí de Luis Ibáñez', '2026-12-07 00:00:00', 11949.36, 0, 1, 0, 0, 0, NULL, NULL, '2026-12-07 17:30:00', NULL),
+    ('NP  ', '000100000451X', 0, 'CLI001', 'Constructora Dock Sud S.A.', '2026-12-08 00:00:00', 76200.0, 0, 1, 0, 0, 0, 'Preparar para el lunes', NULL, '2026-12-08 08:55:10', '2026-12-09 14:00:00'),
+    ('NP  ', '000100000452X', 0, 'CLI003', 'Pinturería Lanús Oeste', '2026-12-10 00:00:00', 23100.0, 0, 0, 0, 0, 0, 'Sin preparar', NULL, '2026-12-10 10:10:10', NULL),
+    ('PR  ', '000100000120X', 0, 'CLI002', 'Herrería Sarandí de Luis Ibáñez', '2026-12-05 00:00:00', 35880.0, 0, 1, 0, 0, 0, NULL, 'Portones corredizos', '2026-12-05 15:45:00', NULL),
+    ('PR  ', '000100000121X', 0, 'CLI003', 'Pinturería Lanús Oeste', '2026-12-11 00:00:00', 412500.0, 0, 0, 0, 0, 0, NULL, 'Pintura exterior depósito', '2026-12-11 09:12:00', NULL),
+    ('OT  ', '000100000031X', 2, 'CLI001', 'Constructora Dock Sud S.A.', '2026-12-06 00:00:00', 98000.0, 0, 1, 0, 0, 0, NULL, NULL, '2026-12-06 07:30:00', NULL),
+    ('NC  ', '000100000044A', 0, 'CLI003', 'Pinturería Lanús Oeste', '2026-12-09 00:00:00', 6171.0, 0, 1, 0, 0, 0, 'Devolución parcial', NULL, '2026-12-09 11:00:00', NULL),
+    ('FP  ', '000100000007X', 0, 'CLI002', 'Herrería Sarandí de Luis Ibáñez', '2026-12-12 00:00:00', 11949.36, 0, 1, 0, 0, 0, NULL, NULL, '2026-12-12 18:20:00', NULL);
+
+INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, COMENTARIOS, OBSERVACIONES, IMPORTE, ANULADA, FINALIZADO, APROBADO, FECHAHORA_GRABACION, USUARIO) VALUES
+    ('FCC ', '000300004410A', '0003', '00004410', 'A', 'PRV002', 'Pinturas y Herramientas Oeste S.A.', '2026-11-30 00:00:00', NULL, NULL, 1049174.06, 0, 0, 1, '2026-11-30 13:00:00', 'SUPERVISOR'),
+    ('FCC ', '000300004415A', '0003', '00004415', 'A', 'PRV001', 'Bulonera Quilmes S.R.L.', '2026-12-04 00:00:00', NULL, NULL, 7320.5, 1, 0, 1, '2026-12-04 13:00:00', 'SUPERVISOR'),
+    ('RMC ', '000300009021R', '0003', '00009021', 'R', 'PRV003', 'Iluminación Núñez de Ángel Peña', '2026-12-03 00:00:00', NULL, NULL, 52635.0, 0, 0, 1, '2026-12-03 10:00:00', 'SUPERVISOR'),
+    ('NCC ', '000300000377A', '0003', '00000377', 'A', 'PRV002', 'Pinturas y Herramientas Oeste S.A.', '2026-12-10 00:00:00', NULL, NULL, 45200.0, 0, 0, 1, '2026-12-10 10:00:00', 'SUPERVISOR');
+
+UPDATE C_MV_CPTE SET GARANTIA = 1 WHERE TC = 'OC' AND IDCOMPROBANTE = '000200000202B';
+
+INSERT INTO MV_ASIENTOS (Cuenta, Secuencia, Mes_Operativo, [Numero Asiento], Fecha, Detalle, TC, SUCURSAL, NUMERO, LETRA, PERIODO, Tipo_Reg, [DEBE-HABER], FechaHora_Grabacion, Importe) VALUES
+    ('PRV002', 1, 12, 1, '2025-12-15 00:00:00', 'Nota de crédito por bonificación anual', 'NCPE', '0003', '00000012', 'A', 2025, 'CPR', 'D', '2025-12-15 10:00:00', 25000.0),
+    ('PRV002', 2, 12, 1, '2025-12-15 00:00:00', 'Nota de crédito por bonificación anual', 'NCPE', '0003', '00000012', 'A', 2025, 'CPR', 'H', '2025-12-15 10:00:00', 25000.0);
+
+INSERT INTO V_MV_CPTETERCEROS (IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, FECHAENVIADO, FECHARECIBIDO) VALUES
+    ('000500000077X', 0, '2026-12-02 00:00:00', '2026-12-03 00:00:00', NULL);
+
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, CuentaProveedor, IdMotivoStock, EQUIV_UDBASE, UNEGOCIO, Anulado, IDVIAJE, Revisado) VALUES
+    ('RM  ', '000100000311R', 0, 1, '2026-12-01 00:00:00', '1   ', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 0, 0, 'UN  ', 'CLI001', 'VTA ', 1, 'CEN ', 0, 'TTE', 0);
+
+INSERT INTO MV_APLICACION (TC, IDComprobante, IDComprobante_Origen, Tco_Origen, Importe) VALUES
+    ('FC  ', '000100000872A', '000100000311R', 'RM  ', 152400.0);

@@ -6,6 +6,12 @@ std::unique_ptr<DialogosMotor>& enUso()
     static std::unique_ptr<DialogosMotor> maker = std::make_unique<DialogosMotor>();
     return maker;
 }
+
+DialogosMotor::HacedorConsComprobantes& consComprobantes()
+{
+    static DialogosMotor::HacedorConsComprobantes hacedor;
+    return hacedor;
+}
 } // namespace
 
 std::unique_ptr<DialogoCargaLotesySeries> DialogosMotor::CargaLotesySeries()
@@ -20,7 +26,16 @@ std::unique_ptr<DialogoLoteyPosicion> DialogosMotor::LoteyPosicion()
 
 std::unique_ptr<DialogoConsComprobantes> DialogosMotor::ConsComprobantes()
 {
+    if (consComprobantes())
+        return consComprobantes()();
     return std::make_unique<DialogoConsComprobantes>();
+}
+
+DialogosMotor::HacedorConsComprobantes DialogosMotor::InstalaConsComprobantes(HacedorConsComprobantes hacedor)
+{
+    auto anterior = std::move(consComprobantes());
+    consComprobantes() = std::move(hacedor);
+    return anterior;
 }
 
 DialogosMotor& DialogosMotor::actual()

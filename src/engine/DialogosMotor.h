@@ -8,6 +8,7 @@
 #include "engine/DialogoConsComprobantes.h"
 #include "engine/DialogoLoteyPosicion.h"
 
+#include <functional>
 #include <memory>
 
 class DialogosMotor {
@@ -22,4 +23,9 @@ public:
     static DialogosMotor& actual();
     // Installs another maker; returns the previous one (nullptr puts the base back).
     static std::unique_ptr<DialogosMotor> instala(std::unique_ptr<DialogosMotor> nuevo);
+
+    // The voucher search comes from the lookup subsystem: the base maker's
+    // ConsComprobantes makes it with this (an empty one puts the base back).
+    using HacedorConsComprobantes = std::function<std::unique_ptr<DialogoConsComprobantes>()>;
+    static HacedorConsComprobantes InstalaConsComprobantes(HacedorConsComprobantes hacedor);
 };
