@@ -80,8 +80,9 @@ void CopiaComprobante::CargaArticulos()
     if (cortada && !avisoHojas)
         Operador::actual().MsgBox(QStringLiteral("El comprobante ") + Trim(p.CpteDestino) + QStringLiteral(" admite ")
                                       + QString::number(lCantLineas)
-                                      + QStringLiteral(" líneas por hoja: no se copiaron las últimas ")
-                                      + QString::number(omitidas) + QStringLiteral(" líneas del comprobante ")
+                                      + QStringLiteral(" líneas por hoja: no se copiaron ") + QString::number(omitidas)
+                                      + QStringLiteral(" de las ") + QString::number(LrcsInsumos.RecordCount())
+                                      + QStringLiteral(" líneas del comprobante ")
                                       + Trim(p.TC) + QLatin1Char(' ') + Trim(p.SucNroLetra) + QLatin1Char('.'),
                                   vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
 }
