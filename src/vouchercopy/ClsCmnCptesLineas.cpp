@@ -143,13 +143,12 @@ void ClsCmnCptes::MuestraDetalleArticulos(MSFlexGrid& MSFlexGrid2, BarraEstado& 
         for (int i = 1; i <= StatB.Panels().Count(); ++i) {
             PanelEstado& panel = StatB.Panels()(i);
             if (Igual(panel.Key, QStringLiteral("Stock"))) {
-                QString stock;
+                // A grid without the stock column leaves the panel as it was.
                 try {
-                    stock = vb::TextoDeDouble(Utilidades::ADouble(MSFlexGrid2.TextMatrix(MSFlexGrid2.Row(), 31)));
+                    panel.Text = QStringLiteral("Stock: ")
+                        + vb::TextoDeDouble(Utilidades::ADouble(MSFlexGrid2.TextMatrix(MSFlexGrid2.Row(), 31)));
                 } catch (const ErrVB&) {
-                    stock = vb::TextoDeDouble(0);
                 }
-                panel.Text = QStringLiteral("Stock: ") + stock;
                 break;
             }
         }

@@ -388,3 +388,62 @@ TEST_F(CopiaReglas, RepartoLargoYCabeceraDevuelta)
 }
 
 } // namespace
+
+namespace {
+
+class CopiaErrores : public PruebaCopia {
+protected:
+    void SetUp() override
+    {
+        PruebaCopia::SetUp();
+        if (HasFatalFailure())
+            return;
+        cabeceraVenta(QStringLiteral("NP"), QStringLiteral("000100000980X"), QStringLiteral("0"),
+                      QStringLiteral("Cotizacion = NULL"));
+        lineaVenta(QStringLiteral("NP"), QStringLiteral("000100000980X"), 1, QStringLiteral("TORN-001"), QStringLiteral("2"));
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, "
+                                           "DESCRIPCION, HORAS, VALORHORA, VALORHORA_S_IVA, TOTAL) VALUES "
+                                           "('NP  ', '000100000980X', 0, 'INST', 'Instalación', 60, 100, 80, 100)")));
+    }
+    Copia c()
+    {
+        Copia k;
+        k.sucNroLetra = QStringLiteral("000100000980X");
+        k.destino = QStringLiteral("FP");
+        k.convertir = true;
+        return k;
+    }
+};
+
+TEST_F(CopiaErrores, AbandonarTerminaLaCopia)
+{
+    Copia k = c();
+    copia(k);   // unanswered: the error box's default leaves
+    ASSERT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 1);
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MsgBox)[0].titulo.contains(
+        QStringLiteral("AsignarDatosComprobante")));
+    EXPECT_EQ(tareas->TextMatrix(1, 0), QStringLiteral("INST"));
+    EXPECT_EQ(tareas->TextMatrix(1, 3), QString());
+    EXPECT_EQ(tareas->Rows(), 2);
+    EXPECT_EQ(articulos->Rows(), 2);
+    EXPECT_EQ(articulos->TextMatrix(1, 0), QString());
+}
+
+TEST_F(CopiaErrores, SeguirDejaLaCeldaYContinua)
+{
+    for (int i = 0; i < 30; ++i)
+        op->respondeMsgBox(5);
+    Copia k = c();
+    copia(k);
+    EXPECT_GT(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 3);
+    EXPECT_EQ(tareas->Rows(), 3);
+    EXPECT_EQ(tareas->TextMatrix(1, 2), QStringLiteral("01:00"));
+    EXPECT_EQ(tareas->TextMatrix(1, 3), QString());
+    EXPECT_EQ(articulos->Rows(), 3);
+    EXPECT_EQ(articulos->TextMatrix(1, 0), QStringLiteral("TORN-001"));
+    EXPECT_EQ(articulos->TextMatrix(1, 7), QStringLiteral("2"));
+    EXPECT_EQ(articulos->TextMatrix(1, 14), QString());
+    EXPECT_EQ(articulos->TextMatrix(1, 69), QStringLiteral("000100000980X"));
+}
+
+} // namespace

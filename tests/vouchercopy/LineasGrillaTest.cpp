@@ -234,6 +234,13 @@ TEST_F(LineasGrilla, DetalleEnLaBarraDeEstado)
     a.setRow(2);
     motor().MuestraDetalleArticulos(a, barra, 9);   // no panel 9: that step is skipped
     EXPECT_EQ(barra.Panels()(2).Text, QStringLiteral("Stock: 0"));
+    MSFlexGrid corta;
+    llena(corta, {QStringLiteral("C1")}, 10);
+    corta.setRow(1);
+    motor().MuestraDetalleArticulos(corta, barra, 3);   // no stock column: that step is skipped
+    EXPECT_EQ(barra.Panels()(3).Text, QStringLiteral("C1 - "));
+    EXPECT_EQ(barra.Panels()(2).Text, QStringLiteral("Stock: 0"));
+    EXPECT_EQ(barra.Panels()(5).Text, QString());
 
     MSFlexGrid o;
     llena(o, {QStringLiteral("  Flete a obra ")});
