@@ -447,3 +447,44 @@ TEST_F(CopiaErrores, SeguirDejaLaCeldaYContinua)
 }
 
 } // namespace
+
+namespace {
+
+class CopiaPreparados : public PruebaCopia {};
+
+TEST_F(CopiaPreparados, PedidoPreparadoEnFacturaPorPallets)
+{
+    configura(QStringLiteral("FACTURANPPREPARADAS"), QStringLiteral("SI"));
+    configura(QStringLiteral("ENTREGAPARCIALREMITO"), QStringLiteral("NO"));
+    cabeceraVenta(QStringLiteral("NP"), QStringLiteral("000100000990X"));
+    lineaVenta(QStringLiteral("NP"), QStringLiteral("000100000990X"), 1, QStringLiteral("TORN-001"), QStringLiteral("10"),
+               QStringLiteral("CANTIDADPREPARADA = 4, CANTIDADAFACTURAR = 3, PALLETS = 2"));
+    lineaVenta(QStringLiteral("NP"), QStringLiteral("000100000990X"), 2, QStringLiteral("ADHE-001"), QStringLiteral("5"),
+               QStringLiteral("CANTIDADPREPARADA = 5, CANTIDADAFACTURAR = 0, PALLETS = 1"));
+    lineaVenta(QStringLiteral("NP"), QStringLiteral("000100000990X"), 3, QStringLiteral("GUAN-010"), QStringLiteral("8"),
+               QStringLiteral("CANTIDADPREPARADA = 2, CANTIDADAFACTURAR = 6, PALLETS = 1"));
+    Copia c;
+    c.sucNroLetra = QStringLiteral("000100000990X");
+    copia(c);
+    ASSERT_EQ(llenas(*articulos), 2);
+    EXPECT_EQ(articulos->TextMatrix(1, 0), QStringLiteral("GUAN-010"));   // by pallet
+    EXPECT_EQ(articulos->TextMatrix(1, 7), QStringLiteral("6"));          // what is to be invoiced
+    EXPECT_EQ(articulos->TextMatrix(2, 0), QStringLiteral("TORN-001"));
+    EXPECT_EQ(articulos->TextMatrix(2, 7), QStringLiteral("3"));
+    EXPECT_EQ(articulos->TextMatrix(2, 23), QStringLiteral("3"));
+
+    // Into a delivery note: every line, the prepared part left out.
+    configura(QStringLiteral("FACTURANPPREPARADAS"), QStringLiteral("NO"));
+    configura(QStringLiteral("ORDENAPORCODIGO"), QStringLiteral("SI"));
+    preparaGrillas(QStringLiteral("RM"));
+    Copia r = c;
+    r.destino = QStringLiteral("RM");
+    copia(r);
+    ASSERT_EQ(llenas(*articulos), 3);   // the fully prepared line leaves 0, and is still copied
+    EXPECT_EQ(articulos->TextMatrix(1, 0), QStringLiteral("ADHE-001"));   // by code
+    EXPECT_EQ(articulos->TextMatrix(1, 7), QStringLiteral("0"));
+    EXPECT_EQ(articulos->TextMatrix(3, 0), QStringLiteral("TORN-001"));
+    EXPECT_EQ(articulos->TextMatrix(3, 7), QStringLiteral("3"));
+}
+
+} // namespace
