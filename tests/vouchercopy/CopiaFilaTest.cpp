@@ -99,7 +99,7 @@ TEST_F(CopiaFila, PreciosFinalesYListas)
     configura(QStringLiteral("PRECIOSFINALES"), QStringLiteral("SI"));
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDARTICULO, IDLISTA, TIPOLISTA, PRECIO, CONIVA) VALUES "
                                        "('TORN-001                 ', 'MIN ', 'V', 10, 1)")));
-    for (const QString tc : {QStringLiteral("NP"), QStringLiteral("FC")}) {
+    for (const QString& tc : {QStringLiteral("NP"), QStringLiteral("FC")}) {
         const QString id = tc == QLatin1String("NP") ? QStringLiteral("000100000973X") : QStringLiteral("000100000973A");
         cabeceraVenta(tc, id);
         lineaVenta(tc, id, 1, QStringLiteral("TORN-001"), QStringLiteral("4"),

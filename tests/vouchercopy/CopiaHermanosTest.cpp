@@ -138,7 +138,7 @@ TEST_F(CopiaHermanos, BusquedaDeArticuloPorUnidadDeNegocio)
     control = 1;
     EXPECT_TRUE(busca(QStringLiteral("FC"), control));
     EXPECT_EQ(control, 2);
-    for (const QString tc : {QStringLiteral("FP"), QStringLiteral("ncfp"), QStringLiteral("NP")}) {
+    for (const QString& tc : {QStringLiteral("FP"), QStringLiteral("ncfp"), QStringLiteral("NP")}) {
         control = 1;
         EXPECT_TRUE(busca(tc, control));
         EXPECT_EQ(control, 1) << tc.toStdString();
