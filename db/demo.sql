@@ -316,3 +316,76 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDe
 
 INSERT INTO MV_APLICACION (TC, IDComprobante, IDComprobante_Origen, Tco_Origen, Importe) VALUES
     ('FC  ', '000100000872A', '000100000311R', 'RM  ', 152400.0);
+
+-- Voucher copy: the kinds, printed-lines limits and settings the copy of a
+-- stored voucher reads, a customer order ("NP") with task, article and
+-- observation lines, and a delivery note ("RM"). The purchase orders above
+-- serve as purchase sources.
+
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, POLITICANEGOCIO) VALUES
+    ('PRECIOSFINALES', 'NO', 'VENTAS', 0),
+    ('DESCARGASTOCKREMITOS', 'NO', 'VENTAS', 0),
+    ('ENTREGAPARCIALREMITO', 'SI', 'VENTAS', 0),
+    ('FACTURANPPREPARADAS', 'NO', 'VENTAS', 0),
+    ('ORDENAPORCODIGO', 'NO', 'VENTAS', 0),
+    ('PIDEDEPOSITOENCPTES', 'NO', 'STOCK', 0),
+    ('SEPARADORHORA', ':', 'DATOS', 0),
+    ('MAD_TIRAS', 'TIR', 'STOCK', 0),
+    ('RAZONSOCIALPORUNEG', 'NO', 'DATOS', 0),
+    ('NOMBREARTICULOS', '', 'DATOS', 0);
+
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, DEBEHABER, ES, SIGNO, LETRAS) VALUES
+    ('NP  ', 1, 'Nota de pedido', 'VENTAS', 'D', '', 1, 'X'),
+    ('FP  ', 1, 'Factura proforma', 'VENTAS', 'D', 'S', -1, 'AB'),
+    ('NC  ', 1, 'Nota de crédito', 'VENTAS', 'H', 'E', 1, 'AB'),
+    ('NCFP', 1, 'Nota de crédito proforma', 'VENTAS', 'H', 'E', 1, 'AB'),
+    ('PR  ', 1, 'Presupuesto', 'VENTAS', 'D', '', 1, 'X');
+
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CANTLINEAS) VALUES
+    ('FC  ', 'A', 12),
+    ('FC  ', 'B', 12),
+    ('NC  ', 'A', 20),
+    ('NC  ', 'B', 20),
+    ('RM  ', 'R', 25),
+    ('FP  ', 'A', 0);
+
+INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION, IMPUTABLE, TITULO) VALUES
+    ('4', NULL, 'Ingresos', 0, 1),
+    ('4.1.02.001', 'FLETE', 'Fletes cobrados', 1, 0);
+
+UPDATE V_MA_ARTICULOS SET UNEGOCIO = 'CEN ';
+UPDATE V_MA_ARTICULOS SET UNEGOCIO = 'NOR ' WHERE IDARTICULO = 'LAMP-LED';
+
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, FECHA, IMPORTE, IdReparto, CondicionIva, Cotizacion, EnComodato, FechaHora_Grabacion) VALUES
+    ('NP  ', '000100000501X', 0, 'CLI001', 'Constructora Ribera S.A.', '2026-12-10 00:00:00', 0, '0', 1, 1, 0, '2026-12-10 10:15:00'),
+    ('RM  ', '000100000301R', 0, 'CLI001', 'Constructora Ribera S.A.', '2026-12-11 00:00:00', 0, '0', 1, 1, 0, '2026-12-11 16:40:00');
+
+INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, IDTAREA, DESCRIPCION, DESCRIPCIONADICIONAL, HORAS, VALORHORA, VALORHORA_S_IVA, TOTAL, IdTecnico, Prioridad, Usuario) VALUES
+    ('NP  ', '000100000501X', 0, 'CLI001', 'INST', 'Instalación', 'Montaje en obra', 90, 12100, 10000, 18150, 'T01 ', 2, 'SUPERVISOR'),
+    ('NP  ', '000100000501X', 0, 'CLI001', 'FLET', 'Flete', NULL, 45, 6050, 5000, 4537.5, 'T02 ', 1, 'SUPERVISOR');
+
+INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, CANTIDADUD, IMPORTE, IMPUESTOS, IMPORTE_S_IVA, COSTO, TOTAL, TOTALFINAL, EXENTO, ALICIVA, PORCDTO, IDLISTA, IDDEPOSITO, CANTIDADPREPARADA, CANTIDADAFACTURAR, RECEPCION) VALUES
+    ('NP  ', '000100000501X', 0, 1, 'CLI001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 25, 25, 181.5, 31.5, 150, 90.0, 4537.5, 4537.5, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 2, 'CLI001', 'PINT-020                 ', 'Pintura látex interior blanca 20 L', 'UN  ', 'UN  ', 1, 2, 2, 62920.0, 10920.0, 52000, 31200.0, 125840.0, 125840.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 3, 'CLI001', 'ADHE-001                 ', 'Adhesivo epoxi bicomponente 24 ml', 'UN  ', 'UN  ', 1, 6, 6, 3509.0, 609.0, 2900, 1740.0, 21054.0, 21054.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 4, 'CLI001', 'GUAN-010                 ', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 12, 12, 3025.0, 525.0, 2500, 1500.0, 36300.0, 36300.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 5, 'CLI001', 'LAMP-LED                 ', 'Lámpara LED 9 W luz fría', 'UN  ', 'UN  ', 1, 10, 10, 2178.0, 378.0, 1800, 1080.0, 21780.0, 21780.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 6, 'CLI001', 'CAÑO-110                 ', 'Caño de PVC 110 mm x 4 m', 'UN  ', 'UN  ', 1, 4, 4, 18876.0, 3276.0, 15600, 9360.0, 75504.0, 75504.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 7, 'CLI001', 'TALA-500                 ', 'Taladro percutor 500 W 13 mm', 'UN  ', 'UN  ', 1, 1, 1, 73810.0, 12810.0, 61000, 36600.0, 73810.0, 73810.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 8, 'CLI001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 26, 26, 181.5, 31.5, 150, 90.0, 4719.0, 4719.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 9, 'CLI001', 'PINT-020                 ', 'Pintura látex interior blanca 20 L', 'UN  ', 'UN  ', 1, 3, 3, 62920.0, 10920.0, 52000, 31200.0, 188760.0, 188760.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 10, 'CLI001', 'ADHE-001                 ', 'Adhesivo epoxi bicomponente 24 ml', 'UN  ', 'UN  ', 1, 7, 7, 3509.0, 609.0, 2900, 1740.0, 24563.0, 24563.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 11, 'CLI001', 'GUAN-010                 ', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 13, 13, 3025.0, 525.0, 2500, 1500.0, 39325.0, 39325.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 12, 'CLI001', 'LAMP-LED                 ', 'Lámpara LED 9 W luz fría', 'UN  ', 'UN  ', 1, 11, 11, 2178.0, 378.0, 1800, 1080.0, 23958.0, 23958.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 13, 'CLI001', 'CAÑO-110                 ', 'Caño de PVC 110 mm x 4 m', 'UN  ', 'UN  ', 1, 5, 5, 18876.0, 3276.0, 15600, 9360.0, 94380.0, 94380.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('NP  ', '000100000501X', 0, 14, 'CLI001', 'TALA-500                 ', 'Taladro percutor 500 W 13 mm', 'UN  ', 'UN  ', 1, 2, 2, 73810.0, 12810.0, 61000, 36600.0, 147620.0, 147620.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0);
+
+INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, CANTIDADUD, IMPORTE, IMPUESTOS, IMPORTE_S_IVA, COSTO, TOTAL, TOTALFINAL, EXENTO, ALICIVA, PORCDTO, IDLISTA, IDDEPOSITO, CANTIDADPREPARADA, CANTIDADAFACTURAR, RECEPCION) VALUES
+    ('RM  ', '000100000301R', 0, 1, 'CLI001', 'TORN-001                 ', 'Tornillo hexagonal 1/4" x 2" zincado', 'UN  ', 'UN  ', 1, 50, 50, 181.5, 31.5, 150, 90.0, 9075.0, 9075.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('RM  ', '000100000301R', 0, 2, 'CLI001', 'GUAN-010                 ', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 6, 6, 3025.0, 525.0, 2500, 1500.0, 18150.0, 18150.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0),
+    ('RM  ', '000100000301R', 0, 3, 'CLI001', 'LAMP-LED                 ', 'Lámpara LED 9 W luz fría', 'UN  ', 'UN  ', 1, -2, -2, 2178.0, 378.0, 1800, 1080.0, -4356.0, -4356.0, 0, 21, 0, 'MIN ', '1   ', 0, 0, 0);
+
+INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, OBSERVACION, IMPORTE, IMPORTE_S_IVA, TIPO_OBS) VALUES
+    ('NP  ', '000100000501X', 0, 'CLI001', '4.1.02.001 Flete a obra Sarandí', 12100, 10000, 'OC'),
+    ('NP  ', '000100000501X', 0, 'CLI001', 'Embalaje especial', 1210, 1000, 'OC'),
+    ('NP  ', '000100000501X', 0, 'CLI001', 'Entregar por portón lateral', 0, 0, 'OB');

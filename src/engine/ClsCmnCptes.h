@@ -17,7 +17,10 @@
 #include <QVariant>
 #include <functional>
 
+class AdoRecordset;
+class BarraEstado;
 class MSFlexGrid;
+class Pestanas;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -140,6 +143,46 @@ public:
 
     // True while a posting run is under way (any instance).
     static bool PosteoEnCurso();
+
+    // ---- voucher copy and grid utilities (src/vouchercopy) ----
+    // Loads a stored voucher's task, article and observation lines into the
+    // three entry grids (laid out by InicializaGrids) for a voucher of kind
+    // CpteDestino. Adds rows only; raises nothing. A second copy started while
+    // one runs (any instance) is refused.
+    void AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
+                                 MSFlexGrid& MSFlexGrid1, MSFlexGrid& MSFlexGrid2, MSFlexGrid& MSFlexGrid3,
+                                 bool Inicializar = false, AdoRecordset* LrcsCpte = nullptr, bool Compras = false,
+                                 const QString& Proveedor = QString(), long long* IdRepartoRM = nullptr,
+                                 bool ConvertirMoneda = false, const QString& WhrTareas = QString(),
+                                 const QString& CpteDestino = QString(), QString* LetraDestino = nullptr);
+    static bool CopiaEnCurso();
+    // Whether the used lines plus Agragarle fit the printed-lines limit
+    // (CantLineas: looked up unless LineasAnteriores is -1; 0 is no limit).
+    bool ValidaCantidadLineasCpte(const QString& TC, const QString& letra, MSFlexGrid* MSFlexGrid1,
+                                  MSFlexGrid* MSFlexGrid2, MSFlexGrid* MSFlexGrid3, int& CantLineas,
+                                  long long& CantLineasUsadas, long long Agragarle, int LineasAnteriores);
+    long long CuentaItems(MSFlexGrid* MSFlexGrid1, MSFlexGrid* MSFlexGrid2, MSFlexGrid* MSFlexGrid3,
+                          long long& CantTareas, long long& CantArticulos, long long& CantOtrosConceptos,
+                          double& TotUnidades);
+    void MuestraDetalle(const QString& Detalle, BarraEstado& StatB, long long Columna);
+    void MuestraDetalleTareas(MSFlexGrid& MSFlexGrid1, BarraEstado& StatB);
+    void MuestraDetalleArticulos(MSFlexGrid& MSFlexGrid2, BarraEstado& StatB, long long Columna);
+    void MuestraDetalleOtrosConceptos(MSFlexGrid& MSFlexGrid3, BarraEstado& StatB);
+    // Refills the control-totals grid from the visible tabs; the grouping
+    // flags select only with -1.
+    void TotalizadorControl(MSFlexGrid& MSFlexGrid1, MSFlexGrid& MSFlexGrid2, MSFlexGrid& MSFlexGrid3,
+                            MSFlexGrid& MSFlexGrid4, Pestanas& SSTab1, int AbiertoPorRubro, int AbiertoPorTipo);
+    void PintarFila(long long Fila, MSFlexGrid& MsFlexGrid, int Color);
+    void PintarColuma(long long Columna, MSFlexGrid& MsFlexGrid, long long FilaDesde, long long FilaHasta,
+                      int Color);
+    bool ExisteEnGrid(MSFlexGrid& MsFlexGrid, const QString& idArt);
+    bool TareaRepetida(MSFlexGrid& MSFlexGrid1, const QString& Tarea, long long FilaIgnorar,
+                       long long& FilaEncontrada);
+    bool ArticuloRepetido(MSFlexGrid& MSFlexGrid2, const QString& Articulo, long long FilaIgnorar,
+                          long long& FilaEncontrada);
+    bool OtrosConceptosRepetidos(MSFlexGrid& MSFlexGrid3, const QString& OtroConcepto, long long FilaIgnorar,
+                                 long long& FilaEncontrada);
+    bool NumeroEsFraccion(const QVariant& Numero);
 
     // State of one posting run and of one of its lines (internal to the run).
     struct Corrida;

@@ -5,6 +5,7 @@
 #include "platform/Operador.h"
 #include "platform/VB.h"
 #include "startup/CadenaParametros.h"
+#include "startup/ProgramasHermanos.h"
 #include "startup/SkinVentana.h"
 
 #include <QCoreApplication>
@@ -1416,8 +1417,6 @@ bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool&
                     double& Cantidad, Moneda& Precio, QString& Lote, const QString& TC, int& AvisoUNegocio)
 {
     Q_UNUSED(Precio);
-    Q_UNUSED(TC);
-    Q_UNUSED(AvisoUNegocio);
     if (Trim(Codigo).isEmpty())
         return false;
     UdBase.clear();
@@ -1539,6 +1538,25 @@ bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool&
 
     if (rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_())
         Descripcion = texto(rs.Valor(QStringLiteral("Descripcion")));
+
+    // Business unit: only the programs that sell by business unit check it,
+    // and never for pro-forma vouchers or orders. An article without a unit
+    // belongs to every unit.
+    if (hallado && gRazonSocialPorUneg && ProgramasHermanos::ControlaUnidadNegocio()
+        && !igualSinMayusculas(Trim(TC), QStringLiteral("FP")) && !igualSinMayusculas(Trim(TC), QStringLiteral("NCFP"))
+        && !igualSinMayusculas(Trim(TC), QStringLiteral("NP")) && rs.Fields().IndiceDe(QStringLiteral("UNEGOCIO")) >= 0) {
+        const QString unidad = Trim(texto(rs.Valor(QStringLiteral("UNEGOCIO"))));
+        if (!unidad.isEmpty() && !igualSinMayusculas(unidad, Trim(gUNegocio))) {
+            if (AvisoUNegocio == 0) {
+                Operador::actual().MsgBox(
+                    QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),
+                    vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
+                hallado = false;
+            } else if (AvisoUNegocio == 1) {
+                AvisoUNegocio = 2;
+            }
+        }
+    }
     return hallado;
 }
 

@@ -1,0 +1,62 @@
+// The voucher copy's other-concepts loader: one row per observation line,
+// with the ledger account its text begins with.
+#include "vouchercopy/CopiaComprobante.h"
+
+#include "engine/ClsCmnCptesInterno.h"
+#include "platform/MSFlexGrid.h"
+
+using namespace motor;
+
+void CopiaComprobante::CargaOtrosConceptos()
+{
+    if (mAbandonada || LrcsObserv.State() != ado::adStateOpen || LrcsObserv.BOF())
+        return;
+    lPrimeraFila = true;
+    while (!mAbandonada && !LrcsObserv.EOF_()) {
+        if (lPrimeraFila)
+            lPrimeraFila = false;
+        else
+            g3.setRows(g3.Rows() + 1);
+        CargaFilaOtroConcepto();
+        LrcsObserv.MoveNext();
+    }
+    if (!mAbandonada)
+        g3.setRows(g3.Rows() + 1);
+}
+
+void CopiaComprobante::CargaFilaOtroConcepto()
+{
+    AdoRecordset& o = LrcsObserv;
+    auto r = [&] { return g3.Rows() - 1; };
+    bool salta = false;
+    paso([&] {
+        salta = mSegundoHermano && Igual(p.TC, QStringLiteral("RM"))
+            && Igual(recortado(o, "NroViaje"), QStringLiteral("TROPA"));
+    });
+    if (salta)
+        return;
+    paso([&] { g3.setTextMatrix(r(), 0, recortado(o, "Observacion")); });
+    auto importe = [&](const char* nombre) {
+        if (!p.ConvertirMoneda)
+            return ModGlobal::FmtMoneda(recortado(o, nombre), -1, false);
+        return ModGlobal::FmtMoneda(
+            Trim(vb::TextoDeDouble(vb::CDbl(texto(o, nombre)) * vb::CDbl(texto(LrcsCabecera, "Cotizacion")))), -1,
+            false);
+    };
+    paso([&] { g3.setTextMatrix(r(), 2, importe("Importe")); });
+    paso([&] { g3.setTextMatrix(r(), 1, importe("Importe_S_IVA")); });
+    paso([&] {
+        const QString t = Trim(g3.TextMatrix(r(), 0));
+        const int blanco = t.indexOf(QLatin1Char(' '));
+        if (blanco <= 0)
+            return;
+        QString lCuenta = t.left(blanco + 1);
+        bool porOpcional = false;
+        if (ModGlobal::ExisteCuenta(lCuenta, LrcsCuenta, true, porOpcional)) {
+            // A title account (or one whose mark is missing) takes no entries.
+            const QVariant titulo = LrcsCuenta.Valor(QStringLiteral("Titulo"));
+            if (!titulo.isNull() && Utilidades::ADouble(titulo) == 0)
+                g3.setTextMatrix(r(), 3, Trim(lCuenta));
+        }
+    });
+}
