@@ -218,13 +218,17 @@ protected:
 
 TEST_F(ConsultaCptesEnLaBase, CadaClaseListaSusComprobantes)
 {
-    EXPECT_EQ(Lista("RM", true, false), (QStringList{"000100000312R", "000100000311R"}));
-    EXPECT_EQ(Lista("RM", true, false, {}, kContado), (QStringList{"000100000312R", "000100000311R"}));
-    EXPECT_EQ(Lista("RM", false, false), (QStringList{"000100000312R", "000100000311R", "000100000305R"}));
+    // 000100000301R is the voucher-copy demo's delivery note, still pending.
+    EXPECT_EQ(Lista("RM", true, false), (QStringList{"000100000312R", "000100000311R", "000100000301R"}));
+    EXPECT_EQ(Lista("RM", true, false, {}, kContado),
+              (QStringList{"000100000312R", "000100000311R", "000100000301R"}));
+    EXPECT_EQ(Lista("RM", false, false),
+              (QStringList{"000100000312R", "000100000311R", "000100000305R", "000100000301R"}));
     EXPECT_EQ(Lista("RM", false, true), QStringList{"000100000311R"});
     EXPECT_EQ(Lista("RM", false, true, "WHERE CUENTAPROVEEDOR = 'NADIE'"), QStringList{});
     EXPECT_EQ(Lista("FC", false, false), (QStringList{"000100000874B", "000100000873A", "000100000872A"}));
-    EXPECT_EQ(Lista("NP", true, false), (QStringList{"000100000452X", "000100000451X"}));
+    // 000100000501X is the voucher-copy demo's customer order.
+    EXPECT_EQ(Lista("NP", true, false), (QStringList{"000100000501X", "000100000452X", "000100000451X"}));
     EXPECT_EQ(Lista("PR", true, false), (QStringList{"000100000121X", "000100000120X"}));
     EXPECT_EQ(Lista("PR", true, false, {}, {{"NPSINAPROBAR", "NO"}}), QStringList{"000100000120X"});
     EXPECT_EQ(Lista("PR", true, false, "CUENTA = 'CLI003'", kVigencia), QStringList{"000100000121X"});

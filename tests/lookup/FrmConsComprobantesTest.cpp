@@ -165,9 +165,10 @@ TEST_F(ConsComprobantes, BuscarDeNuevoConservaElModoDelAlias)
 {
     Consulta("rm/pendientes", [](FrmConsComprobantes& frm) {
         EXPECT_EQ(frm.TC, "RM");
-        EXPECT_EQ(Columna(frm, 1), (QStringList{"000100000312R", "000100000311R"}));
+        const QStringList pendientes{"000100000312R", "000100000311R", "000100000301R"};
+        EXPECT_EQ(Columna(frm, 1), pendientes);
         frm.CmdBuscar_Click();
-        EXPECT_EQ(Columna(frm, 1), (QStringList{"000100000312R", "000100000311R"}));
+        EXPECT_EQ(Columna(frm, 1), pendientes);
         frm.TxtNumero->setText("0311");
         frm.CmdBuscar_Click();
         EXPECT_EQ(Columna(frm, 1), QStringList{"000100000311R"});
