@@ -124,9 +124,10 @@ void ImportacionColector::ModoDetalle()
     w.cmdCargar->setEnabled(false);
     w.UtilMir1->setGrabarEnabled(true);
     w.FrmEnc->setEnabled(false);
-    w.SSTab1->tabBar()->setTabEnabled(0, false);
-    // In view mode the tab switch neither asks for a depot nor loads the ticked orders.
+    // In view mode the tab switch neither asks for a depot nor loads the ticked
+    // orders (locking the order tab while it shows already moves to tab 1).
     w.mConsulta = true;
+    w.SSTab1->tabBar()->setTabEnabled(0, false);
     w.SSTab1->setCurrentIndex(1);
     w.mConsulta = false;
     w.FormateaGrillas();
