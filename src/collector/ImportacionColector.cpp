@@ -320,30 +320,30 @@ void ImportacionColector::Carga(const QStringList& lineas)
     QHash<QString, int> usados;         // order and article → groups already taken
     QString anterior;
     int primera = -1;
-    // The articles of each order by the six characters of their code the file carries.
-    QHash<QString, QStringList> porCorte;
-    for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
-        const QString codigo = lista.front().idArticulo;
-        const QString orden = clave.section(QChar(0x1F), 0, 0);
-        porCorte[Clave(orden, codigo.left(FormatoColector::AnchoCodigo))] << codigo;
-    }
+    // The articles of each order by the six characters of their code the file
+    // carries and by the bar code exported for them.
     auto barraDe = [&](const QString& codigo) {
         const auto art = datos.constFind(codigo.toUpper());
         return art == datos.constEnd() ? FormatoColector::CodigoBarra(QString(), QString(), codigo)
                                        : FormatoColector::CodigoBarra(art->dun, art->barra, codigo);
     };
+    QSet<QString> cortes;
+    QHash<QString, QStringList> porCorteYBarra;
+    for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
+        const QString codigo = lista.front().idArticulo;
+        const QString corte = Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo));
+        cortes.insert(corte);
+        porCorteYBarra[corte + QChar(0x1F) + barraDe(codigo)] << codigo;
+    }
     for (const Linea& l : validas) {
         // The article whose code the six characters begin and whose bar code
         // the line carries: a code cut to six is still told from another one.
-        const QStringList delCorte = porCorte.value(Clave(l.orden, l.d.codigo));
-        QStringList candidatos;
-        for (const QString& codigo : delCorte)
-            if (barraDe(codigo) == l.d.codigoBarra)
-                candidatos << codigo;
-        if (delCorte.isEmpty()) {
+        const QString corte = Clave(l.orden, l.d.codigo);
+        if (!cortes.contains(corte)) {
             noUbicada(l.n, l.d, QStringLiteral("el artículo no está en la Orden de Compra ") + l.orden + QLatin1Char('.'));
             continue;
         }
+        const QStringList candidatos = porCorteYBarra.value(corte + QChar(0x1F) + l.d.codigoBarra);
         if (candidatos.isEmpty()) {
             noUbicada(l.n, l.d,
                       QStringLiteral("su código de barras no es el de ningún artículo de la Orden de Compra ") + l.orden
