@@ -291,7 +291,8 @@ void ExportacionColector::Ejecuta()
     Contenido c;
     for (;;) {
         try {
-            c = Arma();
+            // The grid is read with the event loop running: no toolbar action meanwhile.
+            w.CargaMarcandoOcupado([&] { c = Arma(); });
             break;
         } catch (const ErrVB& e) {
             sesion.Libera();
