@@ -3,6 +3,7 @@
 // and the lines the import refuses to place.
 #include "../reception/PruebaVentana.h"
 
+#include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -508,4 +509,14 @@ TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
     op->olvida();
     ventana->Form_KeyDown(k, s);
     EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    EXPECT_EQ(ExportacionColector::Carpeta(d.filePath(QStringLiteral("OCCABE"))), d.path());
+    EXPECT_EQ(ExportacionColector::Carpeta(d.path()), d.path());
+    QDir(d.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_EQ(ExportacionColector::Carpeta(d.path() + QStringLiteral("\\sub\\cualquiera.txt")), d.filePath(QStringLiteral("sub")));
 }
