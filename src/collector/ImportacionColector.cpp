@@ -205,45 +205,43 @@ void ImportacionColector::Carga(const QStringList& lineas)
         validas.push_back(l);
     }
 
-    // The lines of those orders, grouped by article as the manual load shows them.
+    // The lines of those orders, grouped and ordered by the manual load's own
+    // statement, so that the k-th line of an article in the file is its k-th row.
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
     {
-        // Groups keep the manual load's order: by description, first line first.
-        QHash<QString, QPair<QString, int>> indice;   // group key → (order-article key, position)
-        PorListas(ordenes,
-                  QStringLiteral("SELECT IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, IMPORTE, NRO_SERIE, NRO_LOTE, "
-                                 "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM "
-                                 "C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE IN ("),
-                  QStringLiteral(") ORDER BY IDCOMPROBANTE, DESCRIPCION, SECUENCIA"), [&](AdoRecordset& rs) {
-                      const QString clave = Clave(Nz(rs, "IDCOMPROBANTE"), Nz(rs, "IDARTICULO"));
-                      const QString claveGrupo = clave + QChar(0x1F) + Nz(rs, "DESCRIPCION") + QChar(0x1F)
-                                                 + Nz(rs, "IDUNIDAD") + QChar(0x1F) + Nz(rs, "NRO_SERIE") + QChar(0x1F)
-                                                 + Nz(rs, "NRO_LOTE") + QChar(0x1F) + Nz(rs, "IDUNIDADBASE")
-                                                 + QChar(0x1F) + Nz(rs, "EQUIV_UDBASE");
-                      std::vector<Grupo>& lista = grupos[clave];
-                      auto it = indice.constFind(claveGrupo.toUpper());
-                      if (it == indice.constEnd()) {
-                          Grupo gr;
-                          gr.idArticulo = vb::Trim(Nz(rs, "IDARTICULO"));
-                          gr.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
-                          gr.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
-                          gr.serie = Nz(rs, "NRO_SERIE");
-                          gr.lote = vb::Trim(Nz(rs, "NRO_LOTE"));
-                          gr.unidadBase = Nz(rs, "IDUNIDADBASE");
-                          gr.equivalencia = Nz(rs, "EQUIV_UDBASE");
-                          lista.push_back(gr);
-                          it = indice.insert(claveGrupo.toUpper(), {clave, int(lista.size()) - 1});
-                      }
-                      Grupo& gr = lista[size_t(it->second)];
-                      gr.cantidad += Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD")));
-                      gr.recibido += Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")));
-                      gr.importe = Moneda(Utilidades::ACurrency(gr.importe)
-                                          + Utilidades::ACurrency(rs.Valor(QStringLiteral("IMPORTE"))))
-                                       .aTexto();
-                      const QString estado = Nz(rs, "CONTROLADOPOR");
-                      if (EnColectora(estado))
-                          gr.deposito = estado.section(QLatin1Char('|'), -1);
-                  });
+        DB_Dll& db = ModGlobal::gDB();
+        for (const QString& orden : std::as_const(ordenes)) {
+            AdoRecordset rs;
+            db.AbrirRecordset(
+                QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                               "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                               "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
+                               "ELSE NULL END) AS ENCOLECTORA FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
+                               "IDCOMPROBANTE = ")
+                    + DB_Dll::SQLValue(orden, QStringLiteral("'"))
+                    + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,"
+                                     "Equiv_UdBase ORDER BY DESCRIPCION"),
+                rs);
+            while (!rs.EOF_()) {
+                Grupo gr;
+                gr.idArticulo = vb::Trim(Nz(rs, "IDARTICULO"));
+                gr.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
+                gr.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
+                gr.serie = Nz(rs, "nro_serie");
+                gr.lote = vb::Trim(Nz(rs, "nro_lote"));
+                gr.unidadBase = Nz(rs, "IdUnidadBase");
+                gr.equivalencia = Nz(rs, "Equiv_UdBase");
+                gr.importe = vb::Trim(Nz(rs, "IMPORTE"));
+                gr.cantidad = Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD")));
+                gr.recibido = Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")));
+                const QString estado = Nz(rs, "ENCOLECTORA");
+                if (EnColectora(estado))
+                    gr.deposito = vb::Trim(estado.section(QLatin1Char('|'), -1));
+                grupos[Clave(orden, gr.idArticulo)].push_back(gr);
+                rs.MoveNext();
+            }
+            db.CierraRecordset(rs);
+        }
     }
 
     // The articles of those lines and which of them have unit equivalences.

@@ -412,6 +412,40 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
 }
 
+TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
+{
+    // The screw of order 102X also in boxes: two rows of one article and description.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000102X', 9, 'PRV001', 'TORN-001', "
+        "'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0);")));
+    cargaOrdenes();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    QStringList antes;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+            antes << g.TextMatrix(r, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(r, G::cUD);
+    exporta(ruta(QStringLiteral("x")));
+    // The collector counts 1, 2, 3… in file order.
+    QStringList lineas = detalle();
+    for (int i = 0; i < lineas.size(); ++i)
+        lineas[i] = lineas[i].left(56) + QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    QStringList despues;
+    QStringList cuentas;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A")) {
+            despues << g.TextMatrix(r, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(r, G::cUD);
+            cuentas << g.TextMatrix(r, G::cCantidad);
+        }
+    EXPECT_EQ(despues, antes);
+    ASSERT_EQ(cuentas.size(), lineas.size());
+    for (int i = 0; i < cuentas.size(); ++i)
+        EXPECT_EQ(cuentas[i], QString::number(i + 1)) << despues[i].toStdString();
+}
+
 TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 {
     cargaOrdenes();
