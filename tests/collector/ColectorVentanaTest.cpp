@@ -191,6 +191,7 @@ protected:
 TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
 {
     cargaOrdenes();
+    Graba(ruta(QStringLiteral("ocdeta.dat")), {QStringLiteral("cuentas de un intercambio anterior")});
     op->olvida();
     // Any name in the chosen folder: only the folder counts.
     exporta(ruta(QStringLiteral("cualquiera.txt")));
@@ -201,6 +202,8 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                                        + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
                                        + QStringLiteral("\r\nExportación Finalizada."));
     EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
+    // One file of each name, whatever the letter case of an older one.
+    EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files), QStringList({F::NombreCabecera(), F::NombreDetalle()}));
     const QStringList lineas = detalle();
     ASSERT_EQ(lineas.size(), 6);   // 4 articles of 101X, 2 of 102X (its two screw lines are one row)
     for (const QString& l : lineas)
@@ -465,9 +468,10 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoGuardar(ruta(QStringLiteral("no/existe/x.txt")));
-    op->respondeMsgBox(vb::vbIgnore);   // the error box: anything but retry leaves
+    op->respondeMsgBox(vb::vbRetry);    // the error box: retry writes again…
+    op->respondeMsgBox(vb::vbIgnore);   // …anything but retry leaves
     ventana->cmdExportar_Click();
-    EXPECT_TRUE(mensaje(QStringLiteral("No se pudieron grabar los archivos")).size() > 0)
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("No se pudieron grabar los archivos")).size(), 2)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
     EXPECT_EQ(marcadas(), 0);
