@@ -490,6 +490,9 @@ TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
     EXPECT_TRUE(ventana->mError);
+    // One box: the provider's description.
+    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(op->mensajes().last().contains(QStringLiteral("marca rechazada"))) << op->ultimoMensaje().toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
     EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().titulo, QStringLiteral("Aviso al operador"));
     EXPECT_EQ(marcadas(), 0);
