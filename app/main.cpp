@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -42,6 +45,11 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
+    // Qt's own dialogs (the collector's file dialogs) in Spanish.
+    QTranslator traductorQt;
+    if (traductorQt.load(QLocale(QStringLiteral("es_AR")), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traductorQt);
 
     QStringList argumentos = app.arguments();
     argumentos.removeFirst();

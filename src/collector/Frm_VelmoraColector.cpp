@@ -1,11 +1,15 @@
-// The collector exchange buttons of the main window. The export and import
-// of the collector files come with the collector subsystem.
+// The collector exchange buttons of the main window: they hand the window to
+// the export and import classes of src/collector.
+#include "collector/ExportacionColector.h"
+#include "collector/ImportacionColector.h"
 #include "reception/Frm_Velmora.h"
 
 void Frm_Velmora::cmdExportar_Click()
 {
+    ExportacionColector(*this).Ejecuta();
 }
 
 void Frm_Velmora::cmdImportar_Click()
 {
+    ImportacionColector(*this).Ejecuta();
 }

@@ -1,0 +1,213 @@
+// Timing program of the collector exchange (not a test): 50 orders of 100
+// lines loaded in the reception window, exported to the collector files,
+// counted by a played collector and imported back. Prints the best of N runs
+// of each command and exits with 1 when one misses its target.
+//
+//   velmora_bench_colector [--runs N]
+#include "collector/FormatoColector.h"
+#include "data/DB_Dll.h"
+#include "platform/BaseEmbebida.h"
+#include "platform/CajaTexto.h"
+#include "platform/ComboVB.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/OperadorGuionado.h"
+#include "reception/Frm_Velmora.h"
+#include "startup/ModGlobal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int Ordenes = 50;
+constexpr int Lineas = 100;
+constexpr double ObjetivoMs = 1000;   // each command, for the whole receipt
+
+QString Orden(int o) { return QStringLiteral("00010009%1X").arg(o, 4, 10, QLatin1Char('0')); }
+QString Articulo(int a) { return QStringLiteral("BNC-%1").arg(a, 5, 10, QLatin1Char('0')); }
+
+bool Falla(const QString& que)
+{
+    std::fprintf(stderr, "velmora_bench_colector: %s\n", qPrintable(que));
+    return false;
+}
+
+bool Genera(const QString& ruta)
+{
+    QString error;
+    if (!BaseEmbebida::Crea(ruta, true, &error))
+        return Falla(error);
+    bool ok = false;
+    {
+        QSqlDatabase db = BaseEmbebida::Abre(ruta, QStringLiteral("bench_colector"), &error);
+        if (!db.isOpen())
+            return Falla(error);
+        db.transaction();
+        QSqlQuery q(db);
+        auto corre = [&](QSqlQuery& s) { return s.exec() || Falla(s.lastError().text()); };
+        ok = [&] {
+            q.prepare(QStringLiteral("INSERT INTO MA_PROVEEDORES (CODIGO, RAZON_SOCIAL, CONDICIONIVA, DADA_DE_BAJA) "
+                                     "VALUES ('BNC-COLE', 'Proveedor de la colectora', 1, 0)"));
+            if (!corre(q))
+                return false;
+            q.prepare(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CUENTAPROVEEDOR, "
+                                     "COSTO, PROCEDENCIA, CODIGOBARRA) VALUES (?, ?, 'UN  ', 'BNC-COLE', 10, 'NACIONAL', ?)"));
+            const int articulos = Ordenes * Lineas / 2 + Lineas;
+            for (int a = 0; a < articulos; ++a) {
+                q.addBindValue(Articulo(a));
+                q.addBindValue(QStringLiteral("Artículo de colectora %1").arg(a, 5, 10, QLatin1Char('0')));
+                q.addBindValue(QStringLiteral("779%1").arg(a, 10, 10, QLatin1Char('0')));
+                if (!corre(q))
+                    return false;
+            }
+            QSqlQuery cab(db);
+            cab.prepare(QStringLiteral(
+                "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, VENCIMIENTO, "
+                "FECHA_A_VENCER, IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE, ANULADA, CERRADA, BLOQUEADO, FINALIZADO, "
+                "APROBADO, IDDEPOSITODESTINO, UNEGOCIO, FECHAHORA_GRABACION, USUARIO) VALUES ('OC  ', ?, '0001', ?, "
+                "'X', 'BNC-COLE', 'Proveedor de la colectora', '2026-11-20 00:00:00', '2026-11-20 00:00:00', "
+                "'2030-12-31 00:00:00', 'REP ', 'Orden de colectora', 1000, 0, 0, 0, 0, 1, '1   ', 'CEN ', "
+                "'2026-11-20 09:30:00', 'SUPERVISOR')"));
+            QSqlQuery lin(db);
+            lin.prepare(QStringLiteral(
+                "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+                "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, IMPORTE, COSTO) VALUES ('OC  ', ?, ?, 'BNC-COLE', "
+                "?, ?, 'UN  ', 'UN  ', 1, 8, 0, 96.8, 10)"));
+            for (int o = 0; o < Ordenes; ++o) {
+                cab.addBindValue(Orden(o));
+                cab.addBindValue(Orden(o).mid(4, 8));
+                if (!corre(cab))
+                    return false;
+                for (int l = 0; l < Lineas; ++l) {
+                    const int a = o * (Lineas / 2) + l;
+                    lin.addBindValue(Orden(o));
+                    lin.addBindValue(l + 1);
+                    lin.addBindValue(Articulo(a));
+                    lin.addBindValue(QStringLiteral("Artículo de colectora %1").arg(a, 5, 10, QLatin1Char('0')));
+                    if (!corre(lin))
+                        return false;
+                }
+            }
+            return db.commit() || Falla(db.lastError().text());
+        }();
+        if (!ok)
+            db.rollback();
+    }
+    BaseEmbebida::Cierra(QStringLiteral("bench_colector"));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int corridas = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            corridas = std::max(1, args[++i].toInt());
+
+    QTemporaryDir carpeta;
+    qputenv("VELMORA_CARPETA", carpeta.path().toLocal8Bit());
+    const QString base = carpeta.filePath(QStringLiteral("colector.db"));
+    if (!Genera(base))
+        return 2;
+    const QString salida = carpeta.filePath(QStringLiteral("colectora"));
+    QDir().mkpath(salida);
+
+    OperadorGuionado::Instalado op;
+    auto v = std::make_unique<Frm_Velmora>();
+    if (!v->Form_Load(QStringLiteral("@Server=EMBEBIDA; @DbName=") + base
+                      + QStringLiteral("; @Usuario=SUPERVISOR; @Password=; @Caja=1;"))) {
+        Falla(QStringLiteral("la ventana no cargó: ") + op->ultimoMensaje());
+        return 2;
+    }
+    qint64 exporta = std::numeric_limits<qint64>::max();
+    qint64 importa = std::numeric_limits<qint64>::max();
+    int filas = 0;
+    for (int corrida = 0; corrida < corridas; ++corrida) {
+        // The orders loaded as the operator loads them (not timed).
+        v->Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("BNC-COLE"));
+        v->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+        v->cmdCargar_Click();
+        for (int i = 1; i <= v->LvwOC->ListItemsCount(); ++i)
+            v->LvwOC->ListItems(i)->setChecked(true);
+        v->SSTab1->setCurrentIndex(1);
+        if (v->MSFlexGrid1->Rows() < Ordenes * (Lineas + 1)) {
+            Falla(QStringLiteral("se cargaron %1 filas").arg(v->MSFlexGrid1->Rows()));
+            return 2;
+        }
+
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(salida + QStringLiteral("/x"));
+        QElapsedTimer t;
+        t.start();
+        v->cmdExportar_Click();
+        exporta = std::min(exporta, t.nsecsElapsed());
+        if (!op->ultimoMensaje().startsWith(QStringLiteral("Se ha exportado"))) {
+            Falla(op->ultimoMensaje());
+            return 2;
+        }
+
+        // The collector counts every line.
+        QFile f(salida + QStringLiteral("/OCDETA.DAT"));
+        f.open(QIODevice::ReadOnly);
+        QStringList lineas = FormatoColector::Lineas(f.readAll());
+        f.close();
+        for (QString& l : lineas)
+            l = l.left(56) + QStringLiteral("000005") + QStringLiteral("00000005");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(FormatoColector::Codifica(lineas));
+        f.close();
+
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(salida + QStringLiteral("/OCCABE.DAT"));
+        t.start();
+        v->cmdImportar_Click();
+        importa = std::min(importa, t.nsecsElapsed());
+        if (!op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado"))) {
+            Falla(op->mensajes().join(QStringLiteral(" / ")).left(500));
+            return 2;
+        }
+        filas = v->MSFlexGrid1->Rows() - 1;
+        if (filas != Ordenes * (Lineas + 1)) {
+            Falla(QStringLiteral("la importación dejó %1 filas").arg(filas));
+            return 2;
+        }
+        // Back to waiting for orders, the orders released from the collector.
+        v->Inicializa();
+        ModGlobal::gDB().EjecutaConsultaSQL(
+            QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE CUENTA = 'BNC-COLE'"));
+    }
+    v.reset();
+    ModGlobal::LiberaTodo();
+
+    const double msExp = double(exporta) / 1e6;
+    const double msImp = double(importa) / 1e6;
+    const int articulos = Ordenes * Lineas;
+    std::printf("%-48s %10s %12s %10s %6s\n", "collector exchange (best of runs)", "ms", "us/line", "target", "");
+    std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "export 50 orders x 100 lines", msExp, msExp * 1000 / articulos,
+                ObjetivoMs, msExp <= ObjetivoMs ? "OK" : "SLOW");
+    std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "import 50 orders x 100 lines (validated)", msImp,
+                msImp * 1000 / articulos, ObjetivoMs, msImp <= ObjetivoMs ? "OK" : "SLOW");
+    std::printf("(%d grid rows imported, %d runs)\n", filas, corridas);
+    return msExp <= ObjetivoMs && msImp <= ObjetivoMs ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Sends the orders loaded in the reception window to the handheld collector:
+// writes "OCCABE.DAT" and "OCDETA.DAT" into the folder the operator picks,
+// marks the exported order lines "EN COLECTORA|<branch>-<letter>|<depot>" in
+// one transaction and resets the window.
+//
+// Both files are written under temporary names and put in place only when
+// complete; a file that could not be written marks nothing. One export runs
+// at a time in the program.
+#include <QString>
+#include <QStringList>
+
+class Frm_Velmora;
+
+class ExportacionColector {
+public:
+    explicit ExportacionColector(Frm_Velmora& ventana) : w(ventana) {}
+
+    // The whole command, from the confirmation to the reset of the window.
+    void Ejecuta();
+
+    // What the window's lists and grid give the two files and the marking.
+    struct Contenido {
+        QStringList cabecera;      // lines of "OCCABE.DAT"
+        QStringList detalle;       // lines of "OCDETA.DAT"
+        QStringList sentencias;    // one marking statement per detail line
+        QStringList codigosLargos; // "order: code" of codes the collector cannot carry back
+        QStringList acortadas;     // "order: code" of lines with a shortened quantity
+    };
+    Contenido Arma() const;
+
+    // The marking text of the window's boxes.
+    QString Marca() const;
+
+    // The folder of a name chosen in the file dialog (the suite's "\" accepted).
+    static QString Carpeta(const QString& ArchivoElegido);
+
+    static bool EnCurso();
+
+private:
+    // Writes both files; false (after the operator's answer) when they could not be written.
+    bool Escribe(const QString& carpeta, const Contenido& c, QString& rutaCabecera, QString& rutaDetalle) const;
+    bool Marcar(const QStringList& sentencias) const;
+    void Advierte(const Contenido& c) const;
+
+    Frm_Velmora& w;
+};

@@ -1,0 +1,209 @@
+#include "collector/FormatoColector.h"
+
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+
+namespace {
+
+// A field of exactly `ancho` characters: cut, blanks on the right. Control
+// characters would break the line structure, so they travel as blanks.
+QString Campo(const QString& texto, int ancho)
+{
+    QString t = texto.left(ancho);
+    for (QChar& ch : t)
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            ch = QLatin1Char(' ');
+    return t.leftJustified(ancho, QLatin1Char(' '));
+}
+
+// |valor| written with `enteros` integer digits at least and `decimales`
+// decimals, "." as decimal point, halves away from zero (as Format rounds).
+QString Cifras(const Moneda& valor, int enteros, int decimales)
+{
+    long long crudo = valor.crudo();
+    const bool negativo = crudo < 0;
+    if (negativo)
+        crudo = -crudo;
+    long long unidad = 1;
+    for (int i = decimales; i < 4; ++i)
+        unidad *= 10;
+    const long long q = (crudo + unidad / 2) / unidad;
+    long long potencia = 1;
+    for (int i = 0; i < decimales; ++i)
+        potencia *= 10;
+    QString s = QString::number(q / potencia).rightJustified(enteros, QLatin1Char('0'));
+    if (decimales > 0)
+        s += QLatin1Char('.') + QString::number(q % potencia).rightJustified(decimales, QLatin1Char('0'));
+    return s;
+}
+
+// The value as the mask wrote it, read back.
+Moneda Leido(const QString& s)
+{
+    const auto m = Moneda::desdeInvariante(s);
+    return m ? *m : Moneda();
+}
+
+} // namespace
+
+bool FormatoColector::ReglaC(const QString& LetraCaja)
+{
+    return LetraCaja.right(1).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+}
+
+QString FormatoColector::NumeroColector(const QString& SucNroLetra, const QString& LetraCaja)
+{
+    return ReglaC(LetraCaja) ? vb::Mid(SucNroLetra, 6, 6) : vb::Mid(SucNroLetra, 7, 6);
+}
+
+QString FormatoColector::LineaCabecera(const QString& SucNroLetra, const QString& LetraCaja)
+{
+    return Campo(NumeroColector(SucNroLetra, LetraCaja), 6) + QStringLiteral("-00");
+}
+
+QString FormatoColector::CodigoBarra(const QString& CodigoBarraDun, const QString& CodigoBarra, const QString& Codigo)
+{
+    QString c = vb::Trim(CodigoBarraDun).left(14);
+    if (c.isEmpty())
+        c = vb::Trim(CodigoBarra).left(14);
+    if (c.isEmpty())
+        c = vb::Trim(Codigo).left(14);
+    return Campo(c.rightJustified(14, QLatin1Char('0')), 14);
+}
+
+QString FormatoColector::MarcaDeposito(const QString& Deposito)
+{
+    return vb::Trim(Deposito).compare(QLatin1String("cd60"), Qt::CaseInsensitive) == 0 ? QStringLiteral("2")
+                                                                                         : QStringLiteral("1");
+}
+
+QString FormatoColector::CantidadPedida(const QString& Pedido, bool* acortado)
+{
+    const Moneda v = Utilidades::ACurrency(Pedido);
+    const bool conDecimales = Pedido.contains(QLatin1Char('.')) || Pedido.contains(QLatin1Char(','));
+    const bool negativo = v < Moneda(0);
+    // The collector only shows this field: each mask is tried in turn until
+    // the value fits its 6 positions (the sign takes one of them).
+    struct Mascara {
+        int enteros;
+        int decimales;
+    };
+    const Mascara conComa[] = {{3, 2}, {4, 1}, {6, 0}};
+    const Mascara entera[] = {{6, 0}};
+    const int ancho = negativo ? 5 : 6;
+    QString escrito;
+    const Mascara* desde = conDecimales ? conComa : entera;
+    const int cuantas = conDecimales ? 3 : 1;
+    for (int i = 0; i < cuantas && escrito.isEmpty(); ++i) {
+        const int enteros = negativo ? desde[i].enteros - 1 : desde[i].enteros;
+        const QString s = Cifras(v, enteros, desde[i].decimales);
+        if (s.size() == ancho)
+            escrito = s;
+    }
+    if (escrito.isEmpty())
+        escrito = QString(ancho, QLatin1Char('9'));
+    if (negativo)
+        escrito.prepend(QLatin1Char('-'));
+    if (acortado) {
+        const QString normal = (negativo ? QStringLiteral("-") : QString()) + Cifras(v, 1, conDecimales ? 2 : 0);
+        *acortado = Leido(escrito) != Leido(normal);
+    }
+    return escrito;
+}
+
+QString FormatoColector::CantidadUdVta(const QString& CantUdVta, bool* acortado)
+{
+    const Moneda v = Utilidades::ACurrency(CantUdVta);
+    QString s = Cifras(v, 8, 0);
+    bool corto = v < Moneda(0) || s.size() > 8;
+    if (v < Moneda(0))
+        s = QStringLiteral("00000000");
+    else if (s.size() > 8)
+        s = QStringLiteral("99999999");
+    if (acortado)
+        *acortado = corto;
+    return s;
+}
+
+QString FormatoColector::LineaDetalle(const Fila& fila, bool* pedidoAcortado, bool* udsAcortadas)
+{
+    QString linea;
+    linea.reserve(AnchoDetalle);
+    linea += Campo(fila.numeroColector, 6);
+    linea += QStringLiteral("-0");
+    linea += Campo(fila.codigoBarra, 14);
+    linea += Campo(fila.descripcion, 13);
+    linea += MarcaDeposito(fila.deposito);
+    linea += Campo(vb::Trim(fila.codigo), AnchoCodigo);
+    linea += CantidadPedida(fila.pedido, pedidoAcortado);
+    linea += CantidadUdVta(fila.cantUdVta, udsAcortadas);
+    linea += QStringLiteral("000000");
+    linea += QStringLiteral("00000000");
+    return linea;
+}
+
+bool FormatoColector::Detalle::cuentasValidas() const
+{
+    auto numero = [](const QString& s) {
+        const QString t = vb::Trim(s);
+        return !t.isEmpty() && Utilidades::EsNumerico(t) && Utilidades::ACurrency(t) >= Moneda(0);
+    };
+    return numero(contado) && numero(contadoUds);
+}
+
+Moneda FormatoColector::Detalle::cantidad() const
+{
+    return Utilidades::ACurrency(vb::Trim(contado));
+}
+
+Moneda FormatoColector::Detalle::cantidadUds() const
+{
+    return Utilidades::ACurrency(vb::Trim(contadoUds));
+}
+
+FormatoColector::Detalle FormatoColector::CortaDetalle(const QString& linea)
+{
+    Detalle d;
+    d.numeroColector = linea.mid(0, 6);
+    d.separador = linea.mid(6, 2);
+    d.codigoBarra = linea.mid(8, 14);
+    d.descripcion = linea.mid(22, 13);
+    d.marcaDeposito = linea.mid(35, 1);
+    d.codigo = linea.mid(36, 6);
+    d.pedido = linea.mid(42, 6);
+    d.udsVta = linea.mid(48, 8);
+    d.contado = linea.mid(56, 6);
+    d.contadoUds = linea.mid(62, 8);
+    d.completa = linea.size() == AnchoDetalle;
+    return d;
+}
+
+QString FormatoColector::IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
+                                        const QString& SucursalDefault, const QString& LetrasTalonario)
+{
+    const QString suc = vb::Format(Utilidades::ALong(SucursalDefault), QStringLiteral("0000"));
+    if (ReglaC(LetraCaja))
+        return suc + QLatin1Char('0') + NumeroColector.left(6) + QLatin1Char('0') + vb::Trim(LetrasTalonario).left(1);
+    return suc + QStringLiteral("00") + NumeroColector.left(6) + QLatin1Char('X');
+}
+
+QByteArray FormatoColector::Codifica(const QStringList& lineas)
+{
+    QByteArray bytes;
+    for (const QString& l : lineas) {
+        bytes += vb::AAnsi(l);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QStringList FormatoColector::Lineas(const QByteArray& contenido)
+{
+    QStringList lineas = vb::DeAnsi(contenido).split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    for (QString& l : lineas)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return lineas;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The two files the handheld collector exchanges with the reception:
+// "OCCABE.DAT" (one 9-character line per order) and "OCDETA.DAT" (one
+// 70-character line per article row). Fixed widths, no separators, one byte
+// per character in Windows-1252, CR LF after every line. The collector's own
+// software reads them, so the layout never changes.
+//
+//   detail line   1-6 order  7-8 "-0"  9-22 bar code  23-35 description
+//                 36 depot flag  37-42 article code  43-48 quantity ordered
+//                 49-56 sale units  57-62 counted quantity  63-70 counted sale units
+#include "platform/Moneda.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class FormatoColector {
+public:
+    static constexpr int AnchoCabecera = 9;
+    static constexpr int AnchoDetalle = 70;
+    static constexpr int AnchoCodigo = 6;
+
+    static QString NombreCabecera() { return QStringLiteral("OCCABE.DAT"); }
+    static QString NombreDetalle() { return QStringLiteral("OCDETA.DAT"); }
+
+    // The 6 digits of an order id the collector carries: under a letter box
+    // ending in "C" (either case) digits 2-7 of the number, otherwise its last six.
+    static QString NumeroColector(const QString& SucNroLetra, const QString& LetraCaja);
+
+    // "OCCABE.DAT": the order's collector number and "-00".
+    static QString LineaCabecera(const QString& SucNroLetra, const QString& LetraCaja);
+
+    // What one article row of the per-order grid gives a detail line.
+    struct Fila {
+        QString numeroColector;   // of the order block the row stands in
+        QString codigoBarra;      // already chosen (see CodigoBarra)
+        QString descripcion;      // the cell as it stands
+        QString deposito;         // the header's depot box
+        QString codigo;           // the article code cell
+        QString pedido;           // "Pedido" cell, workstation number format
+        QString cantUdVta;        // "Cant.Ud.Vta" cell
+    };
+    // The detail line, always 70 characters. `pedidoAcortado` tells whether the
+    // quantity ordered had to be shortened to fit its 6 positions, and
+    // `udsAcortadas` the same for the 8 positions of the sale units.
+    static QString LineaDetalle(const Fila& fila, bool* pedidoAcortado = nullptr, bool* udsAcortadas = nullptr);
+
+    // Bar code field: the DUN code, else the bar code, else the article code
+    // (each trimmed, first 14 characters), zeros on the left to 14.
+    static QString CodigoBarra(const QString& CodigoBarraDun, const QString& CodigoBarra, const QString& Codigo);
+    // "2" for the depot "cd60" (any case), "1" otherwise.
+    static QString MarcaDeposito(const QString& Deposito);
+    // Quantity ordered in 6 positions: "000.00" when the cell holds a decimal
+    // sign, "000000" otherwise; a value those masks cannot hold is written with
+    // fewer decimals or capped, and `acortado` is set.
+    static QString CantidadPedida(const QString& Pedido, bool* acortado = nullptr);
+    // Sale units in 8 positions, rounded to a whole number ("00000000").
+    static QString CantidadUdVta(const QString& CantUdVta, bool* acortado = nullptr);
+
+    // One detail line cut by its positions (a short line gives short fields).
+    struct Detalle {
+        QString numeroColector;   // 1-6
+        QString separador;        // 7-8
+        QString codigoBarra;      // 9-22
+        QString descripcion;      // 23-35
+        QString marcaDeposito;    // 36
+        QString codigo;           // 37-42
+        QString pedido;           // 43-48
+        QString udsVta;           // 49-56
+        QString contado;          // 57-62
+        QString contadoUds;       // 63-70
+        bool completa = false;    // exactly 70 characters
+        // The counted fields hold numbers (blanks or other text do not).
+        bool cuentasValidas() const;
+        Moneda cantidad() const;
+        Moneda cantidadUds() const;
+    };
+    static Detalle CortaDetalle(const QString& linea);
+
+    // The order id the suite rebuilt from the six digits: the OC book's
+    // default branch, and "0", the digits, "0" and the book's first letter
+    // under a letter box ending in "C"; else "00", the digits and "X".
+    static QString IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
+                                  const QString& SucursalDefault, const QString& LetrasTalonario);
+
+    // Whether the letter box asks for the "C" cut.
+    static bool ReglaC(const QString& LetraCaja);
+
+    // Lines to bytes (Windows-1252, CR LF after each) and back (CR LF or LF).
+    static QByteArray Codifica(const QStringList& lineas);
+    static QStringList Lineas(const QByteArray& contenido);
+};

@@ -1,0 +1,44 @@
+#include "collector/SesionColector.h"
+
+#include "reception/Frm_Velmora.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+SesionColector::SesionColector(Frm_Velmora& ventana, bool& enCurso) : w(ventana), mEnCurso(enCurso)
+{
+    mEnCurso = true;
+    w.frmBotones->setEnabled(false);
+}
+
+SesionColector::~SesionColector()
+{
+    Libera();
+    w.frmBotones->setEnabled(true);
+    mEnCurso = false;
+}
+
+void SesionColector::Ocupado()
+{
+    if (mOcupado)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    mOcupado = true;
+}
+
+void SesionColector::Libera()
+{
+    if (!mOcupado)
+        return;
+    QApplication::restoreOverrideCursor();
+    mOcupado = false;
+}
+
+QString SesionColector::Lista(const QStringList& items)
+{
+    constexpr int kMaximo = 15;
+    QStringList lineas = items.mid(0, kMaximo);
+    if (items.size() > kMaximo)
+        lineas << QStringLiteral("... y %1 más.").arg(items.size() - kMaximo);
+    return lineas.join(QStringLiteral("\r\n"));
+}

@@ -1,0 +1,563 @@
+// The collector exchange from the reception window on the demo data: export
+// of the loaded orders, the collector played by the test, import and GRABAR,
+// and the lines the import refuses to place.
+#include "../reception/PruebaVentana.h"
+
+#include "collector/ExportacionColector.h"
+#include "collector/FormatoColector.h"
+#include "platform/ComboVB.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
+#include "posting/DialogosLinea.h"
+#include "posting/GrillasDetalle.h"
+#include "reception/UtilMir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using G = GrillasDetalle;
+using F = FormatoColector;
+
+namespace {
+
+class Vencimientos : public DialogosLinea {
+public:
+    int vistos = 0;
+    QString Vencimiento(const QString&) override
+    {
+        ++vistos;
+        return QStringLiteral("31/12/2027");
+    }
+};
+
+QByteArray Lee(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Graba(const QString& ruta, const QStringList& lineas)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(F::Codifica(lineas));
+}
+
+// A detail line for an order number, bar code and code, with its counts.
+QString Linea(const QString& numero, const QString& barra, const QString& codigo, const QString& contado,
+              const QString& uds = QStringLiteral("00000000"))
+{
+    F::Fila f;
+    f.numeroColector = numero;
+    f.codigoBarra = barra;
+    f.codigo = codigo;
+    f.descripcion = QStringLiteral("Prueba");
+    f.pedido = QStringLiteral("1");
+    return F::LineaDetalle(f).left(56) + contado + uds;
+}
+
+} // namespace
+
+class ColectorVentana : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto v = std::make_unique<Vencimientos>();
+        vencimientos = v.get();
+        DialogosLinea::instala(std::move(v));
+        ASSERT_TRUE(dir.isValid());
+        carpetaColector = dir.path();
+    }
+    void TearDown() override
+    {
+        DialogosLinea::instala(nullptr);
+        PruebaVentana::TearDown();
+    }
+
+    void enter(const char* campo)
+    {
+        int k = 13;
+        int s = 0;
+        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
+    }
+    ListItem* item(const QString& id) const
+    {
+        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+            if (ventana->LvwOC->ListItems(i)->SubItems(2) == id)
+                return ventana->LvwOC->ListItems(i);
+        return nullptr;
+    }
+    // The window waiting for orders, with the supplier's orders listed.
+    void esperaOrdenes()
+    {
+        abre();
+        escribe("Cuenta", QStringLiteral("PRV001"));
+        enter("Cuenta");
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+    }
+    // The two demo orders of the supplier loaded into the grids.
+    void cargaOrdenes()
+    {
+        esperaOrdenes();
+        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+        ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+        item(QStringLiteral("000100000101X"))->setChecked(true);
+        item(QStringLiteral("000100000102X"))->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_GT(ventana->MSFlexGrid1->Rows(), 5);
+        ASSERT_TRUE(ventana->cmdExportar->isEnabled());
+    }
+    void exporta(const QString& elegido)
+    {
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(elegido);
+        ventana->cmdExportar_Click();
+    }
+    void importa(const QString& elegido)
+    {
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(elegido);
+        ventana->cmdImportar_Click();
+    }
+    QString ruta(const QString& nombre) const { return QDir(carpetaColector).filePath(nombre); }
+    QStringList detalle() const { return F::Lineas(Lee(ruta(F::NombreDetalle()))); }
+    // Lines of the two loaded orders held in the collector.
+    int marcadas()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE 'EN COLECTORA|%' AND "
+                                    "IDCOMPROBANTE IN ('000100000101X', '000100000102X')"))
+            .toInt();
+    }
+
+    // The collector counts: 57-62 and 63-70 of each line, by order number and code.
+    void cuenta(const QHash<QString, QString>& cuentas, const QString& uds = QStringLiteral("00000007"))
+    {
+        QStringList lineas = detalle();
+        for (QString& l : lineas) {
+            const QString clave = l.left(6) + QLatin1Char('/') + l.mid(36, 6).trimmed();
+            l = l.left(56) + cuentas.value(clave, QStringLiteral("000000")) + uds;
+        }
+        Graba(ruta(F::NombreDetalle()), lineas);
+    }
+    int fila(const QString& codigo, int desde = 0) const
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = desde + 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cCodigo) == codigo)
+                return r;
+        return -1;
+    }
+    int cabecera(const QString& id) const
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cNumero) == id)
+                return r;
+        return -1;
+    }
+    QString consolidado(const QString& codigo, int columna) const
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::kCodigo) == codigo)
+                return g.TextMatrix(r, columna);
+        return QStringLiteral("(none)");
+    }
+    // A message of the scripted operator that contains the text.
+    QString mensaje(const QString& parte) const
+    {
+        for (const QString& m : op->mensajes())
+            if (m.contains(parte))
+                return m;
+        return QString();
+    }
+
+    QTemporaryDir dir;
+    QString carpetaColector;
+    Vencimientos* vencimientos = nullptr;
+};
+
+TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
+{
+    cargaOrdenes();
+    Graba(ruta(QStringLiteral("ocdeta.dat")), {QStringLiteral("cuentas de un intercambio anterior")});
+    op->olvida();
+    // Any name in the chosen folder: only the folder counts.
+    exporta(ruta(QStringLiteral("cualquiera.txt")));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Se ha exportado la información para la Colectora.\r\nSe han creado los "
+                                                  "archivos: \r\n")
+                                       + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral("\r\n")
+                                       + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                                       + QStringLiteral("\r\nExportación Finalizada."));
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
+    // One file of each name, whatever the letter case of an older one.
+    EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files), QStringList({F::NombreCabecera(), F::NombreDetalle()}));
+    const QStringList lineas = detalle();
+    ASSERT_EQ(lineas.size(), 6);   // 4 articles of 101X, 2 of 102X (its two screw lines are one row)
+    for (const QString& l : lineas)
+        EXPECT_EQ(l.size(), 70) << l.toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("000101-017790001000018Tornillo hexa1TORN-0") + QStringLiteral("000100")
+                                + QStringLiteral("00000000") + QStringLiteral("000000") + QStringLiteral("00000000")))
+        << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR = 'EN COLECTORA|%1-%2|1' "
+                                   "AND IDCOMPROBANTE IN ('000100000101X', '000100000102X')")
+                        .arg(ventana->cboSuc->Text(), ventana->cboLetra->Text()))
+                  .toInt(),
+              7);
+    // The window is blank again, waiting for orders.
+    EXPECT_FALSE(ventana->cmdExportar->isEnabled());
+    EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+
+    // The collector counts; its sale units (63-70) do not count a second time.
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000050")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000150")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("0012.0")}});
+    escribe("IdDeposito", QStringLiteral("2"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Se ha importado la información de la Colectora.\r\nSe han leido los "
+                                                  "archivos: \r\n")
+                                       + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral("\r\n")
+                                       + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                                       + QStringLiteral("\r\nImportación Finalizada."))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(vencimientos->vistos, 2);   // the perishable adhesive of each order
+    EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);
+    EXPECT_FALSE(ventana->cmdImportar->isEnabled());
+    EXPECT_FALSE(ventana->cmdCargar->isEnabled());
+    EXPECT_FALSE(ventana->FrmEnc->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    ASSERT_EQ(o1, 1);
+    ASSERT_EQ(o2, 6);
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001"), o1), G::cCantidad), QStringLiteral("100"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001"), o2), G::cCantidad), QStringLiteral("150"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001"), o2), G::cPedido), QStringLiteral("200"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001"), o2), G::cCantidad), QStringLiteral("12"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001"), o2), G::cNroLote), QStringLiteral("20271231"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010"), o1), G::cCantidad), QStringLiteral("0"));
+    EXPECT_EQ(consolidado(QStringLiteral("TORN-001"), G::kCantidad), QStringLiteral("250"));
+    EXPECT_EQ(consolidado(QStringLiteral("TORN-001"), G::kPedido), QStringLiteral("300"));
+    EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("36"));
+
+    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    op->olvida();
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    QString tag = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(tag);
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'")
+                               .arg(numero))
+                         .toDouble(),
+                     336.0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(RECEPCIONADO) FROM C_MV_CPTEINSUMOS WHERE IDARTICULO = 'TORN-001' "
+                                 "AND IDCOMPROBANTE IN ('000100000101X', '000100000102X')"))
+                         .toDouble(),
+                     250.0);
+}
+
+TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
+{
+    esperaOrdenes();
+    Graba(ruta(F::NombreDetalle()), {});
+    op->olvida();
+    importa(ruta(F::NombreDetalle()));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta(F::NombreCabecera()))
+                                       + QStringLiteral(" no se encuenta en la ruta informada.\r\nCorrija los datos "
+                                                        "ingresados y vuelva a intentarlo.\r\nImportación Cancelada."));
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo, vb::vbInformation);
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+
+    // An empty detail file beside it: detail mode with empty grids.
+    Graba(ruta(QStringLiteral("occabe.dat")), {});
+    op->olvida();
+    importa(ruta(QStringLiteral("otro.txt")));
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado"))) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(1, G::kOCs), QString());
+}
+
+TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
+{
+    cargaOrdenes();
+    const int filas = ventana->MSFlexGrid1->Rows();
+    op->respondeMsgBox(vb::vbNo);
+    ventana->cmdExportar_Click();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(QString());   // cancelled
+    ventana->cmdExportar_Click();
+    EXPECT_EQ(op->mensajes().size(), 2);   // the two confirmations
+    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), filas);
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_FALSE(QFile::exists(ruta(F::NombreCabecera())));
+}
+
+TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
+{
+    // Two held orders share the six digits 000101; 102X is held with depot 7,
+    // one of its lines already received on a report.
+    orden(QStringLiteral("000200000101X"));
+    linea(QStringLiteral("000200000101X"), 1, QStringLiteral("5"), QStringLiteral("0"),
+          QStringLiteral("'EN COLECTORA|0002-X|3'"));
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|7' WHERE IDCOMPROBANTE IN ('000100000101X', "
+        "'000100000102X');"
+        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000050X', CANTIDAD = NULL WHERE IDCOMPROBANTE = "
+        "'000100000102X' AND IDARTICULO = 'ADHE-001';"
+        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2;"
+        "UPDATE V_MA_ARTICULOS SET PESABLE = NULL WHERE IDARTICULO = 'TORN-001';")));
+    esperaOrdenes();
+    const QString torn = QStringLiteral("17790001000018");
+    const QString adhe = QStringLiteral("07790004000042");
+    Graba(ruta(QStringLiteral("OcCabe.Dat")), {QStringLiteral("000102-00")});
+    Graba(ruta(QStringLiteral("ocdeta.DAT")),
+          {Linea(QStringLiteral("000102"), torn, QStringLiteral("TORN-0"), QStringLiteral("000020")),
+           Linea(QStringLiteral("999999"), torn, QStringLiteral("TORN-0"), QStringLiteral("000001")),
+           Linea(QStringLiteral("000101"), torn, QStringLiteral("TORN-0"), QStringLiteral("000002")),
+           Linea(QStringLiteral("000102"), QStringLiteral("00000000TORN-0"), QStringLiteral("TORN-0"),
+                 QStringLiteral("000003")),
+           Linea(QStringLiteral("000102"), torn, QStringLiteral("TORN-0"), QStringLiteral("000004")),
+           Linea(QStringLiteral("000102"), adhe, QStringLiteral("ADHE-0"), QStringLiteral("000000")),
+           Linea(QStringLiteral("000102"), adhe, QStringLiteral("ADHE-0"), QStringLiteral("0000")),
+           Linea(QStringLiteral("000102"), adhe, QStringLiteral("ADHE-0"), QStringLiteral("  x   "))});
+    op->olvida();
+    importa(ruta(QStringLiteral("OcCabe.Dat")));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString lista = mensaje(QStringLiteral("no se pudieron ubicar"));
+    ASSERT_FALSE(lista.isEmpty()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    for (const char* parte :
+         {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
+          "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
+          "Línea 4 (orden 000102, artículo TORN-0): su código de barras no es el de ningún artículo",
+          "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 7 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada.",
+          "Línea 8 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada."})
+        EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
+    EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
+    EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
+    for (const QString& m : op->mensajes())
+        EXPECT_FALSE(m.startsWith(QStringLiteral("Ha ocurrido"))) << m.toStdString();
+
+    // Lines 1 and 6 placed; the depot comes from a line held in the collector, never a report id.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(1, G::cNumero), QStringLiteral("000100000102X"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("20"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cPesable), QStringLiteral("0"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cPedido), QStringLiteral("0"));
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("7"));
+}
+
+TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
+{
+    // A 6-character code equal to another code's cut, and a code that shares
+    // its cut and its bar code with another one.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('TORN-0', 'Tornillo suelto', 'UN  ');"
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRADUN) VALUES ('ADHE-002', 'Adhesivo "
+        "doble', 'UN  ', '7790004000042');"
+        "UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '7790004000042' WHERE IDARTICULO = 'ADHE-001';"
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'TORN-0', 'Tornillo suelto', 'UN  ', 30, "
+        "0), ('OC  ', '000100000101X', 10, 'PRV001', 'ADHE-002', 'Adhesivo doble', 'UN  ', 30, 0), ('OC  ', "
+        "'000100000101X', 11, 'PRV001', 'CLAV-200', 'Clavo en oferta', 'KG  ', 1234.56, 0);")));
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    const QString aviso = mensaje(QStringLiteral("no podrá devolver"));
+    EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-001"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-002"))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("TORN"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: CLAV-200 (pedido 1234,56)"))) << aviso.toStdString();
+    for (const QString& l : detalle())
+        EXPECT_EQ(l.size(), 70);
+
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000009")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("000001")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString lista = mensaje(QStringLiteral("no se pudieron ubicar"));
+    EXPECT_EQ(lista.count(QStringLiteral("puede ser de varios artículos")), 2) << lista.toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    // Each count on its own article: the loose screw and the boxed one.
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-0")), G::cCantidad), QStringLiteral("9"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("9"));
+    // Only the adhesive of the other order, which no other article can be taken for.
+    EXPECT_GT(fila(QStringLiteral("ADHE-001")), cabecera(QStringLiteral("000100000102X")));
+    EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
+}
+
+TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
+{
+    // The screw of order 102X also in boxes: two rows of one article and description.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000102X', 9, 'PRV001', 'TORN-001', "
+        "'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0);")));
+    cargaOrdenes();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    QStringList antes;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+            antes << g.TextMatrix(r, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(r, G::cUD);
+    exporta(ruta(QStringLiteral("x")));
+    // The collector counts 1, 2, 3… in file order.
+    QStringList lineas = detalle();
+    for (int i = 0; i < lineas.size(); ++i)
+        lineas[i] = lineas[i].left(56) + QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    QStringList despues;
+    QStringList cuentas;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A")) {
+            despues << g.TextMatrix(r, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(r, G::cUD);
+            cuentas << g.TextMatrix(r, G::cCantidad);
+        }
+    EXPECT_EQ(despues, antes);
+    ASSERT_EQ(cuentas.size(), lineas.size());
+    for (int i = 0; i < cuentas.size(); ++i)
+        EXPECT_EQ(cuentas[i], QString::number(i + 1)) << despues[i].toStdString();
+}
+
+TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000005")}});
+    ventana->cboLetra->setText(QStringLiteral("C"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty());
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(1, G::cNumero), QStringLiteral("000100000101X"));
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
+}
+
+TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
+{
+    cargaOrdenes();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("no/existe/x.txt")));
+    op->respondeMsgBox(vb::vbRetry);    // the error box: retry writes again…
+    op->respondeMsgBox(vb::vbIgnore);   // …anything but retry leaves
+    ventana->cmdExportar_Click();
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("No se pudieron grabar los archivos")).size(), 2)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_PRUEBA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
+                                       "WHEN NEW.IDARTICULO LIKE 'CLAV%' BEGIN SELECT RAISE(ABORT, 'marca rechazada'); END;")));
+    cargaOrdenes();
+    // A depot typed with an apostrophe travels quoted.
+    escribe("IdDeposito", QStringLiteral("D'1"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_TRUE(ventana->mError);
+    // One box: the provider's description.
+    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(op->mensajes().last().contains(QStringLiteral("marca rechazada"))) << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().titulo, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(QFile::exists(ruta(F::NombreDetalle())));
+    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
+    EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE 'VELMORA - EXPORTAR (ERROR:%'")).toInt(), 0);
+
+    ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_PRUEBA")));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR = 'EN COLECTORA|%1-%2|D''1'")
+                        .arg(ventana->cboSuc->Text(), ventana->cboLetra->Text()))
+                  .toInt(),
+              7)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
+{
+    cargaOrdenes();
+    ventana->show();
+    // F11 pressed again while the export runs starts no second one.
+    int segundas = 0;
+    op->alProcesarEventos([&] {
+        if (segundas++ == 0) {
+            int k = 122;
+            int s = 0;
+            ventana->Form_KeyDown(k, s);
+            ventana->cmdExportar_Click();
+        }
+    });
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    QTest::mouseClick(ventana->cmdExportar, Qt::LeftButton);
+    op->alProcesarEventos(nullptr);
+    EXPECT_GT(segundas, 0);
+    int preguntas = 0;
+    for (const QString& m : op->mensajes())
+        preguntas += m.startsWith(QStringLiteral("¿Desea realizar la exportación")) ? 1 : 0;
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ(marcadas(), 7);
+
+    // F12 while waiting for orders runs the import.
+    cuenta({{QStringLiteral("000102/TORN-0"), QStringLiteral("000010")}});
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    int k = 123;
+    int s = 0;
+    ventana->Form_KeyDown(k, s);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado"))) << op->ultimoMensaje().toStdString();
+    EXPECT_FALSE(ventana->cmdImportar->isEnabled());
+    // F12 again does nothing now: the button is disabled.
+    op->olvida();
+    ventana->Form_KeyDown(k, s);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    EXPECT_EQ(ExportacionColector::Carpeta(d.filePath(QStringLiteral("OCCABE"))), d.path());
+    EXPECT_EQ(ExportacionColector::Carpeta(d.path()), d.path());
+    QDir(d.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_EQ(ExportacionColector::Carpeta(d.path() + QStringLiteral("\\sub\\cualquiera.txt")), d.filePath(QStringLiteral("sub")));
+}

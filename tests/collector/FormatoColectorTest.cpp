@@ -1,0 +1,155 @@
+// The collector files' layout: order numbers, header and detail lines byte
+// for byte, the bar code, depot flag and quantity fields, and the reader's cut.
+#include "collector/FormatoColector.h"
+
+#include <gtest/gtest.h>
+
+using F = FormatoColector;
+
+TEST(FormatoColector, NumeroColectorSegunLaCajaDeLetra)
+{
+    EXPECT_EQ(F::NumeroColector(QStringLiteral("000100012345C"), QStringLiteral("C")), QStringLiteral("001234"));
+    EXPECT_EQ(F::NumeroColector(QStringLiteral("000100012345C"), QStringLiteral("c")), QStringLiteral("001234"));
+    EXPECT_EQ(F::NumeroColector(QStringLiteral("000100012345X"), QStringLiteral("X")), QStringLiteral("012345"));
+    EXPECT_EQ(F::NumeroColector(QStringLiteral("000100012345X"), QString()), QStringLiteral("012345"));
+    EXPECT_EQ(F::LineaCabecera(QStringLiteral("000100012345X"), QStringLiteral("X")), QStringLiteral("012345-00"));
+}
+
+TEST(FormatoColector, ElLectorReconstruyeConLaSucursalDelTalonario)
+{
+    // The "C" rule loses the last digit of the number: another order's id.
+    EXPECT_EQ(F::IdReconstruido(QStringLiteral("001234"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ABC")),
+              QStringLiteral("000100012340A"));
+    EXPECT_EQ(F::IdReconstruido(QStringLiteral("012345"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("ABC")),
+              QStringLiteral("000100012345X"));
+}
+
+TEST(FormatoColector, LineaDeDetalleByteABytes)
+{
+    F::Fila f;
+    f.numeroColector = QStringLiteral("012345");
+    f.codigoBarra = F::CodigoBarra(QString(), QStringLiteral("779123456789"), QStringLiteral("A12"));
+    f.descripcion = QStringLiteral("Caño de PVC 110 mm");
+    f.deposito = QStringLiteral("CD60");
+    f.codigo = QStringLiteral(" A12 ");
+    f.pedido = QStringLiteral("12,5");
+    f.cantUdVta = QStringLiteral("0");
+    const QString linea = F::LineaDetalle(f);
+    EXPECT_EQ(linea, QStringLiteral("012345") + QStringLiteral("-0") + QStringLiteral("00779123456789")
+                         + QStringLiteral("Caño de PVC 1") + QStringLiteral("2") + QStringLiteral("A12   ")
+                         + QStringLiteral("012.50") + QStringLiteral("00000000") + QStringLiteral("000000")
+                         + QStringLiteral("00000000"));
+    const QByteArray bytes = F::Codifica({F::LineaCabecera(QStringLiteral("000100012345X"), QStringLiteral("X")), linea});
+    ASSERT_EQ(bytes.size(), 9 + 2 + 70 + 2);
+    EXPECT_TRUE(bytes.startsWith("012345-00\r\n012345-000779123456789Ca\xF1o de PVC 12A12   012.50"));
+    EXPECT_TRUE(bytes.endsWith("00000000000000000000\r\n"));
+    EXPECT_EQ(F::Lineas(bytes), QStringList({QStringLiteral("012345-00"), linea}));
+}
+
+TEST(FormatoColector, CodigoDeBarras)
+{
+    const struct {
+        const char* dun;
+        const char* barra;
+        const char* codigo;
+        const char* esperado;
+    } casos[] = {
+        {"17790001000018", "7790001000011", "TORN-001", "17790001000018"},
+        {"", "7790004000042", "ADHE-001", "07790004000042"},
+        {"  ", "779123456789", "A12", "00779123456789"},    // 12 digits: two zeros in front
+        {"", "", "A12", "00000000000A12"},                  // no bar code: the code itself
+        {"123456789012345678", "", "X", "12345678901234"},  // cut to 14
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(F::CodigoBarra(QString::fromLatin1(c.dun), QString::fromLatin1(c.barra), QString::fromLatin1(c.codigo)),
+                  QString::fromLatin1(c.esperado))
+            << c.codigo;
+}
+
+TEST(FormatoColector, MarcaDeDepositoYAnchoDelCodigo)
+{
+    EXPECT_EQ(F::MarcaDeposito(QStringLiteral("CD60")), QStringLiteral("2"));
+    EXPECT_EQ(F::MarcaDeposito(QStringLiteral("cd60")), QStringLiteral("2"));
+    EXPECT_EQ(F::MarcaDeposito(QStringLiteral("cd61")), QStringLiteral("1"));
+    F::Fila f;
+    f.numeroColector = QStringLiteral("000101");
+    f.codigo = QStringLiteral("TORN-001");
+    f.pedido = QStringLiteral("7");
+    const QString linea = F::LineaDetalle(f);
+    EXPECT_EQ(linea.mid(36, 6), QStringLiteral("TORN-0"));
+    EXPECT_EQ(linea.mid(42, 6), QStringLiteral("000007"));
+    EXPECT_EQ(linea.size(), 70);
+}
+
+TEST(FormatoColector, CantidadPedidaSiempreEnSeisPosiciones)
+{
+    const struct {
+        const char* pedido;
+        const char* escrito;
+        bool acortado;
+    } casos[] = {
+        {"12,5", "012.50", false},   {"7", "000007", false},       {"0", "000000", false},
+        {"999,99", "999.99", false}, {"123456", "123456", false},  {"12,345", "012.35", false},
+        {"1234,56", "1234.6", true}, {"1234,5", "1234.5", false},  {"99999,5", "100000", true},
+        {"1234567", "999999", true}, {"1234567,8", "999999", true}, {"-0,5", "-00.50", false},
+        {"-7", "-00007", false},     {"", "000000", false},
+    };
+    for (const auto& c : casos) {
+        bool acortado = !c.acortado;
+        const QString s = F::CantidadPedida(QString::fromUtf8(c.pedido), &acortado);
+        EXPECT_EQ(s, QString::fromLatin1(c.escrito)) << c.pedido;
+        EXPECT_EQ(s.size(), 6) << c.pedido;
+        EXPECT_EQ(acortado, c.acortado) << c.pedido;
+    }
+    bool corto = false;
+    EXPECT_EQ(F::CantidadUdVta(QStringLiteral("0")), QStringLiteral("00000000"));
+    EXPECT_EQ(F::CantidadUdVta(QStringLiteral("2,5")), QStringLiteral("00000003"));
+    EXPECT_EQ(F::CantidadUdVta(QStringLiteral("123456789"), &corto), QStringLiteral("99999999"));
+    EXPECT_TRUE(corto);
+}
+
+TEST(FormatoColector, TodaLineaTieneSetentaCaracteres)
+{
+    F::Fila f;
+    f.numeroColector = QStringLiteral("1");
+    f.descripcion = QStringLiteral("Descripción\r\ncon saltos");
+    f.codigo = QStringLiteral("ABCDEFGHIJ");
+    f.pedido = QStringLiteral("123456789,123");
+    f.cantUdVta = QStringLiteral("987654321");
+    bool pedido = false;
+    bool uds = false;
+    const QString linea = F::LineaDetalle(f, &pedido, &uds);
+    EXPECT_EQ(linea.size(), 70);
+    EXPECT_FALSE(linea.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(pedido);
+    EXPECT_TRUE(uds);
+}
+
+TEST(FormatoColector, CorteDeLaLineaLeida)
+{
+    const QString linea = QStringLiteral("012345") + QStringLiteral("-0") + QStringLiteral("07790001000011")
+                          + QStringLiteral("Tornillo hexa") + QStringLiteral("1") + QStringLiteral("TORN-0")
+                          + QStringLiteral("000001") + QStringLiteral("00000000") + QStringLiteral("0012.5")
+                          + QStringLiteral("00000003");
+    ASSERT_EQ(linea.size(), 70);
+    const F::Detalle d = F::CortaDetalle(linea);
+    EXPECT_TRUE(d.completa);
+    EXPECT_EQ(d.numeroColector, QStringLiteral("012345"));
+    EXPECT_EQ(d.codigoBarra, QStringLiteral("07790001000011"));
+    EXPECT_EQ(d.descripcion, QStringLiteral("Tornillo hexa"));
+    EXPECT_EQ(d.marcaDeposito, QStringLiteral("1"));
+    EXPECT_EQ(d.codigo, QStringLiteral("TORN-0"));
+    EXPECT_EQ(d.contado, QStringLiteral("0012.5"));
+    EXPECT_EQ(d.contadoUds, QStringLiteral("00000003"));
+    EXPECT_TRUE(d.cuentasValidas());
+    EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(12.5));
+    EXPECT_EQ(d.cantidadUds(), Moneda(3));
+
+    const F::Detalle corta = F::CortaDetalle(linea.left(60));
+    EXPECT_FALSE(corta.completa);
+    EXPECT_EQ(corta.contado, QStringLiteral("0012"));
+    EXPECT_TRUE(corta.contadoUds.isEmpty());
+    EXPECT_FALSE(corta.cuentasValidas());
+    EXPECT_FALSE(F::CortaDetalle(linea.left(56) + QStringLiteral("  x   00000000")).cuentasValidas());
+    EXPECT_FALSE(F::CortaDetalle(linea.left(56) + QStringLiteral("-00001") + QStringLiteral("00000000")).cuentasValidas());
+}
