@@ -3,6 +3,7 @@
 // names none), shows the main window and closes the login-log row on exit.
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
 #include "reception/Frm_Velmora.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 
     frmAcceso::InstalaComoDialogoDeAcceso();
     ReporteIROC::Instala();
+    Lib_ClsCons3::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
     {
