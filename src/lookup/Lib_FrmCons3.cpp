@@ -426,6 +426,9 @@ void Lib_FrmCons3::Layout()
     mLabel1->setGeometry(mCmdNuevo->width(), 0, std::max(W - mCmdNuevo->width(), 10), altoBoton);
     mCmdTodos->raise();
 
+    // Widths start from the design on every layout, so repeated resizes do not keep halving them.
+    mCmdAceptar->resize(px(1695), altoBoton);
+    mCmdCancelar->resize(px(1695), altoBoton);
     mCmdAceptar->move(px(100), 0);
     mCmdCancelar->move((W - mCmdCancelar->width()) / 2, 0);
     mCmdNueva->move(W - (mCmdCancelar->width() + px(150)), 0);

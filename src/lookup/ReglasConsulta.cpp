@@ -47,9 +47,10 @@ QString PatronOperador(const QString& texto, bool usaLike)
     return s;
 }
 
-QString SentenciaBusqueda(const QString& SQL, QString& SQLBase, QString& SQLCola, const QString& columna,
+QString SentenciaBusqueda(const QString& SQLOriginal, QString& SQLBase, QString& SQLCola, const QString& columna,
                           const QString& texto, bool usaLike)
 {
+    const QString SQL = SQLOriginal;  // the base may be the caller's same text
     SQLCola.clear();
     const int orden = SQL.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
     if (orden >= 0) {
