@@ -11,7 +11,9 @@
 #include "posting/ConsultaCampo.h"
 #include "startup/ModGlobal.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
@@ -274,7 +276,9 @@ void PreparaLista(Lib_FrmCons3& dlg, const QString& Titulo, bool conChecks)
 
 void AnchoPorTexto(Lib_FrmCons3& dlg, int largo)
 {
-    dlg.AnchoEnTwips(static_cast<long long>(largo) * 120);
+    const QScreen* pantalla = QApplication::primaryScreen();
+    const long long anchoPantalla = pantalla ? pantalla->availableGeometry().width() * 15LL : 19200;
+    dlg.AnchoEnTwips(Lib_FrmCons3::AnchoOpciones(largo, anchoPantalla));
 }
 } // namespace
 

@@ -305,7 +305,8 @@ void Lib_FrmCons3::Encolumnar()
                                  || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
     QStringList cabeceras;
     QList<int> anchos;
-    const QFontMetrics fm(font());
+    // Measured in the list's own (bold) font, so a full-width value is never cut.
+    const QFontMetrics fm(mLista->font());
     const QFontMetrics fmCabecera(mLista->horizontalHeader()->font());
     for (int i = 0; i < campos.Count(); ++i) {
         const AdoField campo = campos.Item(i);
@@ -398,8 +399,7 @@ void Lib_FrmCons3::CalcularAncho()
         total += mLista->columnWidth(i);
     }
     const int anchoLista = total + px(360);
-    mLista->resize(anchoLista, mLista->height());
-    mPicFields->resize(anchoLista, mPicFields->height());
+    mAnchoContenido = anchoLista;
     const QScreen* pantalla = screen() ? screen() : QApplication::primaryScreen();
     const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1280;
     if (anchoLista + px(360) >= anchoPantalla)
@@ -417,14 +417,18 @@ void Lib_FrmCons3::Layout()
     const int arriba = altoBoton;
     const int altoFrame = altoBoton;
     mFrame1->setGeometry(0, H - altoFrame - 6, W, altoFrame);
-    mScroll->setGeometry(0, arriba, W, std::max(H - arriba - altoFrame - 12, 40));
-    const int alturaPic = mScroll->viewport()->height();
-    const int anchoPic = std::max(mPicFields->width(), mScroll->viewport()->width());
+    const int altoScroll = std::max(H - arriba - altoFrame - 12, 40);
+    mScroll->setGeometry(0, arriba, W, altoScroll);
+    // Worked out from the scroll area itself: its viewport follows only once the dialog shows.
+    const int anchoPic = std::max(mAnchoContenido, W);
+    const int alturaPic = altoScroll - (anchoPic > W ? mScroll->horizontalScrollBar()->sizeHint().height() : 0);
     mPicFields->resize(anchoPic, alturaPic);
     const int altoCaja = mCmbSearch.isEmpty() ? px(315) : mCmbSearch.first()->height();
-    mLista->setGeometry(0, altoCaja + 3, std::max(mLista->width(), W - 2), std::max(alturaPic - altoCaja - 3, 20));
-    mLabel1->setGeometry(mCmdNuevo->width(), 0, std::max(W - mCmdNuevo->width(), 10), altoBoton);
-    mCmdTodos->raise();
+    mLista->setGeometry(0, altoCaja + 3, mAnchoContenido > 0 ? mAnchoContenido : anchoPic, std::max(alturaPic - altoCaja - 3, 20));
+    // "Marcar" sits between "Nuevo" and the caption strip, so it never covers the caption.
+    mCmdTodos->move(mCmdNuevo->width(), 0);
+    const int izquierda = mCmdTodos->isHidden() ? mCmdNuevo->width() : mCmdTodos->x() + mCmdTodos->width();
+    mLabel1->setGeometry(izquierda, 0, std::max(W - izquierda, 10), altoBoton);
 
     // Widths start from the design on every layout, so repeated resizes do not keep halving them.
     mCmdAceptar->resize(px(1695), altoBoton);
@@ -555,15 +559,28 @@ void Lib_FrmCons3::OcultaNuevaBusqueda()
     Layout();
 }
 
+long long Lib_FrmCons3::AnchoOpciones(int largo, long long anchoPantallaTwips)
+{
+    const long long t = static_cast<long long>(largo) * 120;
+    return t >= anchoPantallaTwips ? anchoPantallaTwips : t;
+}
+
 void Lib_FrmCons3::AnchoEnTwips(long long twips)
 {
     const QScreen* pantalla = screen() ? screen() : QApplication::primaryScreen();
     const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1280;
-    const int ancho = px(static_cast<double>(twips));
+    // Never narrower than the longest text in the list's font, the buttons and the caption strip.
+    int texto = QFontMetrics(mLista->font()).horizontalAdvance(mModelo->headerData(0, Qt::Horizontal).toString());
+    for (int i = 0; i < mModelo->Filas(); ++i)
+        texto = std::max(texto, QFontMetrics(mLista->font()).horizontalAdvance(mModelo->Texto(i, 0)));
+    const int minimo = std::max({texto + 60,
+                                 mCmdNuevo->width() + mCmdTodos->width()
+                                     + mLabel1->fontMetrics().horizontalAdvance(mLabel1->text()) + 30,
+                                 static_cast<int>(windowTitle().size()) * 10 + 90});
+    const int ancho = std::max(px(static_cast<double>(twips)), minimo);
     resize(ancho >= anchoPantalla ? anchoPantalla : ancho, height());
     // The single column fills the list.
-    mLista->resize(width() - 2, mLista->height());
-    mPicFields->resize(width(), mPicFields->height());
+    mAnchoContenido = 0;
     mLista->setColumnWidth(0, std::max(width() - 24, 40));
     if (QComboBox* c = CmbSearch(0))
         c->resize(std::max(width() - 24, 40), c->height());
@@ -647,6 +664,14 @@ void Lib_FrmCons3::closeEvent(QCloseEvent* ev)
     // The close box leaves without accepting or cancelling.
     ev->accept();
     QDialog::done(QDialog::Rejected);
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent* ev)
+{
+    QDialog::showEvent(ev);
+    // The operator starts typing in the first search box.
+    if (QComboBox* c = CmbSearch(0); c && c->isVisible())
+        c->setFocus();
 }
 
 void Lib_FrmCons3::CmdTodos_Click()
@@ -813,7 +838,7 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev)
         }
     } else if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
         for (int i = 0; i < mCmbSearch.size(); ++i) {
-            if (obj != mCmbSearch[i]->lineEdit())
+            if (obj != mCmbSearch[i] && obj != mCmbSearch[i]->lineEdit())
                 continue;
             if (ev->type() == QEvent::FocusIn) {
                 mIndiceBusqueda = i;

@@ -88,6 +88,9 @@ public:
     void AgregaFila(const QStringList& celdas, bool marcada);
     void UnaColumna(const QString& titulo);
     void OcultaNuevaBusqueda();
+    // The option lists' width: the longest text times 120 twips, at most the screen's
+    // width; the dialog never gets narrower than its texts in its own fonts.
+    static long long AnchoOpciones(int largo, long long anchoPantallaTwips);
     void AnchoEnTwips(long long twips);
     // Column widths in twips.
     QList<double> AnchosTwips() const;
@@ -101,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* ev) override;
     void resizeEvent(QResizeEvent* ev) override;
     void closeEvent(QCloseEvent* ev) override;
+    void showEvent(QShowEvent* ev) override;
 
 private:
     void Leer(AdoRecordset& rs);
@@ -121,6 +125,7 @@ private:
     QPushButton* mCmdCancelar;
     QPushButton* mCmdNueva;
 
+    int mAnchoContenido = 0;      // width of the columns' strip in pixels; 0: as wide as the dialog
     AdoRecordset* mRs = nullptr;  // open only during a load
     bool mCargado = false;
     bool mEsArticulo = false;

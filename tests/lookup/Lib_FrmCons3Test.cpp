@@ -150,7 +150,7 @@ TEST_F(Lista, AnchosDeColumnaYFiltroInicial)
 {
     ejecuta("CREATE TABLE TW (LARGO VARCHAR(200), IMPORTE MONEY, C VARCHAR(4)); INSERT INTO TW VALUES ('b', 1, 'x')");
     auto ancho = [](const Lib_FrmCons3& l, int n) {
-        return l.fontMetrics().horizontalAdvance(QString(n, QLatin1Char('X')));
+        return QFontMetrics(l.ListView1()->font()).horizontalAdvance(QString(n, QLatin1Char('X')));
     };
     auto l = abre("SELECT LARGO, IMPORTE FROM TW ORDER BY LARGO");
     EXPECT_EQ(l->ListView1()->columnWidth(0), ancho(*l, 60));

@@ -43,7 +43,9 @@ TEST_F(Opciones, MenuDevuelveLaOpcionYCancelarNada)
     auto d = driver();
     d->ValorDevuelto = "previo";
     EXPECT_EQ(d->MenuOpciones("Diez letra", {"Primera", QString(30, 'x')}), QString(30, 'x'));
-    EXPECT_EQ(ancho, 3600 / 15);
+    EXPECT_EQ(Lib_FrmCons3::AnchoOpciones(30, 100000), 3600);
+    EXPECT_EQ(Lib_FrmCons3::AnchoOpciones(300, 19200), 19200);
+    EXPECT_GE(ancho, 3600 / 15);
     EXPECT_EQ(d->ValorDevuelto.toString(), "previo");
     alMostrarLista([&](Lib_FrmCons3& l) {
         l.CmdCancelar_Click();
