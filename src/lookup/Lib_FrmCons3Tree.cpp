@@ -102,8 +102,7 @@ QString Lib_FrmCons3Tree::SentenciaBusqueda(const QString& SQL, const QString& t
     }
     const QString union_ = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
                                                                                         : QStringLiteral(" where ");
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString t = ReglasConsulta::LiteralLike(texto);
     return base + union_ + QStringLiteral("Descripcion like '%") + t + QStringLiteral("%' ") + orden;
 }
 

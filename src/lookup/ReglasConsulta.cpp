@@ -30,7 +30,7 @@ QString TablaConsulta(const QString& SQL)
     return vb::Trim(SQL.mid(desde, hasta - desde));
 }
 
-QString PatronOperador(const QString& texto, bool usaLike)
+QString LiteralLike(const QString& texto)
 {
     QString s;
     for (const QChar c : texto) {
@@ -39,11 +39,17 @@ QString PatronOperador(const QString& texto, bool usaLike)
         else
             s += c;
     }
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return s;
+}
+
+QString PatronOperador(const QString& texto, bool usaLike)
+{
+    QString s = LiteralLike(texto);
     if (usaLike)
         s.replace(QLatin1Char(' '), QLatin1Char('%'));
     else
         s.replace(QLatin1Char('*'), QLatin1Char('%'));
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
     return s;
 }
 

@@ -11,6 +11,10 @@ namespace ReglasConsulta {
 // The word after the first "from" (case ignored), trimmed.
 QString TablaConsulta(const QString& SQL);
 
+// The operator's text inside a LIKE pattern: its own %, _ and [ made literal
+// and its quotes doubled.
+QString LiteralLike(const QString& texto);
+
 // The operator's text as a LIKE pattern body: its own %, _ and [ made literal,
 // then "*" (or, with the LIKE setting, every blank) standing for any text, and
 // its quotes doubled so that it can only be a literal.

@@ -101,8 +101,8 @@ TEST_F(Arbol, BusquedaF5SiempreDaUnaSentenciaValida)
 {
     EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T WHERE x = 1 ORDER BY Codigo", "o'b"),
               "SELECT Codigo, Descripcion FROM T WHERE x = 1  and Descripcion like '%o''b%' ORDER BY Codigo");
-    EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T", "a"),
-              "SELECT Codigo, Descripcion FROM T where Descripcion like '%a%' ");
+    EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T", "5%_a"),
+              "SELECT Codigo, Descripcion FROM T where Descripcion like '%5[%][_]a%' ");
 
     ejecuta("CREATE TABLE TG (Codigo VARCHAR(5), Descripcion VARCHAR(20)); "
             "INSERT INTO TG VALUES ('1', 'Uno'), ('10', 'Diez'), ('2', 'Dos')");
