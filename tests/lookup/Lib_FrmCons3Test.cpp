@@ -191,3 +191,29 @@ TEST_F(Lista, BotonesConNuevaBusquedaOculta)
     EXPECT_LT(cancelar->x() + cancelar->width(), l->width());
     EXPECT_GT(cancelar->x(), aceptar->x() + aceptar->width() - 1);
 }
+
+TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
+{
+    const QString ruta = QDir(carpeta()).filePath("CONSULTASLEN.DVK");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"v_ta_deposito\",\"1500|900|\"\r\n\"OTRA\",\"1|\"\r\n");
+    f.close();
+    auto l = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    EXPECT_EQ(l->ListView1()->columnWidth(0), 100);
+    EXPECT_EQ(l->ListView1()->columnWidth(1), 60);
+    EXPECT_EQ(l->CmbSearch(1)->x(), 100);
+
+    l->ListView1()->setColumnWidth(1, 80);
+    l->Form_Unload();  // without GrabarCfg nothing is written
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"v_ta_deposito\",\"1500|900|\"\r\n\"OTRA\",\"1|\"\r\n"));
+    f.close();
+
+    auto g = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    g->GrabarCfg = true;
+    g->ListView1()->setColumnWidth(1, 80);
+    g->Form_Unload();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"1|\"\r\n\"V_TA_DEPOSITO\",\"1500|1200|\"\r\n"));
+}
