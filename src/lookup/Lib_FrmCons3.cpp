@@ -269,7 +269,6 @@ void Lib_FrmCons3::Carga()
         [&] { Leer(rs); },
         [&] {
             if (OrdenarPorLwv) {
-                mOrdenActivo = true;
                 mModelo->Ordena(mOrdenColumna, mOrden);
             }
         },
@@ -393,7 +392,7 @@ void Lib_FrmCons3::CalcularAncho()
     const int n = mModelo->columnCount();
     for (int i = 0; i < n; ++i) {
         if (QComboBox* c = CmbSearch(i)) {
-            c->move(mLista->columnViewportPosition(i) < 0 ? total : total, 0);
+            c->move(total, 0);
             c->resize(std::max(mLista->columnWidth(i) - px(50), 10), c->height());
         }
         total += mLista->columnWidth(i);
@@ -502,13 +501,9 @@ void Lib_FrmCons3::CmdNueva_Click()
 
 void Lib_FrmCons3::OrdenaPorColumna(int columna)
 {
-    mOrdenActivo = true;
     mOrdenColumna = columna - 1;
     mOrden = mOrden == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    const int fila = FilaSeleccionada();
-    const QStringList antes = fila >= 0 ? mModelo->FilaEn(fila).celdas : QStringList();
     mModelo->Ordena(mOrdenColumna, mOrden);
-    Q_UNUSED(antes);
 }
 
 // ---------------------------------------------------------------- rows

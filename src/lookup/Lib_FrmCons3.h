@@ -136,5 +136,4 @@ private:
     int mIndiceBusqueda = 0;
     int mOrdenColumna = 0;
     Qt::SortOrder mOrden = Qt::AscendingOrder;
-    bool mOrdenActivo = false;
 };

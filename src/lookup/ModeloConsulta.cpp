@@ -73,14 +73,30 @@ QStringList ModeloConsulta::Columna(int columna) const
 
 void ModeloConsulta::Ordena(int columna, Qt::SortOrder orden)
 {
-    emit layoutAboutToBeChanged();
-    std::stable_sort(mFilas.begin(), mFilas.end(), [&](const Fila& a, const Fila& b) {
-        const QString ta = columna < a.celdas.size() ? a.celdas[columna] : QString();
-        const QString tb = columna < b.celdas.size() ? b.celdas[columna] : QString();
-        const int c = ta.compare(tb, Qt::CaseInsensitive);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> orden_(mFilas.size());
+    for (int i = 0; i < orden_.size(); ++i)
+        orden_[i] = i;
+    std::stable_sort(orden_.begin(), orden_.end(), [&](int a, int b) {
+        const int c = Texto(a, columna).compare(Texto(b, columna), Qt::CaseInsensitive);
         return orden == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    emit layoutChanged();
+    QList<Fila> filas;
+    filas.reserve(mFilas.size());
+    QList<int> nuevaPosicion(mFilas.size());
+    for (int i = 0; i < orden_.size(); ++i) {
+        filas << std::move(mFilas[orden_[i]]);
+        nuevaPosicion[orden_[i]] = i;
+    }
+    mFilas = std::move(filas);
+    // The selection and the current row follow their rows.
+    const QModelIndexList antes = persistentIndexList();
+    QModelIndexList despues;
+    despues.reserve(antes.size());
+    for (const QModelIndex& i : antes)
+        despues << index(nuevaPosicion.value(i.row(), i.row()), i.column());
+    changePersistentIndexList(antes, despues);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ModeloConsulta::rowCount(const QModelIndex& parent) const

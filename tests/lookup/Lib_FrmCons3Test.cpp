@@ -217,3 +217,14 @@ TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"1|\"\r\n\"V_TA_DEPOSITO\",\"1500|1200|\"\r\n"));
 }
+
+TEST_F(Lista, LaFilaElegidaSigueSiendoLaMismaAlOrdenar)
+{
+    auto l = abre("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO");
+    l->SeleccionaFila(1);
+    l->OrdenaPorColumna(1);  // descending: 3, 2, 1
+    EXPECT_EQ(l->Modelo().Texto(l->FilaSeleccionada(), 0), "2");
+    l->SeleccionaFila(0);
+    l->OrdenaPorColumna(1);
+    EXPECT_EQ(l->Modelo().Texto(l->FilaSeleccionada(), 0), "3");
+}
