@@ -228,3 +228,22 @@ TEST_F(Lista, LaFilaElegidaSigueSiendoLaMismaAlOrdenar)
     l->OrdenaPorColumna(1);
     EXPECT_EQ(l->Modelo().Texto(l->FilaSeleccionada(), 0), "3");
 }
+
+TEST_F(Lista, MilFilasSinUnControlPorFila)
+{
+    QString sql = "CREATE TABLE TM (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40)); INSERT INTO TM VALUES ";
+    for (int i = 0; i < 1200; ++i)
+        sql += QStringLiteral("%1('C%2', 'Artículo %2')").arg(i ? "," : "").arg(i, 4, 10, QLatin1Char('0'));
+    ejecuta(sql);
+    auto pocas = abre("SELECT TOP 3 DESCRIPCION, CODIGO FROM TM ORDER BY CODIGO");
+    auto d = driver();
+    const QString sentencia = arma(*d, "TM");
+    EXPECT_EQ(sentencia, "SELECT TOP 1000 DESCRIPCION,CODIGO FROM TM  ORDER BY DESCRIPCION");
+    auto muchas = abre(sentencia);
+    ASSERT_EQ(muchas->Modelo().Filas(), 1000);
+    EXPECT_EQ(muchas->findChildren<QObject*>().size(), pocas->findChildren<QObject*>().size());
+    muchas->CmbSearch(0)->setEditText("Artículo 0999");
+    EXPECT_EQ(muchas->FilaSeleccionada(), 999);
+    muchas->OrdenaPorColumna(1);
+    EXPECT_EQ(muchas->FilaSeleccionada(), 0);
+}
