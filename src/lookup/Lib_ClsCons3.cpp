@@ -209,6 +209,21 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, QStringList* CmpsDevueltos
         return;
     }
 
+    // No error leaves a lookup: a failing dialog counts as a cancelled one.
+    try {
+        MuestraDialogo(sentencia, CmpsDevueltosArg, Clave, CampoBusqueda, TreeView, ValoresDefault);
+    } catch (...) {
+        ValorDevuelto = QString();
+        Checks = false;
+    }
+    CampoDevuelto.clear();
+    if (CmpsDevueltosArg)
+        CmpsDevueltosArg->clear();
+}
+
+void Lib_ClsCons3::MuestraDialogo(const QString& sentencia, QStringList* CmpsDevueltosArg, const QString& Clave,
+                                  const QString& CampoBusqueda, bool TreeView, const QString& ValoresDefault)
+{
     if (!TreeView) {
         auto dlg = std::make_unique<Lib_FrmCons3>();
         dlg->StkNivel1 = StkNivel1;
@@ -253,9 +268,6 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, QStringList* CmpsDevueltos
         Valores = arbol->Valores.value_or(QStringList());
         Checks = false;
     }
-    CampoDevuelto.clear();
-    if (CmpsDevueltosArg)
-        CmpsDevueltosArg->clear();
 }
 
 namespace {

@@ -62,6 +62,8 @@ public:
     static void Instala();
 
 private:
+    void MuestraDialogo(const QString& sentencia, QStringList* CmpsDevueltos, const QString& Clave,
+                        const QString& CampoBusqueda, bool TreeView, const QString& ValoresDefault);
     QString SentenciaAutomatica(const QString& SQL, QString& CampoBusqueda, const QString& Where,
                                 const QString& SentenciaOpcional, long long n);
 
