@@ -98,5 +98,14 @@ TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(ConsultaCampo::Busqueda("VT_PROVEEDORES", "CODIGO"), "");
+    // The origin view has no mask: its own columns are listed, the code comes back.
+    alMostrarLista([&](Lib_FrmCons3& l) {
+        sentencia = l.SQL;
+        l.SeleccionaFila(l.Busqueda(0, "Brasil") - 1);
+        l.CmdAceptar_Click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(ConsultaCampo::Busqueda("v_ta_origen", "IdOrigen"), "BRA ");
+    EXPECT_EQ(sentencia, "SELECT TOP 1000 Descripcion,IdOrigen FROM v_ta_origen  ORDER BY Descripcion ");
     ConsultaCampo::Busqueda = nullptr;
 }
