@@ -275,7 +275,7 @@ INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, FECHAHORA, USUARIO) VA
     ('IR  ', '0001', '00000001', 'X', '2026-10-20 10:15:00', 'DEPOSITO');
 
 -- Lookups: price-list captions, stock colours (red in the lowest byte), row
--- limit, product families, cost centres, an inventory and a second price list
+-- limit, product families, cost centres and an inventory
 INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, POLITICANEGOCIO) VALUES
     ('NOM_PCLASE1', 'Lista Mayorista', 'PRECIOS', 0),
     ('NOM_PCLASE2', 'Lista Minorista', 'PRECIOS', 0),
@@ -304,7 +304,3 @@ INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES
 
 INSERT INTO MV_INVENTARIOS (FECHA, DESCRIPCION) VALUES
     ('2026-06-30 00:00:00', 'Inventario de mitad de año');
-
-INSERT INTO V_MA_PRECIOS (IDARTICULO, IDARTICULOPROVEEDOR, IDUNIDAD, IDLISTA, TIPOLISTA, PRECIO, CONIVA) VALUES
-    ('TORN-001                 ', NULL, 'UN  ', '2   ', 'V', 29.5, 1),
-    ('PINT-020                 ', NULL, 'UN  ', '1   ', 'V', 52000, 1);
