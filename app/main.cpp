@@ -4,6 +4,7 @@
 #include "lookup/FrmConsComprobantes.h"
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
 #include "reception/Frm_Velmora.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     frmAcceso::InstalaComoDialogoDeAcceso();
     ReporteIROC::Instala();
     FrmConsComprobantes::Instala();
+    Lib_ClsCons3::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
     {

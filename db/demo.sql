@@ -389,3 +389,34 @@ INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, OBSERVAC
     ('NP  ', '000100000501X', 0, 'CLI001', '4.1.02.001 Flete a obra Sarandí', 12100, 10000, 'OC'),
     ('NP  ', '000100000501X', 0, 'CLI001', 'Embalaje especial', 1210, 1000, 'OC'),
     ('NP  ', '000100000501X', 0, 'CLI001', 'Entregar por portón lateral', 0, 0, 'OB');
+
+-- Lookups: price-list captions, stock colours (red in the lowest byte), row
+-- limit, product families, cost centres and an inventory
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO, POLITICANEGOCIO) VALUES
+    ('NOM_PCLASE1', 'Lista Mayorista', 'PRECIOS', 0),
+    ('NOM_PCLASE2', 'Lista Minorista', 'PRECIOS', 0),
+    ('NOM_PCLASE3', 'Lista Obras', 'PRECIOS', 0),
+    ('NOM_PCLASE4', 'Lista 4', 'PRECIOS', 0),
+    ('NOM_PCLASE5', 'Lista 5', 'PRECIOS', 0),
+    ('NOM_PCLASE6', 'Lista 6', 'PRECIOS', 0),
+    ('NOM_PCLASE7', 'Lista 7', 'PRECIOS', 0),
+    ('NOM_PCLASE8', 'Lista 8', 'PRECIOS', 0),
+    ('STK_NIVEL1', '32768', 'STOCK', 0),
+    ('STK_NIVEL2', '16711680', 'STOCK', 0),
+    ('STK_NIVEL3', '255', 'STOCK', 0),
+    ('STK_NIVEL4', '8421504', 'STOCK', 0),
+    ('TOPCONSART', '1000', 'DATOS', 0);
+
+INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES
+    ('01', 'Ferretería'),
+    ('0101', 'Tornillería'),
+    ('0102', 'Herramientas eléctricas'),
+    ('02', 'Pinturería'),
+    ('0201', 'Látex y esmaltes');
+
+INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES
+    ('ADM', 'Administración'),
+    ('DEP', 'Depósito');
+
+INSERT INTO MV_INVENTARIOS (FECHA, DESCRIPCION) VALUES
+    ('2026-06-30 00:00:00', 'Inventario de mitad de año');

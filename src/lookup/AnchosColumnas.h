@@ -1,0 +1,26 @@
+#pragma once
+// The column-width file "CONSULTASLEN.DVK": one line per looked-up table,
+// "TABLE","w1|w2|…|" (widths in twips), in the program folder.
+#include <QList>
+#include <QString>
+
+class AnchosColumnas {
+public:
+    // The file in the program folder.
+    static QString Ruta();
+
+    // Applies the saved widths of the table to `anchos` (one per column, in
+    // column order), every matching line in file order. A line with fewer
+    // widths than columns sets the first ones and ends the reading.
+    // False when there is no file.
+    static bool Lee(const QString& ruta, const QString& tabla, QList<double>& anchos);
+
+    // Rewrites the file with the table's line last and every other line as it
+    // was. The new text is written completely to "CONSULTASLEN.AUX" first and
+    // then replaces the file in one step, so a failure leaves the old file whole.
+    static bool Graba(const QString& ruta, const QString& tabla, const QList<double>& anchos,
+                      QString* error = nullptr);
+
+    // The two fields of one line, as sequential input reads them.
+    static bool PartesLinea(const QString& linea, QString& tabla, QString& anchos);
+};

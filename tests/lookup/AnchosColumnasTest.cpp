@@ -1,0 +1,68 @@
+// The column-width file: reading, rewriting, and a failed rewrite.
+#include "../common/BaseDePrueba.h"
+
+#include "lookup/AnchosColumnas.h"
+
+#include <QDir>
+#include <QFile>
+
+class Anchos : public BaseDePrueba {
+protected:
+    QString ruta() const { return QDir(carpeta()).filePath("CONSULTASLEN.DVK"); }
+    void escribe(const QByteArray& texto)
+    {
+        QFile f(ruta());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+    QByteArray contenido()
+    {
+        QFile f(ruta());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Anchos, LecturaPorTabla)
+{
+    QList<double> a{100, 200, 300};
+    EXPECT_FALSE(AnchosColumnas::Lee(ruta(), "T", a));
+    EXPECT_EQ(a, (QList<double>{100, 200, 300}));
+
+    struct Caso { QByteArray archivo; QList<double> esperado; };
+    const QList<Caso> casos = {
+        {"\"t\",\"1500|2500|\"\r\n", {1500, 2500, 300}},                         // fewer: the rest keep theirs
+        {"\"T\",\"1|2|3|4|5|\"\r\n", {1, 2, 3}},                                  // more: surplus ignored
+        {"\"T\",\"1|2|3|\"\r\n\"OTRA\",\"9|9|9|\"\r\n\"T\",\"4||6|\"\r\n", {4, 0, 6}},  // later line wins, empty is 0
+        {"\"T\",\"10|\"\r\n\"T\",\"7|8|9|\"\r\n", {10, 200, 300}},                // a short line ends the reading
+    };
+    for (const Caso& c : casos) {
+        escribe(c.archivo);
+        QList<double> b{100, 200, 300};
+        EXPECT_TRUE(AnchosColumnas::Lee(ruta(), "T", b));
+        EXPECT_EQ(b, c.esperado) << c.archivo.constData();
+    }
+}
+
+TEST_F(Anchos, GrabarReemplazaLaLineaYLaLlevaAlFinal)
+{
+    EXPECT_TRUE(AnchosColumnas::Graba(ruta(), "T", {1500, 900}));
+    EXPECT_EQ(contenido(), QByteArray("\"T\",\"1500|900|\"\r\n"));
+    escribe("\"T\",\"1|2|\"\r\n\"A\",\"3|\"\r\n\"B\",\"4|\"\r\n");
+    EXPECT_TRUE(AnchosColumnas::Graba(ruta(), "t", {1500, 900}));
+    EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n\"B\",\"4|\"\r\n\"t\",\"1500|900|\"\r\n"));
+    QList<double> a{0, 0};
+    AnchosColumnas::Lee(ruta(), "T", a);
+    EXPECT_EQ(a, (QList<double>{1500, 900}));
+    EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("CONSULTASLEN.AUX")));
+}
+
+TEST_F(Anchos, UnaFallaAlEscribirDejaElArchivoAnterior)
+{
+    escribe("\"A\",\"3|\"\r\n");
+    // The temporary file cannot be created: a folder holds its name.
+    ASSERT_TRUE(QDir(carpeta()).mkdir("CONSULTASLEN.AUX"));
+    QString error;
+    EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n"));
+}

@@ -1,0 +1,249 @@
+// The lookup list dialog driven as the operator would.
+#include "PruebaConsultas.h"
+
+#include "lookup/ReglasConsulta.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+class Lista : public PruebaConsultas {
+protected:
+    std::unique_ptr<Lib_FrmCons3> abre(const QString& sql, bool checks = false, const QString& devuelto = QString(),
+                                       const QString& defecto = QString())
+    {
+        auto l = std::make_unique<Lib_FrmCons3>();
+        l->SQL = sql;
+        l->CheckBoxes = checks;
+        l->CampoDevuelto = devuelto;
+        l->ValoresDefault = defecto;
+        l->OrdenarPorLwv = !sql.contains("ORDER BY", Qt::CaseInsensitive);
+        l->Carga();
+        return l;
+    }
+};
+
+TEST_F(Lista, ColumnasFilasYBusquedaLocal)
+{
+    auto l = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    EXPECT_EQ(l->windowTitle(), "Consulta...");
+    EXPECT_EQ(l->Modelo().Cabeceras(), (QStringList{"DESCRIPCION", "IDDEPOSITO"}));
+    EXPECT_EQ(l->CmbSearchCount(), 2);
+    EXPECT_EQ(l->CmbSearch(1)->property("DataField").toString(), "IDDEPOSITO");
+    EXPECT_EQ(l->TablaConsulta(), "V_TA_DEPOSITO");
+    ASSERT_EQ(l->Modelo().Filas(), 3);
+    EXPECT_EQ(l->IndiceColumna(" iddeposito "), 2);
+    EXPECT_EQ(l->IndiceColumna("otra"), 0);
+    EXPECT_EQ(l->Busqueda(0, " depósito n"), 3);
+    EXPECT_EQ(l->Busqueda(1, "2"), 2);
+    EXPECT_EQ(l->Busqueda(0, ""), 1);
+    EXPECT_EQ(l->Busqueda(0, "zz"), 0);
+
+    l->CmbSearch(0)->setEditText("Depósito M");
+    EXPECT_EQ(l->FilaSeleccionada(), 1);
+    l->CmbSearch(0)->setEditText("zz");
+    EXPECT_EQ(l->FilaSeleccionada(), 1);  // nothing matches: the selection stays
+}
+
+TEST_F(Lista, TeclasDeLaListaEscribenEnLaCajaDeBusqueda)
+{
+    auto l = abre("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO");
+    l->show();
+    QTest::keyClick(l->ListView1(), Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(l->CmbSearch(0)->currentText(), "3");
+    EXPECT_EQ(l->FilaSeleccionada(), 2);
+    l->ListView1()->setFocus();
+    QTest::keyClick(l->ListView1(), Qt::Key_Backspace);
+    EXPECT_EQ(l->CmbSearch(0)->currentText(), "");
+    l->ListView1()->setFocus();
+    QTest::keyClick(l->ListView1(), Qt::Key_2);
+    EXPECT_EQ(l->CmbSearch(0)->currentText(), "2");
+    EXPECT_EQ(l->FilaSeleccionada(), 1);
+    // Enter in the list accepts the selected row.
+    l->CampoDevuelto = "IDDEPOSITO";
+    l->ListView1()->setFocus();
+    QTest::keyClick(l->ListView1(), Qt::Key_Return);
+    EXPECT_EQ(l->ValorDevuelto.toString(), "2");  // the row's text is trimmed
+    EXPECT_EQ(l->result(), QDialog::Accepted);
+}
+
+TEST_F(Lista, OrdenPorColumnaInvierteCadaVez)
+{
+    auto l = abre("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO");
+    EXPECT_EQ(l->Modelo().Texto(0, 0), "1");  // sorted by itself: no ORDER BY
+    l->OrdenaPorColumna(1);
+    EXPECT_EQ(l->Modelo().Texto(0, 0), "3");
+    l->OrdenaPorColumna(1);
+    EXPECT_EQ(l->Modelo().Texto(0, 0), "1");
+    l->OrdenaPorColumna(2);  // another column flips again
+    EXPECT_EQ(l->Modelo().Texto(0, 1), "Depósito Norte");
+}
+
+TEST_F(Lista, BusquedaEnElServidorSeSuma)
+{
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->CmbSearch(0)->setEditText("pin");
+    l->BusquedaServidor(0);
+    EXPECT_EQ(l->Modelo().Filas(), 1);
+    EXPECT_TRUE(l->CmbSearch(0)->currentText().isEmpty());
+    EXPECT_EQ(l->SQL, "SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES  where RAZON_SOCIAL like 'pin%' "
+                      "ORDER BY RAZON_SOCIAL  ");
+    l->CmbSearch(1)->setEditText("X");
+    l->BusquedaServidor(1);
+    EXPECT_EQ(l->Modelo().Filas(), 0);
+    EXPECT_TRUE(l->SQL.contains(" and CODIGO like 'X%' "));
+    l->CmdNueva_Click();
+    EXPECT_EQ(l->Modelo().Filas(), 4);
+}
+
+TEST_F(Lista, TextoDelOperadorSoloComoLiteral)
+{
+    struct Caso { const char* texto; bool like; const char* patron; };
+    for (const Caso& c : {Caso{"o'b", false, "o''b"}, Caso{"50%", false, "50[%]"}, Caso{"a_b*c", false, "a[_]b%c"},
+                          Caso{"[x", false, "[[]x"}, Caso{"dos pal", true, "dos%pal"}, Caso{"", true, ""},
+                          Caso{"x' OR 1=1 --", false, "x'' OR 1=1 --"}}) {
+        EXPECT_EQ(ReglasConsulta::PatronOperador(c.texto, c.like), c.patron) << c.texto;
+    }
+    QString base = "SELECT A FROM T WHERE B = 1 GROUP BY A ORDER BY A", cola;
+    EXPECT_EQ(ReglasConsulta::SentenciaBusqueda(base, base, cola, "A", "", true),
+              "SELECT A FROM T WHERE B = 1  and A like '%%' GROUP BY A ORDER BY A");
+    QString b2 = "SELECT A FROM V_MA_ARTICULOS WHERE v_ma_articulos.X = 1 ", c2;
+    EXPECT_EQ(ReglasConsulta::SentenciaBusqueda(b2, b2, c2, "A", "t", false),
+              "SELECT A FROM V_MA_ARTICULOS WHERE v_ma_articulos.X = 1  and v_ma_articulos.A like 't%' ");
+
+    // A quote and a percent sign typed by the operator find themselves, nothing more.
+    ejecuta("INSERT INTO MA_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('Q1', 'O''Brien 50% S.A.'), "
+            "('Q2', 'O''Brien 500 S.A.')");
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->CmbSearch(0)->setEditText("O'Brien 50%");
+    l->BusquedaServidor(0);
+    ASSERT_EQ(l->Modelo().Filas(), 1);
+    EXPECT_EQ(l->Modelo().Texto(0, 1), "Q1");
+}
+
+TEST_F(Lista, ChecksConValoresPorDefectoEnterosYAceptar)
+{
+    ejecuta("CREATE TABLE TV (V VARCHAR(4), D VARCHAR(10)); "
+            "INSERT INTO TV VALUES ('1', 'uno'), ('2', 'dos'), ('12', 'doce'), ('', 'vacio'), ('123', 'mucho')");
+    auto l = abre("SELECT V, D FROM TV ORDER BY D", true, "V", "12");
+    QStringList marcadas;
+    for (int i = 0; i < l->Modelo().Filas(); ++i)
+        if (l->Modelo().FilaEn(i).marcada)
+            marcadas << l->Modelo().Texto(i, 0);
+    EXPECT_EQ(marcadas, QStringList{"12"});
+    EXPECT_TRUE(ReglasConsulta::EsValorPorDefecto("2", "1, 2 ;12"));
+    EXPECT_FALSE(ReglasConsulta::EsValorPorDefecto("", "1,,2"));
+
+    auto l2 = abre("SELECT V, D FROM TV ORDER BY D", true);
+    l2->CmdTodos_Click();
+    l2->Modelo().setMarcada(0, false);  // "doce"
+    l2->CmdAceptar_Click();
+    EXPECT_EQ(l2->CampoDevuelto, "V");
+    EXPECT_EQ(*l2->Valores, (QStringList{"2", "123", "1", ""}));
+    EXPECT_FALSE(l2->ValorDevuelto.isValid());
+}
+
+TEST_F(Lista, AnchosDeColumnaYFiltroInicial)
+{
+    ejecuta("CREATE TABLE TW (LARGO VARCHAR(200), IMPORTE MONEY, C VARCHAR(4)); INSERT INTO TW VALUES ('b', 1, 'x')");
+    auto ancho = [](const Lib_FrmCons3& l, int n) {
+        return QFontMetrics(l.ListView1()->font()).horizontalAdvance(QString(n, QLatin1Char('X')));
+    };
+    auto l = abre("SELECT LARGO, IMPORTE FROM TW ORDER BY LARGO");
+    EXPECT_EQ(l->ListView1()->columnWidth(0), ancho(*l, 60));
+    EXPECT_EQ(l->ListView1()->columnWidth(1), ancho(*l, 12));
+    auto l10 = abre("SELECT LARGO, IMPORTE FROM TW ORDER BY LARGO", false, QString(), "@10");
+    EXPECT_EQ(l10->ListView1()->columnWidth(0), ancho(*l10, 70));
+    EXPECT_EQ(l10->ListView1()->columnWidth(1), ancho(*l10, 22));
+
+    auto f = std::make_unique<Lib_FrmCons3>();
+    f->SQL = "SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO";
+    f->FiltroInicial = "3";
+    f->Carga();
+    EXPECT_EQ(f->CmbSearch(0)->currentText(), "3");
+    EXPECT_EQ(f->FilaSeleccionada(), 2);
+}
+
+TEST_F(Lista, SentenciaVaciaSoloAplicaElAspecto)
+{
+    auto l = abre(QString());
+    EXPECT_EQ(l->Modelo().columnCount(), 0);
+    EXPECT_EQ(l->Modelo().Filas(), 0);
+    auto v = abre("SELECT IDDEPOSITO FROM V_TA_DEPOSITO WHERE 1 = 0");
+    EXPECT_EQ(v->Modelo().Cabeceras(), QStringList{"IDDEPOSITO"});
+    v->CampoDevuelto = "IDDEPOSITO";
+    v->CmdAceptar_Click();
+    EXPECT_FALSE(v->ValorDevuelto.isValid());
+}
+
+TEST_F(Lista, BotonesConNuevaBusquedaOculta)
+{
+    auto l = abre(QString());
+    auto* aceptar = l->findChild<QPushButton*>("CmdAceptar");
+    auto* cancelar = l->findChild<QPushButton*>("CmdCancelar");
+    l->show();
+    l->OcultaNuevaBusqueda();
+    l->resize(200, l->height());
+    EXPECT_EQ(aceptar->width(), cancelar->width());
+    EXPECT_LT(cancelar->x() + cancelar->width(), l->width());
+    EXPECT_GT(cancelar->x(), aceptar->x() + aceptar->width() - 1);
+}
+
+TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
+{
+    const QString ruta = QDir(carpeta()).filePath("CONSULTASLEN.DVK");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"v_ta_deposito\",\"1500|900|\"\r\n\"OTRA\",\"1|\"\r\n");
+    f.close();
+    auto l = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    EXPECT_EQ(l->ListView1()->columnWidth(0), 100);
+    EXPECT_EQ(l->ListView1()->columnWidth(1), 60);
+    EXPECT_EQ(l->CmbSearch(1)->x(), 100);
+
+    l->ListView1()->setColumnWidth(1, 80);
+    l->Form_Unload();  // without GrabarCfg nothing is written
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"v_ta_deposito\",\"1500|900|\"\r\n\"OTRA\",\"1|\"\r\n"));
+    f.close();
+
+    auto g = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    g->GrabarCfg = true;
+    g->ListView1()->setColumnWidth(1, 80);
+    g->Form_Unload();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"1|\"\r\n\"V_TA_DEPOSITO\",\"1500|1200|\"\r\n"));
+}
+
+TEST_F(Lista, LaFilaElegidaSigueSiendoLaMismaAlOrdenar)
+{
+    auto l = abre("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO");
+    l->SeleccionaFila(1);
+    l->OrdenaPorColumna(1);  // descending: 3, 2, 1
+    EXPECT_EQ(l->Modelo().Texto(l->FilaSeleccionada(), 0), "2");
+    l->SeleccionaFila(0);
+    l->OrdenaPorColumna(1);
+    EXPECT_EQ(l->Modelo().Texto(l->FilaSeleccionada(), 0), "3");
+}
+
+TEST_F(Lista, MilFilasSinUnControlPorFila)
+{
+    QString sql = "CREATE TABLE TM (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(40)); INSERT INTO TM VALUES ";
+    for (int i = 0; i < 1200; ++i)
+        sql += QStringLiteral("%1('C%2', 'Artículo %2')").arg(i ? "," : "").arg(i, 4, 10, QLatin1Char('0'));
+    ejecuta(sql);
+    auto pocas = abre("SELECT TOP 3 DESCRIPCION, CODIGO FROM TM ORDER BY CODIGO");
+    auto d = driver();
+    const QString sentencia = arma(*d, "TM");
+    EXPECT_EQ(sentencia, "SELECT TOP 1000 DESCRIPCION,CODIGO FROM TM  ORDER BY DESCRIPCION");
+    auto muchas = abre(sentencia);
+    ASSERT_EQ(muchas->Modelo().Filas(), 1000);
+    EXPECT_EQ(muchas->findChildren<QObject*>().size(), pocas->findChildren<QObject*>().size());
+    muchas->CmbSearch(0)->setEditText("Artículo 0999");
+    EXPECT_EQ(muchas->FilaSeleccionada(), 999);
+    muchas->OrdenaPorColumna(1);
+    EXPECT_EQ(muchas->FilaSeleccionada(), 0);
+}

@@ -1,0 +1,117 @@
+// The family-tree lookup.
+#include "PruebaConsultas.h"
+
+#include "lookup/Lib_FrmCons3Tree.h"
+#include "platform/VB.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+class Arbol : public PruebaConsultas {
+protected:
+    std::unique_ptr<Lib_FrmCons3Tree> abre(const QString& sql, const QString& devuelto = QString(), bool checks = false)
+    {
+        auto t = std::make_unique<Lib_FrmCons3Tree>();
+        t->SQL = sql;
+        t->CampoDevuelto = devuelto;
+        t->CheckBoxes = checks;
+        t->Form_Load();
+        return t;
+    }
+    static QString padre(QTreeWidgetItem* n)
+    {
+        return n && n->parent() ? n->parent()->data(0, Qt::UserRole + 1).toString() : QString();
+    }
+};
+
+TEST_F(Arbol, FamiliasConSuPadre)
+{
+    auto t = abre("SELECT TOP 1000 IdFamilia, Descripcion FROM V_TA_FAMILIAS ORDER BY IdFamilia", "idfamilia");
+    EXPECT_EQ(t->windowTitle(), "Consulta...");
+    ASSERT_EQ(t->Nodos().size(), 6);
+    EXPECT_EQ(t->Nodos()[0]->text(0), "Consulta...");
+    EXPECT_EQ(padre(t->Nodo("A01")), "A");
+    EXPECT_EQ(padre(t->Nodo("A0101")), "A01");
+    EXPECT_EQ(padre(t->Nodo("A0102")), "A01");
+    EXPECT_EQ(padre(t->Nodo("A02")), "A");
+    EXPECT_EQ(padre(t->Nodo("A0201")), "A02");
+    EXPECT_EQ(t->Nodo("A0101")->text(0), "0101 - Tornillería");
+    EXPECT_TRUE((*op)->mensajes().isEmpty());
+
+    t->TreeV()->setCurrentItem(t->Nodo("A0201"));
+    t->CmdAceptar_Click();
+    EXPECT_EQ(t->ValorDevuelto.toString(), "0201");
+}
+
+TEST_F(Arbol, ArbolAutomaticoBusquedaYMarcas)
+{
+    ejecuta("CREATE TABLE TG (Codigo VARCHAR(5), Descripcion VARCHAR(20)); "
+            "INSERT INTO TG VALUES ('1', 'Uno'), ('10', 'Diez'), ('101', 'Ciento uno'), ('2', 'Dos')");
+    auto t = abre("SELECT Codigo, Descripcion FROM TG ORDER BY Codigo", "IDFAMILIA", true);
+    EXPECT_EQ(padre(t->Nodo("A10")), "A1");
+    EXPECT_EQ(padre(t->Nodo("A101")), "A10");
+    EXPECT_EQ(padre(t->Nodo("A2")), "A");
+    EXPECT_EQ(t->Nodo("A10")->text(0), "10 - Diez");
+
+    t->CmbSearch()->setEditText("di");
+    EXPECT_EQ(t->TreeV()->currentItem(), t->Nodo("A10"));
+    t->CmbSearch()->setEditText("c");
+    EXPECT_EQ(t->TreeV()->currentItem(), t->Nodo("A"));  // "Consulta..." begins with c
+    t->CmbSearch()->setEditText("");
+    EXPECT_EQ(t->TreeV()->currentItem(), t->Nodo("A"));
+
+    // Ticking the root ticks every descendant; accept returns the root's "" and the codes in order.
+    t->Nodo("A")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(t->Nodo("A101")->checkState(0), Qt::Checked);
+    t->CmdAceptar_Click();
+    EXPECT_EQ(*t->Valores, (QStringList{"", "1", "10", "101", "2"}));
+}
+
+TEST_F(Arbol, MarcasHastaLaSextaGeneracion)
+{
+    ejecuta("CREATE TABLE TH (Codigo VARCHAR(9), Descripcion VARCHAR(5)); "
+            "INSERT INTO TH VALUES ('1','a'),('12','a'),('123','a'),('1234','a'),('12345','a'),('123456','a'),"
+            "('1234567','a'),('12345678','a')");
+    auto t = abre("SELECT Codigo, Descripcion FROM TH ORDER BY Codigo", QString(), true);
+    t->Nodo("A1")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(t->Nodo("A1234567")->checkState(0), Qt::Checked);   // sixth generation below
+    EXPECT_EQ(t->Nodo("A12345678")->checkState(0), Qt::Unchecked);  // seventh keeps its state
+}
+
+TEST_F(Arbol, DevueltoSeControlaContraSuTabla)
+{
+    auto t = abre("SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION", "IDPOSICION");
+    ASSERT_GT(t->Nodos().size(), 1);
+    t->TreeV()->setCurrentItem(t->Nodos()[1]);
+    t->CmdAceptar_Click();
+    EXPECT_EQ(vb::Trim(t->ValorDevuelto.toString()), vb::Trim(t->Nodos()[1]->data(0, Qt::UserRole + 1).toString().mid(1)));
+
+    auto c = abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "CODIGO");
+    c->TreeV()->setCurrentItem(c->Nodo("A2.1.01.001"));
+    c->CmdAceptar_Click();
+    EXPECT_EQ(c->ValorDevuelto.toString(), "2.1.01.001");
+    c->TreeV()->setCurrentItem(c->Nodo("A"));
+    c->CmdAceptar_Click();
+    EXPECT_EQ(c->ValorDevuelto.toString(), "");
+    c->CmdCancelar_Click();
+    EXPECT_FALSE(c->Valores.has_value());
+}
+
+TEST_F(Arbol, BusquedaF5SiempreDaUnaSentenciaValida)
+{
+    EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T WHERE x = 1 ORDER BY Codigo", "o'b"),
+              "SELECT Codigo, Descripcion FROM T WHERE x = 1  and Descripcion like '%o''b%' ORDER BY Codigo");
+    EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T", "5%_a"),
+              "SELECT Codigo, Descripcion FROM T where Descripcion like '%5[%][_]a%' ");
+
+    ejecuta("CREATE TABLE TG (Codigo VARCHAR(5), Descripcion VARCHAR(20)); "
+            "INSERT INTO TG VALUES ('1', 'Uno'), ('10', 'Diez'), ('2', 'Dos')");
+    auto t = abre("SELECT Codigo, Descripcion FROM TG");
+    t->CmbSearch()->setEditText("d");
+    t->BusquedaServidor();
+    EXPECT_EQ(t->Nodos().size(), 3);  // root, Diez, Dos
+    EXPECT_TRUE((*op)->mensajes().isEmpty());
+    t->CmbSearch()->setEditText("ie");
+    t->BusquedaServidor();
+    EXPECT_EQ(t->Nodos().size(), 2);
+}

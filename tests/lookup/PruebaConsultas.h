@@ -1,0 +1,67 @@
+#pragma once
+// Lookup tests: the demo database as the main connection, the mask file that
+// start-up writes in the program folder, and the scripted operator.
+#include "../common/BaseDePrueba.h"
+
+#include "data/DB_Dll.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/ModeloConsulta.h"
+#include "platform/OperadorGuionado.h"
+#include "startup/ModGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class PruebaConsultas : public BaseDePruebaDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDePruebaDemo::SetUp();
+        conectaBasePrincipal();
+        op = std::make_unique<OperadorGuionado::Instalado>();
+        mascaras = QDir(carpeta()).filePath(QStringLiteral("consultas.dvk"));
+        ModGlobal::gConsultas().gRutaMascaraConsultas = mascaras;
+        ModGlobal::CrearMascarasConsultas();
+    }
+    void TearDown() override
+    {
+        op.reset();
+        ModGlobal::LiberaTodo();
+        BaseDePruebaDemo::TearDown();
+    }
+    // A driver as start-up leaves it (masks on), settings read now.
+    std::unique_ptr<Lib_ClsCons3> driver()
+    {
+        auto d = std::make_unique<Lib_ClsCons3>();
+        d->gRutaMascaraConsultas = mascaras;
+        d->gUsarMascarasConsultas = true;
+        return d;
+    }
+    QString arma(Lib_ClsCons3& d, const QString& sql, QString campo = QString(), QString where = QString(),
+                 const QString& opcional = QString())
+    {
+        bool rechazada = false;
+        return d.ArmaSentencia(sql, campo, where, opcional, rechazada);
+    }
+    // The list dialog's next showing: the handler sees it loaded.
+    void alMostrarLista(std::function<int(Lib_FrmCons3&)> h)
+    {
+        (*op)->registraModal(QStringLiteral("Lib_FrmCons3"),
+                             [h](QDialog& d) { return h(static_cast<Lib_FrmCons3&>(d)); });
+    }
+    void fija(const QString& clave, const QString& valor)
+    {
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'; "
+                               "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2');")
+                    .arg(clave, valor));
+    }
+
+    std::unique_ptr<OperadorGuionado::Instalado> op;
+    QString mascaras;
+};
