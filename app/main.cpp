@@ -1,6 +1,7 @@
 // The program: creates the demo database on request, otherwise starts from
 // the parameter string on the command line (asking for the connection when it
 // names none), shows the main window and closes the login-log row on exit.
+#include "dialogs/DialogosReales.h"
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
 #include "startup/ModGlobal.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 
     frmAcceso::InstalaComoDialogoDeAcceso();
     ReporteIROC::Instala();
+    DialogosReales::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
     {
