@@ -114,6 +114,8 @@ void ReglasLoteyPosicion::VerificaAnteriores()
     DB_Dll& db = ModGlobal::gDB();
     const QString deposito = Lit(Utilidades::RellenaCodigo(v.Deposito, 4));
     const QString articulo = Lit(Utilidades::RellenaCodigo(v.Articulo, 25));
+    // Balances are kept in their base unit; the grid shows them in the line's unit.
+    QString unidad = Utilidades::RellenaCodigo(v.IUNIDAD, 4);
     if (carga) {
         AdoRecordset rs;
         db.AbrirRecordset(QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion, ")
@@ -134,10 +136,9 @@ void ReglasLoteyPosicion::VerificaAnteriores()
             if (conLote)
                 g.setTextMatrix(f, 1, vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("nrolote")))));
             g.setTextMatrix(f, 2, v.IUNIDAD);
-            QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("idunidadbase"))), 4);
+            const QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("idunidadbase"))), 4);
             const double disponible = Utilidades::ADouble(rs.Valor(QStringLiteral("disponible")));
-            g.setTextMatrix(f, 3, celda::Escribe(Stock::ConvierteCantidadDesdeUnidad(v.Articulo, base, disponible,
-                                                                                     v.IUNIDAD)));
+            g.setTextMatrix(f, 3, celda::Escribe(Stock::ConvierteCantidadDesdeUnidad(v.Articulo, unidad, disponible, base)));
             g.setTextMatrix(f, 4, QStringLiteral("0"));
             rs.MoveNext();
         }
@@ -156,9 +157,9 @@ void ReglasLoteyPosicion::VerificaAnteriores()
     double saldo = 0;
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         hay = true;
-        QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDUNIDADBASE"))), 4);
-        saldo += Stock::ConvierteCantidadDesdeUnidad(v.Articulo, base,
-                                                     Utilidades::ADouble(rs.Valor(QStringLiteral("SALDO"))), v.IUNIDAD);
+        const QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDUNIDADBASE"))), 4);
+        saldo += Stock::ConvierteCantidadDesdeUnidad(v.Articulo, unidad,
+                                                     Utilidades::ADouble(rs.Valor(QStringLiteral("SALDO"))), base);
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
