@@ -27,7 +27,8 @@ QLabel* EtiquetaArticulo(QWidget* padre)
 
 void VentanaFija(QWidget* w, int anchoTwips, int altoTwips)
 {
-    w->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                     | Qt::WindowCloseButtonHint);
     w->setFixedSize(anchoTwips / 15, altoTwips / 15);
 }
 

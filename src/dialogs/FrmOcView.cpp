@@ -53,7 +53,8 @@ FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOcView"));
     setWindowTitle(QStringLiteral("Oc View"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
 
     lblTitulo = new QLabel(this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
