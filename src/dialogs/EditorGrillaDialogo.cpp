@@ -261,6 +261,7 @@ void EditorGrillaDialogo::AjustaAnchoColumnas(const QFontMetrics& letra)
         for (int f = 0; f < g.Rows(); ++f)
             largo = qMax(largo, g.TextMatrix(f, c).size());
         if (largo > 0)
-            g.setColWidth(c, letra.horizontalAdvance(QString(largo, QLatin1Char('X'))) * kTwips);
+            // A few pixels for the cell's margins, so that a header is not cut.
+            g.setColWidth(c, (letra.horizontalAdvance(QString(largo, QLatin1Char('X'))) + 8) * kTwips);
     }
 }

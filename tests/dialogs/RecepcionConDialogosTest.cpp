@@ -172,3 +172,57 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
                          .toDouble(),
                      1.0);
 }
+
+// A perishable article with lots keeps both: each stock row's lot carries the expiry date.
+TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'ADHE-001'")));
+    QStringList anteriores;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+        anteriores << d.LotesAnteriores;
+        d.MSFlexGrid1->MueveA(1, 1);
+        Lee(d, 1, QStringLiteral("EP-88"));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    QStringList fechas;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmDespacho&>(dlg);
+        fechas << d.Campo(QStringLiteral("Despacho"))->Text();
+        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("30/06/2027"));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV004"));
+    enter("Cuenta");
+    ventana->cmdCargar_Click();
+    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+    ventana->LvwOC->ListItems(1)->setChecked(true);
+    ventana->SSTab1->setCurrentIndex(1);
+    tipea(QStringLiteral("ADHE-001"), QStringLiteral("3"));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cNroLote),
+              QStringLiteral("|EP-88/20270630|EP-88/20270630|EP-88/20270630|"));
+    // Typed again: the dialogs show the date and the lots apart.
+    tipea(QStringLiteral("ADHE-001"), QStringLiteral("3"));
+    EXPECT_EQ(fechas.value(1), QStringLiteral("30/06/2027"));
+    EXPECT_EQ(anteriores.value(1), QStringLiteral("|EP-88|EP-88|EP-88|"));
+
+    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    QString tag = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(tag);
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE rtrim(IDARTICULO) = "
+                                          "'ADHE-001' AND rtrim(NROLOTE) = 'EP-88/20270630'"))
+                         .toDouble(),
+                     3.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'").arg(numero))
+                  .toInt(),
+              3);
+}
