@@ -4,6 +4,7 @@
 #include "../reception/PruebaVentana.h"
 
 #include "dialogs/DialogosReales.h"
+#include "engine/ClsCmnCptes.h"
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
@@ -225,4 +226,57 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'").arg(numero))
                   .toInt(),
               3);
+}
+
+// The expiry dialog cancelled, or given a date that does not exist: the line
+// validation refuses the quantity and the line keeps its earlier date.
+TEST_F(RecepcionConDialogos, VencimientoCanceladoOInvalido)
+{
+    QStringList respuestas{QString(), QStringLiteral("31/02/2027"), QStringLiteral("15/03/2027")};
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmDespacho&>(dlg);
+        const QString r = respuestas.takeFirst();
+        if (r.isEmpty()) {
+            d.CmdCancelar_Click();
+        } else {
+            d.Campo(QStringLiteral("Despacho"))->setText(r);
+            d.CmdAceptar_Click();
+        }
+        return d.result();
+    });
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV004"));
+    enter("Cuenta");
+    ventana->cmdCargar_Click();
+    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+    ventana->LvwOC->ListItems(1)->setChecked(true);
+    ventana->SSTab1->setCurrentIndex(1);
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int r = fila(QStringLiteral("ADHE-001"));
+    for (int i = 0; i < 2; ++i) {
+        g.MueveA(r, G::cCantidad);
+        int ascii = '5';
+        emit ventana->VistaGrilla1->KeyPress(ascii);
+        ventana->txtEdit1->setText(QStringLiteral("5"));
+        int k = 13, s = 0;
+        emit ventana->txtEdit1->KeyDown(k, s);
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta")) << i;
+        EXPECT_EQ(g.TextMatrix(r, G::cNroLote), QString()) << i;
+        ventana->txtEdit1->hide();
+        ventana->mError = false;
+    }
+    tipea(QStringLiteral("ADHE-001"), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(r, G::cNroLote), QStringLiteral("20270315"));
+}
+
+// A quantity of 0 opens no lot dialog.
+TEST_F(RecepcionConDialogos, CantidadCeroNoAbreElDialogo)
+{
+    ClsCmnCptes motor;
+    QString series = QStringLiteral("x"), lotes = QStringLiteral("y");
+    motor.PideSerieLote(QStringLiteral("PINT-020"), 0, QStringLiteral("|A|"), QStringLiteral("|B|"), series, lotes,
+                        false, true, false);
+    EXPECT_TRUE(series.isEmpty());
+    EXPECT_TRUE(lotes.isEmpty());
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
 }
