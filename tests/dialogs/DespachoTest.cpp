@@ -6,6 +6,8 @@
 #include "dialogs/FrmPerecedero.h"
 #include "posting/ConsultaCampo.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -132,4 +134,25 @@ TEST_F(Despachos, Perecedero)
     EXPECT_EQ(p.Fecha, QStringLiteral("20250201"));
     p.cmdCancelar_Click();
     EXPECT_EQ(p.Fecha, QString());
+}
+
+// Esc does nothing in the dispatch dialog; F2 accepts from any box.
+TEST_F(Despachos, TeclasDelDialogo)
+{
+    FrmDespacho d;
+    d.Aduana = QStringLiteral("PERECEDERO");
+    d.Despacho = QStringLiteral("01/01/2026");
+    d.Form_Load();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    CajaTexto* caja = d.Campo(QStringLiteral("Despacho"));
+    caja->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(caja, &esc);
+    EXPECT_TRUE(d.isVisible());
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(caja, &f2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Despacho, QStringLiteral("01/01/2026"));
 }

@@ -149,3 +149,18 @@ TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)
     d->CmdAceptar_Click();
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|5|"));
 }
+
+TEST_F(Talles, CambiarLaCantidadDelFormularioCuandoSePermite)
+{
+    auto d = talle(5);
+    d->Reglas().ePermiteModificarCantidades = true;
+    Agrega(*d, 0, 0, 0, QStringLiteral("7"));
+    op->respondeMsgBox(vb::vbNo);
+    d->CmdAceptar_Click();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Desea modificar las cantidades del formulario?")));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    op->respondeMsgBox(vb::vbYes);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Reglas().CantidadPedida, 7);
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|7|"));
+}
