@@ -2,6 +2,7 @@
 // the parameter string on the command line (asking for the connection when it
 // names none), shows the main window and closes the login-log row on exit.
 #include "lookup/FrmConsComprobantes.h"
+#include "dialogs/DialogosReales.h"
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     ReporteIROC::Instala();
     FrmConsComprobantes::Instala();
     Lib_ClsCons3::Instala();
+    DialogosReales::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
     {

@@ -1,6 +1,10 @@
 #include "dialogs/FrmOcView.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -9,113 +13,247 @@
 #include "startup/ModGlobal.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+// A step of the state tests under the error box: retry repeats it, ignore
+// goes on with the next, anything else ends the tests.
+bool Paso(const std::function<void()>& paso)
+{
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const ErrVB& e) {
+            const int r = Utilidades::MuestraError(e);
+            if (r == vb::vbRetry)
+                continue;
+            return r == vb::vbIgnore;
+        }
+    }
+}
+
+QString Lit(const QString& s)
+{
+    return DB_Dll::SQLValue(s, QStringLiteral("'"));
+}
+
+} // namespace
 
 FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOcView"));
-    auto* estados = new QGroupBox(QStringLiteral("Estado"), this);
+    setWindowTitle(QStringLiteral("Oc View"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+
+    lblTitulo = new QLabel(this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    lblTitulo->setAlignment(Qt::AlignCenter);
+    QFont letra = lblTitulo->font();
+    letra.setPointSizeF(13.5);
+    letra.setBold(true);
+    lblTitulo->setFont(letra);
+    lblTitulo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+
+    auto* estados = new QWidget(this);
     auto* grilla = new QGridLayout(estados);
-    auto casilla = [&](const char* nombre, const QString& texto, int fila, int col) {
-        auto* c = new QCheckBox(texto, estados);
-        c->setObjectName(QString::fromLatin1(nombre));
+    const struct {
+        const char* campo;
+        const char* texto;
+    } cajas[] = {{"Pendiente", "Pendiente"},       {"EnColector", "En Colector"},
+                 {"Recepcionada", "Recepcionada"}, {"Anulada", "Anulada"},
+                 {"Cerrada", "Cerrada/Finalizada/Bloqueada"}, {"Vencida", "Vencida"}};
+    for (int i = 0; i < 6; ++i) {
+        auto* c = new QCheckBox(QString::fromUtf8(cajas[i].texto), estados);
+        c->setObjectName(QStringLiteral("chkEstado"));
+        c->setProperty("Index", i);
+        c->setProperty("DataField", QString::fromLatin1(cajas[i].campo));
+        // They only show: a click changes nothing.
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
         c->setFocusPolicy(Qt::NoFocus);
-        grilla->addWidget(c, fila, col);
-        return c;
-    };
-    chkPendiente = casilla("chkPendiente", QStringLiteral("Pendiente"), 0, 0);
-    chkEnColector = casilla("chkEnColector", QStringLiteral("En Colector"), 0, 1);
-    chkRecepcionada = casilla("chkRecepcionada", QStringLiteral("Recepcionada"), 0, 2);
-    chkAnulada = casilla("chkAnulada", QStringLiteral("Anulada"), 1, 0);
-    chkCerrada = casilla("chkCerrada", QStringLiteral("Cerrada"), 1, 1);
-    chkVencida = casilla("chkVencida", QStringLiteral("Vencida"), 1, 2);
+        grilla->addWidget(c, i % 3, i / 3);
+        chkEstado << c;
+    }
+    chkPendiente = chkEstado.at(0);
+    chkEnColector = chkEstado.at(1);
+    chkRecepcionada = chkEstado.at(2);
+    chkAnulada = chkEstado.at(3);
+    chkCerrada = chkEstado.at(4);
+    chkVencida = chkEstado.at(5);
 
-    lstInformes = new QListWidget(this);
-    lstInformes->setObjectName(QStringLiteral("lstInformes"));
-    cmdQuitar = new QPushButton(QStringLiteral("Quitar OC del Colector"), this);
-    cmdQuitar->setObjectName(QStringLiteral("cmdQuitar"));
-    cmdQuitar->setEnabled(false);
+    LvwIRs = new ListView(this);
+    LvwIRs->setObjectName(QStringLiteral("LvwIRs"));
+
+    FrmColector = new QGroupBox(this);
+    FrmColector->setObjectName(QStringLiteral("FrmColector"));
+    auto* marco = new QHBoxLayout(FrmColector);
+    cmdColector = new QPushButton(QStringLiteral("Quitar OC del Colector"), FrmColector);
+    cmdColector->setObjectName(QStringLiteral("cmdColector"));
+    cmdColector->setEnabled(false);
+    marco->addWidget(cmdColector);
+
     cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    lblEstado = new QLabel(QStringLiteral("..."), this);
+    lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    lblEstado->setVisible(false);
 
     auto* disposicion = new QVBoxLayout(this);
+    disposicion->addWidget(lblTitulo);
     disposicion->addWidget(estados);
-    disposicion->addWidget(new QLabel(QStringLiteral("Informes de Recepción:"), this));
-    disposicion->addWidget(lstInformes);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(cmdQuitar);
-    botones->addStretch(1);
-    botones->addWidget(cmdAceptar);
-    disposicion->addLayout(botones);
-    resize(480, 320);
+    disposicion->addWidget(LvwIRs);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(FrmColector);
+    pie->addStretch(1);
+    pie->addWidget(cmdAceptar);
+    disposicion->addLayout(pie);
+    setFixedSize(420, 360);
 
-    connect(cmdQuitar, &QPushButton::clicked, this, [this] { cmdQuitar_Click(); });
+    connect(cmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+}
+
+QCheckBox* FrmOcView::Estado(const QString& DataField) const
+{
+    for (QCheckBox* c : chkEstado) {
+        if (c->property("DataField").toString().compare(DataField, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
 }
 
 void FrmOcView::Form_Load()
 {
-    setWindowTitle(QStringLiteral("OC ") + suc + QLatin1Char('-') + Nro + QLatin1Char(' ') + Ltr.toUpper());
-    DB_Dll& db = ModGlobal::gDB();
-
-    AdoRecordset orden;
-    db.AbrirRecordset(ConsultaOrdenesOC::SentenciaOrden(IdOrden()), orden, &db.gCnn);
-    if (orden.State() == ado::adStateOpen && !orden.EOF_()) {
-        chkAnulada->setChecked(Utilidades::ALong(orden.Valor(QStringLiteral("ANULADA"))) != 0);
-        chkCerrada->setChecked(Utilidades::ALong(orden.Valor(QStringLiteral("CERRADA"))) != 0);
-        const QVariant vence = orden.Valor(QStringLiteral("FECHA_A_VENCER"));
-        chkVencida->setChecked(vb::IsDate(vence) && vb::CDate(vence) <= ModGlobal::FechaServidor());
-    }
-    db.CierraRecordset(orden);
-
-    AdoRecordset lineas;
-    db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(QStringLiteral("OC"), IdOrden()), lineas, &db.gCnn);
-    bool enColector = false;
-    bool pendiente = false;
-    if (lineas.State() == ado::adStateOpen) {
-        enColector = EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas));
-        if (lineas.RecordCount() > 0) {
-            lineas.MoveFirst();
-            pendiente = ConsultaOrdenesOC::HayLineaPendiente(lineas);
-        }
-    }
-    db.CierraRecordset(lineas);
-    chkEnColector->setChecked(enColector);
-    chkPendiente->setChecked(pendiente && !enColector);
-    cmdQuitar->setEnabled(enColector);
-
-    AdoRecordset informes;
-    db.AbrirRecordset(QStringLiteral("SELECT DISTINCT IdComprobante, Fecha FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' "
-                                     "AND Tc_Origen = 'OC' AND IdComprobante_Origen = ")
-                          + DB_Dll::SQLValue(IdOrden(), QStringLiteral("'")),
-                      informes, &db.gCnn);
-    lstInformes->clear();
-    while (informes.State() == ado::adStateOpen && !informes.EOF_()) {
-        lstInformes->addItem(QStringLiteral("IR ") + Utilidades::NzTexto(informes.Valor(QStringLiteral("IdComprobante")))
-                             + QStringLiteral("  ") + Utilidades::NzTexto(informes.Valor(QStringLiteral("Fecha"))));
-        informes.MoveNext();
-    }
-    chkRecepcionada->setChecked(lstInformes->count() > 0);
-    db.CierraRecordset(informes);
+    lblTitulo->setText(QStringLiteral("OC ") + suc + QLatin1Char('-') + Nro + QLatin1Char(' ') + Ltr.toUpper());
+    MuestraEstado();
 }
 
-void FrmOcView::cmdQuitar_Click()
+bool FrmOcView::HayFila(const QString& sql)
 {
-    const int respuesta = Operador::actual().MsgBox(
-        QStringLiteral("Con esta acción quitará la OC ") + IdOrden()
-            + QStringLiteral(" del colector y volverá a quedar en estado pendiente de recepción.") + QStringLiteral("\r\n")
-            + QStringLiteral("¿Confirma?"),
-        vb::vbYesNo, QStringLiteral("ATENCIÓN"));
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset rs;
+    db.AbrirRecordset(sql, rs);
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    db.CierraRecordset(rs);
+    return hay;
+}
+
+void FrmOcView::MuestraEstado()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    const QString id = Lit(IdOrden());
+    const QString orden = QStringLiteral(" FROM C_MV_CPTE with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = ") + id;
+    lblEstado->setText(QStringLiteral("..."));
+    lblTitulo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    Paso([&] {
+        for (QCheckBox* c : chkEstado)
+            c->setChecked(false);
+    }) && Paso([&] {
+        if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden + QStringLiteral(" AND ANULADA = 1"))) {
+            lblTitulo->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+            if (!lblTitulo->text().endsWith(QStringLiteral(" (Anulada)")))
+                lblTitulo->setText(lblTitulo->text() + QStringLiteral(" (Anulada)"));
+            chkAnulada->setChecked(true);
+        }
+    }) && Paso([&] {
+        cmdColector->setEnabled(false);
+        AdoRecordset lineas;
+        db.AbrirRecordset(QStringLiteral("SELECT ControladoPor FROM C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND "
+                                         "IDCOMPROBANTE = ")
+                              + id,
+                          lineas);
+        // An order is in the collector when any of its lines is.
+        const bool enColector = lineas.State() == ado::adStateOpen
+                                && EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas));
+        db.CierraRecordset(lineas);
+        if (enColector) {
+            cmdColector->setEnabled(true);
+            lblEstado->setText(QStringLiteral("En colector"));
+            chkEnColector->setChecked(true);
+        }
+    }) && Paso([&] {
+        LvwIRs->ColumnHeadersClear();
+        LvwIRs->ColumnHeadersAdd(QStringLiteral("Fecha"), 1000);
+        LvwIRs->ColumnHeadersAdd(QStringLiteral("TC"), 1000);
+        LvwIRs->ColumnHeadersAdd(QStringLiteral("IdComprobante"), 3000);
+        LvwIRs->ListItemsClear();
+        AdoRecordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT id, Fecha, TC, IdComprobante FROM V_MV_STOCK with(nolock) WHERE TC = "
+                                         "'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                              + id + QStringLiteral(" AND SECUENCIA = 1 AND Anulado = 0"),
+                          rs);
+        bool hay = false;
+        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            hay = true;
+            const QVariant fecha = rs.Valor(QStringLiteral("Fecha"));
+            ListItem* item = LvwIRs->ListItemsAdd(QStringLiteral("A") + Utilidades::NzTexto(rs.Valor(QStringLiteral("id"))),
+                                                  vb::IsDate(fecha) ? vb::Format(fecha, QStringLiteral("dd/mm/yyyy"))
+                                                                    : Utilidades::NzTexto(fecha));
+            item->setSubItems(1, vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("TC")))));
+            item->setSubItems(2, Utilidades::NzTexto(rs.Valor(QStringLiteral("IdComprobante"))));
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+        if (hay) {
+            lblEstado->setText(lblEstado->text() + QStringLiteral("\r\nRecepcionada"));
+            chkRecepcionada->setChecked(true);
+        }
+    }) && Paso([&] {
+        if (!HayFila(QStringLiteral("SELECT IDCOMPROBANTE FROM CO_OC_RecibidasPendienteFac with(nolock) WHERE TC = 'OC' "
+                                    "AND IDCOMPROBANTE = ")
+                     + id)) {
+            lblEstado->setText(lblEstado->text() + QStringLiteral("\r\nPendiente de Recepción"));
+            chkPendiente->setChecked(true);
+        }
+    }) && Paso([&] {
+        if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden
+                    + QStringLiteral(" AND (CERRADA = 1 OR FINALIZADO = 1 OR BLOQUEADO = 1)"))) {
+            chkCerrada->setChecked(true);
+            chkPendiente->setChecked(false);
+        }
+    }) && Paso([&] {
+        const QString hoy = ConsultaOrdenesOC::LiteralFecha(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden + QStringLiteral(" AND FECHA_A_VENCER < ") + hoy)) {
+            chkVencida->setChecked(true);
+            chkPendiente->setChecked(false);
+        }
+    });
+}
+
+void FrmOcView::cmdColector_Click()
+{
+    Operador& op = Operador::actual();
+    const int respuesta = op.MsgBox(QStringLiteral("Con esta acción quitará la OC ") + IdOrden()
+                                        + QStringLiteral(" del colector y volverá a quedar en estado pendiente de "
+                                                         "recepción.")
+                                        + QStringLiteral("\r\n") + QStringLiteral("¿Confirma?"),
+                                    vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
     if (respuesta != vb::vbYes)
         return;
-    ModGlobal::gDB().EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(IdOrden()));
-    Form_Load();
+    DB_Dll& db = ModGlobal::gDB();
+    db.EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(IdOrden()));
+    if (db.gCnn.Errors().Count() > 0 || !db.gOpenFlag) {
+        const QString detalle = db.gCnn.Errors().Count() > 0 ? db.gCnn.Errors().Item(0).Description : QString();
+        op.MsgBox(QStringLiteral("No se pudo quitar la OC ") + IdOrden() + QStringLiteral(" del colector.")
+                      + (detalle.isEmpty() ? QString() : QStringLiteral("\r\n") + detalle),
+                  vb::vbCritical, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    lblEstado->setText(Utilidades::ReemplazaTexto(lblEstado->text(), QStringLiteral("En Colector"),
+                                                  QStringLiteral("Pendiente de Recepcionar")));
+    op.MsgBox(QStringLiteral("Proceso finalizado con éxito."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+    // The view shows the order as it now stands.
+    MuestraEstado();
 }
 
 void FrmOcView::cmdAceptar_Click()

@@ -1,12 +1,15 @@
 #pragma once
-// The state view of one purchase order: which of its six states apply, the
-// receiving reports that took it, and the release of an order held in the
-// collector. Inputs suc, Nro and Ltr are set before Form_Load.
+// "Oc View": the state of one purchase order (six states), the receiving
+// reports that took it, and the release of an order held in the collector.
+// Inputs suc, Nro and Ltr are set before Form_Load.
 #include <QDialog>
+#include <QList>
 #include <QString>
 
+class ListView;
 class QCheckBox;
-class QListWidget;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 
 class FrmOcView : public QDialog {
@@ -20,19 +23,28 @@ public:
 
     // Titles the view and reads the order's states and reports.
     void Form_Load();
-    void cmdQuitar_Click();
+    void MuestraEstado();
+    void cmdColector_Click();
     void cmdAceptar_Click();
+    // The state box by its DataField.
+    QCheckBox* Estado(const QString& DataField) const;
 
+    QLabel* lblTitulo = nullptr;
+    QList<QCheckBox*> chkEstado;
     QCheckBox* chkPendiente = nullptr;
     QCheckBox* chkEnColector = nullptr;
     QCheckBox* chkRecepcionada = nullptr;
     QCheckBox* chkAnulada = nullptr;
     QCheckBox* chkCerrada = nullptr;
     QCheckBox* chkVencida = nullptr;
-    QListWidget* lstInformes = nullptr;
-    QPushButton* cmdQuitar = nullptr;
+    ListView* LvwIRs = nullptr;
+    QGroupBox* FrmColector = nullptr;
+    QPushButton* cmdColector = nullptr;
     QPushButton* cmdAceptar = nullptr;
+    QLabel* lblEstado = nullptr;
 
 private:
     QString IdOrden() const { return suc + Nro + Ltr; }
+    // One state test: true when the statement returns a row.
+    bool HayFila(const QString& sql);
 };

@@ -599,7 +599,8 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         if (entrante) {
             l.lote = AjustaLote(c, item21(j));
             l.serie = AjustaSerie(item22(j));
-            if (l.perecedero) {
+            // A perishable line's column holds its date, or its lots each with the date.
+            if (l.perecedero && !c21.contains(QLatin1Char('|'))) {
                 l.lote = AjustaLote(c, c21);
                 if (Blanco(l.lote) && !Blanco(c.LoteFijo))
                     l.lote = AjustaLote(c, c.LoteFijo);

@@ -12,6 +12,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/DialogosLinea.h"
+#include "posting/LotesVencimiento.h"
 #include "posting/GrillasDetalle.h"
 #include "startup/ModGlobal.h"
 
@@ -275,8 +276,12 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
     const bool perecedero = G::Bandera(g.TextMatrix(fila, G::cPerecedero));
     const bool talle = G::Bandera(g.TextMatrix(fila, G::cPideTalle));
 
+    // A perishable line with lots or serials keeps its date with the lots.
+    const bool conLotes = serie || lote;
+    QString vencimiento;
     if (perecedero) {
-        const QString actual = g.TextMatrix(fila, G::cNroLote);
+        const QString actual = conLotes ? LotesVencimiento::Fecha(g.TextMatrix(fila, G::cNroLote))
+                                        : g.TextMatrix(fila, G::cNroLote);
         QString despacho = actual;
         if (!vb::Trim(actual).isEmpty())
             despacho = vb::Right(actual, 2) + QLatin1Char('/') + vb::Mid(actual, 5, 2) + QLatin1Char('/') + vb::Left(actual, 4);
@@ -284,15 +289,22 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
         if (!vb::IsDate(fecha))
             Rechaza(QStringLiteral("Fecha de Vencimiento incorrecta"));
         const QDate d = vb::CDate(fecha).date();
-        g.setTextMatrix(fila, G::cNroLote, d.toString(QStringLiteral("yyyyMMdd")));
+        vencimiento = d.toString(QStringLiteral("yyyyMMdd"));
+        if (!conLotes)
+            g.setTextMatrix(fila, G::cNroLote, vencimiento);
     }
     if (serie || lote) {
         QString serieNvo;
         QString loteNvo;
+        const QString lotesAnt = perecedero ? LotesVencimiento::Lotes(g.TextMatrix(fila, G::cNroLote))
+                                            : g.TextMatrix(fila, G::cNroLote);
         c.mCmnCptes().PideSerieLote(g.TextMatrix(fila, G::cCodigo), v.aDouble(), g.TextMatrix(fila, G::cNroSerie),
-                                    g.TextMatrix(fila, G::cNroLote), serieNvo, loteNvo, serie, lote || perecedero, false);
+                                    lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false);
+        if (perecedero && !LotesVencimiento::LoteLargo(loteNvo).isEmpty())
+            Rechaza(QStringLiteral("El lote ") + LotesVencimiento::LoteLargo(loteNvo)
+                    + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote."));
         g.setTextMatrix(fila, G::cNroSerie, serieNvo);
-        g.setTextMatrix(fila, G::cNroLote, loteNvo);
+        g.setTextMatrix(fila, G::cNroLote, perecedero ? LotesVencimiento::Combina(loteNvo, vencimiento) : loteNvo);
     }
     if (talle) {
         QString talles = g.TextMatrix(fila, G::cNroLote);

@@ -9,6 +9,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/DialogosLinea.h"
+#include "posting/LotesVencimiento.h"
 #include "posting/GrillasDetalle.h"
 #include "posting/ValidacionCampo.h"
 #include "startup/ModGlobal.h"
@@ -116,10 +117,14 @@ bool ValidacionInforme::Fila(int r)
     auto pide = [&](bool conTalle) {
         QString serieNvo;
         QString loteNvo;
-        motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie), g.TextMatrix(r, G::cNroLote), serieNvo,
-                            loteNvo, serie, lote || perecedero, conTalle);
+        const QString columna = g.TextMatrix(r, G::cNroLote);
+        const QString fecha = perecedero ? LotesVencimiento::Fecha(columna) : QString();
+        motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie),
+                            perecedero ? LotesVencimiento::Lotes(columna) : columna, serieNvo, loteNvo, serie,
+                            lote || perecedero, conTalle);
         g.setTextMatrix(r, G::cNroSerie, serieNvo);
-        g.setTextMatrix(r, G::cNroLote, loteNvo);
+        g.setTextMatrix(r, G::cNroLote,
+                        fecha.isEmpty() || loteNvo.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
     };
 
     if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote)))
@@ -127,9 +132,12 @@ bool ValidacionInforme::Fila(int r)
     // The expiry date is checked on the line itself.
     if (perecedero && plano > 0) {
         const QString lotes = g.TextMatrix(r, G::cNroLote);
-        const bool falta = (lote || serie) ? vb::Trim(lotes).isEmpty() : !FechaGuardada(lotes);
+        const bool falta = (lote || serie) ? LotesVencimiento::Fecha(lotes).isEmpty() : !FechaGuardada(lotes);
         if (falta && !Vencimiento(r))
             return false;
+        if (falta && (lote || serie))
+            g.setTextMatrix(r, G::cNroLote,
+                            LotesVencimiento::Combina(LotesVencimiento::Lotes(lotes), g.TextMatrix(r, G::cNroLote)));
     }
     if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote))) {
         *c.mError = true;

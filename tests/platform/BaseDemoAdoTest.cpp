@@ -60,7 +60,7 @@ TEST_F(BaseDemoAdoTest, OrdenesPendientesEnElDialectoDelServidor)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM C_MV_CPTE with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > getDate() "
                      "AND ISNULL(CERRADA,0) = 0 AND ISNULL(BLOQUEADO,0) = 0 AND ISNULL(FINALIZADO,0) = 0 "
                      "AND IDDEPOSITODESTINO = '1   '"),
-              4);
+              5);
     AdoRecordset rs = cn.Execute(
         "SELECT SUBSTRING(IDCOMPROBANTE,1,4) AS SUCURSAL, SUBSTRING(IDCOMPROBANTE,13,1) AS LETRA , "
         "COUNT(IDCOMPROBANTE) AS CANTIDAD FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "

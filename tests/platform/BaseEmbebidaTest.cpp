@@ -106,11 +106,11 @@ TEST_F(BaseDemoTest, HayOrdenesAbiertasPorProveedorSucursalYLetra)
 {
     const char* abiertas = "SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'OC' AND ANULADA = 0 "
                            "AND IFNULL(CERRADA,0) = 0 AND FECHA_A_VENCER > '2026-12-14'";
-    EXPECT_EQ(valor(abiertas).toInt(), 6);
+    EXPECT_EQ(valor(abiertas).toInt(), 7);
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT CUENTA) FROM C_MV_CPTE WHERE TC = 'OC' AND ANULADA = 0 "
                     "AND FECHA_A_VENCER > '2026-12-14'")
                   .toInt(),
-              3);
+              4);
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT substr(IDCOMPROBANTE,1,4) || substr(IDCOMPROBANTE,13,1)) FROM C_MV_CPTE "
                     "WHERE TC = 'OC' AND ANULADA = 0")
                   .toInt(),

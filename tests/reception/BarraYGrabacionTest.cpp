@@ -150,8 +150,8 @@ TEST_F(BarraYGrabacion, VerUnaOrdenExistenteAbreSuEstado)
     QString titulo;
     bool enColector = false;
     op->registraModal(QStringLiteral("FrmOcView"), [&](QDialog& d) {
-        titulo = d.windowTitle();
-        enColector = d.findChild<QPushButton*>(QStringLiteral("cmdQuitar"))->isEnabled();
+        titulo = d.findChild<QLabel*>(QStringLiteral("lblTitulo"))->text();
+        enColector = d.findChild<QPushButton*>(QStringLiteral("cmdColector"))->isEnabled();
         return int(QDialog::Accepted);
     });
     v.cmdVer_Click();

@@ -4,7 +4,10 @@
 #include "dialogs/FrmOcView.h"
 
 #include <QCheckBox>
-#include <QListWidget>
+#include <QLabel>
+
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
 #include <QPushButton>
 
 class VistaOrden : public PruebaVentana {};
@@ -22,13 +25,13 @@ TEST_F(VistaOrden, EstadosYLiberacionDelColector)
     vista.Nro = QStringLiteral("00000300");
     vista.Ltr = QStringLiteral("X");
     vista.Form_Load();
-    EXPECT_EQ(vista.windowTitle(), QStringLiteral("OC 0001-00000300 X"));
+    EXPECT_EQ(vista.lblTitulo->text(), QStringLiteral("OC 0001-00000300 X"));
     EXPECT_TRUE(vista.chkEnColector->isChecked());
-    EXPECT_TRUE(vista.cmdQuitar->isEnabled());
+    EXPECT_TRUE(vista.cmdColector->isEnabled());
     EXPECT_FALSE(vista.chkAnulada->isChecked());
 
     op->respondeMsgBox(vb::vbYes);
-    vista.cmdQuitar_Click();
+    vista.cmdColector_Click();
     EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X' "
                                    "AND SECUENCIA = 1")).toString(),
               QStringLiteral("RECEPCIONADO|000100000009X"));
@@ -36,7 +39,7 @@ TEST_F(VistaOrden, EstadosYLiberacionDelColector)
                                    "AND SECUENCIA = 2")).toString(),
               QString());
     EXPECT_FALSE(vista.chkEnColector->isChecked());
-    EXPECT_FALSE(vista.cmdQuitar->isEnabled());
+    EXPECT_FALSE(vista.cmdColector->isEnabled());
     EXPECT_TRUE(vista.chkPendiente->isChecked());
 }
 
@@ -50,6 +53,7 @@ TEST_F(VistaOrden, UnaOrdenRecibidaMuestraSuInforme)
     vista.Form_Load();
     EXPECT_TRUE(vista.chkRecepcionada->isChecked());
     EXPECT_TRUE(vista.chkCerrada->isChecked());
-    ASSERT_EQ(vista.lstInformes->count(), 1);
-    EXPECT_TRUE(vista.lstInformes->item(0)->text().startsWith(QStringLiteral("IR 000100000001X")));
+    ASSERT_EQ(vista.LvwIRs->ListItemsCount(), 1);
+    EXPECT_EQ(vista.LvwIRs->ListItems(1)->SubItems(1), QStringLiteral("IR"));
+    EXPECT_EQ(vista.LvwIRs->ListItems(1)->SubItems(2), QStringLiteral("000100000001X"));
 }

@@ -1,0 +1,44 @@
+#include "dialogs/ComunDialogos.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QToolBar>
+
+namespace comun {
+
+void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto)
+{
+    w->setGeometry(left / 15, top / 15, width / 15, qMax(height / 15, minAlto));
+}
+
+QLabel* EtiquetaArticulo(QWidget* padre)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(QStringLiteral("lblArticulo"));
+    l->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Times New Roman"), 9);
+    f.setItalic(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet(QStringLiteral("QLabel#lblArticulo { background-color: rgb(192, 255, 192); }"));
+    l->setText(QStringLiteral("Artículo-Descripción"));
+    return l;
+}
+
+void VentanaFija(QWidget* w, int anchoTwips, int altoTwips)
+{
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                     | Qt::WindowCloseButtonHint);
+    w->setFixedSize(anchoTwips / 15, altoTwips / 15);
+}
+
+QToolBar* BarraHerramientas(QWidget* padre)
+{
+    auto* t = new QToolBar(padre);
+    t->setObjectName(QStringLiteral("Toolbar1"));
+    t->setMovable(false);
+    t->setIconSize(QSize(16, 16));
+    return t;
+}
+
+} // namespace comun

@@ -1,0 +1,20 @@
+#pragma once
+// Small pieces the line dialogs share: placing controls by their designed
+// twips, the article label's look, the fill-action toolbar.
+#include <QString>
+
+class QLabel;
+class QToolBar;
+class QWidget;
+
+namespace comun {
+// Places a control at its designed place (twips, 15 per pixel); a height
+// below minAlto pixels is raised so that texts are not cut.
+void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto = 0);
+// The centred article label: Times New Roman 9 italic on light green.
+QLabel* EtiquetaArticulo(QWidget* padre);
+// A tool window as the suite's dialogs: fixed size, no minimise/maximise.
+void VentanaFija(QWidget* w, int anchoTwips, int altoTwips);
+// Adds an action with a standard icon and the given tooltip; returns its index from 1.
+QToolBar* BarraHerramientas(QWidget* padre);
+}

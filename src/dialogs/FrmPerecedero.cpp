@@ -1,0 +1,56 @@
+#include "dialogs/FrmPerecedero.h"
+
+#include "platform/CajaTexto.h"
+#include "platform/Controles.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPerecedero"));
+    setWindowTitle(QStringLiteral("Articulo Perecedero"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->addWidget(new QLabel(QStringLiteral("Ingrese la fecha de vencimiento:"), this));
+    txtFecha = new CajaTexto(this);
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setTag(QStringLiteral("Fecha"));
+    txtFecha->setMaxLength(10);
+    disposicion->addWidget(txtFecha);
+    auto* botones = new QHBoxLayout;
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCancelar);
+    disposicion->addLayout(botones);
+    connect(txtFecha, &CajaTexto::KeyPress, this,
+            [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtFecha, KeyAscii); });
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+}
+
+void FrmPerecedero::cmdAceptar_Click()
+{
+    const QString texto = txtFecha->Text();
+    if (!vb::IsDate(texto)) {
+        Operador::actual().MsgBox(QStringLiteral("Formato de fecha no válido."), vb::vbInformation,
+                                  QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    Fecha = vb::CDate(texto).date().toString(QStringLiteral("yyyyMMdd"));
+    done(QDialog::Accepted);
+}
+
+void FrmPerecedero::cmdCancelar_Click()
+{
+    Fecha.clear();
+    done(QDialog::Rejected);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// "Articulo Perecedero": a stand-alone prompt for an expiry date. Fecha comes
+// back as yyyyMMdd, "" after Cancelar.
+#include <QDialog>
+#include <QString>
+
+class CajaTexto;
+class QPushButton;
+
+class FrmPerecedero : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmPerecedero(QWidget* parent = nullptr);
+
+    QString Fecha;
+
+    void cmdAceptar_Click();
+    void cmdCancelar_Click();
+
+    CajaTexto* txtFecha = nullptr;
+    QPushButton* cmdAceptar = nullptr;
+    QPushButton* cmdCancelar = nullptr;
+};

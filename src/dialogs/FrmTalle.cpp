@@ -1,0 +1,194 @@
+#include "dialogs/FrmTalle.h"
+
+#include "dialogs/ComunDialogos.h"
+#include "dialogs/EditorGrillaDialogo.h"
+#include "platform/CajaTexto.h"
+#include "platform/ComboVB.h"
+#include "platform/Controles.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VistaPreviaTeclas.h"
+#include "startup/ModGlobal.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTalle"));
+    setWindowTitle(QStringLiteral("Información de los Talles, Colores, Sexos"));
+    comun::VentanaFija(this, 8100, 4200);
+
+    auto* marco = new QGroupBox(this);
+    marco->setObjectName(QStringLiteral("Frame1"));
+    comun::Coloca(marco, 120, 60, 3000, 3420);
+    auto etiqueta = [&](const QString& texto, int top) {
+        auto* l = new QLabel(texto, marco);
+        comun::Coloca(l, 120, top, 2700, 255, 18);
+    };
+    auto lista = [&](const char* nombre, int top) {
+        auto* c = new ComboVB(marco);
+        c->setObjectName(QString::fromLatin1(nombre));
+        comun::Coloca(c, 120, top, 2700, 330, 24);
+        return c;
+    };
+    etiqueta(QStringLiteral("Talle"), 180);
+    dpdTalle = lista("dpdTalle", 460);
+    etiqueta(QStringLiteral("Color"), 960);
+    dpdColor = lista("dpdColor", 1240);
+    etiqueta(QStringLiteral("Sexo"), 1740);
+    dpdSexo = lista("dpdSexo", 2020);
+    etiqueta(QStringLiteral("Cantidad"), 2520);
+    txtCantidad = new CajaTexto(marco);
+    txtCantidad->setObjectName(QStringLiteral("txtCantidad"));
+    txtCantidad->setDataField(QStringLiteral("Cantidad"));
+    txtCantidad->setText(QStringLiteral("1"));
+    txtCantidad->setToolTip(QStringLiteral("El sistema propone la cantidad segun lo pedido en el formulario y las "
+                                           "cantidades informadas en la grilla"));
+    comun::Coloca(txtCantidad, 120, 2800, 2700, 330, 24);
+    for (const QString& s : ReglasTalle::Sexos)
+        dpdSexo->AddItem(s);
+
+    MSFlexGrid1 = new MSFlexGrid(this);
+    MSFlexGrid1->setRows(2);
+    MSFlexGrid1->setCols(2);
+    VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
+    VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
+    comun::Coloca(VistaGrilla, 3240, 120, 4740, 3360);
+    txtEdit = new CajaTexto(VistaGrilla->viewport());
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setFrame(false);
+    txtEdit->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 224);"));
+    txtEdit->setVisible(false);
+
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
+    comun::Coloca(CmdAceptar, 4200, 3600, 1500, 360, 24);
+    CmdAceptar->setAutoDefault(false);
+    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
+    comun::Coloca(CmdCancelar, 6000, 3600, 1500, 360, 24);
+    CmdCancelar->setAutoDefault(false);
+
+    mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
+    AjustesEditorGrilla ajustes = mReglas->Ajustes();
+    ajustes.TrasTecla = [this](int) {
+        mReglas->ProponeCantidadRestante();
+        txtCantidad->setText(mReglas->TxtCantidad);
+    };
+    mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *txtEdit, ajustes, this);
+    mEditor->Conecta(VistaGrilla);
+    connect(VistaGrilla, &MSFlexGridVista::KeyDown, this, [this](int& KeyCode, int&) {
+        if (KeyCode == 46)
+            mReglas->MsflexKey(KeyCode);
+    });
+
+    auto* previa = new VistaPreviaTeclas(this);
+    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
+        if (KeyCode == 113) {
+            KeyCode = 0;
+            CmdAceptar_Click();
+        } else if (KeyCode == 27) {
+            KeyCode = 0;
+            CmdCancelar_Click();
+        }
+    });
+    auto siguiente = [](ComboVB* desde, QWidget* hacia) {
+        connect(desde, &ComboVB::KeyDown, hacia, [hacia](int& KeyCode, int&) {
+            if (KeyCode == 13) {
+                KeyCode = 0;
+                hacia->setFocus();
+            }
+        });
+    };
+    siguiente(dpdTalle, dpdColor);
+    siguiente(dpdColor, dpdSexo);
+    siguiente(dpdSexo, txtCantidad);
+    connect(txtCantidad, &CajaTexto::GotFocus, this, [this] { txtCantidad->selectAll(); });
+    connect(txtCantidad, &CajaTexto::KeyPress, this,
+            [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtCantidad, KeyAscii); });
+    connect(txtCantidad, &CajaTexto::KeyDown, this, [this](int& KeyCode, int&) {
+        if (KeyCode == 13) {
+            KeyCode = 0;
+            txtCantidad_Enter();
+        }
+    });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+}
+
+FrmTalle::~FrmTalle() = default;
+
+void FrmTalle::MuestraListas()
+{
+    dpdTalle->Clear();
+    for (const QString& t : mReglas->Talles)
+        dpdTalle->AddItem(t);
+    dpdColor->Clear();
+    for (const QString& c : mReglas->Colores)
+        dpdColor->AddItem(c);
+    dpdTalle->setListIndex(mReglas->IndiceTalle);
+    dpdColor->setListIndex(mReglas->IndiceColor);
+    dpdSexo->setListIndex(mReglas->IndiceSexo);
+    txtCantidad->setText(mReglas->TxtCantidad);
+}
+
+void FrmTalle::LeeListas()
+{
+    mReglas->IndiceTalle = qMax(0, dpdTalle->ListIndex());
+    mReglas->IndiceColor = qMax(0, dpdColor->ListIndex());
+    mReglas->IndiceSexo = qMax(0, dpdSexo->ListIndex());
+    mReglas->TxtCantidad = txtCantidad->Text();
+}
+
+void FrmTalle::Form_Load()
+{
+    Utilidades::AplicaEstilo(this, false);
+    ModGlobal::SetearIconoForm(*this);
+    mReglas->Carga();
+    const QFontMetrics letra = VistaGrilla->fontMetrics();
+    MSFlexGrid1->setColWidth(0, letra.horizontalAdvance(QStringLiteral("XXXXXXXXXXXXX")) * 15);
+    MSFlexGrid1->setColWidth(1, letra.horizontalAdvance(QStringLiteral("CantidadX")) * 15);
+    MSFlexGrid1->MueveA(1, 1);
+    MuestraListas();
+}
+
+int FrmTalle::Muestra()
+{
+    Form_Load();
+    dpdTalle->setFocus();
+    return Operador::actual().MuestraModal(*this);
+}
+
+void FrmTalle::txtCantidad_Enter()
+{
+    LeeListas();
+    const bool vuelve = mReglas->EnterCantidad();
+    txtCantidad->setText(mReglas->TxtCantidad);
+    if (vuelve)
+        dpdTalle->setFocus();
+    else
+        CmdAceptar->setFocus();
+}
+
+void FrmTalle::CmdAceptar_Click()
+{
+    // What is typed in the open editor counts.
+    if (!mEditor->Confirma())
+        return;
+    if (mReglas->Acepta())
+        done(QDialog::Accepted);
+}
+
+void FrmTalle::CmdCancelar_Click()
+{
+    txtEdit->hide();
+    mReglas->BorraDatos();
+    done(QDialog::Rejected);
+}

@@ -1,0 +1,403 @@
+#include "dialogs/ReglasLoteyPosicion.h"
+
+#include "data/DB_Dll.h"
+#include "numbering/Stock.h"
+#include "platform/AdoRecordset.h"
+#include "platform/CajaTexto.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Operador.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
+
+#include <functional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void Pasos(std::initializer_list<std::function<void()>> pasos)
+{
+    for (const auto& paso : pasos) {
+        try {
+            paso();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+QString Propio(const QString& texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (c.isLetterOrNumber()) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = false;
+        } else {
+            inicio = true;
+        }
+    }
+    return r;
+}
+
+QString Lit(const QString& s)
+{
+    return DB_Dll::SQLValue(s, QStringLiteral("'"));
+}
+
+} // namespace
+
+ReglasLoteyPosicion::ReglasLoteyPosicion(DialogoLoteyPosicion& variables, MSFlexGrid& grilla)
+    : v(variables), g(grilla)
+{
+}
+
+void ReglasLoteyPosicion::CargaDatos()
+{
+    Pasos({
+        [&] { EsPosicionYLote = v.EsPosicion && v.EsLote; },
+        [&] {
+            const QString dep = QStringLiteral(" (Deposito: ") + v.Deposito + QLatin1Char(')');
+            if (EsPosicionYLote)
+                Caption = QStringLiteral("Posiciones y Lotes") + dep;
+            else if (v.EsPosicion)
+                Caption = QStringLiteral("Posiciones") + dep;
+            else if (v.EsLote)
+                Caption = QStringLiteral("Números de Lote") + dep;
+            else
+                Caption = QStringLiteral("Posiciones");
+        },
+        [&] { Etiqueta = Propio(ArticuloDescripcion); },
+        [&] { InicializaGrid(); },
+        [&] { VerificaAnteriores(); },
+        [&] {
+            if (g.Rows() > 1)
+                g.MueveA(g.Rows() - 1, 4);
+        },
+    });
+}
+
+void ReglasLoteyPosicion::InicializaGrid()
+{
+    g.Clear();
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setCols(5);
+    g.setRows(1);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    mFilaDeposito = -1;
+    if (!v.EsPosicion)
+        return;
+    g.setTextMatrix(0, 0, QStringLiteral("POSICION"));
+    if (EsPosicionYLote)
+        g.setTextMatrix(0, 1, QStringLiteral("LOTE"));
+    else
+        g.setColWidth(1, 0);
+    g.setTextMatrix(0, 2, QStringLiteral("UNIDAD"));
+    g.setTextMatrix(0, 3, QStringLiteral("DISPONIBLE"));
+    g.setTextMatrix(0, 4, QStringLiteral("CANT."));
+    g.setColAlignment(0, flex::flexAlignCenterTop);
+    g.setColAlignment(1, flex::flexAlignCenterTop);
+}
+
+void ReglasLoteyPosicion::VerificaAnteriores()
+{
+    QStringList posiciones, cantidades, lotes;
+    if (v.EsConsultaDePosicionLote)
+        DescomponePosicionLote(v.PosicionesAnteriores, v.LotesAnteriores, posiciones, cantidades, lotes);
+
+    const bool conLote = EsPosicionYLote;
+    const bool carga = EsPosicionYLote || v.EsConsultaDePosicionLote || v.EsPosicion;
+    DB_Dll& db = ModGlobal::gDB();
+    const QString deposito = Lit(Utilidades::RellenaCodigo(v.Deposito, 4));
+    const QString articulo = Lit(Utilidades::RellenaCodigo(v.Articulo, 25));
+    // Balances are kept in their base unit; the grid shows them in the line's unit.
+    QString unidad = Utilidades::RellenaCodigo(v.IUNIDAD, 4);
+    if (carga) {
+        AdoRecordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion, ")
+                              + (conLote ? QStringLiteral("AC_SALDOSLAYOUT.nrolote, ") : QString())
+                              + QStringLiteral("AC_SALDOSLAYOUT.idunidadbase, isnull(AC_SALDOSLAYOUT.saldo, 0) AS "
+                                               "disponible FROM AC_SALDOSLAYOUT with(nolock) INNER JOIN MA_POSICIONES "
+                                               "with(nolock) ON AC_SALDOSLAYOUT.iddeposito = MA_POSICIONES.iddeposito "
+                                               "AND AC_SALDOSLAYOUT.idposicion = MA_POSICIONES.idposicion WHERE "
+                                               "AC_SALDOSLAYOUT.iddeposito = ")
+                              + deposito + QStringLiteral(" AND AC_SALDOSLAYOUT.idarticulo = ") + articulo
+                              + QStringLiteral(" AND AC_SALDOSLAYOUT.saldo > 0 ORDER BY AC_SALDOSLAYOUT.nrolote, "
+                                               "MA_POSICIONES.ordeningreso, AC_SALDOSLAYOUT.idposicion"),
+                          rs);
+        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            const int f = g.Rows();
+            g.setRows(f + 1);
+            g.setTextMatrix(f, 0, vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("idposicion")))));
+            if (conLote)
+                g.setTextMatrix(f, 1, vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("nrolote")))));
+            g.setTextMatrix(f, 2, v.IUNIDAD);
+            const QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("idunidadbase"))), 4);
+            const double disponible = Utilidades::ADouble(rs.Valor(QStringLiteral("disponible")));
+            g.setTextMatrix(f, 3, celda::Escribe(Stock::ConvierteCantidadDesdeUnidad(v.Articulo, unidad, disponible, base)));
+            g.setTextMatrix(f, 4, QStringLiteral("0"));
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+
+    // The balance held without a position, every unit of it converted into
+    // the line's unit like the position rows.
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT isnull(SALDO, 0) AS SALDO, IDUNIDADBASE FROM AC_SALDOSLAYOUT with(nolock) "
+                                     "WHERE IDDEPOSITO = ")
+                          + deposito + QStringLiteral(" AND IDARTICULO = ") + articulo
+                          + QStringLiteral(" AND idposicion is null"),
+                      rs);
+    bool hay = false;
+    double saldo = 0;
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        hay = true;
+        const QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDUNIDADBASE"))), 4);
+        saldo += Stock::ConvierteCantidadDesdeUnidad(v.Articulo, unidad,
+                                                     Utilidades::ADouble(rs.Valor(QStringLiteral("SALDO"))), base);
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    if (hay) {
+        const int f = g.Rows();
+        g.setRows(f + 1);
+        g.setTextMatrix(f, 0, QStringLiteral("DEPOSITO ") + v.Deposito);
+        g.setTextMatrix(f, 3, celda::Escribe(saldo));
+        g.setTextMatrix(f, 4, QStringLiteral("0"));
+        mFilaDeposito = f;
+    }
+
+    if (v.EsConsultaDePosicionLote) {
+        const int n = qMax(0, int(posiciones.size()) - 1);
+        for (int i = 0; i < n; ++i) {
+            // The restore stops at the first item without its lot.
+            if (EsPosicionYLote && i >= lotes.size())
+                break;
+            const QString p = posiciones.at(i);
+            for (int f = 1; f < g.Rows(); ++f) {
+                bool coincide;
+                if (p.isEmpty())
+                    coincide = f == mFilaDeposito;
+                else
+                    coincide = f != mFilaDeposito && g.TextMatrix(f, 0).compare(p, Qt::CaseInsensitive) == 0
+                               && (!EsPosicionYLote
+                                   || g.TextMatrix(f, 1).compare(lotes.value(i), Qt::CaseInsensitive) == 0);
+                if (coincide) {
+                    g.setTextMatrix(f, 4, cantidades.value(i));
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    if (v.EsPosicion)
+        ProponeCantidades();
+}
+
+void ReglasLoteyPosicion::ProponeCantidades()
+{
+    double resto = v.Cantidad1;
+    const int filas = g.Rows();
+    if (filas == 2) {
+        g.setTextMatrix(1, 4, celda::Escribe(v.Cantidad1));
+        return;
+    }
+    for (int f = 1; f < filas && resto != 0; ++f) {
+        const double c = celda::Lee(g.TextMatrix(f, 4));
+        // A negative balance offers nothing.
+        const double d = qMax(0.0, celda::Lee(g.TextMatrix(f, 3)));
+        if (c + resto <= d) {
+            g.setTextMatrix(f, 4, celda::Escribe(c + resto));
+            resto = 0;
+        } else {
+            g.setTextMatrix(f, 4, celda::Escribe(d));
+            resto = v.Cantidad1 - SumaFilas(-1);
+        }
+    }
+}
+
+double ReglasLoteyPosicion::SumaFilas(int MenosCual) const
+{
+    double suma = 0;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (f != MenosCual)
+            suma += celda::Lee(g.TextMatrix(f, 4));
+    }
+    return suma;
+}
+
+bool ReglasLoteyPosicion::ValidaCantidadCantidadPedida() const
+{
+    return SumaFilas(-1) == v.Cantidad1;
+}
+
+void ReglasLoteyPosicion::CompletaTodoIgual()
+{
+    if (g.Rows() < 2)
+        return;
+    const QString valor = vb::Trim(g.TextMatrix(1, 2));
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (vb::Trim(g.TextMatrix(f, 2)).isEmpty())
+            g.setTextMatrix(f, 2, valor);
+    }
+}
+
+bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
+{
+    mError = false;
+    const QString texto = vb::Trim(Texto.Text());
+    auto rechaza = [&](const QString& mensaje) {
+        mError = true;
+        Operador::actual().MsgBox(mensaje, vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        return false;
+    };
+    if (vb::Trim(Texto.DataField()).compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
+        if (celda::Lee(texto) < 0)
+            return rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        if (!texto.isEmpty() && !vb::IsNumeric(texto))
+            return rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
+        const double cant = texto.isEmpty() ? 0 : vb::CDbl(texto);
+        if (cant > celda::Lee(g.TextMatrix(g.Row(), 3)))
+            return rechaza(QStringLiteral("No hay disponible para esa posicion"));
+        return true;
+    }
+    if (g.Row() == 1) {
+        g.setText(texto);
+        CompletaTodoIgual();
+    }
+    return true;
+}
+
+bool ReglasLoteyPosicion::Acepta()
+{
+    Operador& op = Operador::actual();
+    if (!ValidaCantidadCantidadPedida()) {
+        const double suma = SumaFilas(-1);
+        auto pregunta = [&](const QString& primera) {
+            const int r = op.MsgBox(primera + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
+                                    vb::vbYesNo + vb::vbQuestion, QStringLiteral("Aviso al Operador!!!"));
+            if (r == vb::vbYes) {
+                v.Cantidad1 = suma;
+                return true;
+            }
+            op.MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + celda::Escribe(v.Cantidad1),
+                      vb::vbCritical, QStringLiteral("Aviso al Operador"));
+            return false;
+        };
+        if (suma > v.Cantidad1) {
+            if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario "
+                                         "de Carga de Datos")))
+                return false;
+        } else if (!MostrarForm) {
+            op.MsgBox(QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "),
+                      vb::vbInformation, QStringLiteral("Aviso al Operador!!!"));
+            return false;
+        } else if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
+                                            "Formulario de Carga de Datos"))) {
+            return false;
+        }
+    }
+    if (!v.EsPosicion)
+        return true;
+    QString posiciones = QStringLiteral("|");
+    QString lotes = QStringLiteral("|");
+    for (int f = 1; f < g.Rows(); ++f) {
+        const QString cant = vb::Trim(g.TextMatrix(f, 4));
+        if (cant.isEmpty() || cant == QLatin1String("0"))
+            continue;
+        const QString clave = f == mFilaDeposito ? QString() : vb::Trim(g.TextMatrix(f, 0));
+        posiciones += clave + QLatin1Char('*') + cant + QLatin1Char('|');
+        lotes += vb::Trim(g.TextMatrix(f, 1)) + QLatin1Char('|');
+    }
+    v.Posiciones = posiciones;
+    if (EsPosicionYLote)
+        v.Lotes = lotes;
+    return true;
+}
+
+void ReglasLoteyPosicion::Toolbar(int boton)
+{
+    if (boton == 1 || boton == 2) {
+        if (g.Col() != 4)
+            return;
+        const QString valor = boton == 1 ? vb::Trim(g.Text()) : QStringLiteral("0");
+        for (int f = g.Row() + 1; f < g.Rows(); ++f)
+            g.setTextMatrix(f, 4, valor);
+        return;
+    }
+    if (boton == 3) {
+        g.setRow(0);
+        for (int f = 1; f < g.Rows(); ++f)
+            g.setTextMatrix(f, 4, QStringLiteral("0"));
+        ProponeCantidades();
+        if (g.Rows() > 1)
+            g.MueveA(g.Rows() - 1, 4);
+    }
+}
+
+void ReglasLoteyPosicion::DescomponePosicionLote(const QString& PosicionCantidad, const QString& SerieLote,
+                                                 QStringList& Posiciones, QStringList& Cantidades, QStringList& Lotes)
+{
+    Posiciones = {QString()};
+    Cantidades = {QString()};
+    QString texto = vb::Trim(PosicionCantidad);
+    if (texto.startsWith(QLatin1Char('|')))
+        texto.remove(0, 1);
+    while (texto.contains(QLatin1Char('|'))) {
+        const qsizetype p = texto.indexOf(QLatin1Char('|'));
+        Posiciones.last() = vb::Trim(texto.left(p));
+        Posiciones.append(QString());
+        texto = texto.mid(p + 1);
+        if (vb::Trim(texto).isEmpty())
+            break;
+    }
+    for (int i = 0; i + 1 < Posiciones.size(); ++i) {
+        const QString item = Posiciones.at(i);
+        const qsizetype a = item.indexOf(QLatin1Char('*'));
+        Cantidades.last() = a >= 0 ? item.mid(a + 1) : QString();
+        Cantidades.append(QString());
+        Posiciones[i] = a >= 0 ? item.left(a) : item;
+    }
+    Lotes.clear();
+    QString lotes = vb::Trim(SerieLote);
+    if (lotes.startsWith(QLatin1Char('|')))
+        lotes.remove(0, 1);
+    if (!lotes.isEmpty()) {
+        QStringList partes = lotes.split(QLatin1Char('|'));
+        if (lotes.endsWith(QLatin1Char('|')))
+            partes.removeLast();
+        for (const QString& p : partes)
+            Lotes << vb::Trim(p);
+    }
+    Lotes << QString();
+}
+
+AjustesEditorGrilla ReglasLoteyPosicion::Ajustes()
+{
+    AjustesEditorGrilla a;
+    a.Rechaza = [](int, int col) { return col < 4; };
+    a.Propiedades = [](CajaTexto& e, int col) {
+        if (col == 4) {
+            e.setDataField(QStringLiteral("Cantidad"));
+            e.setMaxLength(0);
+            e.setTag(QString());
+        }
+    };
+    a.CampoValida = [this](CajaTexto& e) { return CampoValida(e); };
+    a.ColumnaEnter = [] { return 4; };
+    a.TrasEnter = [this] {
+        if (EsPosicionYLote)
+            g.setCol(4);
+    };
+    a.OtraColumna = [this] {
+        if (EsPosicionYLote)
+            g.setCol(g.Col() + 1);
+    };
+    a.ColumnaCompleta = 2;
+    return a;
+}

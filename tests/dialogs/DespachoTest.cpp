@@ -1,0 +1,158 @@
+// The dispatch dialog (customs and expiry modes) and the stand-alone expiry prompt.
+#include "PruebaDialogos.h"
+
+#include "dialogs/DialogosReales.h"
+#include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmPerecedero.h"
+#include "posting/ConsultaCampo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+class Despachos : public PruebaDialogos {
+protected:
+    void SetUp() override
+    {
+        PruebaDialogos::SetUp();
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_ORIGEN (IdOrigen, Descripcion) VALUES "
+                                           "('CHN ', 'China'), ('O''X ', 'Origen con apóstrofo')")));
+    }
+    void TearDown() override
+    {
+        ConsultaCampo::Busqueda = nullptr;
+        PruebaDialogos::TearDown();
+    }
+};
+
+TEST_F(Despachos, ModoVencimiento)
+{
+    for (const char* aduana : {"PERECEDERO", "perecedero"}) {
+        FrmDespacho d;
+        d.Aduana = QString::fromLatin1(aduana);
+        d.Despacho = QStringLiteral("31/12/2024");
+        d.Form_Load();
+        EXPECT_TRUE(d.ModoVencimiento());
+        EXPECT_EQ(d.LblDespacho->text(), QStringLiteral("Vencimiento"));
+        EXPECT_TRUE(d.CmdConsultar->isHidden());
+        EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Text(), QStringLiteral("31/12/2024"));
+        EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Tag(), QStringLiteral("FECHA"));
+        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("1/2/2025"));
+        d.CmdAceptar_Click();
+        EXPECT_EQ(d.Despacho, QStringLiteral("1/2/2025"));
+        EXPECT_EQ(d.Aduana, QString());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    FrmDespacho vacio;
+    vacio.Aduana = QStringLiteral("PERECEDERO");
+    vacio.Form_Load();
+    vacio.CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar la fecha de vencimiento"));
+    EXPECT_NE(vacio.result(), QDialog::Accepted);
+    vacio.CmdCancelar_Click();
+    EXPECT_EQ(vacio.Despacho, QString());
+}
+
+TEST_F(Despachos, ModoAduana)
+{
+    FrmDespacho d;
+    d.Origen = QStringLiteral("CHN");
+    d.Form_Load();
+    EXPECT_FALSE(d.ModoVencimiento());
+    EXPECT_EQ(d.LblDesc->text(), QStringLiteral("China"));
+    EXPECT_EQ(d.LblDespacho->text(), QStringLiteral("Despacho Nro."));
+    d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("D-1"));
+    d.CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar todos los campos"));
+    // An origin that does not exist is accepted with an empty description;
+    // a typed apostrophe reaches the query as a literal.
+    d.Campo(QStringLiteral("Aduana"))->setText(QStringLiteral("Buenos Aires"));
+    d.Campo(QStringLiteral("Origen"))->setText(QStringLiteral("O'X"));
+    d.CampoValida(d.Campo(QStringLiteral("Origen")));
+    EXPECT_EQ(d.LblDesc->text(), QStringLiteral("Origen con apóstrofo"));
+    d.Campo(QStringLiteral("Origen"))->setText(QStringLiteral("ZZZ"));
+    d.CmdAceptar_Click();
+    EXPECT_EQ(d.LblDesc->text(), QString());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Origen, QStringLiteral("ZZZ"));
+}
+
+TEST_F(Despachos, ConsultaDeOrigen)
+{
+    QStringList pedidos;
+    ConsultaCampo::Busqueda = [&](const QString& sql, const QString& campo) {
+        pedidos << sql + QLatin1Char('/') + campo;
+        return QStringLiteral(" CHN ");
+    };
+    FrmDespacho d;
+    d.Form_Load();
+    d.CmdConsultar_Click();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("v_ta_origen/IdOrigen")});
+    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("CHN"));
+    ConsultaCampo::Busqueda = nullptr;
+    d.CmdConsultar_Click();
+    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QString());
+}
+
+// The expiry date through the seam the quantity rule uses.
+TEST_F(Despachos, VencimientoPorLaCosturaDeLinea)
+{
+    DialogosLineaReales linea;
+    QString visto;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto& d = static_cast<FrmDespacho&>(dlg);
+        visto = d.Campo(QStringLiteral("Despacho"))->Text();
+        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("01/02/2025"));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QStringLiteral("01/02/2025"));
+    EXPECT_EQ(visto, QStringLiteral("31/12/2024"));
+    op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
+        static_cast<FrmDespacho&>(dlg).CmdCancelar_Click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QString());
+    // Closed with the close box: the caller gets back the date it passed.
+    op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
+        dlg.reject();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QStringLiteral("31/12/2024"));
+}
+
+TEST_F(Despachos, Perecedero)
+{
+    FrmPerecedero p;
+    p.txtFecha->setText(QStringLiteral("31/02/2025"));
+    p.cmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Formato de fecha no válido."));
+    EXPECT_EQ(p.Fecha, QString());
+    p.txtFecha->setText(QStringLiteral("1/2/2025"));
+    p.cmdAceptar_Click();
+    EXPECT_EQ(p.Fecha, QStringLiteral("20250201"));
+    p.cmdCancelar_Click();
+    EXPECT_EQ(p.Fecha, QString());
+}
+
+// Esc does nothing in the dispatch dialog; F2 accepts from any box.
+TEST_F(Despachos, TeclasDelDialogo)
+{
+    FrmDespacho d;
+    d.Aduana = QStringLiteral("PERECEDERO");
+    d.Despacho = QStringLiteral("01/01/2026");
+    d.Form_Load();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    CajaTexto* caja = d.Campo(QStringLiteral("Despacho"));
+    caja->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), caja);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(caja, &esc);
+    EXPECT_TRUE(d.isVisible());
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(caja, &f2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Despacho, QStringLiteral("01/01/2026"));
+}

@@ -1,0 +1,299 @@
+// The lot and serial dialog: entry mode, stock selection mode and its editor.
+#include "PruebaDialogos.h"
+
+#include "dialogs/EditorGrillaDialogo.h"
+#include "dialogs/FrmCargaLotesySeries.h"
+#include "engine/ListaPipe.h"
+
+namespace {
+const QString Y = QString(ListaPipe::Chr255);
+}
+
+class LotesySeries : public PruebaDialogos {
+protected:
+    std::unique_ptr<FrmCargaLotesySeries> entrada(double cantidad, bool serie, bool lote,
+                                                   const QString& seriesAnt = QString(),
+                                                   const QString& lotesAnt = QString())
+    {
+        auto d = std::make_unique<FrmCargaLotesySeries>();
+        d->Cantidad = cantidad;
+        d->EsSerie = serie;
+        d->EsLote = lote;
+        d->Articulo = QStringLiteral("PINT-020 pintura");
+        d->SeriesAnteriores = seriesAnt;
+        d->LotesAnteriores = lotesAnt;
+        d->CargaDatos();
+        return d;
+    }
+    // Types a text into a cell through the editor and presses a key.
+    static void Teclea(FrmCargaLotesySeries& d, int fila, int col, const QString& texto, int tecla = 13)
+    {
+        d.MSFlexGrid1->MueveA(fila, col);
+        d.Editor().MsflexGridEdt(texto.isEmpty() ? 32 : texto.at(0).unicode());
+        d.TxtEdit->setText(texto);
+        if (tecla)
+            d.Editor().TeclaEditor(tecla);
+    }
+};
+
+TEST_F(LotesySeries, FilasPorUnidadYCabecera)
+{
+    struct Caso {
+        double cantidad;
+        int filas;
+    };
+    for (const Caso& c : {Caso{3, 4}, Caso{2.5, 3}, Caso{1.5, 3}, Caso{0.5, 1}}) {
+        auto d = entrada(c.cantidad, true, false);
+        EXPECT_EQ(d->MSFlexGrid1->Rows(), c.filas) << c.cantidad;
+    }
+    auto d = entrada(2, true, false);
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(0, 1), QStringLiteral("Número de Serie"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Números de Serie (Deposito: )"));
+    EXPECT_EQ(d->MSFlexGrid1->ColWidth(0), 0);
+    EXPECT_EQ(entrada(2, false, true)->windowTitle(), QStringLiteral("Números de Lote (Deposito: )"));
+    EXPECT_EQ(entrada(2, false, true)->MSFlexGrid1->TextMatrix(0, 1), QString());
+}
+
+TEST_F(LotesySeries, AceptarLlenaLasFilasVaciasDesdeLaPrimera)
+{
+    auto d = entrada(3, false, true);
+    d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("L1"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Lotes, QStringLiteral("|L1|L1|L1|"));
+    EXPECT_EQ(d->Series, QString());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+
+    auto e = entrada(3, false, true);
+    e->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("A"));
+    e->MSFlexGrid1->setTextMatrix(3, 1, QStringLiteral("C"));
+    e->CmdAceptar_Click();
+    EXPECT_EQ(e->Lotes, QStringLiteral("|A|A|C|"));
+
+    auto f = entrada(2, true, false);
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->Series, QStringLiteral("|-|-|"));
+    EXPECT_EQ(f->Lotes, QString());
+}
+
+TEST_F(LotesySeries, FormatoAsteriscoRechazaSeriesSinCantidad)
+{
+    configura(QStringLiteral("ART_FormatoSerieAsterisco"), QStringLiteral("si"));
+    auto d = entrada(3, true, false);
+    d->MSFlexGrid1->setTextMatrix(2, 1, QStringLiteral("ABC"));
+    d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("X*1"));
+    d->CmdAceptar_Click();
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(
+        QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\nVerifique")));
+    EXPECT_TRUE(d->Series.isEmpty());
+
+    auto e = entrada(3, true, false);
+    Teclea(*e, 1, 1, QStringLiteral("ABC*3"));
+    e->CmdAceptar_Click();
+    EXPECT_EQ(e->Series, QStringLiteral("|ABC*3|ABC*3|ABC*3|"));
+}
+
+TEST_F(LotesySeries, AnterioresSeReparten)
+{
+    auto d = entrada(3, true, false, QStringLiteral("|S1|S2|"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 1), (QStringList{"S1", "S2", ""}));
+    auto e = entrada(2, false, true, QString(), QStringLiteral("|L1|L2|L3|"));
+    EXPECT_EQ(Columna(*e->MSFlexGrid1, 1), (QStringList{"L1", "L2"}));
+    auto f = entrada(2, false, true, QString(), QStringLiteral("||"));
+    EXPECT_EQ(Columna(*f->MSFlexGrid1, 1), (QStringList{"", ""}));
+}
+
+// An article with lots and serials keeps both: a lot column and a serial column.
+TEST_F(LotesySeries, LoteYSerieDevuelveAmbasListas)
+{
+    auto d = entrada(3, true, true, QStringLiteral("|S1|S2|"), QStringLiteral("|L1|L1|"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Números de Lote y Serie (Deposito: )"));
+    EXPECT_EQ(d->MSFlexGrid1->Cols(), 3);
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(0, 2), QStringLiteral("Número de Serie"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 2), (QStringList{"S1", "S2", ""}));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 1), (QStringList{"L1", "L1", ""}));
+    // Enter on the lot column goes to the serial column; on the serial column, down.
+    Teclea(*d, 1, 1, QStringLiteral("L7"));
+    EXPECT_EQ(d->MSFlexGrid1->Col(), 2);
+    Teclea(*d, 3, 2, QStringLiteral("S3"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Lotes, QStringLiteral("|L7|L1|L7|"));
+    EXPECT_EQ(d->Series, QStringLiteral("|S1|S2|S3|"));
+}
+
+TEST_F(LotesySeries, CancelarNoDevuelveNada)
+{
+    auto d = entrada(2, true, false);
+    d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("S1"));
+    d->CmdCancelar_Click();
+    EXPECT_EQ(d->Series, QString());
+    EXPECT_EQ(d->Lotes, QString());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
+// The open editor's text counts when F2 accepts.
+TEST_F(LotesySeries, AceptarConElEditorAbiertoTomaLoEscrito)
+{
+    auto d = entrada(2, true, false);
+    Teclea(*d, 2, 1, QStringLiteral("S9"), 0);
+    d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("S1"));
+    d->MSFlexGrid1->setRow(2);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Series, QStringLiteral("|S1|S9|"));
+}
+
+// A barcode reader: text and Enter, row after row; the cursor stays in the entry column.
+TEST_F(LotesySeries, LecturaDeCodigosFilaTrasFila)
+{
+    auto d = entrada(4, true, false);
+    d->MSFlexGrid1->MueveA(1, 1);
+    for (int i = 1; i <= 4; ++i)
+        Teclea(*d, d->MSFlexGrid1->Row(), d->MSFlexGrid1->Col(), QStringLiteral("SN%1").arg(i));
+    EXPECT_EQ(d->MSFlexGrid1->Row(), 4);
+    EXPECT_EQ(d->MSFlexGrid1->Col(), 1);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Series, QStringLiteral("|SN1|SN2|SN3|SN4|"));
+    // Down keeps the entry column current (never the hidden column 0).
+    Teclea(*d, 1, 1, QStringLiteral("SN1"), 40);
+    EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(d->MSFlexGrid1->Col(), 1);
+}
+
+TEST_F(LotesySeries, DiezMilSeriesSeCarganYAceptan)
+{
+    auto d = entrada(10000, true, false);
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 10001);
+    for (int f = 1; f <= 10000; ++f)
+        d->MSFlexGrid1->setTextMatrix(f, 1, QStringLiteral("S%1").arg(f));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(ListaPipe::Cantidad(d->Series), 10000);
+}
+
+// ---- stock selection ----
+
+class SeleccionLotes : public LotesySeries {
+protected:
+    void SetUp() override
+    {
+        LotesySeries::SetUp();
+        ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'PINT-020'")));
+        stock(QStringLiteral("L1"), 5);
+        stock(QStringLiteral("L2"), 10);
+    }
+    void stock(const QString& lote, double cantidad)
+    {
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdDeposito, IdArticulo, "
+                                           "NroLote, Cantidad) VALUES ('AJP', 'X%1', 1, '1   ', 'PINT-020', '%1', %2)")
+                                .arg(lote)
+                                .arg(cantidad)));
+    }
+    std::unique_ptr<FrmCargaLotesySeries> seleccion(double cantidad, bool mostrar = true,
+                                                    const QString& lotes = QString(),
+                                                    const QString& series = QString(),
+                                                    const QString& existentes = QString(),
+                                                    const QString& cantExistentes = QString())
+    {
+        auto d = std::make_unique<FrmCargaLotesySeries>();
+        d->Cantidad = cantidad;
+        d->Articulo = QStringLiteral("PINT-020");
+        d->EsConsultaDeSerieLote = true;
+        d->EsLote = true;
+        d->Deposito = QStringLiteral("1   ");
+        d->Lotes = lotes;
+        d->Series = series;
+        d->LotesExistentes = existentes;
+        d->SeriesExistentes = cantExistentes;
+        d->MostrarForm = mostrar;
+        d->CargaDatos();
+        return d;
+    }
+};
+
+TEST_F(SeleccionLotes, ProponeLotesEnOrdenHastaSuStock)
+{
+    auto d = seleccion(8);
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"L1", "L2", ""}));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"5", "3", "0"}));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Lotes, "|L1" + Y + "|L2" + Y + "|" + Y + "|");
+    EXPECT_EQ(d->Series, QStringLiteral("|5|3|0|"));
+}
+
+TEST_F(SeleccionLotes, FaltanteSeAjustaOSeRechaza)
+{
+    auto d = seleccion(20);
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"5", "10", "0"}));
+    op->respondeMsgBox(vb::vbYes);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Cantidad, 15);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+
+    auto s = seleccion(20, false, QStringLiteral("|ANT|"), QStringLiteral("|20|"));
+    s->CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El Stock es Menor a la cantidad solicitada "));
+    EXPECT_EQ(s->Lotes, QStringLiteral("|ANT|"));
+    EXPECT_EQ(s->Cantidad, 20);
+}
+
+TEST_F(SeleccionLotes, LoTomadoPorOtrasLineasSeDescuenta)
+{
+    auto d = seleccion(3, true, QString(), QString(), "|L1" + Y + "|L9" + Y + "|", QStringLiteral("|4|2|"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 2).first(), QStringLiteral("1"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"1", "2", "0"}));
+}
+
+TEST_F(SeleccionLotes, EleccionAnteriorConLoteSinStock)
+{
+    auto d = seleccion(5, true, "|L1" + Y + "|L9" + Y + "|", QStringLiteral("|2|3|"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"L1", "L2", "L9", ""}));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 2).at(2), QStringLiteral("0"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"2", "0", "3", "0"}));
+}
+
+TEST_F(SeleccionLotes, ReglasDeLaCantidad)
+{
+    struct Caso {
+        const char* texto;
+        const char* mensaje;
+    };
+    for (const Caso& c : {Caso{"6", "La Cantidad supera a la cantidad disponible en Stock"},
+                          Caso{"1,5", "No Puede Informase Cantidades que no Sean Enteras"},
+                          Caso{"-1", "La Cantidad no puede ser Menor a Cero"},
+                          Caso{"40000,5", "No Puede Informase Cantidades que no Sean Enteras"}}) {
+        auto d = seleccion(8);
+        op->olvida();
+        Teclea(*d, 1, 3, QString::fromUtf8(c.texto));
+        EXPECT_EQ(op->ultimoMensaje(), QString::fromUtf8(c.mensaje)) << c.texto;
+        EXPECT_TRUE(d->Editor().Editando()) << c.texto;
+    }
+    // Whole numbers above 32.767 pass (the empty row has no stock limit).
+    auto d = seleccion(8);
+    Teclea(*d, 3, 3, QStringLiteral("40000"));
+    EXPECT_FALSE(d->Editor().Editando());
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(3, 3), QStringLiteral("40000"));
+    // The stock column does not open the editor.
+    d->MSFlexGrid1->MueveA(1, 2);
+    d->Editor().MsflexGridEdt('7');
+    EXPECT_FALSE(d->Editor().Editando());
+}
+
+TEST_F(SeleccionLotes, SinStockSoloCabecera)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'PINT-020'")));
+    auto d = seleccion(4);
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 1);
+    op->respondeMsgBox(vb::vbYes);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Cantidad, 0);
+    EXPECT_EQ(d->Lotes, QString());
+    EXPECT_EQ(d->Series, QString());
+}
+
+// Numbers written in the regional format read back the same.
+TEST(CeldasNumericas, LoQueSeEscribeSeLeeIgual)
+{
+    for (double v : {12.5, 0.25, 3.0, 10000.0, -2.5})
+        EXPECT_DOUBLE_EQ(celda::Lee(celda::Escribe(v)), v) << v;
+    EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("12,5")), 12.5);
+    EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("1.5")), 1.5);
+    EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("abc")), 0);
+}

@@ -1,0 +1,166 @@
+// The size, colour and sex dialog.
+#include "PruebaDialogos.h"
+
+#include "dialogs/EditorGrillaDialogo.h"
+#include "dialogs/FrmTalle.h"
+#include "platform/ComboVB.h"
+
+class Talles : public PruebaDialogos {
+protected:
+    std::unique_ptr<FrmTalle> talle(double pedida, const QString& claves = QString(),
+                                    const QString& cantidades = QString(), const QString& articulo = QStringLiteral("GUAN-010"))
+    {
+        auto d = std::make_unique<FrmTalle>();
+        d->Reglas().CantidadPedida = pedida;
+        d->Reglas().TalleColorSexo = claves;
+        d->Reglas().Cantidades = cantidades;
+        d->Reglas().eIdArticulo = articulo;
+        d->Form_Load();
+        return d;
+    }
+    static void Agrega(FrmTalle& d, int talle, int color, int sexo, const QString& cantidad)
+    {
+        d.dpdTalle->setListIndex(talle);
+        d.dpdColor->setListIndex(color);
+        d.dpdSexo->setListIndex(sexo);
+        d.txtCantidad->setText(cantidad);
+        d.txtCantidad_Enter();
+    }
+};
+
+TEST_F(Talles, ListasYProrrateoDeLoQueFalta)
+{
+    auto d = talle(10);
+    EXPECT_EQ(d->dpdTalle->ListCount(), 4);
+    EXPECT_EQ(d->dpdColor->List(2), QStringLiteral("GRIS"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("10"));
+    Agrega(*d, 1, 0, 1, QStringLiteral("4"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("6"));
+    Agrega(*d, 1, 0, 1, QStringLiteral("2"));
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("M-NEGRO-M"));
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("6"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("4"));
+    Agrega(*d, 2, 1, 0, QStringLiteral("4"));
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 3);
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Reglas().TalleColorSexo, QStringLiteral("|M-NEGRO-M|L-AZUL-H|"));
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|4|"));
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+TEST_F(Talles, TotalDistintoSeRechaza)
+{
+    auto d = talle(10);
+    Agrega(*d, 0, 0, 0, QStringLiteral("12"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
+    d->CmdAceptar_Click();
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Las Cantidades informadas superan a las pedidas")));
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Cantidad Pedida= 10\r\nCantidad Informada= 12")));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+
+    auto e = talle(3);
+    e->CmdAceptar_Click();
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Las Cantidades informadas son inferiores")));
+
+    auto cero = talle(0);
+    cero->CmdAceptar_Click();
+    EXPECT_EQ(cero->Reglas().TalleColorSexo, QString());
+    EXPECT_EQ(cero->Reglas().Cantidades, QString());
+}
+
+TEST_F(Talles, CancelarBorra)
+{
+    auto d = talle(2, QStringLiteral("|S-NEGRO-H|"), QStringLiteral("|2|"));
+    d->CmdCancelar_Click();
+    EXPECT_EQ(d->Reglas().TalleColorSexo, QString());
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("0"));
+}
+
+TEST_F(Talles, DesgloseAnteriorYValoresPorDefecto)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TALLEDEFAULT = 'L', COLORDEFAULT = 'GRIS', "
+                                       "SEXODEFAULT = 'm' WHERE IDARTICULO = 'GUAN-010'")));
+    auto d = talle(7, QStringLiteral(" |S-NEGRO-H|XXL-AZUL-M|M-ROJO-U|S-NEGRO-H|L-GRIS-Q| "),
+                   QStringLiteral("|1|2|3|4|2|"));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"S-NEGRO-H", "L-GRIS-Q"}));
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 1), (QStringList{"5", "2"}));
+    EXPECT_EQ(d->dpdTalle->Text(), QStringLiteral("L"));
+    EXPECT_EQ(d->dpdColor->Text(), QStringLiteral("GRIS"));
+    EXPECT_EQ(d->dpdSexo->Text(), QStringLiteral("M - MUJER"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
+}
+
+TEST_F(Talles, SinValoresHabilitadosOfreceSinDefinir)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'TALLESHABILITADOS'")));
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'COLORESHABILITADOS'")));
+    auto d = talle(1);
+    EXPECT_EQ(d->dpdTalle->ListCount(), 1);
+    EXPECT_EQ(d->dpdTalle->List(0), QStringLiteral("SIN DEFINIR"));
+    EXPECT_EQ(d->dpdColor->List(0), QStringLiteral("SIN DEFINIR"));
+}
+
+TEST_F(Talles, EdicionEnLaGrilla)
+{
+    auto d = talle(10, QStringLiteral("|S-NEGRO-H|M-AZUL-M|"), QStringLiteral("|4|6|"));
+    EditorGrillaDialogo& e = d->Editor();
+    // A negative quantity is refused and the editor stays.
+    d->MSFlexGrid1->MueveA(1, 1);
+    e.MsflexGridEdt('-');
+    d->txtEdit->setText(QStringLiteral("-3"));
+    e.TeclaEditor(13);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("La cantidad no puede ser menor a 0.")));
+    EXPECT_TRUE(e.Editando());
+    d->txtEdit->setText(QStringLiteral("abc"));
+    e.TeclaEditor(13);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    // A decimal quantity in the regional format reads back whole.
+    d->txtEdit->setText(QStringLiteral("3,5"));
+    e.TeclaEditor(13);
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("3,5"));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0,5"));
+    // 0 removes the row.
+    d->MSFlexGrid1->MueveA(2, 1);
+    e.MsflexGridEdt('0');
+    e.TeclaEditor(13);
+    EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"S-NEGRO-H"}));
+    EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("6,5"));
+    // The key column refuses; on the last row it adds a row.
+    d->MSFlexGrid1->MueveA(1, 0);
+    e.MsflexGridEdt('x');
+    EXPECT_FALSE(e.Editando());
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 3);
+    // Delete on the only data row empties it.
+    d->MSFlexGrid1->setRows(2);
+    d->MSFlexGrid1->setRow(1);
+    int tecla = 46;
+    d->Reglas().MsflexKey(tecla);
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 0), QString());
+}
+
+TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)
+{
+    auto d = talle(5, QStringLiteral("|S-NEGRO-H|"), QStringLiteral("|4|"));
+    d->MSFlexGrid1->MueveA(1, 1);
+    d->Editor().MsflexGridEdt('5');
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|5|"));
+}
+
+TEST_F(Talles, CambiarLaCantidadDelFormularioCuandoSePermite)
+{
+    auto d = talle(5);
+    d->Reglas().ePermiteModificarCantidades = true;
+    Agrega(*d, 0, 0, 0, QStringLiteral("7"));
+    op->respondeMsgBox(vb::vbNo);
+    d->CmdAceptar_Click();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Desea modificar las cantidades del formulario?")));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    op->respondeMsgBox(vb::vbYes);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Reglas().CantidadPedida, 7);
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|7|"));
+}
