@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "dialogs/ComunDialogos.h"
+#include "lookup/Def_QConsulta.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
@@ -9,7 +10,6 @@
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "platform/VistaPreviaTeclas.h"
-#include "posting/ConsultaCampo.h"
 #include "startup/ModGlobal.h"
 
 #include <QLabel>
@@ -215,10 +215,10 @@ void FrmDespacho::CmdCancelar_Click()
 
 void FrmDespacho::CmdConsultar_Click()
 {
-    // The list lookup as the program has it; a closed list gives "".
-    QString valor;
-    if (ConsultaCampo::Busqueda)
-        valor = ConsultaCampo::Busqueda(QStringLiteral("v_ta_origen"), QStringLiteral("IdOrigen"));
+    // The quick lookup by table name; a cancelled list hands back "".
+    QString tabla = QStringLiteral("v_ta_origen");
+    QString mostrados, valor, extra, condicion;
+    Def_QConsulta::ConsultaPorTabla(tabla, mostrados, valor, extra, true, condicion);
     Campo(QStringLiteral("Origen"))->setText(vb::Trim(valor));
     CajaTexto* ultimo = nullptr;
     for (CajaTexto* c : TxtFields) {

@@ -4,6 +4,7 @@
 #include "dialogs/DialogosReales.h"
 #include "dialogs/FrmDespacho.h"
 #include "dialogs/FrmPerecedero.h"
+#include "lookup/Lib_FrmCons3.h"
 #include "posting/ConsultaCampo.h"
 
 #include <QApplication>
@@ -80,17 +81,24 @@ TEST_F(Despachos, ModoAduana)
 
 TEST_F(Despachos, ConsultaDeOrigen)
 {
-    QStringList pedidos;
-    ConsultaCampo::Busqueda = [&](const QString& sql, const QString& campo) {
-        pedidos << sql + QLatin1Char('/') + campo;
-        return QStringLiteral(" CHN ");
-    };
+    // The quick lookup of the origin table: the code picked in the list comes back trimmed.
+    QString sentencia;
+    op->registraModal(QStringLiteral("Lib_FrmCons3"), [&](QDialog& d) {
+        auto& l = static_cast<Lib_FrmCons3&>(d);
+        sentencia = l.SQL;
+        l.SeleccionaFila(l.Busqueda(0, QStringLiteral("Brasil")) - 1);
+        l.CmdAceptar_Click();
+        return int(QDialog::Accepted);
+    });
     FrmDespacho d;
     d.Form_Load();
     d.CmdConsultar_Click();
-    EXPECT_EQ(pedidos, QStringList{QStringLiteral("v_ta_origen/IdOrigen")});
-    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("CHN"));
-    ConsultaCampo::Busqueda = nullptr;
+    EXPECT_TRUE(sentencia.contains(QLatin1String("v_ta_origen"), Qt::CaseInsensitive)) << sentencia.toStdString();
+    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("BRA"));
+    op->registraModal(QStringLiteral("Lib_FrmCons3"), [](QDialog& d) {
+        static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
+        return int(QDialog::Rejected);
+    });
     d.CmdConsultar_Click();
     EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QString());
 }

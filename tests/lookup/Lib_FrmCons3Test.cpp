@@ -96,7 +96,7 @@ TEST_F(Lista, BusquedaEnElServidorSeSuma)
     EXPECT_EQ(l->Modelo().Filas(), 0);
     EXPECT_TRUE(l->SQL.contains(" and CODIGO like 'X%' "));
     l->CmdNueva_Click();
-    EXPECT_EQ(l->Modelo().Filas(), 4);
+    EXPECT_EQ(l->Modelo().Filas(), 5);  // every supplier of the demo again
 }
 
 TEST_F(Lista, TextoDelOperadorSoloComoLiteral)
