@@ -3,6 +3,7 @@
 // names none), shows the main window and closes the login-log row on exit.
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
+#include "platform/IdiomaQt.h"
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
 #include "reception/Frm_Velmora.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
+    IdiomaQt::Instala(app);
 
     QStringList argumentos = app.arguments();
     argumentos.removeFirst();
