@@ -41,7 +41,10 @@ bool EsHoja(const QWidget* w)
 // Frames the rule may widen: plain frames and group boxes placed by hand.
 bool PuedeCrecer(const QWidget* w)
 {
-    if (w->isWindow() || !w->parentWidget() || w->parentWidget()->layout())
+    // A dialog placed by hand grows with its contents too.
+    if (w->isWindow())
+        return !w->layout();
+    if (!w->parentWidget() || w->parentWidget()->layout())
         return false;
     if (qobject_cast<const QGroupBox*>(w))
         return true;
@@ -117,8 +120,13 @@ void AjustaHijos(QWidget* contenedor)
         int derechaAntes = 0;
         for (const Control& c : controles)
             derechaAntes = std::max(derechaAntes, c.antes.right() + 1);
-        if (derecha > derechaAntes)
-            contenedor->resize(contenedor->width() + derecha - derechaAntes, contenedor->height());
+        if (derecha > derechaAntes) {
+            const int ancho = contenedor->width() + derecha - derechaAntes;
+            if (contenedor->minimumWidth() == contenedor->maximumWidth())
+                contenedor->setFixedWidth(ancho);
+            else
+                contenedor->resize(ancho, contenedor->height());
+        }
     }
 }
 } // namespace

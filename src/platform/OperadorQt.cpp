@@ -7,7 +7,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -92,6 +95,15 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
     caja.setDefaultButton(static_cast<QPushButton*>(respuestas[porDefecto].first));
     if (escape)
         caja.setEscapeButton(escape);
+    // A short message must not leave the title cut in a narrow box: the box is
+    // at least as wide as its title (in bold, as title bars draw it) and the bar's buttons.
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout())) {
+        QFont negrita = caja.font();
+        negrita.setBold(true);
+        const int ancho = QFontMetrics(negrita).horizontalAdvance(caja.windowTitle()) + 100;
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0,
+                         1, rejilla->columnCount());
+    }
     caja.exec();
     QAbstractButton* pulsado = caja.clickedButton();
     for (const auto& [boton, respuesta] : respuestas)
