@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QPrintDialog>
@@ -121,14 +123,34 @@ QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, cons
     return aceptado ? texto : QString();
 }
 
+namespace {
+// Qt's own file picker, its detail columns (size, kind, date) as wide as what they show.
+QString EligeArchivo(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                     QFileDialog::AcceptMode modo)
+{
+    QFileDialog dialogo(padre, titulo, carpeta, filtro);
+    dialogo.setAcceptMode(modo);
+    dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* cabecera = detalle->header();
+        cabecera->setStretchLastSection(false);
+        cabecera->setSectionResizeMode(QHeaderView::ResizeToContents);
+        cabecera->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().constFirst();
+}
+} // namespace
+
 QString OperadorQt::ArchivoAbrir(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
-    return QFileDialog::getOpenFileName(ventanaActiva(), titulo, carpeta, filtro);
+    return EligeArchivo(ventanaActiva(), titulo, carpeta, filtro, QFileDialog::AcceptOpen);
 }
 
 QString OperadorQt::ArchivoGuardar(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
-    return QFileDialog::getSaveFileName(ventanaActiva(), titulo, carpeta, filtro);
+    return EligeArchivo(ventanaActiva(), titulo, carpeta, filtro, QFileDialog::AcceptSave);
 }
 
 bool OperadorQt::Calendario(QDate& fecha)
