@@ -37,10 +37,12 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
     });
     connect(mGrilla, &MSFlexGrid::filasAgregadas, this, [this](int desde, int hasta) {
         if (!mMedidasPendientes && isVisible()) {
+            bool crecio = false;
             for (int f = desde; f <= hasta && f < mGrilla->Rows(); ++f)
                 for (int c = 0; c < mGrilla->Cols(); ++c)
-                    mideCelda(f, c);
-            ajustaAnchos();
+                    crecio = mideCelda(f, c) || crecio;
+            if (crecio)
+                ajustaAnchos();
         } else {
             mMedidasPendientes = true;
         }
@@ -51,11 +53,8 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
             mMedidasPendientes = true;
             return;
         }
-        if (fila < mGrilla->FixedRows())
-            mideCabecera(columna);
-        else
-            mideCelda(fila, columna);
-        ajustaAnchos();
+        if (fila < mGrilla->FixedRows() ? mideCabecera(columna) : mideCelda(fila, columna))
+            ajustaAnchos();
     });
     connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::siguePosicion);
     connect(mGrilla, &MSFlexGrid::topRowCambiado, this, &MSFlexGridVista::sigueTopRow);
@@ -160,25 +159,33 @@ void MSFlexGridVista::mideTodo()
     mMedidasPendientes = false;
 }
 
-void MSFlexGridVista::mideCabecera(int columna)
+bool MSFlexGridVista::mideCabecera(int columna)
 {
     if (columna < 0 || columna >= int(mNecesarios.size()) || mGrilla->ColWidth(columna) == 0)
-        return;
+        return false;
     // The header's own measure: its font, margins and every fixed row's line.
-    mNecesarios[columna] = std::max(mNecesarios[columna], horizontalHeader()->sectionSizeHint(columna) + 1);
+    const int necesario = horizontalHeader()->sectionSizeHint(columna) + 1;
+    if (necesario <= mNecesarios[columna])
+        return false;
+    mNecesarios[columna] = necesario;
+    return true;
 }
 
-void MSFlexGridVista::mideCelda(int fila, int columna)
+bool MSFlexGridVista::mideCelda(int fila, int columna)
 {
     if (columna < 0 || columna >= int(mNecesarios.size()) || mGrilla->ColWidth(columna) == 0)
-        return;
+        return false;
     const QString texto = mGrilla->TextMatrix(fila, columna);
     if (texto.isEmpty())
-        return;
+        return false;
     QFont letra = font();
     if (mGrilla->negrita(fila, columna))
         letra.setBold(true);
-    mNecesarios[columna] = std::max(mNecesarios[columna], AnchoColumnas::NecesarioCelda(*this, letra, texto));
+    const int necesario = AnchoColumnas::NecesarioCelda(*this, letra, texto);
+    if (necesario <= mNecesarios[columna])
+        return false;
+    mNecesarios[columna] = necesario;
+    return true;
 }
 
 void MSFlexGridVista::aplicaMedidas()

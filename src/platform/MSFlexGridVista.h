@@ -60,8 +60,9 @@ private:
     void aplicaAncho(int columna);
     void ajustaAnchos();
     void mideTodo();
-    void mideCelda(int fila, int columna);
-    void mideCabecera(int columna);
+    // True when the column needs more than it was known to need.
+    bool mideCelda(int fila, int columna);
+    bool mideCabecera(int columna);
     void siguePosicion();
     void sigueTopRow();
     void informaGeometria();
