@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -96,18 +97,35 @@ void AjustaHijos(QWidget* contenedor)
               [](const Control& a, const Control& b) { return a.antes.x() < b.antes.x(); });
     // Each control keeps its designed place unless one on its left, grown, reaches it;
     // then it stands right after that one, keeping up to a few pixels of the designed gap.
+    // Controls designed on one left edge (a caption over its list) keep it together.
     std::vector<QRect> nuevos(controles.size());
-    for (size_t i = 0; i < controles.size(); ++i) {
-        const Control& c = controles[i];
-        int x = c.antes.x();
-        for (size_t j = 0; j < i; ++j) {
-            const Control& izq = controles[j];
-            if (izq.antes.right() > c.antes.x() + 1 || !MismaFila(izq.antes, c.antes))
-                continue;
-            const int hueco = std::clamp(c.antes.x() - izq.antes.right() - 1, 0, 3);
-            x = std::max(x, nuevos[j].right() + 1 + hueco);
+    for (size_t i = 0; i < controles.size(); ++i)
+        nuevos[i] = QRect(controles[i].antes.topLeft(), QSize(controles[i].ancho, controles[i].antes.height()));
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        bool cambio = false;
+        for (size_t i = 0; i < controles.size(); ++i) {
+            const Control& c = controles[i];
+            int x = c.antes.x();
+            for (size_t j = 0; j < controles.size(); ++j) {
+                if (j == i)
+                    continue;
+                const Control& otro = controles[j];
+                if (std::abs(otro.antes.x() - c.antes.x()) <= 1) {
+                    x = std::max(x, nuevos[j].x() + c.antes.x() - otro.antes.x());
+                    continue;
+                }
+                if (otro.antes.right() > c.antes.x() + 1 || !MismaFila(otro.antes, c.antes))
+                    continue;
+                const int hueco = std::clamp(c.antes.x() - otro.antes.right() - 1, 0, 3);
+                x = std::max(x, nuevos[j].right() + 1 + hueco);
+            }
+            if (x != nuevos[i].x()) {
+                nuevos[i].moveLeft(x);
+                cambio = true;
+            }
         }
-        nuevos[i] = QRect(x, c.antes.y(), c.ancho, c.antes.height());
+        if (!cambio)
+            break;
     }
     int derecha = 0;
     for (size_t i = 0; i < controles.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "platform/AnchoTexto.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ TEST(AnchoTexto, LaEtiquetaCreceYEmpujaSuFilaYElMarcoCrece)
     caja->setMaxLength(8);
     caja->setGeometry(36, 10, 20, 19);
     auto* debajo = new QLabel(QStringLiteral("x"), marco);
-    debajo->setGeometry(36, 35, 20, 17);
+    debajo->setGeometry(40, 35, 10, 17);
     auto* vecino = new QCheckBox(QStringLiteral("Filtrar"), &ventana);
     vecino->setGeometry(205, 20, 100, 20);
 
@@ -31,7 +32,7 @@ TEST(AnchoTexto, LaEtiquetaCreceYEmpujaSuFilaYElMarcoCrece)
     EXPECT_GE(caja->x(), etiqueta->geometry().right() + 1) << "the box moved right of the grown caption";
     EXPECT_LE(caja->x(), etiqueta->geometry().right() + 3) << "keeping the designed gap (2 px)";
     EXPECT_GE(caja->width(), caja->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 4);
-    EXPECT_EQ(debajo->geometry(), QRect(36, 35, 20, 17)) << "another row stays where designed";
+    EXPECT_EQ(debajo->geometry(), QRect(40, 35, 10, 17)) << "another row stays where designed";
     const int crecio = caja->geometry().right() - 55;
     EXPECT_EQ(marco->width(), 200 + crecio) << "the frame grows by what its contents grew";
     EXPECT_GE(vecino->x(), marco->geometry().right() + 1) << "the frame's neighbour moved too";
@@ -72,4 +73,22 @@ TEST(AnchoTexto, UnaLeyendaPartidaQueNoEntraEnSuAltoSeLeeEnUnaLinea)
 
     EXPECT_LE(texto->heightForWidth(texto->width()), texto->height());
     EXPECT_EQ(corta->width(), 60);
+}
+
+TEST(AnchoTexto, LoDisenadoSobreUnMismoBordeIzquierdoSeMueveJunto)
+{
+    QWidget dialogo;
+    auto* marco = new QFrame(&dialogo);
+    marco->setGeometry(0, 30, 100, 150);
+    auto* caja = new QLineEdit(QStringLiteral("ingrese el nombre del servidor e instancia"), marco);
+    caja->setGeometry(5, 5, 90, 20);
+    auto* titulo = new QLabel(QStringLiteral("Conexiones"), &dialogo);
+    titulo->setGeometry(110, 5, 120, 17);
+    auto* lista = new QFrame(&dialogo);
+    lista->setGeometry(110, 35, 120, 140);
+
+    AnchoTexto::Ajusta(&dialogo);
+
+    EXPECT_GT(lista->x(), 110) << "the list right of the grown frame moved";
+    EXPECT_EQ(titulo->x(), lista->x()) << "its caption moved with it";
 }
