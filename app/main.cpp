@@ -6,6 +6,7 @@
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/IdiomaQt.h"
 #include "startup/ModGlobal.h"
 #include "startup/frmAcceso.h"
 #include "reception/Frm_Velmora.h"
@@ -13,9 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -47,11 +45,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    // Qt's own dialogs (the collector's file dialogs) in Spanish.
-    QTranslator traductorQt;
-    if (traductorQt.load(QLocale(QStringLiteral("es_AR")), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&traductorQt);
+    IdiomaQt::Instala(app);
 
     QStringList argumentos = app.arguments();
     argumentos.removeFirst();

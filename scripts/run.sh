@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh velmora   # only the program: the tests and the benchmark are built by scripts/test.sh
 build=${BUILD_DIR:-build}
 export VELMORA_CARPETA=${VELMORA_CARPETA:-$PWD/$build/programa}
 mkdir -p "$VELMORA_CARPETA"

@@ -4,7 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
+#include "platform/ApiSqlite.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QTimeZone>
-#include <sqlite3.h>
+#include "platform/ApiSqlite.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "ListView.h"
 
+#include "AnchoColumnas.h"
 #include "ErrVB.h"
 #include "EventoTeclaVB.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 [[noreturn]] void fueraDeRango()
@@ -46,6 +49,60 @@ ListView::ListView(QWidget* parent)
             emit ItemClick(li);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
+    // Texts change item by item: the widths are measured once the changes are done.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &ListView::pideAjuste);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListView::pideAjuste);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &ListView::pideAjuste);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ListView::pideAjuste);
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, &ListView::pideAjuste);
+}
+
+void ListView::setColumnasAnchas(const std::vector<int>& columnas)
+{
+    mAnchas = columnas;
+    ajustaAnchos();
+}
+
+void ListView::pideAjuste()
+{
+    if (mAjustePedido || !isVisible())
+        return;
+    mAjustePedido = true;
+    QTimer::singleShot(0, this, [this] {
+        mAjustePedido = false;
+        ajustaAnchos();
+    });
+}
+
+void ListView::ajustaAnchos()
+{
+    const int n = int(mColumnas.size());
+    std::vector<int> disenados(n), necesarios(n, 0);
+    for (int i = 0; i < n; ++i)
+        disenados[i] = mColumnas[i].ancho > 0 ? std::max(1, mColumnas[i].ancho / 15) : 0;
+    std::vector<int> anchos = disenados;
+    // Hidden, the list keeps the designed widths.
+    if (isVisible()) {
+        for (int i = 0; i < n; ++i)
+            if (disenados[i] > 0)
+                necesarios[i] = std::max(header()->sectionSizeHint(i), sizeHintForColumn(i)) + 1;
+        const int disponible = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+        anchos = AnchoColumnas::Calcula(disenados, necesarios, disponible, mAnchas);
+    }
+    for (int i = 0; i < n; ++i)
+        setColumnWidth(i, anchos[i]);
+}
+
+void ListView::showEvent(QShowEvent* evento)
+{
+    QTreeWidget::showEvent(evento);
+    ajustaAnchos();
+}
+
+void ListView::resizeEvent(QResizeEvent* evento)
+{
+    QTreeWidget::resizeEvent(evento);
+    ajustaAnchos();
 }
 
 void ListView::cambiaPorCodigo(const std::function<void()>& cambio)
@@ -150,7 +207,7 @@ void ListView::setColumnHeaderWidth(int indice, int twips)
 {
     compruebaColumna(indice);
     mColumnas[indice - 1].ancho = twips;
-    setColumnWidth(indice - 1, twips / 15);
+    ajustaAnchos();
 }
 
 void ListView::aplicaCabecera()
@@ -160,8 +217,7 @@ void ListView::aplicaCabecera()
     for (const Columna& c : mColumnas)
         textos << c.texto;
     setHeaderLabels(textos);
-    for (int i = 0; i < mColumnas.size(); ++i)
-        setColumnWidth(i, mColumnas[i].ancho / 15);
+    ajustaAnchos();
 }
 
 void ListView::setCheckboxes(bool con)

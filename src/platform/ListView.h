@@ -11,6 +11,7 @@
 
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 #include "ListItem.h"
 
@@ -54,6 +55,10 @@ public:
     ListItem* SelectedItem() const;
     void setSelectedItem(ListItem* item);
 
+    // The columns that take the spare width while shown (by default the widest
+    // designed one); no column is ever narrower than its texts (AnchoColumnas).
+    void setColumnasAnchas(const std::vector<int>& columnas);
+
     // Runs a change of ticks made by the program: no ItemCheck.
     void cambiaPorCodigo(const std::function<void()>& cambio);
 
@@ -66,6 +71,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     struct Columna {
@@ -76,6 +83,8 @@ private:
     };
     void compruebaColumna(int indice) const;
     void aplicaCabecera();
+    void ajustaAnchos();
+    void pideAjuste();
     void ordena();
 
     QList<Columna> mColumnas;
@@ -84,4 +93,6 @@ private:
     int mSortKey = 0;
     int mSortOrder = lvw::lvwAscending;
     int mPorCodigo = 0;
+    std::vector<int> mAnchas;
+    bool mAjustePedido = false;
 };

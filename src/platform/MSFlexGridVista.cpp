@@ -1,5 +1,6 @@
 #include "MSFlexGridVista.h"
 
+#include "AnchoColumnas.h"
 #include "EventoTeclaVB.h"
 #include "MSFlexGridModelo.h"
 #include "TeclaVB.h"
@@ -34,7 +35,27 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
         aplicaMedidas();
         siguePosicion();
     });
-    connect(mGrilla, &MSFlexGrid::filasAgregadas, this, [this] { siguePosicion(); });
+    connect(mGrilla, &MSFlexGrid::filasAgregadas, this, [this](int desde, int hasta) {
+        if (!mMedidasPendientes && isVisible()) {
+            bool crecio = false;
+            for (int f = desde; f <= hasta && f < mGrilla->Rows(); ++f)
+                for (int c = 0; c < mGrilla->Cols(); ++c)
+                    crecio = mideCelda(f, c) || crecio;
+            if (crecio)
+                ajustaAnchos();
+        } else {
+            mMedidasPendientes = true;
+        }
+        siguePosicion();
+    });
+    connect(mGrilla, &MSFlexGrid::celdaCambiada, this, [this](int fila, int columna) {
+        if (mMedidasPendientes || !isVisible()) {
+            mMedidasPendientes = true;
+            return;
+        }
+        if (fila < mGrilla->FixedRows() ? mideCabecera(columna) : mideCelda(fila, columna))
+            ajustaAnchos();
+    });
     connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::siguePosicion);
     connect(mGrilla, &MSFlexGrid::topRowCambiado, this, &MSFlexGridVista::sigueTopRow);
     connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
@@ -90,18 +111,94 @@ void MSFlexGridVista::aplicaAncho(int columna)
 {
     if (!mGrilla || columna < 0 || columna >= mGrilla->Cols())
         return;
-    const int ancho = mGrilla->ColWidth(columna);
-    setColumnHidden(columna, ancho == 0);
-    if (ancho > 0)
-        setColumnWidth(columna, ancho / flex::kTwipsPorPixel);
+    ajustaAnchos();
+}
+
+void MSFlexGridVista::setColumnasAnchas(const std::vector<int>& columnas)
+{
+    mAnchas = columnas;
+    ajustaAnchos();
+}
+
+void MSFlexGridVista::ajustaAnchos()
+{
+    if (!mGrilla)
+        return;
+    const int n = mGrilla->Cols();
+    std::vector<int> disenados(n);
+    for (int c = 0; c < n; ++c)
+        disenados[c] = mGrilla->ColWidth(c) > 0 ? std::max(1, mGrilla->ColWidth(c) / flex::kTwipsPorPixel) : 0;
+    std::vector<int> anchos = disenados;
+    // Hidden, the view keeps the designed widths: nothing is read there.
+    if (isVisible() && !mMedidasPendientes) {
+        mNecesarios.resize(n, 0);
+        // Room for a vertical scroll bar is kept, so one appearing never forces a horizontal one.
+        const int disponible = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+        anchos = AnchoColumnas::Calcula(disenados, mNecesarios, disponible, mAnchas);
+    }
+    for (int c = 0; c < n; ++c) {
+        const bool oculta = mGrilla->ColWidth(c) == 0;
+        setColumnHidden(c, oculta);
+        if (!oculta)
+            setColumnWidth(c, anchos[c]);
+    }
+}
+
+void MSFlexGridVista::mideTodo()
+{
+    if (!mGrilla)
+        return;
+    mNecesarios.assign(mGrilla->Cols(), 0);
+    for (int c = 0; c < mGrilla->Cols(); ++c) {
+        if (mGrilla->ColWidth(c) == 0)
+            continue;
+        mideCabecera(c);
+        for (int f = mGrilla->FixedRows(); f < mGrilla->Rows(); ++f)
+            mideCelda(f, c);
+    }
+    mMedidasPendientes = false;
+}
+
+bool MSFlexGridVista::mideCabecera(int columna)
+{
+    if (columna < 0 || columna >= int(mNecesarios.size()) || mGrilla->ColWidth(columna) == 0)
+        return false;
+    // The header's own measure: its font, margins and every fixed row's line.
+    const int necesario = horizontalHeader()->sectionSizeHint(columna) + 1;
+    if (necesario <= mNecesarios[columna])
+        return false;
+    mNecesarios[columna] = necesario;
+    return true;
+}
+
+bool MSFlexGridVista::mideCelda(int fila, int columna)
+{
+    if (columna < 0 || columna >= int(mNecesarios.size()) || mGrilla->ColWidth(columna) == 0)
+        return false;
+    const QString texto = mGrilla->TextMatrix(fila, columna);
+    if (texto.isEmpty())
+        return false;
+    QFont letra = font();
+    if (mGrilla->negrita(fila, columna))
+        letra.setBold(true);
+    const int necesario = AnchoColumnas::NecesarioCelda(*this, letra, texto);
+    if (necesario <= mNecesarios[columna])
+        return false;
+    mNecesarios[columna] = necesario;
+    return true;
 }
 
 void MSFlexGridVista::aplicaMedidas()
 {
     if (!mGrilla)
         return;
-    for (int c = 0; c < mGrilla->Cols(); ++c)
-        aplicaAncho(c);
+    ajustaAnchos();
+    if (isVisible()) {
+        mideTodo();
+        ajustaAnchos();
+    } else {
+        mMedidasPendientes = true;
+    }
     verticalHeader()->setDefaultSectionSize(flex::kAltoFila / flex::kTwipsPorPixel);
     const int fijas = mGrilla->FixedRows();
     for (int f = fijas; f < mGrilla->Rows(); ++f) {
@@ -163,7 +260,16 @@ void MSFlexGridVista::informaGeometria()
 void MSFlexGridVista::resizeEvent(QResizeEvent* evento)
 {
     QTableView::resizeEvent(evento);
+    ajustaAnchos();
     informaGeometria();
+}
+
+void MSFlexGridVista::showEvent(QShowEvent* evento)
+{
+    QTableView::showEvent(evento);
+    if (mMedidasPendientes)
+        mideTodo();
+    ajustaAnchos();
 }
 
 void MSFlexGridVista::moveEvent(QMoveEvent* evento)

@@ -10,9 +10,13 @@
 //   Click, DblClick, MouseDown(Button, Shift, X, Y), GotFocus, LostFocus
 // The grid cannot be typed into: cells change only through code (the windows'
 // floating editor writes them).
+// While shown, a column is never narrower than its header and cell texts need
+// in the view's font, and the spare width goes to the wide columns
+// (AnchoColumnas); the grid's ColWidth keeps the designed width.
 
 #include <QPointer>
 #include <QTableView>
+#include <vector>
 
 #include "MSFlexGrid.h"
 
@@ -27,6 +31,8 @@ public:
     ~MSFlexGridVista() override;
 
     MSFlexGrid& grilla() const { return *mGrilla; }
+    // The columns that take the spare width (by default the widest designed one).
+    void setColumnasAnchas(const std::vector<int>& columnas);
     bool CausesValidation() const { return mCausesValidation; }
     void setCausesValidation(bool valida) { mCausesValidation = valida; }
 
@@ -45,12 +51,18 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void moveEvent(QMoveEvent* evento) override;
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
 
 private:
     void aplicaMedidas();
     void aplicaAncho(int columna);
+    void ajustaAnchos();
+    void mideTodo();
+    // True when the column needs more than it was known to need.
+    bool mideCelda(int fila, int columna);
+    bool mideCabecera(int columna);
     void siguePosicion();
     void sigueTopRow();
     void informaGeometria();
@@ -61,4 +73,8 @@ private:
     bool mCausesValidation = true;
     bool mSincronizando = false;
     bool mConFoco = false;
+    // What each column's texts need (pixels), measured while the view is shown.
+    std::vector<int> mNecesarios;
+    std::vector<int> mAnchas;
+    bool mMedidasPendientes = true;
 };

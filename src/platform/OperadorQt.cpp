@@ -7,7 +7,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -92,6 +97,15 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
     caja.setDefaultButton(static_cast<QPushButton*>(respuestas[porDefecto].first));
     if (escape)
         caja.setEscapeButton(escape);
+    // A short message must not leave the title cut in a narrow box: the box is
+    // at least as wide as its title (in bold, as title bars draw it) and the bar's buttons.
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout())) {
+        QFont negrita = caja.font();
+        negrita.setBold(true);
+        const int ancho = QFontMetrics(negrita).horizontalAdvance(caja.windowTitle()) + 100;
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0,
+                         1, rejilla->columnCount());
+    }
     caja.exec();
     QAbstractButton* pulsado = caja.clickedButton();
     for (const auto& [boton, respuesta] : respuestas)
@@ -109,14 +123,34 @@ QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, cons
     return aceptado ? texto : QString();
 }
 
+namespace {
+// Qt's own file picker, its detail columns (size, kind, date) as wide as what they show.
+QString EligeArchivo(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                     QFileDialog::AcceptMode modo)
+{
+    QFileDialog dialogo(padre, titulo, carpeta, filtro);
+    dialogo.setAcceptMode(modo);
+    dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* cabecera = detalle->header();
+        cabecera->setStretchLastSection(false);
+        cabecera->setSectionResizeMode(QHeaderView::ResizeToContents);
+        cabecera->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().constFirst();
+}
+} // namespace
+
 QString OperadorQt::ArchivoAbrir(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
-    return QFileDialog::getOpenFileName(ventanaActiva(), titulo, carpeta, filtro);
+    return EligeArchivo(ventanaActiva(), titulo, carpeta, filtro, QFileDialog::AcceptOpen);
 }
 
 QString OperadorQt::ArchivoGuardar(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
-    return QFileDialog::getSaveFileName(ventanaActiva(), titulo, carpeta, filtro);
+    return EligeArchivo(ventanaActiva(), titulo, carpeta, filtro, QFileDialog::AcceptSave);
 }
 
 bool OperadorQt::Calendario(QDate& fecha)

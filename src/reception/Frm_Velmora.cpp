@@ -5,6 +5,7 @@
 
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
+#include "platform/AnchoTexto.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/Controles.h"
@@ -466,6 +467,12 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
                                            " QToolButton#ImgHelp, QPushButton#CmdColector { padding: 0px; }"" QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QPushButton,"
                                            " QGroupBox QLineEdit, QGroupBox QComboBox { font-weight: normal; }"
                                            " QLabel#Label4 { font-weight: bold; color: #0000C0; }"));
+            // The texts measured in the face the style gives them.
+            const int ayudaDesdeBorde = ImgHelp->x() - frmSucyLetra->mapTo(centralWidget(), frmSucyLetra->rect().topRight()).x();
+            AnchoTexto::Ajusta(centralWidget());
+            // The legend's button stands on the branch and letter frame's edge, wherever that went.
+            ImgHelp->move(frmSucyLetra->mapTo(centralWidget(), frmSucyLetra->rect().topRight()).x() + ayudaDesdeBorde,
+                          ImgHelp->y());
         },
         [&] { ConectaServidorCentral(); },
         [&] {

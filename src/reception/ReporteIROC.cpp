@@ -19,11 +19,59 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QPrinter>
 
 #include <functional>
 
 namespace {
+
+// While it fits the page to a window that grows, the preview keeps the page's
+// centre in sight; the clerk reads from the top, so the view stays at the top
+// until the operator scrolls, drags, clicks or types in it.
+class ArribaHastaQueMueva : public QObject {
+public:
+    explicit ArribaHastaQueMueva(QGraphicsView* lienzo)
+        : QObject(lienzo)
+        , mBarra(lienzo->verticalScrollBar())
+    {
+        lienzo->installEventFilter(this);
+        lienzo->viewport()->installEventFilter(this);
+        connect(mBarra, &QAbstractSlider::actionTriggered, this, [this] { mActivo = false; });
+        connect(mBarra, &QAbstractSlider::valueChanged, this, [this] { arriba(); });
+        connect(mBarra, &QAbstractSlider::rangeChanged, this, [this] { arriba(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            mActivo = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void arriba()
+    {
+        if (mActivo && mBarra->value() != mBarra->minimum())
+            mBarra->setValue(mBarra->minimum());
+    }
+
+    QScrollBar* mBarra;
+    bool mActivo = true;
+};
 
 const QString kOrigen = QStringLiteral("MotorReporte");
 const QString kTabla = QStringLiteral("V_MV_STOCK");
@@ -717,5 +765,16 @@ void ReporteIROC::APantalla(const Contenido& contenido)
                              Utilidades::MuestraError(e, QVariant(), QStringLiteral("VistaPrevia"));
                          }
                      });
+    // Large enough to read: maximised, the page as wide as the window, its top in sight.
+    vista.setWindowState(vista.windowState() | Qt::WindowMaximized);
+    const QString alAncho = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    for (QAction* accion : vista.findChildren<QAction*>())
+        if (accion->text() == alAncho && accion->isCheckable())
+            accion->trigger();
+    if (auto* hoja = vista.findChild<QPrintPreviewWidget*>()) {
+        hoja->fitToWidth();
+        if (auto* lienzo = hoja->findChild<QGraphicsView*>())
+            new ArribaHastaQueMueva(lienzo);
+    }
     Operador::actual().MuestraModal(vista);
 }

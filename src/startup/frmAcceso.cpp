@@ -1,6 +1,7 @@
 #include "startup/frmAcceso.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AnchoTexto.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -149,15 +150,17 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
     TxtUserId->installEventFilter(this);
 
     // Load handler.
-    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        const QRect r = pantalla->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
     llenarlist();
     MensajeInicial(TxtUserId);
     MensajeInicial(TxtUserPassword);
     MensajeInicial(TxtDbName);
     MensajeInicial(TxtServidor);
+    // The captions and the boxes' first texts whole in the font in use, then centred.
+    AnchoTexto::Ajusta(this);
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        const QRect r = pantalla->availableGeometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
 }
 
 void frmAcceso::showEvent(QShowEvent* evento)

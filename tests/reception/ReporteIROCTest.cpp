@@ -397,6 +397,22 @@ TEST_F(ReporteIROCTest, LaPantallaEsUnaVistaPreviaModal)
     EXPECT_EQ(paginas, 1);
 }
 
+TEST_F(ReporteIROCTest, LaVistaPreviaSeAbreGrandeConLaHojaAlAnchoDeLaVentana)
+{
+    bool maximizada = false;
+    int zoom = -1;
+    op->registraModal(ReporteIROC::NombreVistaPrevia(), [&](QDialog& d) {
+        maximizada = d.windowState() & Qt::WindowMaximized;
+        if (auto* vista = d.findChild<QPrintPreviewWidget*>())
+            zoom = vista->zoomMode();
+        return int(QDialog::Accepted);
+    });
+    ReporteIROC r;
+    r.Ejecuta(pedido(Seleccion("'000100000123A'"), MotorReporte::crPantalla));
+    EXPECT_TRUE(maximizada);
+    EXPECT_EQ(zoom, int(QPrintPreviewWidget::FitToWidth));
+}
+
 TEST_F(ReporteIROCTest, ElDestinoPdfPreguntaDondeGuardar)
 {
     op->respondeArchivoGuardar(carpeta() + "/elegido.pdf");
