@@ -47,19 +47,20 @@ TEST_F(ResultadosGrabados, SerieOLoteDeLaOrdenNoPartenUnArticuloSinEllos)
         TearDown();
         SetUp();
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET nro_serie = %1, nro_lote = %2 "
-                                           "WHERE IDCOMPROBANTE = '000100000091X'")
+                                           "WHERE IDCOMPROBANTE = '000100000101X' AND IDARTICULO = 'TORN-001'")
                                 .arg(QLatin1String(caso.serie), QLatin1String(caso.lote))));
-        carga(QStringLiteral("000100000091X"));
+        carga(QStringLiteral("000100000101X"));
         const int r = fila(QStringLiteral("TORN-001"));
         ASSERT_GT(r, 0);
         g1.setTextMatrix(r, G::cCantidad, QStringLiteral("100"));
         graba();
-        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 1);
-        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + informe()), 100.0);
-        EXPECT_TRUE(v(QStringLiteral("SELECT NroSerie FROM V_MV_STOCK WHERE") + informe()).isNull());
-        EXPECT_TRUE(v(QStringLiteral("SELECT NroLote FROM V_MV_STOCK WHERE") + informe()).isNull());
+        const QString torn = informe() + QStringLiteral(" AND IdArticulo = 'TORN-001'");
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + torn).toInt(), 1);
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + torn), 100.0);
+        EXPECT_TRUE(v(QStringLiteral("SELECT NroSerie FROM V_MV_STOCK WHERE") + torn).isNull());
+        EXPECT_TRUE(v(QStringLiteral("SELECT NroLote FROM V_MV_STOCK WHERE") + torn).isNull());
         EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
-                                          "'000100000091X'")),
+                                          "'000100000101X' AND IDARTICULO = 'TORN-001'")),
                          100.0);
     }
 }
