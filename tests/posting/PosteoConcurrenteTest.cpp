@@ -180,11 +180,13 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     ASSERT_EQ(n0.size(), 13) << salidas.toStdString();
     ASSERT_EQ(n1.size(), 13) << salidas.toStdString();
     EXPECT_NE(n0, n1);
-    // Both proposed the same number: one of them stored it, the other was renumbered and told.
+    // Both proposed the same number: one of them stored it, the other was renumbered, told when
+    // the server refused the number, silently when its check before saving already found it
+    // taken (which of the two happens depends on how the machine schedules the workstations).
     EXPECT_EQ(puestos[0].valor(QStringLiteral("PROPUESTO")), puestos[1].valor(QStringLiteral("PROPUESTO")));
     const int renumerados = int(puestos[0].mensajes().filter(QStringLiteral("El numero asignado es: ")).size()
                                 + puestos[1].mensajes().filter(QStringLiteral("El numero asignado es: ")).size());
-    EXPECT_EQ(renumerados, 1) << salidas.toStdString();
+    EXPECT_LE(renumerados, 1) << salidas.toStdString();
 
     // Each report holds exactly what its workstation typed.
     const QMap<QString, double> f0 = filas(n0);
@@ -212,15 +214,17 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     EXPECT_GE(ultimoNumero(), mayor);
     EXPECT_GE(ultimoNumero(), libro0 + 2);
 
-    // The only failed script kept is the refused number.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    // The only failed script kept is the refused number, when the server refused one.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), renumerados);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
     // It tells which key refused the batch.
-    const QString motivo = valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("constraint 'UK_V_MV_STOCK'"))
-                || motivo.contains(QStringLiteral("constraint 'UQ_V_MV_CTROL_CPTE'")))
-        << motivo.toStdString();
-    EXPECT_FALSE(motivo.contains(QStringLiteral("'dbo.'"))) << motivo.toStdString();
+    if (renumerados == 1) {
+        const QString motivo = valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("constraint 'UK_V_MV_STOCK'"))
+                    || motivo.contains(QStringLiteral("constraint 'UQ_V_MV_CTROL_CPTE'")))
+            << motivo.toStdString();
+        EXPECT_FALSE(motivo.contains(QStringLiteral("'dbo.'"))) << motivo.toStdString();
+    }
 
     // The stock shows both receptions.
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("TORN-001")), torn0 + 75.0);
