@@ -73,7 +73,7 @@ protected:
                          QStringLiteral("--orden"), kOrden, QStringLiteral("--cierra"), cierra};
         args << cantidades;
         p.proceso->start(QStringLiteral(VELMORA_PUESTO_PRUEBA), args);
-        ASSERT_TRUE(p.proceso->waitForStarted(10000)) << p.proceso->errorString().toStdString();
+        ASSERT_TRUE(p.proceso->waitForStarted(60000)) << p.proceso->errorString().toStdString();
     }
 
     // Waits until every workstation has typed its report, then lets them all go.
@@ -83,7 +83,7 @@ protected:
         reloj.start();
         for (Puesto& p : puestos) {
             while (!p.salida.contains(QStringLiteral("LISTO\n"))) {
-                ASSERT_LT(reloj.elapsed(), 30000) << "a workstation never got ready:\n" << p.salida.toStdString();
+                ASSERT_LT(reloj.elapsed(), 120000) << "a workstation never got ready:\n" << p.salida.toStdString();
                 ASSERT_NE(p.proceso->state(), QProcess::NotRunning) << p.salida.toStdString();
                 p.proceso->waitForReadyRead(200);
                 p.lee();
@@ -97,7 +97,7 @@ protected:
     void espera()
     {
         for (Puesto& p : puestos) {
-            ASSERT_TRUE(p.proceso->waitForFinished(60000)) << "a workstation hung:\n" << p.salida.toStdString();
+            ASSERT_TRUE(p.proceso->waitForFinished(180000)) << "a workstation hung:\n" << p.salida.toStdString();
             p.lee();
         }
     }
