@@ -529,9 +529,15 @@ void frmAcceso::InstalaComoDialogoDeAcceso()
         Operador::actual().MuestraModal(dlg);
         if (!dlg.Aceptar)
             return false;
-        datos.DBName = dlg.TxtDbName->text();
-        datos.Servidor = dlg.TxtServidor->text();
-        datos.Usuario = dlg.TxtUserId->text();
+        // A box still showing its hint holds no value.
+        const auto valor = [&dlg](QLineEdit* caja) {
+            const QString t = caja->text();
+            const QString hint = dlg.hintDe(caja);
+            return !hint.isEmpty() && vb::Trim(t).compare(vb::Trim(hint), Qt::CaseInsensitive) == 0 ? QString() : t;
+        };
+        datos.DBName = valor(dlg.TxtDbName);
+        datos.Servidor = valor(dlg.TxtServidor);
+        datos.Usuario = valor(dlg.TxtUserId);
         datos.Password = dlg.TxtUserPassword->text();
         datos.Plataforma = dlg.CboPlataformaDB->currentIndex();
         if (datos.Plataforma == PlataformaEmbebida)
