@@ -166,6 +166,26 @@ bool esNumeroPlano(const QString& t)
     return re.match(t).hasMatch();
 }
 
+// A number of a settings file (each is read once per run), read as Val reads
+// it; one too large for any number is told naming the file and key, and the
+// default is used.
+double numeroIni(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto)
+{
+    const QString valor = ArchivoIni::LeeValor(archivo, seccion, clave, defecto);
+    try {
+        const double d = valorNumerico(valor);
+        if (std::isfinite(d))
+            return d;
+    } catch (const ErrVB&) {
+    }
+    Operador::actual().MsgBox(
+        QStringLiteral("El valor de %1 en la sección [%2] del archivo de configuración %3 no es un número válido "
+                       "(%4); se usa el valor por defecto %5.")
+            .arg(clave, seccion, QDir::toNativeSeparators(CarpetaPrograma::Archivo(archivo)), Trim(valor), defecto),
+        vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+    return defecto.toDouble();
+}
+
 // Nearest whole number, halves to even, inside the 16-bit range (0 otherwise).
 int entero16(double v, bool* desborda = nullptr)
 {
@@ -628,9 +648,12 @@ void CargarConfiguracion(const QString& Ruta)
     };
     // A number where one is expected: a text that is not one is reported and
     // the setting keeps its default.
+    // The default of these settings is 0 (as an empty one reads).
     auto numero = [&](const char* clave, const QString& valor) -> double {
-        if (!Trim(valor).isEmpty() && !esNumeroPlano(valor))
+        if (!Trim(valor).isEmpty() && !esNumeroPlano(valor)) {
             valoresMalos << QStringLiteral("%1 = \"%2\"").arg(QLatin1String(clave), Trim(valor));
+            return 0.0;
+        }
         return valorNumerico(valor);
     };
     auto importe = [&](const char* clave, const QString& valor) -> Moneda {
@@ -847,8 +870,8 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
                              f.errorString().isEmpty() || ini.isDir() ? QString() : QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
                     vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
         }
-        gFlatToolbars = valorNumerico(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), gSeccionIni,
-                                                               QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        gFlatToolbars = numeroIni(QStringLiteral("RT520kx.INI"), gSeccionIni, QStringLiteral("FlatToolbars"),
+                                  QStringLiteral("1"));
     });
 
     DB_Dll& db = gDB();
@@ -1092,9 +1115,8 @@ void CargarSkin(QWidget& Formulario)
 {
     const QString seccion = Equipo::UsuarioWindows().toUpper() + QLatin1Char('_') + gDB().gDBName.toUpper()
         + QStringLiteral("Styles");
-    const QString valor = ArchivoIni::LeeValor(QStringLiteral("rt520kx.ini"), seccion, QStringLiteral("Styles"),
-                                                  QStringLiteral("4"));
-    gEstiloSkin = entero16(valorNumerico(valor));
+    gEstiloSkin = entero16(numeroIni(QStringLiteral("rt520kx.ini"), seccion, QStringLiteral("Styles"),
+                                     QStringLiteral("4")));
     SkinVentana::Aplica(Formulario, gEstiloSkin, CarpetaConBarra());
 }
 

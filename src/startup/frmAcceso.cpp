@@ -207,9 +207,10 @@ void frmAcceso::llenarlist()
 {
     mArchivoBases = LBM_Common::RutaArchivoBases();
     lstBases->clear();
+    mEntradas.clear();
     if (!ModGlobal::ExisteArchivo(mArchivoBases))
         return;
-    QList<EntradaBase> entradas;
+    QList<EntradaBase>& entradas = mEntradas;
     QStringList malas;
     QString error;
     if (!ListaBases::Lee(mArchivoBases, entradas, &malas, &error)) {
@@ -235,19 +236,8 @@ void frmAcceso::llenarlist()
 
 void frmAcceso::DatosBase(const QString& Nombre)
 {
-    if (!ModGlobal::ExisteArchivo(mArchivoBases))
-        return;
-    QList<EntradaBase> entradas;
-    QString error;
-    if (!ListaBases::Lee(mArchivoBases, entradas, nullptr, &error)) {
-        Utilidades::MuestraError(ErrVB(ErrVB::PermisoDenegado,
-                                       QStringLiteral("No se pudo leer la lista de conexiones: %1").arg(error),
-                                       QStringLiteral("frmAcceso")),
-                                 QVariant(), QStringLiteral("DatosBase"));
-        return;
-    }
     const QString buscado = vb::Trim(Nombre);
-    for (const EntradaBase& e : entradas) {
+    for (const EntradaBase& e : mEntradas) {
         if (vb::Trim(e.Nombre) == buscado) {
             mServidorRegistrado = e.Servidor;
             mBaseRegistrada = e.DbName;
