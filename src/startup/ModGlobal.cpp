@@ -179,7 +179,7 @@ double numeroIni(const QString& archivo, const QString& seccion, const QString& 
     } catch (const ErrVB&) {
     }
     Operador::actual().MsgBox(
-        QStringLiteral("El valor de %1 en la sección [%2] del archivo de configuración %3 no es un número válido "
+        QStringLiteral("El valor de %1 en la sección [%2] del archivo de configuración %3 está fuera de rango "
                        "(%4); se usa el valor por defecto %5.")
             .arg(clave, seccion, QDir::toNativeSeparators(CarpetaPrograma::Archivo(archivo)), Trim(valor), defecto),
         vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
