@@ -51,14 +51,7 @@ QString NombreDeProceso()
 
 } // namespace
 
-QString db_dll_texto::SinClaves(const QString& texto)
-{
-    static const QRegularExpression re(
-        QStringLiteral("((?:pwd|password)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString r = texto;
-    return r.replace(re, QStringLiteral("\\1***"));
-}
+QString db_dll_texto::SinClaves(const QString& texto) { return Utilidades::OcultaClaves(texto); }
 
 struct DB_Dll::Impl {
 };

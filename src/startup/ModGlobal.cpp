@@ -140,13 +140,7 @@ bool igualSinMayusculas(const QString& a, const QString& b) { return a.compare(b
 
 // Text that may hold a connection text: password values are masked before
 // they reach a box, a log or the failed-script table.
-QString ocultaClaves(QString t)
-{
-    static const QRegularExpression re(QStringLiteral("((?:pwd|password)\\s*=)[^;\"]*"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    t.replace(re, QStringLiteral("\\1***"));
-    return t;
-}
+QString ocultaClaves(const QString& t) { return Utilidades::OcultaClaves(t); }
 
 void cierra(AdoRecordset& rs)
 {
