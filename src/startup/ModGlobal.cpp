@@ -1058,6 +1058,21 @@ void LiberarObjetos()
 // =====================================================================
 // Sibling programs
 // =====================================================================
+QString PedidoDePrograma(const QString& Exe)
+{
+    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
+        return Exe.mid(6);
+    if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
+        return CarpetaConBarra() + Exe.mid(6);
+    return CarpetaConBarra() + Exe;
+}
+
+QString ProgramaDePedido(const QString& Exe)
+{
+    const QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
+    return partes.isEmpty() ? QString() : partes.first();
+}
+
 void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
 {
     const int blanco = ParametroAdicional.indexOf(QLatin1Char(' '));
@@ -1067,17 +1082,9 @@ void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
     DB_Dll& db = gDB();
     const QString S = CadenaParametros::Escribe(db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord,
                                                 ParametroAdicional, gUsuarioLogeado, gCaja);
-    QString pedido;
-    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
-        pedido = Exe.mid(6);
-    else if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
-        pedido = CarpetaConBarra() + Exe.mid(6);
-    else
-        pedido = CarpetaConBarra() + Exe;
-
     // The program and its own arguments; the parameter string travels as one
     // argument, so no shell ever reads it.
-    QStringList partes = QProcess::splitCommand(pedido);
+    QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
     const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
     partes << S;
 
