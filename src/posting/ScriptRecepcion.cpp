@@ -228,20 +228,14 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     s.setTextMatrix(f, 7, cantidad.aTexto());
     // The lot and serial lists are the operator's, and only an article that
     // carries lots, serials, sizes or expiry has them: the lot or serial text
-    // an order line may carry never stands for them. The flags go explicit,
-    // since the engine takes an empty flag for a set one.
-    const bool pideLote = G::Bandera(d(G::cPideLote));
-    const bool pideSerie = G::Bandera(d(G::cPideSerie));
-    const bool perecedero = G::Bandera(d(G::cPerecedero));
-    const bool talle = G::Bandera(d(G::cPideTalle));
-    const bool conListas = pideLote || pideSerie || perecedero || talle;
-    const auto bandera = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    s.setTextMatrix(f, 19, bandera(pideSerie));
-    s.setTextMatrix(f, 20, bandera(pideLote));
+    // an order line may carry never stands for them (the engine would post it
+    // as a serial number of quantity 1). The flag columns stay as laid out.
+    const bool conListas = G::Bandera(d(G::cPideLote)) || G::Bandera(d(G::cPideSerie))
+                           || G::Bandera(d(G::cPerecedero)) || G::Bandera(d(G::cPideTalle));
     s.setTextMatrix(f, 21, conListas ? d(G::cNroLote) : QString());
     s.setTextMatrix(f, 22, conListas ? d(G::cNroSerie) : QString());
-    s.setTextMatrix(f, 46, bandera(perecedero));
-    s.setTextMatrix(f, 61, bandera(talle));
+    s.setTextMatrix(f, 46, d(G::cPerecedero));
+    s.setTextMatrix(f, 61, d(G::cPideTalle));
 
     // The amounts of the order lines the loader made this row from; a row
     // the loader did not record falls back to its article and units.

@@ -125,3 +125,24 @@ TEST_F(ResultadosGrabados, PartesInexactasSumanElImporteDeLaLinea)
     EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(Impuestos) FROM V_MV_STOCK WHERE") + informe() + tala), 21.0);
     EXPECT_NEAR(d(QStringLiteral("SELECT MAX(PrecioVenta) FROM V_MV_STOCK WHERE") + informe() + tala), 33.3333, 0.0002);
 }
+
+// An article with lots keeps posting one row per lot, as the operator gave them.
+TEST_F(ResultadosGrabados, ArticuloConLotesUnaFilaPorLote)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int r = fila(QStringLiteral("PINT-020"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("3"));
+    g1.setTextMatrix(r, G::cNroLote, QStringLiteral("|A|B|C|"));
+    g1.setTextMatrix(r, G::cNroSerie, QString());
+    graba();
+    const QString pint = informe() + QStringLiteral(" AND IdArticulo = 'PINT-020'");
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + pint + QStringLiteral(" AND Cantidad = 1"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(v(QStringLiteral("SELECT group_concat(rtrim(NroLote), ',') FROM (SELECT NroLote FROM V_MV_STOCK WHERE")
+                + pint + QStringLiteral(" ORDER BY NroLote)"))
+                  .toString(),
+              QStringLiteral("A,B,C"));
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(PrecioVenta) FROM V_MV_STOCK WHERE") + pint), 385000.0);
+}
