@@ -11,11 +11,14 @@
 #include "platform/DialogoComun.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
+#include "startup/ModGlobal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QRegularExpression>
 
 
@@ -48,14 +51,7 @@ QString NombreDeProceso()
 
 } // namespace
 
-QString db_dll_texto::SinClaves(const QString& texto)
-{
-    static const QRegularExpression re(
-        QStringLiteral("((?:pwd|password)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString r = texto;
-    return r.replace(re, QStringLiteral("\\1***"));
-}
+QString db_dll_texto::SinClaves(const QString& texto) { return Utilidades::OcultaClaves(texto); }
 
 struct DB_Dll::Impl {
 };
@@ -162,6 +158,111 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
 
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError)
+{
+    // The embedded database is a file: it must hold the suite's tables, and
+    // its user must be one of the suite's users (a server checks the login
+    // itself). A file that is not the suite's is told once; the dialog asks
+    // again when it was the dialog that named it.
+    bool pide = PideParametrosSQL;
+    bool porDialogo = PideParametrosSQL;
+    QString texto = ConnString;
+    for (;;) {
+        AbreConexion(pide, lCursor, texto, ValidaAdmin, MuestraError);
+        // Only the program's main database: the statistics and central
+        // databases have their own logins and tables.
+        if (!gOpenFlag || gCnn.State() != ado::adStateOpen || gCnn.Dialecto() != ado::Dialecto::Sqlite
+            || this != &ModGlobal::gDB())
+            return;
+        const QString falta = EsquemaQueFalta();
+        if (!falta.isEmpty()) {
+            const bool desdeDialogo = porDialogo;
+            Operador::actual().MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(gDBName)
+                                          + QStringLiteral(" no es una base de datos del sistema: ") + falta
+                                          + (desdeDialogo ? QStringLiteral("\r\nElija otra base de datos.")
+                                                          : QString()),
+                                      vb::vbCritical | vb::vbOKOnly, QStringLiteral(" Error de Conexion a Base de Datos"));
+            CierraSinError();
+            gOpenFlag = false;
+            if (!desdeDialogo || !PideAcceso(*this))
+                return;
+            pide = false;
+            porDialogo = true;
+            texto = TextoDeConexion(*this);
+            continue;
+        }
+        if (!ValidaAdmin || UsuarioDelSistema())
+            return;
+        // As a server refuses a login it does not know.
+        CierraSinError();
+        gOpenFlag = false;
+        if (!MuestraError)
+            return;
+        const AdoError error{static_cast<int>(0x80040E4Du),
+                             QStringLiteral("Login failed for user '") + Trim(gUsuario) + QStringLiteral("'."),
+                             QStringLiteral("28000"), 18456, QString()};
+        if (Operador::actual().MsgBox(MensajeErrorDeConexion(error, *this), vb::vbYesNo | vb::vbCritical,
+                                      QStringLiteral(" Error de Conexion a Base de Datos"))
+            != vb::vbYes)
+            return;
+        if (!PideAcceso(*this))
+            return;
+        pide = false;
+        porDialogo = true;
+        texto = TextoDeConexion(*this);
+    }
+}
+
+QString DB_Dll::EsquemaQueFalta()
+{
+    static const char* const tablas[] = {"TA_CONFIGURACION", "TA_USUARIOS", "CONTROL_ACCESO"};
+    QSet<QString> hay;
+    try {
+        AdoRecordset rs = gCnn.Execute(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type IN ('table', 'view')"));
+        while (!rs.EOF_()) {
+            hay.insert(rs.Valor(0).toString());
+            rs.MoveNext();
+        }
+    } catch (const std::exception& e) {
+        gCnn.Errors().Clear();
+        return QStringLiteral("no se puede leer (") + SinClaves(ComoErrVB(e).Description) + QStringLiteral(").");
+    }
+    QStringList faltan;
+    for (const char* t : tablas)
+        if (!hay.contains(QLatin1String(t)))
+            faltan << QLatin1String(t);
+    if (faltan.isEmpty())
+        return QString();
+    if (hay.isEmpty())
+        return QStringLiteral("está vacío.");
+    return QStringLiteral("le faltan las tablas ") + faltan.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
+bool DB_Dll::UsuarioDelSistema()
+{
+    const QString usuario = Trim(gUsuario);
+    if (usuario.isEmpty())
+        return false;
+    try {
+        AdoRecordset rs = gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = ")
+                                       + SQLValue(usuario, QStringLiteral("'")));
+        return !rs.EOF_() && rs.Valor(0).toLongLong() > 0;
+    } catch (const std::exception&) {
+        gCnn.Errors().Clear();
+        return false;
+    }
+}
+
+void DB_Dll::CierraSinError()
+{
+    try {
+        if (gCnn.State() == ado::adStateOpen)
+            gCnn.Close();
+    } catch (const std::exception&) {
+    }
+}
+
+void DB_Dll::AbreConexion(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
+                          bool MuestraError)
 {
     bool marcador = false;  // an open connection is closed and opened again once per call
     int paso = 0;           // the step that failed, for the end of the call

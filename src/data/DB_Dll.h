@@ -83,6 +83,12 @@ public:
                          bool MuestraError);
     // 4: reopens gCnn with the text the connection reports; gOpenFlag tells the outcome.
     void ReintentaConectar();
+    // The main connection was lost: reconnects, asking the operator while it
+    // fails; false when the operator chose to end the program (after the end
+    // hook, which only a test's hook returns from).
+    bool RecuperaConexion();
+    // The error is the connection (or the embedded file) lost.
+    bool ConexionPerdida(const ErrVB& err);
     // 5: opens a local database file (Jet provider names open the embedded database).
     void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
     // 6, 7: True when a row exists. Lrcs (nullptr = not given) receives the query and stays open.
@@ -178,6 +184,16 @@ public:
     static QStringList CortaScriptOracle(const QString& Script);
 
 private:
+    // One attempt of OpenServerADODB (dialog, text, open, administrator flag).
+    void AbreConexion(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
+                      bool MuestraError);
+    // The embedded file open on gCnn: "" when it holds the tables the start-up
+    // reads, else what is wrong with it (for the operator).
+    QString EsquemaQueFalta();
+    // The embedded database's user is one of the suite's users.
+    bool UsuarioDelSistema();
+    void CierraSinError();
+
     // The command runners' shared body: the error a command raised, if any (its
     // entries stay in gCnn.Errors()).
     std::optional<ErrVB> EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs);

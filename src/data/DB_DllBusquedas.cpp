@@ -54,9 +54,13 @@ QString ValorOtro(const QString& v)
 // (a regional decimal comma would change the statement).
 QString ValorNumero(const QString& v) { return NumeroSQL(vb::Val(v)); }
 
-// The Abort/Retry/Ignore box of the lookups.
-int CajaDeError(const ErrVB& e)
+// The Abort/Retry/Ignore box of the lookups. A lost connection is not the
+// lookup's failure: it is recovered (or the program ends) and the lookup runs
+// again, so that no "not found" follows.
+int CajaDeError(DB_Dll& db, const ErrVB& e)
 {
+    if (db.ConexionPerdida(e))
+        return db.RecuperaConexion() ? int(vb::vbRetry) : int(vb::vbAbort);
     return Operador::actual().MsgBox(SinClaves(e.Description), vb::vbAbortRetryIgnore | vb::vbCritical,
                                      QStringLiteral("Aviso al Operador"));
 }
@@ -128,7 +132,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
 {
     bool resultado = false;
     QString sql;
-    PasoConReintento r(CajaDeError);
+    PasoConReintento r([this](const ErrVB& e) { return CajaDeError(*this, e); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -161,7 +165,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 {
     bool resultado = false;
     QString sql;
-    PasoConReintento r(CajaDeError);
+    PasoConReintento r([this](const ErrVB& e) { return CajaDeError(*this, e); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -207,7 +211,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             ignorado = true;
             return 0;
         }
-        return CajaDeError(e);
+        return CajaDeError(*this, e);
     });
     r.Ejecuta({
         [&] {

@@ -42,28 +42,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnec
 {
     PasoConReintento r([&](const ErrVB& err) {
         if (EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0) {
-            ReintentaConectar();
-            if (!gOpenFlag)
-                ReintentaConectar();
-            while (!gOpenFlag) {
-                const QString CRLF = QStringLiteral("\r\n");
-                const QString texto = CRLF + CRLF + CRLF
-                    + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + CRLF
-                    + QStringLiteral(" Servidor ") + gServidor + CRLF + CRLF
-                    + QStringLiteral("Elija SI para reintentar conectarse") + CRLF
-                    + QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
-                const int respuesta = Operador::actual().MsgBox(texto, vb::vbYesNo | vb::vbCritical,
-                                                                QStringLiteral("AVISO AL OPERADOR"));
-                if (respuesta != vb::vbYes) {
-                    if (TerminaPrograma)
-                        TerminaPrograma();
-                    else
-                        std::exit(0);
-                    // Only a test's hook comes back here: the call ends, recordset closed.
-                    return 0;
-                }
-                ReintentaConectar();
-            }
+            // Only a test's hook comes back from the end: the call ends, recordset closed.
+            if (!RecuperaConexion())
+                return 0;
         }
         return TratamientoErrores(err, QVariant(), QStringLiteral("AbrirRecordset"));
     });
@@ -78,6 +59,36 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnec
                 Lrcs.Open(SentenciaSQL, cnn, CursorType, LockType, Options);
         },
     });
+}
+
+bool DB_Dll::RecuperaConexion()
+{
+    ReintentaConectar();
+    if (!gOpenFlag)
+        ReintentaConectar();
+    while (!gOpenFlag) {
+        const QString CRLF = QStringLiteral("\r\n");
+        const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ")
+            + gDBName + CRLF + QStringLiteral(" Servidor ") + gServidor + CRLF + CRLF
+            + QStringLiteral("Elija SI para reintentar conectarse") + CRLF
+            + QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+        const int respuesta =
+            Operador::actual().MsgBox(texto, vb::vbYesNo | vb::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+        if (respuesta != vb::vbYes) {
+            if (TerminaPrograma)
+                TerminaPrograma();
+            else
+                std::exit(0);
+            return false;
+        }
+        ReintentaConectar();
+    }
+    return true;
+}
+
+bool DB_Dll::ConexionPerdida(const ErrVB& err)
+{
+    return EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0;
 }
 
 // ---------------------------------------------------------------- CierraRecordset

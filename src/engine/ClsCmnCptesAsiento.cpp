@@ -290,8 +290,7 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         },
         [&] {
             const QDateTime fechaHora = QDateTime::currentDateTime();
-            const QString unegocio = Igual(ModGlobal::gUNegocio, QStringLiteral("Null")) ? ModGlobal::gUNegocio
-                                                                                          : Lit(ModGlobal::gUNegocio);
+            const QString unegocio = UNegocioSQL();
             const QString caja = Trim(ModGlobal::gCaja);
             const QString idCajas = caja.isEmpty() ? QStringLiteral("NULL") : Lit(Rellena(caja, 4));
             const Moneda cabecera = total < Moneda(0) ? -total : total;

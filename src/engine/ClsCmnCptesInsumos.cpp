@@ -219,9 +219,7 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
             campos.Agrega(QLatin1String("Tc_Origen"), Lit(c.TC));
             campos.Agrega(QLatin1String("IdComprobante_Origen"), Lit(c.SucNroLetra));
             campos.Agrega(QLatin1String("ControladoPor"), Lit(A));
-            campos.Agrega(QLatin1String("Unegocio"), Igual(ModGlobal::gUNegocio, QStringLiteral("Null"))
-                                                         ? QStringLiteral("NULL")
-                                                         : Lit(ModGlobal::gUNegocio));
+            campos.Agrega(QLatin1String("Unegocio"), UNegocioSQL());
             campos.Agrega(QLatin1String("ARTMONEDA"), Lit(Rellena(c.ArtMoneda, 4)));
             campos.Agrega(QLatin1String("ARTCOTIZACION"), Num(c.ArtCotizacion));
             if (c.tcOrigenGrilla)

@@ -194,6 +194,9 @@ struct ClsCmnCptes::Linea {
     bool pideSerie = false;
     bool pideLote = false;
     bool perecedero = false;
+    // The quantity of the line's sub-lines written so far: each sub-line row
+    // carries its share of the line's amounts, and the shares add up.
+    Moneda cantidadEscrita;
 };
 
 namespace motor {
@@ -204,4 +207,7 @@ QString ComplementoSQL(const QString& complemento);
 const DatosArticuloMotor& ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo);
 // Key of the per-run caches: the code trimmed, letter case folded.
 inline QString Clave(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+// The business unit of the rows a run writes, fitted as every stored code is
+// (stock, journal and production-input rows of one voucher join on it).
+QString UNegocioSQL();
 } // namespace motor

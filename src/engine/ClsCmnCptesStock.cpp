@@ -166,6 +166,13 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
     }
 }
 
+QString motor::UNegocioSQL()
+{
+    if (Igual(Trim(ModGlobal::gUNegocio), QStringLiteral("Null")))
+        return kNULL;
+    return Lit(Rellena(Trim(ModGlobal::gUNegocio), 4));
+}
+
 QString motor::ComplementoSQL(const QString& complemento)
 {
     static const QRegularExpression entero(QStringLiteral("^-?[0-9]+$"));
@@ -859,7 +866,18 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     if (!EsNull(c.IdMotivoStock))
         c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
 
-    campos.Agrega(QLatin1String("PrecioVenta"), Num(celda(14)));
+    // A line cut into sub-lines (lots, serials, sizes): each row carries its
+    // share of the line's amounts by quantity, so the rows add up to the line.
+    const Moneda cantEscrita = l.cantidadEscrita;
+    l.cantidadEscrita += cantidad;
+    const bool esParte = cantLinea != Moneda(0) && cantidad != cantLinea;
+    const auto parte = [&](Moneda total) {
+        if (!esParte)
+            return total;
+        const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
+        return hasta(l.cantidadEscrita) - hasta(cantEscrita);
+    };
+    campos.Agrega(QLatin1String("PrecioVenta"), esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
     campos.Agrega(QLatin1String("Importe_S_Iva"), Num(celda(17)));
 
     // F. cost
@@ -868,7 +886,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     else
         campos.Agrega(QLatin1String("Costo"), Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
 
-    campos.Agrega(QLatin1String("Impuestos"), Num(Cur(celda(40)) + Cur(celda(93))));
+    campos.Agrega(QLatin1String("Impuestos"), Num(parte(Cur(celda(40)) + Cur(celda(93)))));
     campos.Agrega(QLatin1String("DtoItem"), Num(celda(11)));
 
     // G. origin voucher
@@ -902,7 +920,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.Agrega(QLatin1String("IdVendedor"), Lit(c.IdVendedor));
     campos.Agrega(QLatin1String("Importe_Ud"), Num(celda(13)));
     campos.Agrega(QLatin1String("Ud_Pr"), Lit(Rellena(celda(12), 4)));
-    campos.Agrega(QLatin1String("UNEGOCIO"), Lit(Rellena(Trim(ModGlobal::gUNegocio), 4)));
+    campos.Agrega(QLatin1String("UNEGOCIO"), UNegocioSQL());
     campos.Agrega(QLatin1String("ARTMONEDA"), Lit(Rellena(c.ArtMoneda, 4)));
     campos.Agrega(QLatin1String("ARTCOTIZACION"), Num(c.ArtCotizacion));
     campos.Agrega(QLatin1String("EnComodato"), Num(celda(88)));

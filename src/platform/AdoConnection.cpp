@@ -1,4 +1,5 @@
 #include "platform/AdoConnection.h"
+#include "platform/Utilidades.h"
 
 #include "platform/AdoInterno.h"
 #include "platform/AdoRecordset.h"
@@ -241,9 +242,7 @@ void AdoConnection::Impl::exigeAbierta() const
 
 QString AdoConnection::Impl::sinClave(QString texto) const
 {
-    static const QRegularExpression re(QStringLiteral("(pwd|password)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    texto.replace(re, QStringLiteral("\\1=***"));
+    texto = Utilidades::OcultaClaves(texto);
     if (clave.size() >= 3)
         texto.replace(clave, QStringLiteral("***"));
     return texto;

@@ -4,7 +4,19 @@
 #include "platform/VB.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
+
+QString ArchivoIni::Texto(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return utf16(bytes.mid(2));
+    }
+    return vb::DeAnsi(bytes);
+}
 
 QString ArchivoIni::LeeValor(const QString& archivo, const QString& seccion, const QString& clave,
                              const QString& porDefecto)
@@ -15,10 +27,10 @@ QString ArchivoIni::LeeValor(const QString& archivo, const QString& seccion, con
     if (!f.open(QIODevice::ReadOnly))
         return porDefecto;
     // Settings files are small; a huge one is not ours.
-    const QByteArray bytes = f.read(4 * 1024 * 1024);
+    const QByteArray bytes = f.read(TamanoMaximo);
     if (f.error() != QFileDevice::NoError)
         return porDefecto;
-    const QString texto = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : vb::DeAnsi(bytes);
+    const QString texto = Texto(bytes);
 
     const QString buscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();

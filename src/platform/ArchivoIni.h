@@ -5,9 +5,10 @@
 // Section and key names match without regard to case; the first match wins.
 // A missing file, section or key, or a file that cannot be read, gives the
 // default. Values are trimmed and lose one pair of enclosing double quotes.
-// The file is read in the suite's code page (Windows-1252), or as UTF-8 when
-// it starts with a UTF-8 byte-order mark.
+// The file is read in the suite's code page (Windows-1252), or as UTF-8 or
+// UTF-16 when it starts with that byte-order mark.
 
+#include <QByteArray>
 #include <QString>
 
 class ArchivoIni {
@@ -15,4 +16,11 @@ public:
     // A relative file name is taken inside the program folder.
     static QString LeeValor(const QString& Archivo, const QString& Seccion, const QString& Clave,
                             const QString& PorDefecto = QString());
+
+    // The largest settings or list file read; a bigger one is not the suite's.
+    static constexpr qint64 TamanoMaximo = 4 * 1024 * 1024;
+
+    // The text of a settings or list file: UTF-8 or UTF-16 after their
+    // byte-order mark, else Windows-1252.
+    static QString Texto(const QByteArray& bytes);
 };

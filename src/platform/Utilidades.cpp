@@ -272,3 +272,12 @@ bool Utilidades::Calendario(QString& fecha)
     fecha = vb::Format(QVariant(d), ConfiguracionRegional::actual().MascaraFechaCorta());
     return true;
 }
+
+QString Utilidades::OcultaClaves(const QString& Texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b((?:pwd|password)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|\"(?:[^\"]|\"\")*\"?|'(?:[^']|'')*'?|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString t = Texto;
+    return t.replace(re, QStringLiteral("\\1***"));
+}

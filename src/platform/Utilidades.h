@@ -77,6 +77,12 @@ public:
     // from anyone who has this program. The result holds only "~" and
     // hexadecimal digits. Decodifica gives back a text that is not in that
     // form unchanged.
+    // A text that may hold a connection text with its password masked: every
+    // Pwd= or Password= value, whole as the connection text delimits it (a
+    // braced value with its "}}", a quoted one with its doubled quotes, else
+    // up to the next ";"), becomes "***". The one masking of the program.
+    static QString OcultaClaves(const QString& Texto);
+
     static QString Codifica(const QString& Texto);
     static QString Decodifica(const QString& Texto);
 

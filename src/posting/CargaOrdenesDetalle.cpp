@@ -12,6 +12,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
 #include <functional>
@@ -74,6 +75,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     mAbandonada = false;
     mIndice.Limpia();
     mEquivalencias.clear();
+    c.ClavesCarga.clear();
     bool alguna = false;
     bool sigue = true;
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
@@ -177,6 +179,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
     G::Pinta(g, f, G::cCantidad, G::ColorEditables);
     const QString codigo = NzTrim(rs, QStringLiteral("IDARTICULO"));
     g.setTextMatrix(f, G::cCodigo, codigo);
+    c.ClavesCarga.insert(f, ScriptRecepcion::ClaveLineaOrden(rs));
     const QString codigo25 = Utilidades::RellenaCodigo(codigo, 25);
 
     AdoRecordset art;

@@ -7,6 +7,7 @@
 // The state fields point at the window's own members; until the window binds
 // them they point at the context's own storage (`propio`), so a test can use
 // the context as it comes.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,11 @@ struct ContextoRecepcion {
     QLabel* LblDescDeposito = nullptr;
     QLabel* LblMsj = nullptr;
     QWidget* ventana = nullptr;
+
+    // The order-line group (ScriptRecepcion::ClaveLineaOrden) each article
+    // row of the per-order grid was loaded from, by row: a posted row takes
+    // the amounts of its own group's lines.
+    QHash<int, QString> ClavesCarga;
 
     // ---- window state ----
     struct Estado {

@@ -104,7 +104,8 @@ void Frm_Velmora::SSTab1_Click(int PreviousTab)
 
 void Frm_Velmora::FormateaGrillas()
 {
-    Detalle();
+    // Emptied grids hold no loaded rows.
+    Detalle().ctx.ClavesCarga.clear();
     GrillasDetalle::FormateaGrillas(*MSFlexGrid1, *MSFlexGrid2, mConsulta);
 }
 

@@ -14,6 +14,7 @@
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -91,6 +92,7 @@ bool GrabacionInforme::Ejecuta()
     const QString nro = c.Texto(QStringLiteral("NUMERO"));
     QString letra = c.Texto(QStringLiteral("LETRA"));
     mLote.clear();
+    mOrdenes.clear();
 
     // 1. Number.
     if (!Utilidades::EsNumerico(suc)) {
@@ -130,6 +132,8 @@ bool GrabacionInforme::Ejecuta()
         *c.mError = true;
         return false;
     }
+
+    mOrdenes = script.Ordenes;
 
     // 5. Join.
     QString cuerpo;
@@ -242,6 +246,65 @@ bool GrabacionInforme::Excedida(DB_Dll& db)
     return true;
 }
 
+bool GrabacionInforme::NoPendiente(DB_Dll& db)
+{
+    QString lista;
+    for (const QString& o : mOrdenes)
+        if (!vb::Trim(o).isEmpty())
+            lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(o) + QStringLiteral("'");
+    // The update lock holds the orders until the commit on a server; on the
+    // embedded database the open transaction already holds the write lock.
+    const QString sql = QStringLiteral("SELECT IDCOMPROBANTE, ISNULL(CERRADA, 0), ISNULL(ANULADA, 0), "
+                                       "ISNULL(FINALIZADO, 0), ISNULL(BLOQUEADO, 0) FROM C_MV_CPTE WITH (UPDLOCK, "
+                                       "HOLDLOCK) WHERE TC = 'OC' AND IDCOMPROBANTE IN (")
+                        + lista + QStringLiteral(")");
+    if (lista.isEmpty())
+        return false;
+    QHash<QString, QString> estados;
+    try {
+        AdoRecordset rs = db.gCnn.Execute(sql);
+        while (!rs.EOF_()) {
+            QString estado;
+            if (Utilidades::ALong(Utilidades::NzTexto(rs.Valor(2))) != 0)
+                estado = QStringLiteral("anulada");
+            else if (Utilidades::ALong(Utilidades::NzTexto(rs.Valor(1))) != 0)
+                estado = QStringLiteral("cerrada");
+            else if (Utilidades::ALong(Utilidades::NzTexto(rs.Valor(3))) != 0)
+                estado = QStringLiteral("finalizada");
+            else if (Utilidades::ALong(Utilidades::NzTexto(rs.Valor(4))) != 0)
+                estado = QStringLiteral("bloqueada");
+            estados.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(0))).toUpper(), estado);
+            rs.MoveNext();
+        }
+    } catch (const ErrVB& e) {
+        if (db.gCnn.Errors().Count() == 0)
+            db.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+        return Falla(db, mLote);
+    }
+    QString detalle;
+    for (const QString& o : mOrdenes) {
+        if (vb::Trim(o).isEmpty())
+            continue;
+        const auto it = estados.constFind(vb::Trim(o).toUpper());
+        if (it == estados.constEnd())
+            detalle += CRLF + vb::Trim(o) + QStringLiteral(": ya no existe");
+        else if (!it->isEmpty())
+            detalle += CRLF + vb::Trim(o) + QStringLiteral(": ") + *it;
+    }
+    if (detalle.isEmpty())
+        return false;
+    *c.mError = true;
+    try {
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+    Operador::actual().MsgBox(QStringLiteral("No se grabó el Informe de Recepción: desde que se cargaron, otro puesto "
+                                             "modificó estas Ordenes de Compra, que ya no están pendientes:")
+                                  + detalle + CRLF + QStringLiteral("Vuelva a cargar las órdenes."),
+                              vb::vbCritical, QStringLiteral("Aviso al operador"));
+    return true;
+}
+
 bool GrabacionInforme::Corre()
 {
     DB_Dll& db = ModGlobal::gDB();
@@ -255,10 +318,26 @@ bool GrabacionInforme::Corre()
         progreso.Actualiza(QStringLiteral("Grabando Datos"), QStringLiteral("Espere Por Favor"));
     } catch (...) {
     }
+    // The transaction opens first, so that the orders are checked under its
+    // lock before anything is written; the rest of the batch follows.
+    const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
+    bool abierta = false;
     try {
-        QString lote = mLote;
+        QString inicio = apertura;
         long long afectados = 0;
-        db.EjecutaConsultaSQL(lote, afectados);
+        db.EjecutaConsultaSQL(inicio, afectados);
+        abierta = db.gCnn.Errors().Count() == 0;
+        if (abierta && NoPendiente(db)) {
+            try {
+                progreso.Cierra();
+            } catch (...) {
+            }
+            return false;
+        }
+        if (abierta) {
+            QString lote = mLote.startsWith(apertura) ? mLote.mid(apertura.size()) : mLote;
+            db.EjecutaConsultaSQL(lote, afectados);
+        }
     } catch (const ErrVB& e) {
         // A failure the provider did not list still fails the batch.
         if (db.gCnn.Errors().Count() == 0) {

@@ -8,6 +8,7 @@
 // Outcome in the window's flags: mError false only after a good commit;
 // mNumeroDuplicado when the server refused the number as already used.
 #include <QString>
+#include <QStringList>
 
 struct ContextoRecepcion;
 class DB_Dll;
@@ -39,10 +40,15 @@ private:
     // stored since the orders were loaded, an article would be received above
     // its order (rolled back, told).
     bool Excedida(DB_Dll& db);
+    // Inside the batch's transaction, before it writes: true when another
+    // workstation closed, annulled, finalized or blocked one of the report's
+    // orders (or removed it) since it was loaded (rolled back, told).
+    bool NoPendiente(DB_Dll& db);
     void Central(const QString& lote);
 
     ContextoRecepcion& c;
     bool mEnCurso = false;
     QString mLote;
     QString mIdInforme;
+    QStringList mOrdenes;   // the orders of the batch
 };

@@ -87,32 +87,51 @@ QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& desc
            + vb::Trim(unidad).toUpper() + QLatin1Char('\x1f') + vb::Trim(unidadBase).toUpper();
 }
 
+QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
+{
+    static const char* const campos[] = {"IDARTICULO", "DESCRIPCION", "IDUNIDAD", "nro_serie",
+                                         "nro_lote", "IdUnidadBase", "Equiv_UdBase"};
+    QString clave;
+    for (const char* campo : campos) {
+        const QVariant v = rs.Valor(QString::fromLatin1(campo));
+        // A Null groups apart from an empty text.
+        clave += v.isNull() ? QStringLiteral("\x01") : vb::RTrim(Utilidades::NzTexto(v)).toCaseFolded();
+        clave += QLatin1Char('\x1f');
+    }
+    return clave;
+}
+
 void ScriptRecepcion::CargaLineasOrden()
 {
     // Every line group of the order, read once: the amounts and costs of a
     // posted line come from the lines of its own group.
     mLineas.clear();
+    mGrupos.clear();
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
-                                     "Impuestos, Importe_S_IVA, Costo FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
+                                     "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
                                      "'OC' AND IDCOMPROBANTE = '")
                           + Dentro(mOrden) + QStringLiteral("'"),
                       rs);
     while (!rs.EOF_()) {
         auto nz = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
-        Importes& i = mLineas[ClaveLinea(nz("IDARTICULO"), nz("DESCRIPCION"), nz("IDUNIDAD"), nz("IdUnidadBase"))];
         const double cantidad = Utilidades::ADouble(nz("CANTIDAD"));
         const double sinIva = Utilidades::ADouble(nz("Importe_S_IVA"));
         const double costo = Utilidades::ADouble(nz("Costo"));
-        i.importe += Utilidades::ADouble(nz("Importe"));
-        i.impuestos += Utilidades::ADouble(nz("Impuestos"));
-        i.sinIvaPorCantidad += sinIva * cantidad;
-        i.costoPorCantidad += costo * cantidad;
-        i.cantidad += cantidad;
-        i.sinIvaUltimo = sinIva;
-        i.costoUltimo = costo;
-        ++i.lineas;
+        const double importe = Utilidades::ADouble(nz("Importe"));
+        const double impuestos = Utilidades::ADouble(nz("Impuestos"));
+        for (Importes* i : {&mLineas[ClaveLinea(nz("IDARTICULO"), nz("DESCRIPCION"), nz("IDUNIDAD"), nz("IdUnidadBase"))],
+                            &mGrupos[ClaveLineaOrden(rs)]}) {
+            i->importe += importe;
+            i->impuestos += impuestos;
+            i->sinIvaPorCantidad += sinIva * cantidad;
+            i->costoPorCantidad += costo * cantidad;
+            i->cantidad += cantidad;
+            i->sinIvaUltimo = sinIva;
+            i->costoUltimo = costo;
+            ++i->lineas;
+        }
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
@@ -158,8 +177,10 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     MSFlexGrid& g = *c.MSFlexGrid1;
 
     progreso.Muestra(QStringLiteral("Grabando IR"), 0);
+    Ordenes.clear();
     mOrden = g.TextMatrix(1, G::cNumero);
     mTcOrden = g.TextMatrix(1, G::cTC);
+    Ordenes << mOrden;
     SentenciaDeposito();
     CargaLineasOrden();
     const int filas = g.Rows();
@@ -171,6 +192,7 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
                 return false;
             mOrden = g.TextMatrix(r, G::cNumero);
             mTcOrden = g.TextMatrix(r, G::cTC);
+            Ordenes << mOrden;
             SentenciaDeposito();
             CargaLineasOrden();
         } else if (G::Iguales(tipo, QStringLiteral("A"))) {
@@ -204,14 +226,33 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     s.setTextMatrix(f, 1, d(G::cDescripcion));
     s.setTextMatrix(f, 5, d(G::cUD));
     s.setTextMatrix(f, 7, cantidad.aTexto());
-    s.setTextMatrix(f, 21, d(G::cNroLote));
-    s.setTextMatrix(f, 22, d(G::cNroSerie));
+    // The lot and serial lists are the operator's, and only an article that
+    // carries lots, serials, sizes or expiry has them: the lot or serial text
+    // an order line may carry never stands for them (the engine would post it
+    // as a serial number of quantity 1). The flag columns stay as laid out.
+    const bool conListas = G::Bandera(d(G::cPideLote)) || G::Bandera(d(G::cPideSerie))
+                           || G::Bandera(d(G::cPerecedero)) || G::Bandera(d(G::cPideTalle));
+    s.setTextMatrix(f, 21, conListas ? d(G::cNroLote) : QString());
+    s.setTextMatrix(f, 22, conListas ? d(G::cNroSerie) : QString());
     s.setTextMatrix(f, 46, d(G::cPerecedero));
     s.setTextMatrix(f, 61, d(G::cPideTalle));
 
-    const auto it = mLineas.constFind(ClaveLinea(d(G::cCodigo), d(G::cDescripcion), d(G::cUD), d(G::cUdVta)));
-    if (it != mLineas.constEnd() && it->lineas > 0) {
-        const Importes& i = it.value();
+    // The amounts of the order lines the loader made this row from; a row
+    // the loader did not record falls back to its article and units.
+    const Importes* importes = nullptr;
+    const QString grupo = c.ClavesCarga.value(r);
+    if (!grupo.isEmpty() && vb::Trim(grupo.section(QLatin1Char('\x1f'), 0, 0)) == vb::Trim(d(G::cCodigo)).toCaseFolded()) {
+        const auto it = mGrupos.constFind(grupo);
+        if (it != mGrupos.constEnd())
+            importes = &it.value();
+    }
+    if (!importes) {
+        const auto it = mLineas.constFind(ClaveLinea(d(G::cCodigo), d(G::cDescripcion), d(G::cUD), d(G::cUdVta)));
+        if (it != mLineas.constEnd())
+            importes = &it.value();
+    }
+    if (importes && importes->lineas > 0) {
+        const Importes& i = *importes;
         s.setTextMatrix(f, 14, TextoNumero(i.importe));
         s.setTextMatrix(f, 40, TextoNumero(i.impuestos));
         s.setTextMatrix(f, 17, TextoNumero(i.cantidad != 0 ? i.sinIvaPorCantidad / i.cantidad : i.sinIvaUltimo));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class AdoRecordset;
 struct ContextoRecepcion;
 
 class ScriptRecepcion {
@@ -30,6 +31,15 @@ public:
 
     // The date of the header as the server's date literal ("NULL" when it is not a date).
     static QString LiteralFecha(const QString& fecha);
+
+    // The key the detail loader groups an order's lines by (article,
+    // description, unit, serial, lot, base unit, equivalence), read from the
+    // current row of a recordset holding those fields; compared as the
+    // database compares them (letter case and trailing blanks ignored).
+    static QString ClaveLineaOrden(const AdoRecordset& rs);
+
+    // The orders walked, in walk order.
+    QStringList Ordenes;
 
 private:
     struct Importes {
@@ -58,6 +68,7 @@ private:
     QString mComplemento;
     QString mIdInforme;
     QString mDeposito;
-    QHash<QString, Importes> mLineas;       // the current order's line groups
+    QHash<QString, Importes> mLineas;       // the current order's lines by article, description and units
+    QHash<QString, Importes> mGrupos;       // the same lines by the loader's group key
     QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
 };

@@ -37,6 +37,19 @@ bool ValidacionInforme::Falla(const QString& mensaje)
     return false;
 }
 
+QString ValidacionInforme::Incompleta(int r, const QString& que) const
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    QString orden;
+    for (int f = r; f >= 1 && orden.isEmpty(); --f)
+        if (G::Iguales(g.TextMatrix(f, G::cTipo), QStringLiteral("CPTE")))
+            orden = vb::Trim(g.TextMatrix(f, G::cNumero));
+    return QStringLiteral("No se grabó el Informe de Recepción: faltan ") + que + QStringLiteral(" de ")
+           + vb::Trim(g.TextMatrix(r, G::cCodigo)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, G::cDescripcion))
+           + QStringLiteral(" (Orden de Compra ") + orden + QStringLiteral("): deben informarse tantos como la cantidad ")
+           + vb::Trim(g.TextMatrix(r, G::cCantidad)) + QStringLiteral(".");
+}
+
 bool ValidacionInforme::Datosvalidos()
 {
     *c.mError = false;
@@ -139,16 +152,14 @@ bool ValidacionInforme::Fila(int r)
             g.setTextMatrix(r, G::cNroLote,
                             LotesVencimiento::Combina(LotesVencimiento::Lotes(lotes), g.TextMatrix(r, G::cNroLote)));
     }
-    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote))) {
-        *c.mError = true;
-        return false;
-    }
+    // The dialog cancelled or absent leaves the lists short: the save is
+    // refused, and the operator told which line is missing them.
+    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote)))
+        return Falla(Incompleta(r, QStringLiteral("los lotes")));
     if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
         pide(false);
-    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie))) {
-        *c.mError = true;
-        return false;
-    }
+    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+        return Falla(Incompleta(r, QStringLiteral("los números de serie")));
     if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())
         return Falla(QStringLiteral("Debe Informar los talles para ") + codigo + QStringLiteral(" - ")
                      + g.TextMatrix(r, G::cDescripcion));

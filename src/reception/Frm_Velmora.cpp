@@ -556,8 +556,14 @@ void Frm_Velmora::InicializaColores()
         {lblColorSinDatos, ColorSinDatos}, {lblColorAutoActualizables, ColorAutoActualizables},
         {lblTab1, 0x0000C000}, {lblTab2, 0x0000C000}, {lblTab3, 0x0000C000},
     };
-    for (const auto& c : colores)
+    // The window's style sheet would paint over a palette colour: each legend
+    // swatch carries its colour in a sheet of its own, which wins.
+    for (const auto& c : colores) {
         Fondo(c.etiqueta, c.color);
+        if (c.etiqueta->frameShape() == QFrame::Box)
+            c.etiqueta->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                                          .arg(TeclaVB::Color(c.color).name()));
+    }
 }
 
 void Frm_Velmora::DetalleOn(bool Off)

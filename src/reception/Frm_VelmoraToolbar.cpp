@@ -1,6 +1,9 @@
 // Toolbar actions, function keys and the renumbering of a taken report number.
 #include "reception/Frm_Velmora.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "data/DB_Dll.h"
 #include "numbering/ast.h"
 #include "platform/CajaTexto.h"
@@ -11,6 +14,8 @@
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -115,8 +120,26 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                     const QString informe = TextoCampo(QStringLiteral("SUCURSAL"))
                         + TextoCampo(QStringLiteral("NUMERO")) + TextoCampo(QStringLiteral("LETRA"));
                     const QString pedido = PedidoPosiciones::Pedido(informe, TextoCampo(QStringLiteral("IDDEPOSITO")));
-                    if (pedido.isEmpty())
+                    if (pedido.isEmpty()) {
+                        // Only plain codes travel to the positions program.
+                        const QString deposito = TextoCampo(QStringLiteral("IDDEPOSITO")).trimmed();
+                        op.MsgBox(PedidoPosiciones::EsCodigoDeposito(deposito)
+                                      ? QStringLiteral("No se pueden asignar posiciones: el número del informe \"")
+                                            + informe + QStringLiteral("\" no es válido para el programa de posiciones.")
+                                      : QStringLiteral("No se pueden asignar posiciones: el depósito \"") + deposito
+                                            + QStringLiteral("\" no es un código de depósito válido para el programa "
+                                                             "de posiciones (hasta 4 letras, números, \"-\" o \"_\")."),
+                                  vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Atención!"));
                         return;
+                    }
+                    // A positions program that is not installed is told by name: nothing to retry.
+                    const QString programa = ModGlobal::ProgramaDePedido(pedido);
+                    if (!QFileInfo(programa).isFile()) {
+                        op.MsgBox(QStringLiteral("El programa de posiciones %1 no está instalado en esta estación (%2).")
+                                      .arg(QFileInfo(programa).fileName(), QDir::toNativeSeparators(programa)),
+                                  vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Atención!"));
+                        return;
+                    }
                     QString adicional;
                     long long pid = 0;
                     ModGlobal::MenuExes(pedido, adicional, pid);

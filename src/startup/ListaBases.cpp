@@ -1,5 +1,6 @@
 #include "startup/ListaBases.h"
 
+#include "platform/ArchivoIni.h"
 #include "platform/VB.h"
 
 #include <QFile>
@@ -35,7 +36,21 @@ bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringL
             *error = f.errorString();
         return false;
     }
-    const QString contenido = vb::DeAnsi(f.readAll());
+    // Capped as the settings files are: a list of connections is small.
+    if (f.size() > ArchivoIni::TamanoMaximo) {
+        if (error)
+            *error = QStringLiteral("el archivo ocupa %1 bytes, más de los %2 que puede tener una lista de conexiones")
+                         .arg(f.size())
+                         .arg(ArchivoIni::TamanoMaximo);
+        return false;
+    }
+    const QByteArray bytes = f.read(ArchivoIni::TamanoMaximo);
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QString contenido = ArchivoIni::Texto(bytes);
     const QStringList lineas = contenido.split(QLatin1Char('\n'));
     for (int i = 0; i < lineas.size(); ++i) {
         QString linea = lineas.at(i);

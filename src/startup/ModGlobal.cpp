@@ -141,13 +141,7 @@ bool igualSinMayusculas(const QString& a, const QString& b) { return a.compare(b
 
 // Text that may hold a connection text: password values are masked before
 // they reach a box, a log or the failed-script table.
-QString ocultaClaves(QString t)
-{
-    static const QRegularExpression re(QStringLiteral("((?:pwd|password)\\s*=)[^;\"]*"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    t.replace(re, QStringLiteral("\\1***"));
-    return t;
-}
+QString ocultaClaves(const QString& t) { return Utilidades::OcultaClaves(t); }
 
 void cierra(AdoRecordset& rs)
 {
@@ -165,6 +159,26 @@ bool esNumeroPlano(const QString& t)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
     return re.match(t).hasMatch();
+}
+
+// A number of a settings file (each is read once per run), read as Val reads
+// it; one too large for any number is told naming the file and key, and the
+// default is used.
+double numeroIni(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto)
+{
+    const QString valor = ArchivoIni::LeeValor(archivo, seccion, clave, defecto);
+    try {
+        const double d = valorNumerico(valor);
+        if (std::isfinite(d))
+            return d;
+    } catch (const ErrVB&) {
+    }
+    Operador::actual().MsgBox(
+        QStringLiteral("El valor de %1 en la sección [%2] del archivo de configuración %3 está fuera de rango "
+                       "(%4); se usa el valor por defecto %5.")
+            .arg(clave, seccion, QDir::toNativeSeparators(CarpetaPrograma::Archivo(archivo)), Trim(valor), defecto),
+        vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
+    return defecto.toDouble();
 }
 
 // Nearest whole number, halves to even, inside the 16-bit range (0 otherwise).
@@ -629,9 +643,12 @@ void CargarConfiguracion(const QString& Ruta)
     };
     // A number where one is expected: a text that is not one is reported and
     // the setting keeps its default.
+    // The default of these settings is 0 (as an empty one reads).
     auto numero = [&](const char* clave, const QString& valor) -> double {
-        if (!Trim(valor).isEmpty() && !esNumeroPlano(valor))
+        if (!Trim(valor).isEmpty() && !esNumeroPlano(valor)) {
             valoresMalos << QStringLiteral("%1 = \"%2\"").arg(QLatin1String(clave), Trim(valor));
+            return 0.0;
+        }
         return valorNumerico(valor);
     };
     auto importe = [&](const char* clave, const QString& valor) -> Moneda {
@@ -848,8 +865,8 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
                              f.errorString().isEmpty() || ini.isDir() ? QString() : QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
                     vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
         }
-        gFlatToolbars = valorNumerico(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), gSeccionIni,
-                                                               QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        gFlatToolbars = numeroIni(QStringLiteral("RT520kx.INI"), gSeccionIni, QStringLiteral("FlatToolbars"),
+                                  QStringLiteral("1"));
     });
 
     DB_Dll& db = gDB();
@@ -1042,6 +1059,21 @@ void LiberarObjetos()
 // =====================================================================
 // Sibling programs
 // =====================================================================
+QString PedidoDePrograma(const QString& Exe)
+{
+    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
+        return Exe.mid(6);
+    if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
+        return CarpetaConBarra() + Exe.mid(6);
+    return CarpetaConBarra() + Exe;
+}
+
+QString ProgramaDePedido(const QString& Exe)
+{
+    const QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
+    return partes.isEmpty() ? QString() : partes.first();
+}
+
 void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
 {
     const int blanco = ParametroAdicional.indexOf(QLatin1Char(' '));
@@ -1051,17 +1083,9 @@ void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
     DB_Dll& db = gDB();
     const QString S = CadenaParametros::Escribe(db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord,
                                                 ParametroAdicional, gUsuarioLogeado, gCaja);
-    QString pedido;
-    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
-        pedido = Exe.mid(6);
-    else if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
-        pedido = CarpetaConBarra() + Exe.mid(6);
-    else
-        pedido = CarpetaConBarra() + Exe;
-
     // The program and its own arguments; the parameter string travels as one
     // argument, so no shell ever reads it.
-    QStringList partes = QProcess::splitCommand(pedido);
+    QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
     const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
     partes << S;
 
@@ -1093,9 +1117,8 @@ void CargarSkin(QWidget& Formulario)
 {
     const QString seccion = Equipo::UsuarioWindows().toUpper() + QLatin1Char('_') + gDB().gDBName.toUpper()
         + QStringLiteral("Styles");
-    const QString valor = ArchivoIni::LeeValor(QStringLiteral("rt520kx.ini"), seccion, QStringLiteral("Styles"),
-                                                  QStringLiteral("4"));
-    gEstiloSkin = entero16(valorNumerico(valor));
+    gEstiloSkin = entero16(numeroIni(QStringLiteral("rt520kx.ini"), seccion, QStringLiteral("Styles"),
+                                     QStringLiteral("4")));
     SkinVentana::Aplica(Formulario, gEstiloSkin, CarpetaConBarra());
 }
 

@@ -136,6 +136,8 @@ void RegistrarEgreso();
 void LiberarObjetos();
 
 // ---- sibling programs, skin and icon ----
+// The file of the program MenuExes would start for Exe ("" when none).
+QString ProgramaDePedido(const QString& Exe);
 void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID);
 void CargarSkin(QWidget& Formulario);
 void SetearIconoForm(QWidget& Formulario);

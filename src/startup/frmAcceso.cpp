@@ -210,9 +210,10 @@ void frmAcceso::llenarlist()
 {
     mArchivoBases = LBM_Common::RutaArchivoBases();
     lstBases->clear();
+    mEntradas.clear();
     if (!ModGlobal::ExisteArchivo(mArchivoBases))
         return;
-    QList<EntradaBase> entradas;
+    QList<EntradaBase>& entradas = mEntradas;
     QStringList malas;
     QString error;
     if (!ListaBases::Lee(mArchivoBases, entradas, &malas, &error)) {
@@ -238,19 +239,8 @@ void frmAcceso::llenarlist()
 
 void frmAcceso::DatosBase(const QString& Nombre)
 {
-    if (!ModGlobal::ExisteArchivo(mArchivoBases))
-        return;
-    QList<EntradaBase> entradas;
-    QString error;
-    if (!ListaBases::Lee(mArchivoBases, entradas, nullptr, &error)) {
-        Utilidades::MuestraError(ErrVB(ErrVB::PermisoDenegado,
-                                       QStringLiteral("No se pudo leer la lista de conexiones: %1").arg(error),
-                                       QStringLiteral("frmAcceso")),
-                                 QVariant(), QStringLiteral("DatosBase"));
-        return;
-    }
     const QString buscado = vb::Trim(Nombre);
-    for (const EntradaBase& e : entradas) {
+    for (const EntradaBase& e : mEntradas) {
         if (vb::Trim(e.Nombre) == buscado) {
             mServidorRegistrado = e.Servidor;
             mBaseRegistrada = e.DbName;
@@ -532,9 +522,15 @@ void frmAcceso::InstalaComoDialogoDeAcceso()
         Operador::actual().MuestraModal(dlg);
         if (!dlg.Aceptar)
             return false;
-        datos.DBName = dlg.TxtDbName->text();
-        datos.Servidor = dlg.TxtServidor->text();
-        datos.Usuario = dlg.TxtUserId->text();
+        // A box still showing its hint holds no value.
+        const auto valor = [&dlg](QLineEdit* caja) {
+            const QString t = caja->text();
+            const QString hint = dlg.hintDe(caja);
+            return !hint.isEmpty() && vb::Trim(t).compare(vb::Trim(hint), Qt::CaseInsensitive) == 0 ? QString() : t;
+        };
+        datos.DBName = valor(dlg.TxtDbName);
+        datos.Servidor = valor(dlg.TxtServidor);
+        datos.Usuario = valor(dlg.TxtUserId);
         datos.Password = dlg.TxtUserPassword->text();
         datos.Plataforma = dlg.CboPlataformaDB->currentIndex();
         if (datos.Plataforma == PlataformaEmbebida)

@@ -3,6 +3,8 @@
 // password of the main connection, the connections registered in
 // "BASES.TXT", registration of a new one and a desktop shortcut. The
 // platform list also offers the embedded database, whose file can be chosen.
+#include "startup/ListaBases.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -55,6 +57,9 @@ public:
     QString mBaseRegistrada;
     QString mPuerto;
     QString mArchivoBases;
+    // The list file's connections, read once per fill of the list (a click
+    // looks them up here).
+    QList<EntradaBase> mEntradas;
 
     // Event handlers, callable by tests as the suite's code calls them.
     void bcAceptar_Click();

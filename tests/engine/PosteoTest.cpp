@@ -2,7 +2,8 @@
 // reception-date stamp in the batch, re-entry, failed lookups, speed.
 #include "PruebaMotor.h"
 
-#include <QElapsedTimer>
+#include "../common/ContadorSqlite.h"
+
 #include <QSqlQuery>
 
 namespace {
@@ -149,16 +150,21 @@ TEST_F(Posteos, MilLineasYDiezMilSeriesSinCostoCuadratico)
         linea(g, QStringLiteral("ART%1").arg(i), QStringLiteral("1000"),
               {{19, QStringLiteral("1")}, {22, series}});
     }
-    QElapsedTimer reloj;
-    reloj.start();
     Posteo p;
-    postea(g, p);
-    const qint64 ms = reloj.elapsed();
+    ContadorSqlite::Cuenta cuenta;
+    {
+        ContadorSqlite contador(ModGlobal::gDB().gCnn);
+        ASSERT_TRUE(contador.activo());
+        postea(g, p);
+        cuenta = contador.cuenta();
+    }
     ASSERT_FALSE(p.hayError);
     EXPECT_EQ(p.sql.count(QStringLiteral("INSERT INTO V_MV_STOCK")), 990 + 10000);
-    // Loose enough for a loaded test machine, tight enough to catch quadratic cost;
-    // bench/ measures the real figure against its one-second target.
-    EXPECT_LT(ms, 4000) << "posting took " << ms << " ms";
+    // The script of a thousand lines reads the articles in a few statements, never one
+    // (or more) per line or per serial. Time is left to bench/.
+    RecordProperty("sentencias", int(cuenta.sentencias));
+    EXPECT_LE(cuenta.sentencias, 50);
+    EXPECT_EQ(cuenta.recorridos, 0);
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 #include "platform/RegistroSentencias.h"
 #include "platform/ErrVB.h"
 
+#include "../common/ContadorSqlite.h"
+
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -286,7 +287,7 @@ TEST_F(AdoRs, GetRowsDesdeLaFilaActual)
     EXPECT_EQ(rs["ID"].toInt(), 2);
 }
 
-TEST_F(AdoRs, DecenasDeMilesDeFilasSeLeenRapido)
+TEST_F(AdoRs, DecenasDeMilesDeFilasSeLeenEnUnaPasada)
 {
     ejecuta("CREATE TABLE MUCHAS (ID INTEGER PRIMARY KEY, COD CHAR(25), NOMBRE VARCHAR(60), IMPORTE MONEY, FECHA DATETIME)");
     {
@@ -295,8 +296,9 @@ TEST_F(AdoRs, DecenasDeMilesDeFilasSeLeenRapido)
         ejecuta("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50000) "
                 "INSERT INTO MUCHAS SELECT x, 'A' || x, 'Nombre ' || x, x * 1.5, '2026-01-01 00:00:00' FROM n");
     }
-    QElapsedTimer reloj;
-    reloj.start();
+    // The work is counted, not timed (bench/ times it): one statement reads every row once.
+    ContadorSqlite contador(cn);
+    ASSERT_TRUE(contador.activo());
     AdoRecordset rs;
     rs.Open(QStringLiteral("SELECT * FROM MUCHAS"), cn);
     double suma = 0;
@@ -307,7 +309,9 @@ TEST_F(AdoRs, DecenasDeMilesDeFilasSeLeenRapido)
     }
     EXPECT_EQ(rs.RecordCount(), 50000);
     EXPECT_DOUBLE_EQ(suma, 1.5 * 50000.0 * 50001.0 / 2.0);
-    EXPECT_LT(reloj.elapsed(), 3000);
+    const ContadorSqlite::Cuenta cuenta = contador.cuenta();
+    EXPECT_LE(cuenta.sentencias, 2);
+    EXPECT_LE(cuenta.recorridos, 50000);
 }
 
 } // namespace

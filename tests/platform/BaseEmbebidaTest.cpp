@@ -2,7 +2,6 @@
 
 #include "../common/BaseDePrueba.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -220,14 +219,25 @@ TEST(BaseEmbebida, CreaNoPisaUnArchivoExistente)
     EXPECT_TRUE(BaseEmbebida::Existe(ruta));
 }
 
-TEST(BaseEmbebida, CrearElEsquemaEsRapido)
+TEST(BaseEmbebida, CrearElEsquemaConDemoDejaLaBaseCompleta)
 {
+    // How long it takes is bench/'s business; here only that it is complete.
     QTemporaryDir dir;
-    QElapsedTimer reloj;
-    reloj.start();
     QString error;
     ASSERT_TRUE(BaseEmbebida::Crea(dir.filePath("r.db"), true, &error)) << error.toStdString();
-    EXPECT_LT(reloj.elapsed(), 1000);
+    EXPECT_TRUE(BaseEmbebida::Existe(dir.filePath("r.db")));
+    {
+        QSqlDatabase db = BaseEmbebida::Abre(dir.filePath("r.db"), QStringLiteral("completa"), &error);
+        ASSERT_TRUE(db.isOpen()) << error.toStdString();
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'), "
+                                          "(SELECT COUNT(*) FROM C_MV_CPTE), (SELECT COUNT(*) FROM V_MV_STOCK)")));
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toInt(), 20);
+        EXPECT_GT(q.value(1).toInt(), 0);
+        EXPECT_GT(q.value(2).toInt(), 0);
+    }
+    BaseEmbebida::Cierra(QStringLiteral("completa"));
 }
 
 TEST(BaseEmbebida, SentenciasRespetaTextosComentariosYDisparadores)

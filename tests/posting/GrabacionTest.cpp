@@ -11,7 +11,7 @@
 
 #include "platform/VB.h"
 
-#include <QElapsedTimer>
+#include "../common/ContadorSqlite.h"
 
 using G = GrillasDetalle;
 
@@ -424,35 +424,52 @@ TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
 
 TEST_F(Grabacion, MilLineasSinCostoCuadratico)
 {
-    ASSERT_TRUE(ejecuta(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) "
-        "SELECT substr('ART-' || printf('%04d', i) || '                         ', 1, 25), 'Artículo ' || i, 'UN  ', 10 "
-        "FROM n;")));
-    ASSERT_TRUE(ejecuta(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
-        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, IMPORTE, COSTO) "
-        "SELECT 'OC  ', '000100000101X', 10 + i, 'PRV001', substr('ART-' || printf('%04d', i) || '                         ', 1, 25), "
-        "'Artículo ' || i, 'UN  ', 'UN  ', 1, 5, 0, 50, 10 FROM n;")));
-    orden(QStringLiteral("000100000101X"));
-    G::FormateaGrillas(g1, g2, false);
-    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
-    for (int r = 1; r < g1.Rows(); ++r)
-        if (g1.TextMatrix(r, G::cTipo) == QLatin1String("A") && g1.TextMatrix(r, G::cCodigo).startsWith(QLatin1String("ART")))
-            g1.setTextMatrix(r, G::cCantidad, QStringLiteral("5"));
-    op->respondeMsgBox(vb::vbYes);
-    op->respondeMsgBox(vb::vbNo);
-    QElapsedTimer t;
-    t.start();
-    GrabacionInforme(ctx).ActualizarDatos();
-    const qint64 ms = t.elapsed();
-    ASSERT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
-    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X'"))
-                  .toInt(),
-              1000);
-    RecordProperty("ms", int(ms));
-    // A loose bound that still catches cost growing with the square of the lines on a
-    // loaded test machine; bench/ measures the real figure against its one-second target.
-    EXPECT_LT(ms, 4000) << "posting 1000 lines took " << ms << " ms";
+    // The same report at 500 and at 1000 lines: the database's work (statements, steps,
+    // full-scan steps, its triggers included) may double, never quadruple. Time is left to bench/.
+    const auto graba = [&](const QString& idOrden, int desde, int lineas, const QString& numero) {
+        ContadorSqlite::Cuenta cuenta;
+        const QString n = QString::number(desde + lineas - 1);
+        const QString d = QString::number(desde);
+        EXPECT_TRUE(ejecuta(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) "
+            "SELECT substr('ART-' || printf('%04d', i) || '                         ', 1, 25), 'Artículo ' || i, 'UN  ', "
+            "10 FROM n;").arg(d, n)));
+        EXPECT_TRUE(ejecuta(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+            "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, IMPORTE, COSTO) "
+            "SELECT 'OC  ', '%3', 10 + i, 'PRV001', substr('ART-' || printf('%04d', i) || '                         ', 1, "
+            "25), 'Artículo ' || i, 'UN  ', 'UN  ', 1, 5, 0, 50, 10 FROM n;").arg(d, n, idOrden)));
+        LvwOC.ListItemsClear();
+        orden(idOrden);
+        header(QStringLiteral("NUMERO"), numero);
+        G::FormateaGrillas(g1, g2, false);
+        EXPECT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+        for (int r = 1; r < g1.Rows(); ++r)
+            if (g1.TextMatrix(r, G::cTipo) == QLatin1String("A")
+                && g1.TextMatrix(r, G::cCodigo).startsWith(QLatin1String("ART")))
+                g1.setTextMatrix(r, G::cCantidad, QStringLiteral("5"));
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeMsgBox(vb::vbNo);
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            EXPECT_TRUE(contador.activo());
+            GrabacionInforme(ctx).ActualizarDatos();
+            cuenta = contador.cuenta();
+        }
+        EXPECT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '0001%1X'")
+                        .arg(numero))
+                      .toInt(),
+                  lineas);
+        return cuenta;
+    };
+    const ContadorSqlite::Cuenta chica = graba(QStringLiteral("000100000101X"), 1, 500, QStringLiteral("00000002"));
+    const ContadorSqlite::Cuenta grande = graba(QStringLiteral("000100000102X"), 501, 1000, QStringLiteral("00000003"));
+    RecordProperty("sentencias", int(grande.sentencias));
+    RecordProperty("pasos", int(grande.pasos));
+    EXPECT_LE(grande.sentencias, 2 * chica.sentencias + 50);
+    EXPECT_LE(grande.pasos, 5 * chica.pasos / 2);
+    EXPECT_LE(grande.recorridos, 5 * chica.recorridos / 2 + 100);
 }

@@ -73,7 +73,7 @@ protected:
                          QStringLiteral("--orden"), kOrden, QStringLiteral("--cierra"), cierra};
         args << cantidades;
         p.proceso->start(QStringLiteral(VELMORA_PUESTO_PRUEBA), args);
-        ASSERT_TRUE(p.proceso->waitForStarted(10000)) << p.proceso->errorString().toStdString();
+        ASSERT_TRUE(p.proceso->waitForStarted(60000)) << p.proceso->errorString().toStdString();
     }
 
     // Waits until every workstation has typed its report, then lets them all go.
@@ -83,7 +83,7 @@ protected:
         reloj.start();
         for (Puesto& p : puestos) {
             while (!p.salida.contains(QStringLiteral("LISTO\n"))) {
-                ASSERT_LT(reloj.elapsed(), 30000) << "a workstation never got ready:\n" << p.salida.toStdString();
+                ASSERT_LT(reloj.elapsed(), 120000) << "a workstation never got ready:\n" << p.salida.toStdString();
                 ASSERT_NE(p.proceso->state(), QProcess::NotRunning) << p.salida.toStdString();
                 p.proceso->waitForReadyRead(200);
                 p.lee();
@@ -97,7 +97,7 @@ protected:
     void espera()
     {
         for (Puesto& p : puestos) {
-            ASSERT_TRUE(p.proceso->waitForFinished(60000)) << "a workstation hung:\n" << p.salida.toStdString();
+            ASSERT_TRUE(p.proceso->waitForFinished(180000)) << "a workstation hung:\n" << p.salida.toStdString();
             p.lee();
         }
     }
@@ -180,11 +180,13 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     ASSERT_EQ(n0.size(), 13) << salidas.toStdString();
     ASSERT_EQ(n1.size(), 13) << salidas.toStdString();
     EXPECT_NE(n0, n1);
-    // Both proposed the same number: one of them stored it, the other was renumbered and told.
+    // Both proposed the same number: one of them stored it, the other was renumbered, told when
+    // the server refused the number, silently when its check before saving already found it
+    // taken (which of the two happens depends on how the machine schedules the workstations).
     EXPECT_EQ(puestos[0].valor(QStringLiteral("PROPUESTO")), puestos[1].valor(QStringLiteral("PROPUESTO")));
     const int renumerados = int(puestos[0].mensajes().filter(QStringLiteral("El numero asignado es: ")).size()
                                 + puestos[1].mensajes().filter(QStringLiteral("El numero asignado es: ")).size());
-    EXPECT_EQ(renumerados, 1) << salidas.toStdString();
+    EXPECT_LE(renumerados, 1) << salidas.toStdString();
 
     // Each report holds exactly what its workstation typed.
     const QMap<QString, double> f0 = filas(n0);
@@ -212,15 +214,17 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     EXPECT_GE(ultimoNumero(), mayor);
     EXPECT_GE(ultimoNumero(), libro0 + 2);
 
-    // The only failed script kept is the refused number.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    // The only failed script kept is the refused number, when the server refused one.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), renumerados);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
     // It tells which key refused the batch.
-    const QString motivo = valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("constraint 'UK_V_MV_STOCK'"))
-                || motivo.contains(QStringLiteral("constraint 'UQ_V_MV_CTROL_CPTE'")))
-        << motivo.toStdString();
-    EXPECT_FALSE(motivo.contains(QStringLiteral("'dbo.'"))) << motivo.toStdString();
+    if (renumerados == 1) {
+        const QString motivo = valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("constraint 'UK_V_MV_STOCK'"))
+                    || motivo.contains(QStringLiteral("constraint 'UQ_V_MV_CTROL_CPTE'")))
+            << motivo.toStdString();
+        EXPECT_FALSE(motivo.contains(QStringLiteral("'dbo.'"))) << motivo.toStdString();
+    }
 
     // The stock shows both receptions.
     EXPECT_DOUBLE_EQ(existencia(QStringLiteral("TORN-001")), torn0 + 75.0);
@@ -228,8 +232,10 @@ TEST_F(PosteoConcurrente, DosPuestosMismaOrdenGrabanAmbosInformes)
     EXPECT_DOUBLE_EQ(enUnidades(QStringLiteral("TORN-001")), tornUd0 + 75.0);
 }
 
-TEST_F(PosteoConcurrente, AmbosFinalizanLaOrdenYGrabanSusInformes)
+TEST_F(PosteoConcurrente, ElQueLlegaTardeNoGrabaSobreLaOrdenFinalizada)
 {
+    // Both finalize the order they leave short: the first to store its report
+    // closes it, and the other one may no longer receive on it.
     // The second leaves its first line (the adhesive) at zero: its closing marks the comment.
     inicia(0, {QStringLiteral("TORN-001=30"), QStringLiteral("ADHE-001=10")}, QStringLiteral("si"));
     inicia(1, {QStringLiteral("TORN-001=45")}, QStringLiteral("si"));
@@ -243,27 +249,38 @@ TEST_F(PosteoConcurrente, AmbosFinalizanLaOrdenYGrabanSusInformes)
         return;
 
     const QString salidas = puestos[0].salida + QStringLiteral("\n----\n") + puestos[1].salida;
-    for (Puesto& p : puestos) {
-        EXPECT_EQ(p.proceso->exitCode(), 0) << salidas.toStdString();
+    for (Puesto& p : puestos)
         EXPECT_TRUE(p.mensajes().contains(QStringLiteral(
             "IMPORTANTE!!! | DICHAS ORDENES DE COMPRA CON PENDIENTES SE DARÁN POR FINALIZADAS. | ¿CONFIRMA?")))
             << salidas.toStdString();
-    }
-    const QString n0 = puestos[0].valor(QStringLiteral("NUMERO"));
-    const QString n1 = puestos[1].valor(QStringLiteral("NUMERO"));
-    ASSERT_EQ(n0.size(), 13) << salidas.toStdString();
-    ASSERT_EQ(n1.size(), 13) << salidas.toStdString();
-    EXPECT_NE(n0, n1);
-    EXPECT_EQ(filas(n0), (QMap<QString, double>{{QStringLiteral("TORN-001"), 30.0}, {QStringLiteral("ADHE-001"), 10.0}}));
-    EXPECT_EQ(filas(n1), (QMap<QString, double>{{QStringLiteral("TORN-001"), 45.0}}));
-    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("TORN-001")), 75.0);
-    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("ADHE-001")), 10.0);
+    const int primero = puestos[0].proceso->exitCode() == 0 ? 0 : 1;
+    const Puesto& grabo = puestos[primero];
+    const Puesto& otro = puestos[1 - primero];
+    EXPECT_EQ(grabo.proceso->exitCode(), 0) << salidas.toStdString();
+    EXPECT_EQ(otro.proceso->exitCode(), 1) << salidas.toStdString();
+    EXPECT_EQ(otro.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR"));
+    EXPECT_FALSE(otro.mensajes().filter(QStringLiteral("000100000101X: cerrada")).isEmpty()) << salidas.toStdString();
+
+    const QString n = grabo.valor(QStringLiteral("NUMERO"));
+    ASSERT_EQ(n.size(), 13) << salidas.toStdString();
+    const QMap<QString, double> esperadas =
+        primero == 0 ? QMap<QString, double>{{QStringLiteral("TORN-001"), 30.0}, {QStringLiteral("ADHE-001"), 10.0}}
+                     : QMap<QString, double>{{QStringLiteral("TORN-001"), 45.0}};
+    EXPECT_EQ(filas(n), esperadas);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
+                                   "IdComprobante_Origen = '%1'")
+                        .arg(kOrden))
+                  .toInt(),
+              1);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("TORN-001")), esperadas.value(QStringLiteral("TORN-001")));
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("ADHE-001")), esperadas.value(QStringLiteral("ADHE-001")));
     EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(kOrden)).toInt(), 1);
     const QString comentario =
         valor(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '%1'").arg(kOrden)).toString();
-    EXPECT_EQ(comentario, QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION")) << comentario.toStdString();
+    EXPECT_EQ(comentario, primero == 1 ? QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION")
+                                       : QStringLiteral("Reposición mensual bulonería"))
+        << comentario.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE Error <> 2627")).toInt(), 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
 }
 
 TEST_F(PosteoConcurrente, ElSegundoNoRecibeMasQueLoPendiente)

@@ -306,9 +306,14 @@ TEST_F(Validacion, DatosValidosLotes)
     EXPECT_EQ(lotes->abiertos, 0);
 
     g1.setTextMatrix(pint, G::cNroLote, QStringLiteral("|A|B|"));
-    EXPECT_FALSE(datosValidos());   // cancelled: fails without a message
+    EXPECT_FALSE(datosValidos());   // cancelled: fails, naming the line
     EXPECT_EQ(lotes->abiertos, 1);
-    EXPECT_TRUE(op->mensajes().isEmpty());
+    EXPECT_EQ(op->mensajes(), (QStringList{QStringLiteral(
+                                  "No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura látex "
+                                  "interior blanca 20 L (Orden de Compra 000100000103A): deben informarse tantos como "
+                                  "la cantidad 3.")}));
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al operador..."));
+    op->olvida();
     EXPECT_TRUE(g1.TextMatrix(pint, G::cNroLote).isEmpty());
 
     lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|A|B|C|"); };
@@ -354,4 +359,18 @@ TEST_F(Validacion, DatosValidosTallesYArticuloDesconocido)
     g1.setTextMatrix(guantes, G::cCantidad, QStringLiteral("1"));
     EXPECT_FALSE(datosValidos());
     EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("GUAN-010")));
+}
+
+TEST_F(Validacion, SeriesCanceladasSeInformanConLaLinea)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int tala = fila(QStringLiteral("TALA-500"));
+    g1.setTextMatrix(tala, G::cCantidad, QStringLiteral("2"));
+    g1.setTextMatrix(tala, G::cNroSerie, QString());
+    EXPECT_FALSE(datosValidos());   // the dialog is cancelled
+    EXPECT_EQ(lotes->abiertos, 1);
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - Taladro "
+                             "percutor 500 W 13 mm (Orden de Compra 000100000103A): deben informarse tantos como la "
+                             "cantidad 2."));
 }

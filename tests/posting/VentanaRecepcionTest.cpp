@@ -288,7 +288,11 @@ TEST_F(VentanaRecepcion, LoteCanceladoAlGrabarNoGuardaNada)
     op->olvida();
     graba();
     EXPECT_TRUE(ventana->mError);
-    EXPECT_TRUE(op->mensajes().isEmpty());   // no confirmation: nothing was going to be saved
+    // No confirmation, nothing was going to be saved: the operator is told why.
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->mensajes().first().startsWith(QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes "
+                                                                 "de PINT-020")))
+        << op->mensajes().first().toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND IdComprobante_Origen = "
                                    "'000100000103A'"))
                   .toInt(),

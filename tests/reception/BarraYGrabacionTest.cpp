@@ -258,3 +258,31 @@ TEST_F(BarraYGrabacion, ElPuntoDeVentaSePreguntaYSeGuardaConCeros)
         QStringLiteral("No se pudo conectar al servidor central, se encuentra trabajando en modo local.")));
     EXPECT_EQ(v.LblMsj->text(), QStringLiteral("Servidor: NO CONECTADO"));
 }
+
+// After Yes, the operator is always told why no positions program started.
+TEST_F(BarraYGrabacion, PosicionesQueNoPuedenPedirseSeInforman)
+{
+    auto& v = abre<VentanaDuplicada>();
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM MA_POSICIONES; INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION) "
+                                       "VALUES ('D.1 ', 'A-01'), ('1   ', 'A-02')")));
+    // A depot that is not a plain code.
+    escribe("IdDeposito", QStringLiteral("D.1"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(op->mensajes()[1], QStringLiteral("No se pueden asignar posiciones: el depósito \"D.1\" no es un código "
+                                                "de depósito válido para el programa de posiciones (hasta 4 letras, "
+                                                "números, \"-\" o \"_\")."));
+
+    // A positions program that is not installed: one message naming it.
+    escribe("IdDeposito", QStringLiteral("1"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    v.UtilMir1_click(palabra);
+    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(op->mensajes()[1].startsWith(QStringLiteral("El programa de posiciones UBICA_INGRESO no está instalado")))
+        << op->mensajes()[1].toStdString();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty());
+}

@@ -63,6 +63,9 @@ protected:
         db.gDBName = rutaBase();
         db.gServidor = QStringLiteral("EMBEBIDA");
         db.gUsuario = usuario;
+        // The embedded database admits only the suite's users.
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR IGNORE INTO TA_USUARIOS (NOMBRE) VALUES ('%1')")
+                                .arg(QString(usuario).replace(QLatin1Char('\''), QStringLiteral("''")))));
         db.OpenServerADODB(false, 3, textoConexion(), true, true);
         ASSERT_TRUE(db.gOpenFlag);
     }

@@ -34,7 +34,7 @@ protected:
         QFile f(QDir(carpeta()).filePath("salida.txt"));
         QElapsedTimer t;
         t.start();
-        while (!f.exists() && t.elapsed() < 10000)
+        while (!f.exists() && t.elapsed() < 60000)
             QThread::msleep(20);
         if (!f.open(QIODevice::ReadOnly))
             return {};

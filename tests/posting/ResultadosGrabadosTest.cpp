@@ -1,0 +1,148 @@
+// What a saved receiving report stores: quantities, amounts and business unit
+// of its rows, whatever the order lines carry besides the articles.
+#include "PruebaRecepcion.h"
+
+#include "posting/CargaOrdenesDetalle.h"
+#include "posting/GrabacionInforme.h"
+
+#include "platform/VB.h"
+
+using G = GrillasDetalle;
+
+class ResultadosGrabados : public PruebaRecepcion {
+protected:
+    void carga(const QString& idOrden)
+    {
+        header(QStringLiteral("Cuenta"), QString());
+        orden(idOrden);
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    }
+
+    // Saves the report, leaving short orders open.
+    void graba()
+    {
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // finalize the short orders?
+        GrabacionInforme(ctx).ActualizarDatos();
+        ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    }
+
+    QVariant v(const QString& sql) { return valor(sql); }
+    double d(const QString& sql) { return valor(sql).toDouble(); }
+
+    static QString informe() { return QStringLiteral(" rtrim(TC) = 'IR' AND IdComprobante = '000100000002X' "); }
+};
+
+// A plain article whose order line carries a serial or lot text is received
+// whole: the text is no serial number or lot the operator gave.
+TEST_F(ResultadosGrabados, SerieOLoteDeLaOrdenNoPartenUnArticuloSinEllos)
+{
+    const struct {
+        const char* serie;
+        const char* lote;
+    } casos[] = {{"'A12-70'", "NULL"}, {"NULL", "'L-77'"}, {"'A12-70'", "'L-77'"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.serie) + " / " + caso.lote);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET nro_serie = %1, nro_lote = %2 "
+                                           "WHERE IDCOMPROBANTE = '000100000101X' AND IDARTICULO = 'TORN-001'")
+                                .arg(QLatin1String(caso.serie), QLatin1String(caso.lote))));
+        carga(QStringLiteral("000100000101X"));
+        const int r = fila(QStringLiteral("TORN-001"));
+        ASSERT_GT(r, 0);
+        g1.setTextMatrix(r, G::cCantidad, QStringLiteral("100"));
+        graba();
+        const QString torn = informe() + QStringLiteral(" AND IdArticulo = 'TORN-001'");
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + torn).toInt(), 1);
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + torn), 100.0);
+        EXPECT_TRUE(v(QStringLiteral("SELECT NroSerie FROM V_MV_STOCK WHERE") + torn).isNull());
+        EXPECT_TRUE(v(QStringLiteral("SELECT NroLote FROM V_MV_STOCK WHERE") + torn).isNull());
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                          "'000100000101X' AND IDARTICULO = 'TORN-001'")),
+                         100.0);
+    }
+}
+
+// Two lines of one article that the loader keeps apart (here by lot) each
+// carry their own line's amounts; together the order's.
+TEST_F(ResultadosGrabados, LineasSeparadasPorLaCargaLlevanSusImportes)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET nro_lote = 'L-' || SECUENCIA WHERE IDCOMPROBANTE = "
+                                       "'000100000102X' AND IDARTICULO = 'TORN-001'")));
+    carga(QStringLiteral("000100000102X"));
+    const int a = fila(QStringLiteral("TORN-001"));
+    const int b = fila(QStringLiteral("TORN-001"), a);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    g1.setTextMatrix(a, G::cCantidad, g1.TextMatrix(a, G::cPedido));
+    g1.setTextMatrix(b, G::cCantidad, g1.TextMatrix(b, G::cPedido));
+    graba();
+    const QString torn = QStringLiteral(" AND IdArticulo = 'TORN-001'");
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe() + torn).toInt(), 2);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT PrecioVenta FROM V_MV_STOCK WHERE") + informe() + torn
+                       + QStringLiteral(" AND Cantidad = 150")),
+                     1875.0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT PrecioVenta FROM V_MV_STOCK WHERE") + informe() + torn
+                       + QStringLiteral(" AND Cantidad = 50")),
+                     625.0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(Impuestos) FROM V_MV_STOCK WHERE") + informe() + torn), 525.0);
+}
+
+// A line cut into serial rows: each row its share, the rows the line's amount.
+TEST_F(ResultadosGrabados, SubLineasLlevanSuParteDelImporte)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int r = fila(QStringLiteral("TALA-500"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("3"));
+    g1.setTextMatrix(r, G::cNroSerie, QStringLiteral("|S1|S2|S3|"));
+    g1.setTextMatrix(r, G::cNroLote, QString());
+    graba();
+    const QString tala = QStringLiteral(" AND IdArticulo = 'TALA-500'");
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe() + tala).toInt(), 3);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe() + tala
+                + QStringLiteral(" AND PrecioVenta = 45200 AND Impuestos = 9492 AND Cantidad = 1"))
+                  .toInt(),
+              3);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(PrecioVenta) FROM V_MV_STOCK WHERE") + informe() + tala), 135600.0);
+}
+
+// Shares that do not divide evenly still add up to the line.
+TEST_F(ResultadosGrabados, PartesInexactasSumanElImporteDeLaLinea)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET IMPORTE = 100, IMPUESTOS = 21 WHERE IDCOMPROBANTE "
+                                       "= '000100000103A' AND IDARTICULO = 'TALA-500'")));
+    carga(QStringLiteral("000100000103A"));
+    const int r = fila(QStringLiteral("TALA-500"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("3"));
+    g1.setTextMatrix(r, G::cNroSerie, QStringLiteral("|S1|S2|S3|"));
+    graba();
+    const QString tala = QStringLiteral(" AND IdArticulo = 'TALA-500'");
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(PrecioVenta) FROM V_MV_STOCK WHERE") + informe() + tala), 100.0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(Impuestos) FROM V_MV_STOCK WHERE") + informe() + tala), 21.0);
+    EXPECT_NEAR(d(QStringLiteral("SELECT MAX(PrecioVenta) FROM V_MV_STOCK WHERE") + informe() + tala), 33.3333, 0.0002);
+}
+
+// An article with lots keeps posting one row per lot, as the operator gave them.
+TEST_F(ResultadosGrabados, ArticuloConLotesUnaFilaPorLote)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int r = fila(QStringLiteral("PINT-020"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("3"));
+    g1.setTextMatrix(r, G::cNroLote, QStringLiteral("|A|B|C|"));
+    g1.setTextMatrix(r, G::cNroSerie, QString());
+    graba();
+    const QString pint = informe() + QStringLiteral(" AND IdArticulo = 'PINT-020'");
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + pint + QStringLiteral(" AND Cantidad = 1"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(v(QStringLiteral("SELECT group_concat(rtrim(NroLote), ',') FROM (SELECT NroLote FROM V_MV_STOCK WHERE")
+                + pint + QStringLiteral(" ORDER BY NroLote)"))
+                  .toString(),
+              QStringLiteral("A,B,C"));
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(PrecioVenta) FROM V_MV_STOCK WHERE") + pint), 385000.0);
+}
