@@ -24,7 +24,7 @@ struct AdoField::Datos {
     QList<long long> tamanos;
     std::vector<LecturaColumna> lecturas;
     QHash<QString, int> indice;   // lower-case name → column
-    QHash<QString, int> exacto;   // name as the query gives it → column (no case folding per read)
+    mutable QHash<QString, int> exacto;   // name as the query gives it, or as a reader spelt it → column
     int ncols = 0;
     std::vector<QVariant> valores; // row after row
     long long nfilas = 0;

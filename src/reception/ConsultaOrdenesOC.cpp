@@ -4,6 +4,8 @@
 #include "platform/AdoRecordset.h"
 #include "platform/Utilidades.h"
 
+#include <QRegularExpression>
+
 namespace {
 QString Lit(const QString& v)
 {
@@ -44,7 +46,10 @@ QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
     const QDateTime fecha = modo == Modo::Proveedor ? f.FechaServidor : QDateTime(f.FechaServidor.date(), QTime(0, 0));
 
     QString s = QStringLiteral("SELECT ") + (tope ? QStringLiteral("TOP 100 ") : QString())
-        + QStringLiteral("* FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ") + LiteralFecha(fecha)
+        // The columns the list shows: a branch may hold a hundred thousand open orders.
+        + QStringLiteral("TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, VENCIMIENTO, IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE "
+                         "FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ")
+        + LiteralFecha(fecha)
         + Abiertas();
     switch (modo) {
     case Modo::SucursalLetra:
@@ -66,6 +71,31 @@ QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
         break;
     }
     return s;
+}
+
+QString ConsultaOrdenesOC::SentenciaLineasDeCandidatas(const Filtro& f)
+{
+    if (ModoDe(f) != Modo::SucursalLetra)
+        return QString();
+    QString candidatas = SentenciaCandidatas(f);
+    candidatas.replace(QRegularExpression(QStringLiteral("^SELECT .* FROM C_MV_CPTE ")),
+                       QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE "));
+    return QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS  "
+                          "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE IN (")
+        + candidatas + QLatin1Char(')');
+}
+
+QHash<QString, ConsultaOrdenesOC::LineasDeOrden> ConsultaOrdenesOC::LineasPorOrden(AdoRecordset& Lineas)
+{
+    QHash<QString, LineasDeOrden> r;
+    while (!Lineas.EOF_()) {
+        LineasDeOrden& l = r[ClaveOrden(Utilidades::NzTexto(Lineas.Valor(0)))];
+        l.estados.append(Lineas.Valor(3));
+        if (!l.pendiente)
+            l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
+        Lineas.MoveNext();
+    }
+    return r;
 }
 
 QString ConsultaOrdenesOC::SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo)
