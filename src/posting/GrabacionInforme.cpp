@@ -16,6 +16,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
@@ -65,12 +67,14 @@ void GrabacionInforme::ActualizarDatos()
             seguir = Ejecuta();
             break;
         } catch (const ErrVB& e) {
+            mLote.clear();   // no batch was finished
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
             if (r != vb::vbRetry)
                 return;
         } catch (const std::exception& e) {
+            mLote.clear();
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
@@ -131,12 +135,25 @@ bool GrabacionInforme::Ejecuta()
         return false;
     }
 
-    // 5. Join.
-    QString cuerpo;
-    for (const QString& s : script.Sentencias)
-        cuerpo += CR + s;
-    QString sinCR = cuerpo;
-    if (vb::Trim(sinCR.remove(QLatin1Char('\r'))).isEmpty()) {
+    // 5. Join. The batch runs to megabytes: it is written once, in place, and
+    // tested for emptiness without a copy (only line breaks and blanks).
+    qsizetype largo = 256;
+    bool vacio = true;
+    for (const QString& s : script.Sentencias) {
+        largo += s.size() + 1;
+        if (vacio)
+            vacio = std::all_of(s.cbegin(), s.cend(), [](QChar ch) { return ch == u'\r' || ch == u' '; });
+    }
+    QString& cuerpo = mLote;
+    cuerpo.reserve(largo + 64 * script.OrdenesCortas.size() * 3);
+    cuerpo += QStringLiteral("BEGIN TRANSACTION ") + CR + CR;
+    for (const QString& s : script.Sentencias) {
+        cuerpo += CR;
+        cuerpo += s;
+    }
+    script.Sentencias.clear();
+    if (vacio) {
+        mLote.clear();
         *c.mError = true;
         op.MsgBox(QStringLiteral("No se detectaron movimientos.") + CRLF
                       + QStringLiteral("Imposible generar el Informe de Recepción."),
@@ -172,7 +189,7 @@ bool GrabacionInforme::Ejecuta()
 
     // 8. Run.
     mIdInforme = suc + nro + letra;
-    mLote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + cuerpo + CR;
+    cuerpo += CR;
     return true;
 }
 
