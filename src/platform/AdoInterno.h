@@ -80,6 +80,9 @@ struct AdoConnection::Impl {
     // parameters): a report of thousands of lines compiles its insert, and the
     // triggers it fires, once.
     QHash<QByteArray, sqlite3_stmt*> preparadas;
+    // ExecuteLote: an INSERT's shape as the program writes it (values marked by
+    // kind) → its translated shape with parameters; empty: translate each one.
+    QHash<QString, QByteArray> formasRapidas;
 
     ~Impl();
     void cierraBase();
@@ -89,6 +92,7 @@ struct AdoConnection::Impl {
     // `errores`, and the first one is thrown as ErrVB at the end.
     std::shared_ptr<AdoField::Datos> ejecuta(const QString& texto, long long& afectadas, bool esConsulta,
                                              const QString& ocultaRowid = QString());
+    void ejecutaLote(const QList<QStringView>& piezas, long long& afectadas);
     void inicia();
     void confirma();
     void deshace();

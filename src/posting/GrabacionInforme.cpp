@@ -68,6 +68,7 @@ void GrabacionInforme::ActualizarDatos()
             break;
         } catch (const ErrVB& e) {
             mLote.clear();   // no batch was finished
+            mPiezas.clear();
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
@@ -75,6 +76,7 @@ void GrabacionInforme::ActualizarDatos()
                 return;
         } catch (const std::exception& e) {
             mLote.clear();
+            mPiezas.clear();
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
@@ -95,6 +97,7 @@ bool GrabacionInforme::Ejecuta()
     const QString nro = c.Texto(QStringLiteral("NUMERO"));
     QString letra = c.Texto(QStringLiteral("LETRA"));
     mLote.clear();
+    mPiezas.clear();
 
     // 1. Number.
     if (!Utilidades::EsNumerico(suc)) {
@@ -146,14 +149,22 @@ bool GrabacionInforme::Ejecuta()
     }
     QString& cuerpo = mLote;
     cuerpo.reserve(largo + 64 * script.OrdenesCortas.size() * 3);
-    cuerpo += QStringLiteral("BEGIN TRANSACTION ") + CR + CR;
+    mPiezas.clear();
+    mPiezas.reserve(script.Sentencias.size() + script.OrdenesCortas.size() + 2);
+    const auto pieza = [&](const QString& s) {
+        mPiezas.append({cuerpo.size(), s.size()});
+        cuerpo += s;
+    };
+    pieza(QStringLiteral("BEGIN TRANSACTION "));
+    cuerpo += CR + CR;
     for (const QString& s : script.Sentencias) {
         cuerpo += CR;
-        cuerpo += s;
+        pieza(s);
     }
     script.Sentencias.clear();
     if (vacio) {
         mLote.clear();
+        mPiezas.clear();
         *c.mError = true;
         op.MsgBox(QStringLiteral("No se detectaron movimientos.") + CRLF
                       + QStringLiteral("Imposible generar el Informe de Recepción."),
@@ -167,7 +178,8 @@ bool GrabacionInforme::Ejecuta()
     const QString siguiente = QString::number(static_cast<long long>(vb::Val(nro)) + 1);
     ast::ActualizaNumeracionComprobante(tc, QStringLiteral("STOCK"), suc, siguiente, letra, true, numeracion, true,
                                         false);
-    cuerpo += CRLF + numeracion;
+    cuerpo += CRLF;
+    pieza(numeracion);
 
     // 7. Orders left short.
     if (script.Faltante) {
@@ -182,8 +194,10 @@ bool GrabacionInforme::Ejecuta()
                          vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN"))
                    == vb::vbYes) {
             cuerpo += CRLF;
-            for (const QString& e : script.OrdenesCortas)
-                cuerpo += CRLF + SentenciaCierre(e);
+            for (const QString& e : script.OrdenesCortas) {
+                cuerpo += CRLF;
+                pieza(SentenciaCierre(e));
+            }
         }
     }
 
@@ -273,9 +287,15 @@ bool GrabacionInforme::Corre()
     } catch (...) {
     }
     try {
+        // The server gets the batch text; the embedded database takes its
+        // statements as they were joined, without reading the text again.
         QString lote = mLote;
+        QList<QStringView> piezas;
+        piezas.reserve(mPiezas.size());
+        for (const auto& [desde, largo] : std::as_const(mPiezas))
+            piezas.append(QStringView(mLote).mid(desde, largo));
         long long afectados = 0;
-        db.EjecutaConsultaSQL(lote, afectados);
+        db.EjecutaLoteSQL(lote, piezas, afectados);
     } catch (const ErrVB& e) {
         // A failure the provider did not list still fails the batch.
         if (db.gCnn.Errors().Count() == 0) {
