@@ -132,36 +132,28 @@ bool GrabacionInforme::Ejecuta()
     // 3, 4. The stock grid and the walk.
     c.mCmnCptes().InicializaGrids(nullptr, c.MsFlexGridStock, nullptr, nullptr, c.txtEditStock, nullptr, c.ventana,
                                   QStringLiteral("IR"), nullptr);
-    ScriptRecepcion script(c);
-    if (!script.ArmaScriptRecepcion()) {
-        *c.mError = true;
-        return false;
-    }
-
-    // 5. Join. The batch runs to megabytes: it is written once, in place, and
-    // tested for emptiness without a copy (only line breaks and blanks).
-    qsizetype largo = 256;
-    bool vacio = true;
-    for (const QString& s : script.Sentencias) {
-        largo += s.size() + 1;
-        if (vacio)
-            vacio = std::all_of(s.cbegin(), s.cend(), [](QChar ch) { return ch == u'\r' || ch == u' '; });
-    }
+    // 5. The batch runs to megabytes: the walk writes its statements straight
+    // into it, once, and it is tested for emptiness without a copy (only line
+    // breaks and blanks).
     QString& cuerpo = mLote;
-    cuerpo.reserve(largo + 64 * script.OrdenesCortas.size() * 3);
-    mPiezas.clear();
-    mPiezas.reserve(script.Sentencias.size() + script.OrdenesCortas.size() + 2);
     const auto pieza = [&](const QString& s) {
         mPiezas.append({cuerpo.size(), s.size()});
         cuerpo += s;
     };
     pieza(QStringLiteral("BEGIN TRANSACTION "));
     cuerpo += CR + CR;
-    for (const QString& s : script.Sentencias) {
-        cuerpo += CR;
-        pieza(s);
+    const qsizetype inicio = cuerpo.size();
+    ScriptRecepcion script(c);
+    script.Destino = &mLote;
+    script.DestinoPiezas = &mPiezas;
+    if (!script.ArmaScriptRecepcion()) {
+        mLote.clear();
+        mPiezas.clear();
+        *c.mError = true;
+        return false;
     }
-    script.Sentencias.clear();
+    const bool vacio = std::all_of(cuerpo.cbegin() + inicio, cuerpo.cend(),
+                                   [](QChar ch) { return ch == u'\r' || ch == u' '; });
     if (vacio) {
         mLote.clear();
         mPiezas.clear();
