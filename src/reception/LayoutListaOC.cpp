@@ -58,7 +58,30 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
         auto it = vistos->columnas.constFind(nombre);
         if (it == vistos->columnas.constEnd())
             it = vistos->columnas.insert(nombre, rs.Fields().IndiceDe(QString::fromLatin1(nombre)));
-        return *it < 0 ? ::Campo(rs, nombre) : Utilidades::NzTexto(rs.Valor(*it));
+        if (*it < 0)
+            return ::Campo(rs, nombre);
+        const QVariant v = rs.Valor(*it);
+        if (v.typeId() != QMetaType::QDateTime)
+            return Utilidades::NzTexto(v);
+        // Orders share their dates: each one is written once per listing.
+        const QDateTime f = v.toDateTime();
+        const qint64 clave = f.date().toJulianDay() * 86400000LL + f.time().msecsSinceStartOfDay();
+        auto hecha = vistos->fechas.constFind(clave);
+        if (hecha == vistos->fechas.constEnd())
+            hecha = vistos->fechas.insert(clave, Utilidades::NzTexto(v));
+        return *hecha;
+    };
+    const auto importe = [vistos](const QString& texto) {
+        const auto formatea = [&texto] {
+            return ModGlobal::FmtMoneda(texto, static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
+                                        false);
+        };
+        if (!vistos)
+            return formatea();
+        auto it = vistos->importes.constFind(texto);
+        if (it == vistos->importes.constEnd())
+            it = vistos->importes.insert(texto, formatea());
+        return *it;
     };
     Item.setText(QString());
     Item.setSubItems(colTC, Campo(Orden, "TC"));
@@ -75,7 +98,5 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
                                             Campo(Orden, "idmotivocpravta"), QStringLiteral("DESCRIPCION"),
                                             QStringLiteral("IDMOTIVOCPRA")));
     Item.setSubItems(colConcepto, Campo(Orden, "comentarios"));
-    Item.setSubItems(colImporte, ModGlobal::FmtMoneda(Campo(Orden, "Importe"),
-                                                      static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
-                                                      false));
+    Item.setSubItems(colImporte, importe(Campo(Orden, "Importe")));
 }

@@ -27,6 +27,8 @@ public:
         QHash<QString, QString> motivos;
         QHash<QString, QString> razones;
         QHash<const char*, int> columnas;   // of the listing's one recordset
+        QHash<qint64, QString> fechas;      // dates as shown
+        QHash<QString, QString> importes;   // amounts as shown
     };
     static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro,
                           Vistos* Vistos = nullptr);
