@@ -205,6 +205,9 @@ void AdoConnection::Impl::olvidaPreparadas()
     for (sqlite3_stmt* st : std::as_const(preparadas))
         sqlite3_finalize(st);
     preparadas.clear();
+    for (sqlite3_stmt* st : std::as_const(consultas))
+        sqlite3_finalize(st);
+    consultas.clear();
 }
 
 void AdoConnection::Impl::cierraBase()
@@ -702,6 +705,104 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     return enValores && !valores.isEmpty();
 }
 
+// "SELECT … FROM …" with the quoted texts after its first FROM (outside
+// parentheses) turned into "?" and listed in order. False for anything else
+// (several statements, comments, parameters, a text right after AS): those
+// are prepared as written.
+bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
+{
+    const char* p = sql.constData();
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+        ++i;
+    if (n - i < 7 || qstrnicmp(p + i, "SELECT", 6) != 0 || esIdent(p[i + 6]))
+        return false;
+    forma.clear();
+    forma.reserve(n);
+    textos.clear();
+    int nivel = 0;
+    bool desdeFrom = false;
+    bool trasAs = false;
+    int tramo = 0;
+    while (i < n) {
+        const char ch = p[i];
+        if (ch == '\'') {
+            int k = i + 1;
+            bool doble = false;
+            for (;;) {
+                if (k >= n)
+                    return false;
+                if (p[k] == '\'') {
+                    if (k + 1 < n && p[k + 1] == '\'') {
+                        doble = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            if (trasAs)
+                return false;
+            if (desdeFrom) {
+                QByteArray t(p + i + 1, k - i - 1);
+                if (doble)
+                    t.replace("''", "'");
+                forma.append(p + tramo, i - tramo);
+                forma += '?';
+                tramo = k + 1;
+                textos << t;
+            }
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[' || ch == '`') {
+            const char cierre = ch == '[' ? ']' : ch;
+            int k = i + 1;
+            while (k < n && p[k] != cierre)
+                ++k;
+            if (k >= n)
+                return false;
+            i = k + 1;
+            trasAs = false;
+            continue;
+        }
+        if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
+            return false;
+        if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+            return false;
+        if (ch == ';') {
+            for (int k = i + 1; k < n; ++k)
+                if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
+                    return false;
+            forma.append(p + tramo, i - tramo);
+            tramo = n;
+            break;
+        }
+        if (esIdent(ch)) {
+            int k = i;
+            while (k < n && esIdent(p[k]))
+                ++k;
+            trasAs = k - i == 2 && qstrnicmp(p + i, "AS", 2) == 0;
+            if (nivel == 0 && k - i == 4 && qstrnicmp(p + i, "FROM", 4) == 0)
+                desdeFrom = true;
+            i = k;
+            continue;
+        }
+        if (ch == '(')
+            ++nivel;
+        else if (ch == ')')
+            --nivel;
+        if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+            trasAs = false;
+        ++i;
+    }
+    if (tramo < n)
+        forma.append(p + tramo, n - tramo);
+    return desdeFrom;
+}
+
 using Sentencia = SqliteDialect::Sentencia;
 
 // A value of an INSERT read straight from the batch text.
@@ -1005,10 +1106,63 @@ struct Corrida {
         return true;
     }
 
+    // A SELECT of a known shape: its texts bound to the statement prepared for
+    // the shape. False: not such a statement, run it as written.
+    bool consultaPreparada(const QByteArray& b, const Sentencia& s, bool guardaFilas)
+    {
+        if (&s == consultaConRowid)
+            return false;
+        QByteArray forma;
+        QList<QByteArray> textos;
+        if (!FormaDeConsulta(b, forma, textos))
+            return false;
+        sqlite3_stmt* st = c.consultas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) == 0
+                || !sqlite3_stmt_readonly(st) || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.consultas.size() >= 64) {
+                for (sqlite3_stmt* v : std::as_const(c.consultas))
+                    sqlite3_finalize(v);
+                c.consultas.clear();
+            }
+            c.consultas.insert(forma, st);
+        }
+        for (int k = 0; k < textos.size(); ++k)
+            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            auto d = std::make_shared<Datos>();
+            rc = d->leeSqlite(st, rc, QString());
+            if (guardaFilas)
+                ultimo = d;
+        }
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     void sqlLite(const Sentencia& s, bool guardaFilas)
     {
         const QByteArray b = s.sql.toUtf8();
-        if (insertPreparado(b, s))
+        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas))
             return;
         const char* p = b.constData();
         const char* fin = p + b.size();

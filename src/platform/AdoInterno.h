@@ -83,6 +83,10 @@ struct AdoConnection::Impl {
     // ExecuteLote: an INSERT's shape as the program writes it (values marked by
     // kind) → its translated shape with parameters; empty: translate each one.
     QHash<QString, QByteArray> formasRapidas;
+    // SELECT statements prepared once per shape: the quoted texts after the
+    // first FROM bound as parameters (the select list keeps its own, so the
+    // columns keep their names). A load of many orders reads many rows this way.
+    QHash<QByteArray, sqlite3_stmt*> consultas;
 
     ~Impl();
     void cierraBase();
