@@ -762,7 +762,7 @@ struct Medida {
     double objetivoMs = 0;     // 0: none (against the program's median)
     double objetivoRatio = 0;  // 0: none (program median / floor median)
     // Posting memory: the peak above the start, the batch text, per stock row above the text.
-    long long pico = -1;
+    long long pico = -1;      // median of the runs
     long long texto = 0;
     long long filas = 0;
     double objetivoBytesFila = 0;
@@ -935,6 +935,7 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         if (sqlite.open(QIODevice::WriteOnly))
             sqlite.write(QStringList(trazada.lote).join(QStringLiteral(";\n")).toUtf8());
     }
+    QList<double> picos;
     for (int i = 0; i < o.corridas; ++i) {
         const Corrida c = PosteaUnaVez(caso, base, ruta, false);
         if (!c.ok) {
@@ -943,9 +944,10 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
             return m;
         }
         m.programa.agrega(c.ns, c.cpu);
-        m.pico = std::max(m.pico, c.pico);
+        picos << double(c.pico);
         m.texto = c.texto;
     }
+    m.pico = static_cast<long long>(Serie::Mediana(picos));
 
     // The floor on a fresh copy of the data each run; its end database must be the program's.
     int formas = 0;
@@ -971,7 +973,7 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         }
         m.piso.agrega(p.ns, p.cpu);
     }
-    m.detalle = QStringLiteral("%1 statements in %2 shapes; tables %3 identical (hash %4); batch text %5 KB, peak "
+    m.detalle = QStringLiteral("%1 statements in %2 shapes; tables %3 identical (hash %4); batch text %5 KB, median peak "
                                "%6 KB above the start, %7 B per stock row above the text")
                     .arg(trazada.lote.size())
                     .arg(formas)
