@@ -11,6 +11,8 @@
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
+#include "posting/GrillasDetalle.h"
+#include "platform/MSFlexGrid.h"
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
@@ -136,6 +138,16 @@ bool GrabacionInforme::Ejecuta()
     // into it, once, and it is tested for emptiness without a copy (only line
     // breaks and blanks).
     QString& cuerpo = mLote;
+    {
+        // Room for about a kilobyte per stock row (one per line, one per serial)
+        // taken at once: growing a text of megabytes step by step holds two
+        // copies of it at each step.
+        const MSFlexGrid& g = *c.MSFlexGrid1;
+        qsizetype filas = 0;
+        for (int r = 1; r < g.Rows(); ++r)
+            filas += 4 + g.TextMatrix(r, GrillasDetalle::cNroSerie).count(QLatin1Char('|'));
+        cuerpo.reserve(4096 + filas * 1024);
+    }
     const auto pieza = [&](const QString& s) {
         mPiezas.append({cuerpo.size(), s.size()});
         cuerpo += s;
