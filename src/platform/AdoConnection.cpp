@@ -1116,6 +1116,12 @@ struct Corrida {
         QList<QByteArray> textos;
         if (!FormaDeConsulta(b, forma, textos))
             return false;
+        return consulta(forma, textos, s.original, guardaFilas);
+    }
+
+    // The SELECT prepared for `forma` with `textos` bound. False: it did not prepare as one query.
+    bool consulta(const QByteArray& forma, const QList<QByteArray>& textos, const QString& original, bool guardaFilas)
+    {
         sqlite3_stmt* st = c.consultas.value(forma, nullptr);
         if (!st) {
             const char* cola = nullptr;
@@ -1147,7 +1153,7 @@ struct Corrida {
         }
         if (rc != SQLITE_DONE) {
             const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), original);
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
             sincroniza();
@@ -1331,8 +1337,50 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         return d;
     }
 
+    // A lone SELECT of a shape already seen (texts after FROM aside) is not
+    // translated again: its translated shape is run with this one's texts.
+    QByteArray formaOriginal;
+    QList<QByteArray> textosOriginales;
+    const bool conForma = lite && ocultaRowid.isEmpty()
+        && FormaDeConsulta(texto.toUtf8(), formaOriginal, textosOriginales);
+    if (conForma) {
+        const auto it = traducciones.constFind(formaOriginal);
+        if (it != traducciones.constEnd() && !it->isEmpty()) {
+            Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
+            limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
+            struct FinDelLimite {
+                qint64& l;
+                ~FinDelLimite() { l = 0; }
+            } finDelLimite{limiteMs};
+            bool corrio = false;
+            try {
+                corrio = corrida.consulta(*it, textosOriginales, texto, true);
+            } catch (const Corrida::Aborta&) {
+                corrio = true;
+            }
+            if (corrio) {
+                if (!errores.isEmpty()) {
+                    const AdoError& e = errores.Item(0);
+                    throw ErrVB(e.Number, e.Description, e.Source);
+                }
+                return corrida.ultimo;
+            }
+        }
+    }
     const SqliteDialect dialecto(conFunciones, conFunciones);
     SqliteDialect::Resultado r = dialecto.TraduceLote(texto);
+    if (conForma && !traducciones.contains(formaOriginal)) {
+        // Kept only when the translation holds the same texts in the same order.
+        QByteArray formaTraducida;
+        QList<QByteArray> textosTraducidos;
+        if (!r.ok() || r.sentencias.size() != 1 || r.sentencias[0].tipo != Sentencia::Sql
+            || !FormaDeConsulta(r.sentencias[0].sql.toUtf8(), formaTraducida, textosTraducidos)
+            || textosTraducidos != textosOriginales)
+            formaTraducida.clear();
+        if (traducciones.size() >= 256)
+            traducciones.clear();
+        traducciones.insert(formaOriginal, formaTraducida);
+    }
     if (!r.ok()) {
         AdoError e;
         e.Number = ado::DB_E_ERRORSINCOMMAND;

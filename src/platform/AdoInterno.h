@@ -87,6 +87,8 @@ struct AdoConnection::Impl {
     // first FROM bound as parameters (the select list keeps its own, so the
     // columns keep their names). A load of many orders reads many rows this way.
     QHash<QByteArray, sqlite3_stmt*> consultas;
+    // A lone SELECT's shape as the program writes it → its translated shape (empty: translate each one).
+    QHash<QByteArray, QByteArray> traducciones;
 
     ~Impl();
     void cierraBase();
