@@ -120,8 +120,10 @@ int Datos::columna(const QString& nombre) const
         return e.value();
     const auto it = indice.constFind(nombre.toLower());
     if (it != indice.constEnd()) {
-        // A reader keeps its spelling from row to row: the next reading is found without folding.
-        if (exacto.size() < 4 * indice.size() + 16)
+        // A reader keeps its spelling from row to row: in a result of many rows the
+        // next reading is found without folding (the names are shared by the
+        // results of one shape; a result of a few rows does not copy them).
+        if (nfilas > 32 && exacto.size() < 4 * indice.size() + 16)
             exacto.insert(nombre, it.value());
         return it.value();
     }
