@@ -914,7 +914,9 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
     m.operacion = caso.nombre;
     m.objetivoMs = objetivoMs;
     m.objetivoRatio = 2;
-    m.objetivoBytesFila = 500;
+    // Per stock row: judged where rows outnumber the fixed costs (SQLite's page
+    // cache, the prepared shapes), from 2,500 rows up; printed for every case.
+    m.objetivoBytesFila = caso.filasStock >= 2500 ? 500 : 0;
     m.filas = caso.filasStock;
     const QString ruta = carpeta + QStringLiteral("/posteo.db");
 
