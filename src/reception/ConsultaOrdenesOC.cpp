@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 QString Lit(const QString& v)
 {
@@ -85,17 +87,45 @@ QString ConsultaOrdenesOC::SentenciaLineasDeCandidatas(const Filtro& f)
         + candidatas + QLatin1Char(')');
 }
 
-QHash<QString, ConsultaOrdenesOC::LineasDeOrden> ConsultaOrdenesOC::LineasPorOrden(AdoRecordset& Lineas)
+bool ConsultaOrdenesOC::LineasPorOrden::Numero(const QString& id, qint64& n)
 {
-    QHash<QString, LineasDeOrden> r;
+    if (id.size() != 13)
+        return false;
+    n = 0;
+    for (int i = 0; i < 12; ++i) {
+        const char16_t c = id[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    n = n * 65536 + QChar(id[12]).toUpper().unicode();
+    return true;
+}
+
+ConsultaOrdenesOC::LineasPorOrden::LineasPorOrden(AdoRecordset& Lineas)
+{
+    mPorNumero.reserve(static_cast<qsizetype>(std::max<long long>(0, Lineas.RecordCount())));
     while (!Lineas.EOF_()) {
-        LineasDeOrden& l = r[ClaveOrden(Utilidades::NzTexto(Lineas.Valor(0)))];
+        const QString id = Utilidades::NzTexto(Lineas.Valor(0)).trimmed();
+        qint64 n = 0;
+        LineasDeOrden& l = Numero(id, n) ? mPorNumero[n] : mPorTexto[id.toUpper()];
         l.estados.append(Lineas.Valor(3));
         if (!l.pendiente)
             l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
         Lineas.MoveNext();
     }
-    return r;
+}
+
+const ConsultaOrdenesOC::LineasDeOrden* ConsultaOrdenesOC::LineasPorOrden::Busca(const QString& IdComprobante) const
+{
+    const QString id = IdComprobante.trimmed();
+    qint64 n = 0;
+    if (Numero(id, n)) {
+        const auto it = mPorNumero.constFind(n);
+        return it == mPorNumero.constEnd() ? nullptr : &*it;
+    }
+    const auto it = mPorTexto.constFind(id.toUpper());
+    return it == mPorTexto.constEnd() ? nullptr : &*it;
 }
 
 QString ConsultaOrdenesOC::SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo)

@@ -53,13 +53,23 @@ public:
     // Walks the lines from the current row until one is pending.
     static bool HayLineaPendiente(AdoRecordset& Lineas);
     // The lines of many orders (IDCOMPROBANTE, CANTIDAD, RECEPCIONADO,
-    // CONTROLADOPOR), grouped by order (key: `ClaveOrden`).
+    // CONTROLADOPOR), grouped by order, letter case and blanks around the id aside.
     struct LineasDeOrden {
         QList<QVariant> estados;   // CONTROLADOPOR of every line
         bool pendiente = false;    // some line is pending
     };
-    static QHash<QString, LineasDeOrden> LineasPorOrden(AdoRecordset& Lineas);
-    static QString ClaveOrden(const QString& IdComprobante) { return IdComprobante.trimmed().toUpper(); }
+    class LineasPorOrden {
+    public:
+        explicit LineasPorOrden(AdoRecordset& Lineas);
+        const LineasDeOrden* Busca(const QString& IdComprobante) const;
+
+    private:
+        // A branch holds a hundred thousand orders: ids of 12 digits and a
+        // letter are kept as numbers, any other id by its text.
+        static bool Numero(const QString& id, qint64& n);
+        QHash<qint64, LineasDeOrden> mPorNumero;
+        QHash<QString, LineasDeOrden> mPorTexto;
+    };
     // The CONTROLADOPOR of every line, from the current row (the recordset is left at its end).
     static QList<QVariant> EstadosDeLineas(AdoRecordset& Lineas);
 };

@@ -145,7 +145,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         });
         AdoRecordset ordenes;
         // Every branch order's lines in one statement; the per-order reading is for the modes of 100 orders.
-        QHash<QString, ConsultaOrdenesOC::LineasDeOrden> lineasDeTodas;
+        std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
         bool hayLineasDeTodas = false;
         LayoutListaOC::Vistos vistos;
         paso([&] {
@@ -163,7 +163,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 AdoRecordset lineas;
                 db.AbrirRecordset(todas, lineas, &db.gCnn);
                 if (lineas.State() == ado::adStateOpen) {
-                    lineasDeTodas = ConsultaOrdenesOC::LineasPorOrden(lineas);
+                    lineasDeTodas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(lineas);
                     hayLineasDeTodas = true;
                 }
                 db.CierraRecordset(lineas);
@@ -184,10 +184,9 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             paso([&] {
                 const ConsultaOrdenesOC::LineasDeOrden* deTodas = nullptr;
                 if (hayLineasDeTodas) {
-                    auto it = lineasDeTodas.constFind(ConsultaOrdenesOC::ClaveOrden(id));
-                    if (it == lineasDeTodas.constEnd())
+                    deTodas = lineasDeTodas->Busca(id);
+                    if (!deTodas)
                         return;  // an order without lines is not listed
-                    deTodas = &*it;
                 } else if (lineas.State() != ado::adStateOpen || lineas.EOF_()) {
                     return;
                 }
