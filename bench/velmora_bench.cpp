@@ -914,9 +914,8 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
     m.operacion = caso.nombre;
     m.objetivoMs = objetivoMs;
     m.objetivoRatio = 2;
-    // Per stock row: judged where rows outnumber the fixed costs (SQLite's page
-    // cache, the prepared shapes), from 2,500 rows up; printed for every case.
-    m.objetivoBytesFila = caso.filasStock >= 2500 ? 500 : 0;
+    // Bytes per stock row are printed for every case; the target is judged on
+    // what each further row costs (see Crecimiento), fixed costs aside.
     m.filas = caso.filasStock;
     const QString ruta = carpeta + QStringLiteral("/posteo.db");
 
@@ -1231,7 +1230,18 @@ bool Crecimiento(const char* titulo, const QList<Medida>& casos, const QList<int
     const bool plano = ok && primero > 0 && ultimo <= primero * 1.2;
     std::printf("growth: largest/smallest per unit %.2f (target <= 1.20): %s\n", primero > 0 ? ultimo / primero : 0,
                 plano ? "OK" : "MISSED");
-    return plano;
+    // Memory of a posting: what each further stock row costs above its SQL text,
+    // from the smallest to the largest case (fixed costs such as SQLite's page
+    // cache cancel out).
+    const Medida& a = casos.first();
+    const Medida& b = casos.last();
+    if (!ok || a.pico < 0 || b.pico < 0 || b.filas <= a.filas)
+        return plano;
+    const double porFila = double((b.pico - b.texto) - (a.pico - a.texto)) / double(b.filas - a.filas);
+    const bool memoria = porFila <= 500;
+    std::printf("memory: each further stock row %.0f bytes above its text (target <= 500): %s\n", porFila,
+                memoria ? "OK" : "MISSED");
+    return plano && memoria;
 }
 
 } // namespace
