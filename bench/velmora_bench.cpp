@@ -1,14 +1,19 @@
-// Timing program of the reception's heavy paths on a generated data set:
-//   - posting one report of 1,000 lines from 20 orders;
-//   - posting one report of a serial-tracked article with 10,000 serials;
-//   - loading 50 ticked orders of 100 lines into the detail grids;
-//   - listing the pending orders of a supplier with 10,000 open orders;
-//   - the posting at 250/500/1,000 lines (cost per line must stay flat).
-// Each figure stands beside the time SQLite itself takes to run the same SQL:
-// the statements the program sent are recorded with SQLite's statement trace
-// (translated, with their bound values) and replayed straight on a raw
-// handle: the posting's batch on a fresh copy of the data, the loads' selects
-// on the same data. Best of N runs; the data set lives in a temporary folder.
+// Timing program of the reception's heavy paths on a generated data set, each
+// figure beside an honest floor measured in the same run:
+//   - posting reports of 250 to 5,000 lines and of 1,000 to 50,000 serials.
+//     Floor: the exact statements the program's batch ran (recorded with
+//     SQLite's statement trace, values included) through SQLite's C API, one
+//     prepared statement per distinct shape with its values bound, in one
+//     transaction, on a fresh copy of the same data (same collation, functions
+//     and triggers). Both databases must end identical (a hash of every table
+//     the batch or its triggers touch).
+//   - loading 12/25/50 ticked orders of 100 lines into the detail grids. Floor:
+//     the same selects, prepared once per shape, their rows placed in a grid.
+//   - listing the pending orders of a supplier (10,000 open) and of a branch and
+//     letter (100,000 open, no supplier).
+// Median and spread of N runs, CPU time beside wall time, growth per line and
+// per serial, peak memory of each posting above the size of its SQL text.
+// Exits 1 when a target is missed.
 //
 //   velmora_bench [--runs N] [--keep] [--no-trigger] [--only posting|serials|loading|listing]
 #include "data/DB_Dll.h"
@@ -46,6 +51,7 @@
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -55,6 +61,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ctime>
+#include <malloc.h>
 
 using G = GrillasDetalle;
 
@@ -63,19 +71,20 @@ namespace {
 // ---------------------------------------------------------------- data set
 
 const QString IdInforme = QStringLiteral("000100000002X");
-constexpr int OrdenesPosteo = 20;
+constexpr int OrdenesPosteo = 100;
 constexpr int LineasPorOrdenPosteo = 50;
-constexpr int Series = 10000;
+constexpr int SeriesCasos[] = {1000, 10000, 50000};
 constexpr int OrdenesCarga = 50;
 constexpr int LineasPorOrdenCarga = 100;
-constexpr int OrdenesLista = 10000;
+constexpr int OrdenesLista = 100000;
+constexpr int OrdenesListaProveedor = 10000;   // of the listing orders, the first ones carry the supplier
 constexpr int Articulos = 5000;
 
 QString Orden(int numero) { return QStringLiteral("0001%1X").arg(numero, 8, 10, QLatin1Char('0')); }
 QString OrdenPosteo(int i) { return Orden(10001 + i); }
-QString OrdenSerie() { return Orden(10100); }
+QString OrdenSerie(int caso) { return Orden(10200 + caso); }
 QString OrdenCarga(int i) { return Orden(20001 + i); }
-QString OrdenLista(int i) { return Orden(30001 + i); }
+QString OrdenLista(int i) { return Orden(300001 + i); }
 QString Articulo(int i) { return QStringLiteral("BA-%1").arg(i % Articulos, 5, 10, QLatin1Char('0')).leftJustified(25); }
 const QString ArticuloSerie = QStringLiteral("BS-SERIE").leftJustified(25);
 
@@ -183,11 +192,12 @@ bool GeneraBase(const QString& ruta, bool sinDisparador)
                         return false;
                 }
             }
-            // One order of the serial-tracked article.
-            if (!orden(OrdenSerie(), QStringLiteral("BNC-SERIE"))
-                || !linea(OrdenSerie(), 1, QStringLiteral("BNC-SERIE"), ArticuloSerie,
-                          QStringLiteral("Equipo con número de serie"), Series, 0))
-                return false;
+            // One order of the serial-tracked article per serial case.
+            for (int caso = 0; caso < int(std::size(SeriesCasos)); ++caso)
+                if (!orden(OrdenSerie(caso), QStringLiteral("BNC-SERIE"))
+                    || !linea(OrdenSerie(caso), 1, QStringLiteral("BNC-SERIE"), ArticuloSerie,
+                              QStringLiteral("Equipo con número de serie"), SeriesCasos[caso], 0))
+                    return false;
             // Loading: 50 orders of 100 lines, half of each order's articles shared with the next order,
             // a task and an observation each.
             QSqlQuery tarea(db);
@@ -210,13 +220,15 @@ bool GeneraBase(const QString& ruta, bool sinDisparador)
                 if (!Corre(tarea) || !Corre(obs))
                     return false;
             }
-            // Listing: 10,000 open orders of one supplier; the first line of each is received in full.
+            // Listing: 100,000 open orders of the branch and letter, the first 10,000 of one supplier;
+            // the first line of each is received in full.
             for (int o = 0; o < OrdenesLista; ++o) {
-                if (!orden(OrdenLista(o), QStringLiteral("BNC-LISTA")))
+                const QString cuenta = o < OrdenesListaProveedor ? QStringLiteral("BNC-LISTA") : QStringLiteral("BNC-POST");
+                if (!orden(OrdenLista(o), cuenta))
                     return false;
                 for (int l = 0; l < 3; ++l) {
                     const int a = o * 3 + l;
-                    if (!linea(OrdenLista(o), l + 1, QStringLiteral("BNC-LISTA"), Articulo(a), descripcion(a),
+                    if (!linea(OrdenLista(o), l + 1, cuenta, Articulo(a), descripcion(a),
                                l == 0 ? 4 : 6, l == 0 ? 4 : 0))
                         return false;
                 }
@@ -240,14 +252,11 @@ bool CopiaBase(const QString& origen, const QString& destino)
     return true;
 }
 
-// ---------------------------------------------------------------- SQLite trace and replay
+// ---------------------------------------------------------------- SQLite trace
 
 struct Traza {
-    struct Sentencia {
-        qint64 ns;   // since the trace started
-        QString sql;
-    };
-    QList<Sentencia> sentencias;
+    QList<QString> sentencias;
+    QList<qint64> ns;   // since the trace started
     QElapsedTimer reloj;
     sqlite3* db = nullptr;
 
@@ -260,7 +269,8 @@ struct Traza {
         if (texto && texto[0] == '-' && texto[1] == '-')
             return 0;   // a trigger's body: it runs again with its statement
         char* expandida = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        t->sentencias.append({t->reloj.nsecsElapsed(), QString::fromUtf8(expandida ? expandida : texto)});
+        t->sentencias.append(QString::fromUtf8(expandida ? expandida : texto));
+        t->ns.append(t->reloj.nsecsElapsed());
         sqlite3_free(expandida);
         return 0;
     }
@@ -268,6 +278,7 @@ struct Traza {
     {
         db = handle;
         sentencias.clear();
+        ns.clear();
         reloj.start();
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Traza::alTrazar, this);
     }
@@ -277,63 +288,9 @@ struct Traza {
             sqlite3_trace_v2(db, 0, nullptr, nullptr);
         db = nullptr;
     }
-    QStringList textos(int desde = 0, int hasta = -1) const
-    {
-        QStringList r;
-        if (hasta < 0)
-            hasta = sentencias.size();
-        for (int i = desde; i < hasta; ++i)
-            r << sentencias[i].sql;
-        return r;
-    }
 };
 
 sqlite3* Handle(const AdoConnection& c) { return c.impl() ? c.impl()->lite : nullptr; }
-
-struct Repeticion {
-    qint64 ns = 0;
-    int fallas = 0;
-    QString primerError;
-    long long filas = 0;
-};
-
-// Runs the statements straight on the handle, reading every value of every row.
-Repeticion Repite(sqlite3* db, const QStringList& sentencias)
-{
-    Repeticion r;
-    QList<QByteArray> textos;
-    textos.reserve(sentencias.size());
-    for (const QString& s : sentencias)
-        textos << s.toUtf8();
-    QElapsedTimer t;
-    t.start();
-    for (const QByteArray& s : textos) {
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, s.constData(), int(s.size()), &st, nullptr);
-        if (rc != SQLITE_OK || !st) {
-            if (rc != SQLITE_OK && ++r.fallas == 1)
-                r.primerError = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" / ") + QString::fromUtf8(s);
-            continue;
-        }
-        const int n = sqlite3_column_count(st);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++r.filas;
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: (void)sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: (void)sqlite3_column_double(st, c); break;
-                case SQLITE_TEXT: (void)sqlite3_column_text(st, c); break;
-                default: break;
-                }
-            }
-        }
-        if (rc != SQLITE_DONE && ++r.fallas == 1)
-            r.primerError = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" / ") + QString::fromUtf8(s);
-        sqlite3_finalize(st);
-    }
-    r.ns = t.nsecsElapsed();
-    return r;
-}
 
 long long Cuenta(sqlite3* db, const char* sql)
 {
@@ -346,6 +303,320 @@ long long Cuenta(sqlite3* db, const char* sql)
 }
 
 double Ms(qint64 ns) { return double(ns) / 1e6; }
+
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// ---------------------------------------------------------------- memory
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+long long Estado(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray clave = QByteArray(campo) + ':';
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(clave))
+            return linea.mid(clave.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Returns freed memory to the system and restarts the peak: what follows is
+// measured from the resident size at this point.
+long long IniciaPico()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    return Estado("VmRSS");
+}
+
+// ---------------------------------------------------------------- the floor
+
+// A statement of the floor: its shape (values lifted out as "?") and its values.
+struct Valor {
+    enum Tipo { Texto, Entero, Real } tipo = Texto;
+    QByteArray texto;
+    qint64 entero = 0;
+    double real = 0;
+};
+struct Paso {
+    int forma = 0;
+    QList<Valor> valores;
+};
+struct Guion {
+    QList<QByteArray> formas;
+    QList<Paso> pasos;
+};
+
+inline bool Ident(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '$'
+        || static_cast<unsigned char>(ch) >= 0x80;
+}
+
+// Lifts the values out of one statement: quoted texts everywhere, plain
+// numbers too after an INSERT's VALUES. False: keep the statement as written.
+bool Levanta(const QByteArray& sql, QByteArray& forma, QList<Valor>& valores)
+{
+    const char* p = sql.constData();
+    const int n = int(sql.size());
+    const bool insert = qstrnicmp(sql.trimmed().constData(), "INSERT", 6) == 0;
+    bool enValores = false;
+    int tramo = 0;
+    forma.clear();
+    valores.clear();
+    auto saca = [&](int desde, int hasta, const Valor& v) {
+        forma.append(p + tramo, desde - tramo);
+        forma += '?';
+        tramo = hasta;
+        valores << v;
+    };
+    int i = 0;
+    while (i < n) {
+        const char ch = p[i];
+        if (ch == '\'') {
+            int k = i + 1;
+            bool doble = false;
+            for (;;) {
+                if (k >= n)
+                    return false;
+                if (p[k] == '\'') {
+                    if (k + 1 < n && p[k + 1] == '\'') {
+                        doble = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            QByteArray t(p + i + 1, k - i - 1);
+            if (doble)
+                t.replace("''", "'");
+            Valor v;
+            v.texto = t;
+            saca(i, k + 1, v);
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[') {
+            const char cierre = ch == '[' ? ']' : ch;
+            int k = i + 1;
+            while (k < n && p[k] != cierre)
+                ++k;
+            i = k + 1;
+            continue;
+        }
+        if (ch == '?' || (ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+            return false;
+        if (Ident(ch) && !(ch >= '0' && ch <= '9')) {
+            int k = i;
+            while (k < n && Ident(p[k]))
+                ++k;
+            if (insert && k - i == 6 && qstrnicmp(p + i, "VALUES", 6) == 0)
+                enValores = true;
+            i = k;
+            continue;
+        }
+        if (ch >= '0' && ch <= '9') {
+            int k = i;
+            while (k < n && ((p[k] >= '0' && p[k] <= '9') || p[k] == '.'))
+                ++k;
+            if (enValores && !(k < n && Ident(p[k]))) {
+                const QByteArray numero(p + i, k - i);
+                Valor v;
+                bool ok = false;
+                if (numero.contains('.')) {
+                    v.tipo = Valor::Real;
+                    v.real = numero.toDouble(&ok);
+                } else {
+                    v.tipo = Valor::Entero;
+                    v.entero = numero.toLongLong(&ok);
+                }
+                if (ok)
+                    saca(i, k, v);
+            }
+            i = k;
+            continue;
+        }
+        ++i;
+    }
+    forma.append(p + tramo, n - tramo);
+    return true;
+}
+
+// The statements as shapes and values; a shape SQLite does not take with its
+// values bound (checked on `db`) stays as written.
+Guion ArmaGuion(sqlite3* db, const QList<QString>& sentencias)
+{
+    Guion g;
+    QHash<QByteArray, int> indice;
+    QHash<QByteArray, bool> valida;
+    for (const QString& s : sentencias) {
+        const QByteArray b = s.toUtf8();
+        Paso paso;
+        QByteArray forma;
+        if (!Levanta(b, forma, paso.valores))
+            forma = b, paso.valores.clear();
+        auto v = valida.constFind(forma);
+        if (v == valida.constEnd()) {
+            sqlite3_stmt* st = nullptr;
+            const char* cola = nullptr;
+            const bool ok = sqlite3_prepare_v2(db, forma.constData(), int(forma.size()), &st, &cola) == SQLITE_OK
+                && st && sqlite3_bind_parameter_count(st) == paso.valores.size() && !(cola && *cola);
+            sqlite3_finalize(st);
+            v = valida.insert(forma, ok);
+        }
+        if (!*v)
+            forma = b, paso.valores.clear();
+        auto it = indice.constFind(forma);
+        if (it == indice.constEnd()) {
+            it = indice.insert(forma, int(g.formas.size()));
+            g.formas << forma;
+        }
+        paso.forma = *it;
+        g.pasos << paso;
+    }
+    return g;
+}
+
+struct Piso {
+    qint64 ns = 0;
+    qint64 cpu = 0;
+    long long filas = 0;
+    int fallas = 0;
+    QString primerError;
+};
+
+// Runs the statements on `db`, each shape prepared once, reading every value of
+// every row (placed in `grilla` when given, as a loader fills its grid).
+Piso CorrePiso(sqlite3* db, const Guion& g, MSFlexGrid* grilla = nullptr)
+{
+    Piso r;
+    std::vector<sqlite3_stmt*> preparadas(g.formas.size(), nullptr);
+    const qint64 cpu0 = CpuNs();
+    QElapsedTimer t;
+    t.start();
+    for (const Paso& paso : g.pasos) {
+        sqlite3_stmt*& st = preparadas[paso.forma];
+        const QByteArray& forma = g.formas[paso.forma];
+        if (!st && sqlite3_prepare_v2(db, forma.constData(), int(forma.size()), &st, nullptr) != SQLITE_OK) {
+            if (++r.fallas == 1)
+                r.primerError = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" / ") + QString::fromUtf8(forma);
+            continue;
+        }
+        if (!st)
+            continue;
+        for (int k = 0; k < paso.valores.size(); ++k) {
+            const Valor& v = paso.valores[k];
+            if (v.tipo == Valor::Texto)
+                sqlite3_bind_text(st, k + 1, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC);
+            else if (v.tipo == Valor::Entero)
+                sqlite3_bind_int64(st, k + 1, v.entero);
+            else
+                sqlite3_bind_double(st, k + 1, v.real);
+        }
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++r.filas;
+            int fila = 0;
+            if (grilla) {
+                fila = grilla->Rows();
+                grilla->setRows(fila + 1);
+            }
+            for (int c = 0; c < n; ++c) {
+                const unsigned char* txt = sqlite3_column_text(st, c);
+                if (grilla && c < grilla->Cols())
+                    grilla->setTextMatrix(fila, c, QString::fromUtf8(reinterpret_cast<const char*>(txt)));
+            }
+        }
+        if (rc != SQLITE_DONE && ++r.fallas == 1)
+            r.primerError = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" / ") + QString::fromUtf8(forma);
+        sqlite3_reset(st);
+    }
+    r.ns = t.nsecsElapsed();
+    r.cpu = CpuNs() - cpu0;
+    for (sqlite3_stmt* st : preparadas)
+        sqlite3_finalize(st);
+    return r;
+}
+
+// ---------------------------------------------------------------- identical end databases
+
+// The tables the statements write, and the tables their triggers write, on and on.
+QStringList TablasTocadas(sqlite3* db, const QList<QString>& sentencias)
+{
+    static const QRegularExpression escribe(
+        QStringLiteral("\\b(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|UPDATE|DELETE\\s+FROM|REPLACE\\s+INTO)\\s+[\"\\[]?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> tablas;
+    auto agrega = [&](const QString& sql) {
+        for (const QRegularExpressionMatch& m : escribe.globalMatch(sql))
+            tablas.insert(m.captured(1).toUpper());
+    };
+    for (const QString& s : sentencias)
+        agrega(s);
+    // Triggers: "CREATE TRIGGER … ON table … BEGIN … END".
+    QList<QPair<QString, QString>> disparadores;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT upper(tbl_name), sql FROM sqlite_master WHERE type = 'trigger'", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        disparadores.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+    sqlite3_finalize(st);
+    for (qsizetype antes = -1; antes != tablas.size();) {
+        antes = tablas.size();
+        for (const auto& d : disparadores)
+            if (tablas.contains(d.first)) {
+                const qsizetype cuerpo = d.second.indexOf(QLatin1String("BEGIN"), 0, Qt::CaseInsensitive);
+                agrega(d.second.mid(cuerpo));
+            }
+    }
+    // Views are written through their triggers; only tables hold rows.
+    QStringList r;
+    for (const QString& t : tablas) {
+        const QByteArray sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = '" + t.toUtf8() + "'";
+        if (Cuenta(db, sql.constData()) == 1)
+            r << t;
+    }
+    r.sort();
+    return r;
+}
+
+// A hash of the rows of the tables, in row-id order.
+QByteArray HashTablas(sqlite3* db, const QStringList& tablas)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& t : tablas) {
+        h.addData(t.toUtf8());
+        const QByteArray sql = "SELECT * FROM \"" + t.toUtf8() + "\" ORDER BY rowid";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) {
+                const char tipo = char('0' + sqlite3_column_type(st, c));
+                h.addData(QByteArrayView(&tipo, 1));
+                const int largo = sqlite3_column_bytes(st, c);
+                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                h.addData(QByteArrayView(v ? v : "", v ? largo : 0));
+                h.addData(QByteArrayView("\x1f", 1));
+            }
+            h.addData(QByteArrayView("\x1e", 1));
+        }
+        sqlite3_finalize(st);
+    }
+    return h.result().toHex().left(16);
+}
 
 // ---------------------------------------------------------------- the program's side
 
@@ -456,24 +727,60 @@ struct Recepcion {
 
 // ---------------------------------------------------------------- measurements
 
+struct Serie {
+    QList<double> ms;
+    QList<double> cpu;
+    void agrega(qint64 ns, qint64 cpuNs)
+    {
+        ms << Ms(ns);
+        cpu << Ms(cpuNs);
+    }
+    static double Mediana(QList<double> v)
+    {
+        if (v.isEmpty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        const qsizetype m = v.size() / 2;
+        return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    }
+    double mediana() const { return Mediana(ms); }
+    double cpuMediana() const { return Mediana(cpu); }
+    // (max - min) / median, in percent.
+    double dispersion() const
+    {
+        if (ms.size() < 2 || mediana() <= 0)
+            return 0;
+        return 100.0 * (*std::max_element(ms.begin(), ms.end()) - *std::min_element(ms.begin(), ms.end())) / mediana();
+    }
+    bool vacia() const { return ms.isEmpty(); }
+};
+
 struct Medida {
     QString operacion;
-    double programa = 0;   // best ms
-    double directo = 0;    // best ms of SQLite running the same SQL
-    double objetivoMs = 0; // 0: none
-    double objetivoRatio = 0;
+    Serie programa;
+    Serie piso;
+    double objetivoMs = 0;     // 0: none (against the program's median)
+    double objetivoRatio = 0;  // 0: none (program median / floor median)
+    // Posting memory: the peak above the start, the batch text, per stock row above the text.
+    long long pico = -1;      // median of the runs
+    long long texto = 0;
+    long long filas = 0;
+    double objetivoBytesFila = 0;
     QString detalle;
     bool fallo = false;
     QString error;
 
-    double ratio() const { return directo > 0 ? programa / directo : 0; }
+    double ratio() const { return piso.vacia() || piso.mediana() <= 0 ? 0 : programa.mediana() / piso.mediana(); }
+    double bytesPorFila() const { return filas > 0 && pico >= 0 ? double(pico - texto) / double(filas) : 0; }
     bool ok() const
     {
         if (fallo)
             return false;
-        if (objetivoMs > 0 && programa >= objetivoMs)
+        if (objetivoMs > 0 && programa.mediana() >= objetivoMs)
             return false;
         if (objetivoRatio > 0 && ratio() > objetivoRatio)
+            return false;
+        if (objetivoBytesFila > 0 && bytesPorFila() > objetivoBytesFila)
             return false;
         return true;
     }
@@ -481,15 +788,17 @@ struct Medida {
     {
         QStringList o;
         if (objetivoMs > 0)
-            o << QStringLiteral("< %1 ms").arg(objetivoMs);
+            o << QStringLiteral("<%1ms").arg(objetivoMs);
         if (objetivoRatio > 0)
-            o << QStringLiteral("<= %1x").arg(objetivoRatio);
-        return o.isEmpty() ? QStringLiteral("-") : o.join(QStringLiteral(", "));
+            o << QStringLiteral("<=%1x").arg(objetivoRatio);
+        if (objetivoBytesFila > 0)
+            o << QStringLiteral("<=%1B/row").arg(objetivoBytesFila);
+        return o.isEmpty() ? QStringLiteral("-") : o.join(QLatin1Char(' '));
     }
 };
 
 struct Opciones {
-    int corridas = 3;
+    int corridas = 5;
     bool conservar = false;
     bool sinDisparador = false;
     QString solo;   // one group only: "posting", "serials", "loading", "listing"
@@ -509,10 +818,16 @@ struct Corrida {
     bool ok = false;
     QString error;
     qint64 ns = 0;
-    qint64 nsArmado = -1;   // until the batch started (traced runs)
-    QStringList lote;       // the statements SQLite ran for the batch (traced runs)
-    QString loteTexto;      // the batch as the program wrote it
+    qint64 cpu = 0;
+    long long pico = -1;     // peak resident bytes above the start
+    long long texto = 0;     // bytes of the batch text as the program holds it
+    QList<QString> lote;     // the statements SQLite ran for the batch (traced runs)
+    QString loteTexto;       // the batch as the program wrote it (traced runs)
+    QByteArray hash;         // of the touched tables (traced runs)
+    QStringList tablas;
 };
+
+const char* kFilasInforme = "SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND IdComprobante = '000100000002X'";
 
 Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString& ruta, bool trazar)
 {
@@ -537,43 +852,52 @@ Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString&
         op->respondeMsgBox(vb::vbYes);   // finish the orders left short
         op->respondeMsgBox(vb::vbYes);   // confirm
         Traza traza;
+        const long long inicio = trazar ? -1 : IniciaPico();
         if (trazar)
             traza.inicia(Handle(ModGlobal::gDB().gCnn));
+        const qint64 cpu0 = CpuNs();
         QElapsedTimer t;
         t.start();
-        GrabacionInforme g(r.ctx);
-        g.ActualizarDatos();
-        c.ns = t.nsecsElapsed();
-        traza.termina();
-        c.loteTexto = g.UltimoLote();
+        {
+            GrabacionInforme g(r.ctx);
+            g.ActualizarDatos();
+            c.ns = t.nsecsElapsed();
+            c.cpu = CpuNs() - cpu0;
+            if (!trazar)
+                c.pico = Estado("VmHWM") - inicio;
+            traza.termina();
+            c.texto = g.UltimoLote().size() * qsizetype(sizeof(QChar));
+            if (trazar)
+                c.loteTexto = g.UltimoLote();
+        }
         if (*r.ctx.mError) {
             c.error = QStringLiteral("la grabación falló: ") + op->ultimoMensaje();
             CierraConexionPrincipal();
             return c;
         }
         if (trazar) {
-            int inicio = -1, fin = -1;
-            for (int i = traza.sentencias.size() - 1; i >= 0; --i) {
-                const QString s = traza.sentencias[i].sql.trimmed();
-                if (fin < 0 && s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
-                    fin = i;
-                if (fin >= 0 && s.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
-                    inicio = i;
+            int desde = -1, hasta = -1;
+            for (int i = int(traza.sentencias.size()) - 1; i >= 0; --i) {
+                const QString s = traza.sentencias[i].trimmed();
+                if (hasta < 0 && s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
+                    hasta = i;
+                if (hasta >= 0 && s.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) {
+                    desde = i;
                     break;
                 }
             }
-            if (inicio < 0) {
+            if (desde < 0) {
                 c.error = QStringLiteral("no se encontró la transacción del lote en la traza");
                 CierraConexionPrincipal();
                 return c;
             }
-            c.nsArmado = traza.sentencias[inicio].ns;
-            c.lote = traza.textos(inicio, fin + 1);
+            c.lote = traza.sentencias.mid(desde, hasta - desde + 1);
+            sqlite3* h = Handle(ModGlobal::gDB().gCnn);
+            c.tablas = TablasTocadas(h, c.lote);
+            c.hash = HashTablas(h, c.tablas);
         }
     }
-    const long long filas = Cuenta(Handle(ModGlobal::gDB().gCnn),
-                                   "SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND IdComprobante = "
-                                   "'000100000002X'");
+    const long long filas = Cuenta(Handle(ModGlobal::gDB().gCnn), kFilasInforme);
     CierraConexionPrincipal();
     if (filas != caso.filasStock) {
         c.error = QStringLiteral("el informe dejó %1 filas de stock, se esperaban %2").arg(filas).arg(caso.filasStock);
@@ -583,21 +907,16 @@ Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString&
     return c;
 }
 
-struct ResultadoPosteo {
-    Medida medida;
-    double viaCapa = 0;   // the program's batch run through the ADO layer
-    double armado = 0;    // building the batch (traced run)
-    int sentencias = 0;
-};
-
-ResultadoPosteo MidePosteo(const CasoPosteo& caso, const QString& base, const QString& carpeta, const Opciones& o,
-                           double objetivoMs, double objetivoRatio)
+Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& carpeta, const Opciones& o,
+                  double objetivoMs)
 {
-    ResultadoPosteo r;
-    Medida& m = r.medida;
+    Medida m;
     m.operacion = caso.nombre;
     m.objetivoMs = objetivoMs;
-    m.objetivoRatio = objetivoRatio;
+    m.objetivoRatio = 2;
+    // Bytes per stock row are printed for every case; the target is judged on
+    // what each further row costs (see Crecimiento), fixed costs aside.
+    m.filas = caso.filasStock;
     const QString ruta = carpeta + QStringLiteral("/posteo.db");
 
     // A traced run records the batch as SQLite ran it; the timed runs are not traced.
@@ -605,11 +924,9 @@ ResultadoPosteo MidePosteo(const CasoPosteo& caso, const QString& base, const QS
     if (!trazada.ok) {
         m.fallo = true;
         m.error = trazada.error;
-        return r;
+        return m;
     }
-    r.sentencias = int(trazada.lote.size());
     if (o.conservar) {
-        // The batch as the program wrote it and as SQLite ran it, for a look afterwards.
         const QString nombre = QString(caso.nombre).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
                                                             QStringLiteral("-"));
         QFile programa(carpeta + QStringLiteral("/lote-") + nombre + QStringLiteral(".sql"));
@@ -617,66 +934,55 @@ ResultadoPosteo MidePosteo(const CasoPosteo& caso, const QString& base, const QS
             programa.write(trazada.loteTexto.toUtf8());
         QFile sqlite(carpeta + QStringLiteral("/lote-") + nombre + QStringLiteral("-sqlite.sql"));
         if (sqlite.open(QIODevice::WriteOnly))
-            sqlite.write(trazada.lote.join(QStringLiteral(";\n")).toUtf8());
+            sqlite.write(QStringList(trazada.lote).join(QStringLiteral(";\n")).toUtf8());
     }
-    r.armado = Ms(trazada.nsArmado);
-    qint64 mejor = std::numeric_limits<qint64>::max();
+    QList<double> picos;
     for (int i = 0; i < o.corridas; ++i) {
         const Corrida c = PosteaUnaVez(caso, base, ruta, false);
         if (!c.ok) {
             m.fallo = true;
             m.error = c.error;
-            return r;
+            return m;
         }
-        mejor = std::min(mejor, c.ns);
+        m.programa.agrega(c.ns, c.cpu);
+        picos << double(c.pico);
+        m.texto = c.texto;
     }
-    m.programa = Ms(mejor);
+    m.pico = static_cast<long long>(Serie::Mediana(picos));
 
-    // SQLite running the same statements on a fresh copy of the data.
-    qint64 mejorDirecto = std::numeric_limits<qint64>::max();
-    qint64 mejorCapa = std::numeric_limits<qint64>::max();
+    // The floor on a fresh copy of the data each run; its end database must be the program's.
+    int formas = 0;
     for (int i = 0; i < o.corridas; ++i) {
         if (!CopiaBase(base, ruta))
             break;
         AdoConnection cn;
         cn.Open(CadenaConexion(ruta));
-        const Repeticion rep = Repite(Handle(cn), trazada.lote);
-        const long long filas = Cuenta(Handle(cn), "SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
-                                                   "IdComprobante = '000100000002X'");
+        sqlite3* h = Handle(cn);
+        const Guion guion = ArmaGuion(h, trazada.lote);
+        formas = int(guion.formas.size());
+        const Piso p = CorrePiso(h, guion);
+        const long long filas = Cuenta(h, kFilasInforme);
+        const QByteArray hash = i == 0 ? HashTablas(h, trazada.tablas) : trazada.hash;
         cn.Close();
-        if (rep.fallas || filas != caso.filasStock) {
+        if (p.fallas || filas != caso.filasStock || hash != trazada.hash) {
             m.fallo = true;
-            m.error = QStringLiteral("la repetición directa falló (%1 errores, %2 filas): %3")
-                          .arg(rep.fallas)
+            m.error = QStringLiteral("el piso no deja la base del programa (%1 errores, %2 filas, hash %3 / %4): %5")
+                          .arg(p.fallas)
                           .arg(filas)
-                          .arg(rep.primerError.left(300));
-            return r;
+                          .arg(QString::fromLatin1(hash), QString::fromLatin1(trazada.hash), p.primerError.left(300));
+            return m;
         }
-        mejorDirecto = std::min(mejorDirecto, rep.ns);
-
-        // The program's batch text through the ADO layer (translation included), once: it is only a hint.
-        if (i > 0 || !CopiaBase(base, ruta))
-            continue;
-        AdoConnection capa;
-        capa.Open(CadenaConexion(ruta));
-        QElapsedTimer t;
-        t.start();
-        try {
-            capa.Execute(trazada.loteTexto);
-            if (capa.Errors().Count() == 0)
-                capa.Execute(QStringLiteral("COMMIT TRANSACTION"));
-        } catch (const ErrVB&) {
-        }
-        mejorCapa = std::min(mejorCapa, t.nsecsElapsed());
-        capa.Close();
+        m.piso.agrega(p.ns, p.cpu);
     }
-    m.directo = Ms(mejorDirecto);
-    r.viaCapa = Ms(mejorCapa);
-    m.detalle = QStringLiteral("batch of %1 SQLite statements; building it %2 ms, running it through the ADO layer %3 ms")
-                    .arg(r.sentencias)
-                    .arg(r.armado, 0, 'f', 1)
-                    .arg(r.viaCapa, 0, 'f', 1);
-    return r;
+    m.detalle = QStringLiteral("%1 statements in %2 shapes; tables %3 identical (hash %4); batch text %5 KB, median peak "
+                               "%6 KB above the start, %7 B per stock row above the text")
+                    .arg(trazada.lote.size())
+                    .arg(formas)
+                    .arg(trazada.tablas.join(QLatin1Char(',')), QString::fromLatin1(trazada.hash))
+                    .arg(m.texto / 1024)
+                    .arg(m.pico / 1024)
+                    .arg(m.bytesPorFila(), 0, 'f', 0);
+    return m;
 }
 
 // Receives every line of the posting orders in full but the last of each,
@@ -704,25 +1010,26 @@ CasoPosteo CasoLineas(int ordenes)
     return c;
 }
 
-CasoPosteo CasoSeries()
+CasoPosteo CasoSeries(int caso)
 {
+    const int series = SeriesCasos[caso];
     CasoPosteo c;
-    c.nombre = QStringLiteral("posting 1 serial article, %1 serials").arg(Series);
-    c.ordenes << OrdenSerie();
-    c.tipea = [](Recepcion& r) {
-        QString series;
-        series.reserve(Series * 10 + 1);
-        series += QLatin1Char('|');
-        for (int i = 1; i <= Series; ++i)
-            series += QStringLiteral("SB%1|").arg(i, 7, 10, QLatin1Char('0'));
+    c.nombre = QStringLiteral("posting %1 serials").arg(series);
+    c.ordenes << OrdenSerie(caso);
+    c.tipea = [series](Recepcion& r) {
+        QString lista;
+        lista.reserve(series * 10 + 1);
+        lista += QLatin1Char('|');
+        for (int i = 1; i <= series; ++i)
+            lista += QStringLiteral("SB%1|").arg(i, 7, 10, QLatin1Char('0'));
         for (int f = 1; f < r.g1.Rows(); ++f) {
             if (r.g1.TextMatrix(f, G::cTipo) == QLatin1String("A")) {
-                r.g1.setTextMatrix(f, G::cCantidad, QString::number(Series));
-                r.g1.setTextMatrix(f, G::cNroSerie, series);
+                r.g1.setTextMatrix(f, G::cCantidad, QString::number(series));
+                r.g1.setTextMatrix(f, G::cNroSerie, lista);
             }
         }
     };
-    c.filasStock = Series;
+    c.filasStock = series;
     return c;
 }
 
@@ -730,11 +1037,11 @@ Medida MideCarga(const QString& base, const Opciones& o, int ordenes)
 {
     Medida m;
     m.operacion = QStringLiteral("loading %1 orders x %2 lines").arg(ordenes).arg(LineasPorOrdenCarga);
-    m.objetivoRatio = ordenes == OrdenesCarga ? 3 : 0;
+    m.objetivoRatio = 2;
     AbreConexionPrincipal(base);
     OperadorGuionado::Instalado op;
     const int filasEsperadas = 1 + ordenes * (1 + LineasPorOrdenCarga + 2);
-    auto unaVez = [&](Traza* traza, qint64& ns) {
+    auto unaVez = [&](Traza* traza) {
         Recepcion r;
         r.ctx.setTexto(QStringLiteral("Cuenta"), QStringLiteral("BNC-CARGA"));
         for (int i = 0; i < ordenes; ++i)
@@ -742,12 +1049,16 @@ Medida MideCarga(const QString& base, const Opciones& o, int ordenes)
         G::FormateaGrillas(r.g1, r.g2, false);
         if (traza)
             traza->inicia(Handle(ModGlobal::gDB().gCnn));
+        const qint64 cpu0 = CpuNs();
         QElapsedTimer t;
         t.start();
         const bool ok = CargaOrdenesDetalle(r.ctx).CargaDetalleOC();
-        ns = t.nsecsElapsed();
+        const qint64 ns = t.nsecsElapsed();
+        const qint64 cpu = CpuNs() - cpu0;
         if (traza)
             traza->termina();
+        else
+            m.programa.agrega(ns, cpu);
         if (!ok || r.g1.Rows() != filasEsperadas) {
             m.fallo = true;
             m.error = QStringLiteral("la carga dejó %1 filas, se esperaban %2 (%3)")
@@ -759,32 +1070,29 @@ Medida MideCarga(const QString& base, const Opciones& o, int ordenes)
         return true;
     };
     Traza traza;
-    qint64 ns = 0;
-    if (!unaVez(&traza, ns)) {
+    if (!unaVez(&traza)) {
         CierraConexionPrincipal();
         return m;
     }
-    qint64 mejor = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < o.corridas; ++i) {
-        if (!unaVez(nullptr, ns)) {
+    for (int i = 0; i < o.corridas; ++i)
+        if (!unaVez(nullptr)) {
             CierraConexionPrincipal();
             return m;
         }
-        mejor = std::min(mejor, ns);
-    }
-    m.programa = Ms(mejor);
-    qint64 mejorDirecto = std::numeric_limits<qint64>::max();
-    const QStringList selects = traza.textos();
-    Repeticion rep;
+    sqlite3* h = Handle(ModGlobal::gDB().gCnn);
+    const Guion guion = ArmaGuion(h, traza.sentencias);
+    Piso p;
     for (int i = 0; i < o.corridas; ++i) {
-        rep = Repite(Handle(ModGlobal::gDB().gCnn), selects);
-        mejorDirecto = std::min(mejorDirecto, rep.ns);
+        MSFlexGrid grilla;
+        grilla.setCols(100);
+        grilla.setRows(1);
+        p = CorrePiso(h, guion, &grilla);
+        m.piso.agrega(p.ns, p.cpu);
     }
-    m.directo = Ms(mejorDirecto);
-    m.detalle = QStringLiteral("%1 selects, %2 rows read").arg(selects.size()).arg(rep.filas);
-    if (rep.fallas) {
+    m.detalle = QStringLiteral("%1 selects in %2 shapes, %3 rows read").arg(traza.sentencias.size()).arg(guion.formas.size()).arg(p.filas);
+    if (p.fallas) {
         m.fallo = true;
-        m.error = rep.primerError.left(300);
+        m.error = p.primerError.left(300);
     }
     CierraConexionPrincipal();
     return m;
@@ -821,18 +1129,19 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
         v->Campo(QStringLiteral("Cuenta"))->setText(proveedor);
         sqlite3* h = Handle(ModGlobal::gDB().gCnn);
         Traza traza;
-        qint64 mejor = std::numeric_limits<qint64>::max();
         for (int i = 0; i <= o.corridas; ++i) {
             if (i == 0)
                 traza.inicia(h);
+            const qint64 cpu0 = CpuNs();
             QElapsedTimer t;
             t.start();
             v->cmdCargar_Click();
             const qint64 ns = t.nsecsElapsed();
+            const qint64 cpu = CpuNs() - cpu0;
             if (i == 0)
                 traza.termina();
             else
-                mejor = std::min(mejor, ns);
+                m.programa.agrega(ns, cpu);
             const int items = v->LvwOC->ListItemsCount();
             if (items < minimo || items > maximo) {
                 m.fallo = true;
@@ -841,28 +1150,28 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
             }
             m.detalle = QStringLiteral("%1 orders listed").arg(items);
         }
-        m.programa = Ms(mejor);
-        const QStringList selects = traza.textos();
-        qint64 mejorDirecto = std::numeric_limits<qint64>::max();
-        Repeticion rep;
+        const Guion guion = ArmaGuion(h, traza.sentencias);
+        Piso p;
         for (int i = 0; i < o.corridas; ++i) {
-            rep = Repite(h, selects);
-            mejorDirecto = std::min(mejorDirecto, rep.ns);
+            p = CorrePiso(h, guion);
+            m.piso.agrega(p.ns, p.cpu);
         }
-        m.directo = Ms(mejorDirecto);
-        m.detalle += QStringLiteral(", %1 selects, %2 rows read").arg(selects.size()).arg(rep.filas);
-        if (rep.fallas) {
+        m.detalle += QStringLiteral(", %1 selects in %2 shapes, %3 rows read")
+                         .arg(traza.sentencias.size())
+                         .arg(guion.formas.size())
+                         .arg(p.filas);
+        if (p.fallas) {
             m.fallo = true;
-            m.error = rep.primerError.left(300);
+            m.error = p.primerError.left(300);
         }
         return m;
     };
     // The supplier mode lists at most 100 orders.
-    medidas << mide(QStringLiteral("listing supplier with %1 open orders").arg(OrdenesLista), QStringLiteral("BNC-LISTA"),
-                    100, 100, 1000);
-    // For reference: the branch-and-letter mode has no limit (every open order of the branch).
-    medidas << mide(QStringLiteral("listing branch+letter, no supplier (info)"), QString(), OrdenesLista,
-                    OrdenesLista + 1000, 0);
+    medidas << mide(QStringLiteral("listing supplier, %1 open orders").arg(OrdenesListaProveedor),
+                    QStringLiteral("BNC-LISTA"), 100, 100, 1000);
+    // The branch-and-letter mode has no limit: every open order of the branch.
+    medidas << mide(QStringLiteral("listing branch+letter, %1 open orders").arg(OrdenesLista), QString(), OrdenesLista,
+                    OrdenesLista + 1000, 2000);
     v.reset();
     ModGlobal::LiberaTodo();
     return medidas;
@@ -870,16 +1179,21 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
 
 void Imprime(const QList<Medida>& medidas)
 {
-    std::printf("\n%-46s %11s %11s %7s %18s  %s\n", "operation", "program ms", "direct ms", "ratio", "target", "result");
-    std::printf("%s\n", QString(106, QLatin1Char('-')).toLatin1().constData());
+    std::printf("\n%-40s %20s %9s %20s %7s %24s  %s\n", "operation", "program ms (spread)", "cpu ms",
+                "floor ms (spread)", "ratio", "target", "result");
+    std::printf("%s\n", QString(134, QLatin1Char('-')).toLatin1().constData());
     for (const Medida& m : medidas) {
         if (m.fallo) {
-            std::printf("%-46s %11s %11s %7s %18s  FAILED\n", qPrintable(m.operacion), "-", "-", "-",
+            std::printf("%-40s %20s %9s %20s %7s %24s  FAILED\n", qPrintable(m.operacion), "-", "-", "-", "-",
                         qPrintable(m.objetivo()));
             continue;
         }
-        std::printf("%-46s %11.1f %11.1f %6.2fx %18s  %s\n", qPrintable(m.operacion), m.programa, m.directo, m.ratio(),
-                    qPrintable(m.objetivo()), m.ok() ? "OK" : "SLOW");
+        const QString prog = QStringLiteral("%1 (%2%)").arg(m.programa.mediana(), 0, 'f', 1).arg(m.programa.dispersion(), 0, 'f', 0);
+        const QString piso = m.piso.vacia() ? QStringLiteral("-")
+                                            : QStringLiteral("%1 (%2%)").arg(m.piso.mediana(), 0, 'f', 1).arg(m.piso.dispersion(), 0, 'f', 0);
+        std::printf("%-40s %20s %9.1f %20s %6.2fx %24s  %s\n", qPrintable(m.operacion), qPrintable(prog),
+                    m.programa.cpuMediana(), qPrintable(piso), m.ratio(), qPrintable(m.objetivo()),
+                    m.ok() ? "OK" : "MISSED");
     }
     std::printf("\n");
     for (const Medida& m : medidas) {
@@ -888,6 +1202,46 @@ void Imprime(const QList<Medida>& medidas)
         else if (!m.detalle.isEmpty())
             std::printf("  %s: %s\n", qPrintable(m.operacion), qPrintable(m.detalle));
     }
+}
+
+// Cost per unit (line, serial) from the smallest to the largest case: flat within 20 %.
+bool Crecimiento(const char* titulo, const QList<Medida>& casos, const QList<int>& unidades)
+{
+    if (casos.size() < 2)
+        return true;
+    std::printf("\n%s\n%-40s %12s %12s %12s %12s\n", titulo, "case", "program ms", "floor ms", "program us/u",
+                "floor us/u");
+    bool ok = true;
+    double primero = 0, ultimo = 0;
+    for (int i = 0; i < casos.size(); ++i) {
+        const Medida& m = casos[i];
+        if (m.fallo) {
+            std::printf("%-40s FAILED\n", qPrintable(m.operacion));
+            ok = false;
+            continue;
+        }
+        const double porUnidad = 1000.0 * m.programa.mediana() / unidades[i];
+        if (i == 0)
+            primero = porUnidad;
+        ultimo = porUnidad;
+        std::printf("%-40s %12.1f %12.1f %12.1f %12.1f\n", qPrintable(m.operacion), m.programa.mediana(),
+                    m.piso.mediana(), porUnidad, 1000.0 * m.piso.mediana() / unidades[i]);
+    }
+    const bool plano = ok && primero > 0 && ultimo <= primero * 1.2;
+    std::printf("growth: largest/smallest per unit %.2f (target <= 1.20): %s\n", primero > 0 ? ultimo / primero : 0,
+                plano ? "OK" : "MISSED");
+    // Memory of a posting: what each further stock row costs above its SQL text,
+    // from the smallest to the largest case (fixed costs such as SQLite's page
+    // cache cancel out).
+    const Medida& a = casos.first();
+    const Medida& b = casos.last();
+    if (!ok || a.pico < 0 || b.pico < 0 || b.filas <= a.filas)
+        return plano;
+    const double porFila = double((b.pico - b.texto) - (a.pico - a.texto)) / double(b.filas - a.filas);
+    const bool memoria = porFila <= 500;
+    std::printf("memory: each further stock row %.0f bytes above its text (target <= 500): %s\n", porFila,
+                memoria ? "OK" : "MISSED");
+    return plano && memoria;
 }
 
 } // namespace
@@ -933,102 +1287,64 @@ int main(int argc, char** argv)
     t.start();
     if (!GeneraBase(base, o.sinDisparador))
         return 1;
-    std::printf("  %d articles; orders: %d x %d lines (posting), 1 serial order, %d x %d lines (loading), %d x 3 lines "
+    std::printf("  %d articles; orders: %d x %d lines (posting), %d serial orders, %d x %d lines (loading), %d x 3 lines "
                 "(listing); %lld ms\n",
-                Articulos + 1, OrdenesPosteo, LineasPorOrdenPosteo, OrdenesCarga, LineasPorOrdenCarga, OrdenesLista,
-                t.elapsed());
-    std::printf("  best of %d runs each%s\n", o.corridas,
+                Articulos + 1, OrdenesPosteo, LineasPorOrdenPosteo, int(std::size(SeriesCasos)), OrdenesCarga,
+                LineasPorOrdenCarga, OrdenesLista, t.elapsed());
+    std::printf("  median of %d runs each%s\n", o.corridas,
                 o.sinDisparador ? "; WITHOUT the received-quantity trigger (diagnostic)" : "");
     std::fflush(stdout);
 
     QList<Medida> medidas;
-    // Postings at 250, 500 and 1,000 lines: the last one is the headline figure.
-    QList<ResultadoPosteo> crecimiento;
+    bool crece = true;
+    const auto avisa = [](const QString& que) {
+        std::printf("  %s ...\n", qPrintable(que));
+        std::fflush(stdout);
+    };
     if (o.mide("posting")) {
-        for (int ordenes : {5, 10, 20}) {
-            std::printf("  %s ...\n", qPrintable(CasoLineas(ordenes).nombre));
-            std::fflush(stdout);
-            crecimiento << MidePosteo(CasoLineas(ordenes), base, carpeta.path(), o, ordenes == 20 ? 1000 : 0,
-                                      ordenes == 20 ? 2 : 0);
+        QList<Medida> casos;
+        QList<int> lineas;
+        for (int ordenes : {5, 20, 50, 100}) {
+            avisa(CasoLineas(ordenes).nombre);
+            casos << MidePosteo(CasoLineas(ordenes), base, carpeta.path(), o, 0);
+            lineas << ordenes * LineasPorOrdenPosteo;
         }
-        medidas << crecimiento.last().medida;
+        medidas << casos;
+        crece = Crecimiento("posting cost per line", casos, lineas) && crece;
     }
     if (o.mide("serials")) {
-        std::printf("  %s ...\n", qPrintable(CasoSeries().nombre));
-        std::fflush(stdout);
-        medidas << MidePosteo(CasoSeries(), base, carpeta.path(), o, 1000, 2).medida;
-    }
-    // Loadings of 12, 25 and 50 orders: the last one is the headline figure.
-    QList<Medida> cargas;
-    if (o.mide("loading")) {
-        for (int ordenes : {12, 25, OrdenesCarga}) {
-            std::printf("  loading %d orders ...\n", ordenes);
-            std::fflush(stdout);
-            cargas << MideCarga(base, o, ordenes);
+        QList<Medida> casos;
+        QList<int> series;
+        for (int caso = 0; caso < int(std::size(SeriesCasos)); ++caso) {
+            avisa(CasoSeries(caso).nombre);
+            casos << MidePosteo(CasoSeries(caso), base, carpeta.path(), o, SeriesCasos[caso] == 10000 ? 1000 : 0);
+            series << SeriesCasos[caso];
         }
-        medidas << cargas.last();
+        medidas << casos;
+        crece = Crecimiento("posting cost per serial", casos, series) && crece;
+    }
+    if (o.mide("loading")) {
+        QList<Medida> cargas;
+        QList<int> lineas;
+        for (int ordenes : {12, 25, OrdenesCarga}) {
+            avisa(QStringLiteral("loading %1 orders").arg(ordenes));
+            cargas << MideCarga(base, o, ordenes);
+            lineas << ordenes * LineasPorOrdenCarga;
+        }
+        medidas << cargas;
+        crece = Crecimiento("loading cost per line", cargas, lineas) && crece;
     }
     if (o.mide("listing")) {
-        std::printf("  listing ...\n");
-        std::fflush(stdout);
+        avisa(QStringLiteral("listing"));
         medidas << MideListas(base, carpeta.path(), o);
     }
 
     Imprime(medidas);
-
-    // Linear growth: the cost per line may not rise with the report's size.
-    bool lineal = true;
-    if (!crecimiento.isEmpty()) {
-        std::printf("\nposting cost per line\n");
-        std::printf("%-32s %11s %11s %13s %13s\n", "report", "program ms", "direct ms", "program us/l", "direct us/l");
-        double primero = 0;
-        for (int i = 0; i < crecimiento.size(); ++i) {
-            const Medida& m = crecimiento[i].medida;
-            const int lineas = (i == 0 ? 5 : i == 1 ? 10 : 20) * LineasPorOrdenPosteo;
-            if (m.fallo) {
-                std::printf("%-32s FAILED: %s\n", qPrintable(m.operacion), qPrintable(m.error));
-                lineal = false;
-                continue;
-            }
-            const double porLinea = 1000.0 * m.programa / lineas;
-            if (i == 0)
-                primero = porLinea;
-            std::printf("%-32s %11.1f %11.1f %13.1f %13.1f\n", qPrintable(m.operacion), m.programa, m.directo,
-                        porLinea, 1000.0 * m.directo / lineas);
-            // Allow for noise: a quarter more per line at four times the size still counts as linear.
-            if (i > 0 && primero > 0 && porLinea > primero * 1.25)
-                lineal = false;
-        }
-        std::printf("growth: %s\n", lineal ? "linear (OK)" : "worse than linear (SLOW)");
-    }
-    if (!cargas.isEmpty()) {
-        std::printf("\nloading cost per line\n");
-        std::printf("%-32s %11s %11s %13s %13s\n", "load", "program ms", "direct ms", "program us/l", "direct us/l");
-        double primero = 0;
-        bool linealCarga = true;
-        for (int i = 0; i < cargas.size(); ++i) {
-            const Medida& m = cargas[i];
-            const int lineas = (i == 0 ? 12 : i == 1 ? 25 : OrdenesCarga) * LineasPorOrdenCarga;
-            if (m.fallo) {
-                std::printf("%-32s FAILED: %s\n", qPrintable(m.operacion), qPrintable(m.error));
-                linealCarga = false;
-                continue;
-            }
-            const double porLinea = 1000.0 * m.programa / lineas;
-            if (i == 0)
-                primero = porLinea;
-            std::printf("%-32s %11.1f %11.1f %13.1f %13.1f\n", qPrintable(m.operacion), m.programa, m.directo,
-                        porLinea, 1000.0 * m.directo / lineas);
-            if (i > 0 && primero > 0 && porLinea > primero * 1.25)
-                linealCarga = false;
-        }
-        std::printf("growth: %s\n", linealCarga ? "linear (OK)" : "worse than linear (SLOW)");
-        lineal = lineal && linealCarga;
-    }
     if (o.conservar)
         std::printf("data kept in %s\n", qPrintable(carpeta.path()));
-    bool todo = lineal;
+    bool todo = crece;
     for (const Medida& m : medidas)
         todo = todo && m.ok();
+    std::printf("\n%s\n", todo ? "all targets met" : "TARGETS MISSED");
     return todo ? 0 : 1;
 }

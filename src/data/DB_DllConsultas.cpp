@@ -214,6 +214,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffecte
     EjecutaComando(SentenciaSQL, RecordsAffected, Lrcs);
 }
 
+void DB_Dll::EjecutaLoteSQL(QString& Lote, const QList<QStringView>& Piezas, long long& RecordsAffected)
+{
+    // Only the plain case takes the pieces: a rewritten text is run as rewritten.
+    if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDeComando(Lote) != Reescritura::QuitaAdmin
+        || Contiene(Lote, QStringLiteral("@Admin_")) || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
+        EjecutaComando(Lote, RecordsAffected, nullptr);
+        return;
+    }
+    CorreComando(gCnn, [&] { gCnn.ExecuteLote(Piezas, RecordsAffected); });
+}
+
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
 {
     const auto err = EjecutaComando(SentenciaSQL, RecordsAffected, Lrcs);

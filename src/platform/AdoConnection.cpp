@@ -208,6 +208,9 @@ void AdoConnection::Impl::olvidaPreparadas()
     for (sqlite3_stmt* st : std::as_const(preparadas))
         sqlite3_finalize(st);
     preparadas.clear();
+    for (sqlite3_stmt* st : std::as_const(consultas))
+        sqlite3_finalize(st);
+    consultas.clear();
 }
 
 void AdoConnection::Impl::cierraBase()
@@ -728,7 +731,262 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     return enValores && !valores.isEmpty();
 }
 
+// "SELECT … FROM …" with the quoted texts after its first FROM (outside
+// parentheses) turned into "?" and listed in order. False for anything else
+// (several statements, comments, parameters, a text right after AS): those
+// are prepared as written.
+bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
+{
+    const char* p = sql.constData();
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+        ++i;
+    if (n - i < 7 || qstrnicmp(p + i, "SELECT", 6) != 0 || esIdent(p[i + 6]))
+        return false;
+    forma.clear();
+    forma.reserve(n);
+    textos.clear();
+    int nivel = 0;
+    bool desdeFrom = false;
+    bool trasAs = false;
+    int tramo = 0;
+    while (i < n) {
+        const char ch = p[i];
+        if (ch == '\'') {
+            int k = i + 1;
+            bool doble = false;
+            for (;;) {
+                if (k >= n)
+                    return false;
+                if (p[k] == '\'') {
+                    if (k + 1 < n && p[k + 1] == '\'') {
+                        doble = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            if (trasAs)
+                return false;
+            if (desdeFrom) {
+                QByteArray t(p + i + 1, k - i - 1);
+                if (doble)
+                    t.replace("''", "'");
+                forma.append(p + tramo, i - tramo);
+                forma += '?';
+                tramo = k + 1;
+                textos << t;
+            }
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[' || ch == '`') {
+            const char cierre = ch == '[' ? ']' : ch;
+            int k = i + 1;
+            while (k < n && p[k] != cierre)
+                ++k;
+            if (k >= n)
+                return false;
+            i = k + 1;
+            trasAs = false;
+            continue;
+        }
+        if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
+            return false;
+        if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+            return false;
+        if (ch == ';') {
+            for (int k = i + 1; k < n; ++k)
+                if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
+                    return false;
+            forma.append(p + tramo, i - tramo);
+            tramo = n;
+            break;
+        }
+        if (esIdent(ch)) {
+            int k = i;
+            while (k < n && esIdent(p[k]))
+                ++k;
+            trasAs = k - i == 2 && qstrnicmp(p + i, "AS", 2) == 0;
+            if (nivel == 0 && k - i == 4 && qstrnicmp(p + i, "FROM", 4) == 0)
+                desdeFrom = true;
+            i = k;
+            continue;
+        }
+        if (ch == '(')
+            ++nivel;
+        else if (ch == ')')
+            --nivel;
+        if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+            trasAs = false;
+        ++i;
+    }
+    if (tramo < n)
+        forma.append(p + tramo, n - tramo);
+    return desdeFrom;
+}
+
 using Sentencia = SqliteDialect::Sentencia;
+
+// A value of an INSERT read straight from the batch text.
+struct ValorRapido {
+    Literal::Tipo tipo;
+    QStringView texto;   // without its quotes
+    bool doble = false;  // holds '' for a quote
+};
+
+inline bool esIdent16(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$'
+        || u >= 0x80;
+}
+
+inline bool esBlanco16(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+}
+
+// "INSERT INTO t (…) VALUES (…)" at `pos` of `t` with plain values only (quoted
+// texts, numbers, and names and calls around them, as NULL or a date's
+// conversion): `fin` past it (and its ";"), `clave` its shape with each value
+// replaced by a mark of its kind, `valores` the values. False for anything
+// else (other statements, INSERT … SELECT, several rows, comments, variables).
+bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, QList<ValorRapido>& valores)
+{
+    const qsizetype n = t.size();
+    if (n - pos < 12 || t.mid(pos, 12).compare(u"INSERT INTO ", Qt::CaseInsensitive) != 0)
+        return false;
+    clave.clear();
+    valores.clear();
+    qsizetype i = pos;
+    qsizetype tramo = pos;
+    // Up to VALUES: names, lists and blanks, no quoted texts.
+    for (;;) {
+        if (i >= n)
+            return false;
+        const QChar ch = t[i];
+        if (ch == u'\'' || ch == u';' || ch == u'@' || ch == u'?' || ch == u'-' || ch == u'/')
+            return false;
+        if (esIdent16(ch)) {
+            qsizetype k = i;
+            while (k < n && esIdent16(t[k]))
+                ++k;
+            const QStringView palabra = t.mid(i, k - i);
+            i = k;
+            if (palabra.compare(u"VALUES", Qt::CaseInsensitive) == 0)
+                break;
+            if (palabra.compare(u"SELECT", Qt::CaseInsensitive) == 0 || palabra.compare(u"EXEC", Qt::CaseInsensitive) == 0)
+                return false;
+            continue;
+        }
+        ++i;
+    }
+    while (i < n && esBlanco16(t[i]))
+        ++i;
+    if (i >= n || t[i] != u'(')
+        return false;
+    int nivel = 0;
+    auto saca = [&](qsizetype desde, qsizetype hasta, char16_t marca, const ValorRapido& v) {
+        clave.append(t.mid(tramo, desde - tramo));
+        clave.append(QChar(marca));
+        tramo = hasta;
+        valores.append(v);
+    };
+    for (;;) {
+        if (i >= n)
+            return false;
+        const QChar ch = t[i];
+        if (ch == u'(') {
+            ++nivel;
+            ++i;
+        } else if (ch == u')') {
+            ++i;
+            if (--nivel == 0)
+                break;
+        } else if (ch == u'\'') {
+            qsizetype k = i + 1;
+            bool doble = false;
+            for (;;) {
+                if (k >= n)
+                    return false;
+                if (t[k] == u'\'') {
+                    if (k + 1 < n && t[k + 1] == u'\'') {
+                        doble = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            saca(i, k + 1, u'\x01', ValorRapido{Literal::Texto, t.mid(i + 1, k - i - 1), doble});
+            i = k + 1;
+        } else if (ch >= u'0' && ch <= u'9') {
+            qsizetype k = i;
+            while (k < n && t[k] >= u'0' && t[k] <= u'9')
+                ++k;
+            bool real = false;
+            if (k < n && t[k] == u'.') {
+                real = true;
+                ++k;
+                while (k < n && t[k] >= u'0' && t[k] <= u'9')
+                    ++k;
+            }
+            if (k < n && (esIdent16(t[k]) || t[k] == u'.'))
+                return false;
+            if (!real && k - i > 18)
+                return false;
+            saca(i, k, real ? u'\x03' : u'\x02', ValorRapido{real ? Literal::Real : Literal::Entero, t.mid(i, k - i)});
+            i = k;
+        } else if (esIdent16(ch)) {
+            qsizetype k = i;
+            while (k < n && esIdent16(t[k]))
+                ++k;
+            if (t.mid(i, k - i).compare(u"SELECT", Qt::CaseInsensitive) == 0)
+                return false;
+            i = k;
+        } else if (ch == u',' || ch == u'+' || ch == u'*' || esBlanco16(ch)) {
+            ++i;
+        } else if (ch == u'-' || ch == u'/') {
+            if (i + 1 < n && (t[i + 1] == u'-' || t[i + 1] == u'*'))
+                return false;
+            ++i;
+        } else {
+            return false;   // variables, parameters, quoted names, anything unusual
+        }
+    }
+    clave.append(t.mid(tramo, i - tramo));
+    qsizetype k = i;
+    while (k < n && esBlanco16(t[k]))
+        ++k;
+    if (k < n && t[k] == u',')
+        return false;   // several rows
+    if (k < n && t[k] == u';')
+        i = k + 1;
+    fin = i;
+    return !valores.isEmpty();
+}
+
+bool MismoValor(const ValorRapido& v, const Literal& l)
+{
+    if (v.tipo != l.tipo)
+        return false;
+    if (v.tipo == Literal::Texto) {
+        QString s = v.texto.toString();
+        if (v.doble)
+            s.replace(QStringLiteral("''"), QStringLiteral("'"));
+        return s.toUtf8() == l.texto;
+    }
+    bool ok = false;
+    if (v.tipo == Literal::Entero)
+        return v.texto.toLongLong(&ok) == l.entero && ok;
+    return v.texto.toDouble(&ok) == l.real && ok;
+}
 
 // One run of a translated batch on SQLite (through the embedded driver or ODBC).
 struct Corrida {
@@ -821,10 +1079,122 @@ struct Corrida {
         return true;
     }
 
+    // An INSERT of ExecuteLote: its values bound straight from the batch text
+    // to the statement prepared for its translated shape. False: the shape
+    // did not prepare; run the statement translated.
+    bool insertRapido(const QByteArray& forma, const QList<ValorRapido>& valores, QStringView sentencia)
+    {
+        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st || sqlite3_bind_parameter_count(st) != valores.size() || sqlite3_column_count(st) != 0
+                || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.preparadas.size() >= 64)
+                c.olvidaPreparadas();
+            c.preparadas.insert(forma, st);
+        }
+        QString conComillas;
+        for (int k = 0; k < valores.size(); ++k) {
+            const ValorRapido& v = valores.at(k);
+            if (v.tipo == Literal::Texto) {
+                if (v.doble) {
+                    conComillas = v.texto.toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+                    sqlite3_bind_text16(st, k + 1, conComillas.utf16(), static_cast<int>(conComillas.size() * 2),
+                                        SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_text16(st, k + 1, v.texto.utf16(), static_cast<int>(v.texto.size() * 2),
+                                        SQLITE_STATIC);
+                }
+            } else if (v.tipo == Literal::Entero) {
+                sqlite3_bind_int64(st, k + 1, v.texto.toLongLong());
+            } else {
+                sqlite3_bind_double(st, k + 1, v.texto.toDouble());
+            }
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), sentencia.toString());
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        afectadas += sqlite3_changes(c.lite);
+        huboDml = true;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
+    // A SELECT of a known shape: its texts bound to the statement prepared for
+    // the shape. False: not such a statement, run it as written.
+    bool consultaPreparada(const QByteArray& b, const Sentencia& s, bool guardaFilas)
+    {
+        if (&s == consultaConRowid)
+            return false;
+        QByteArray forma;
+        QList<QByteArray> textos;
+        if (!FormaDeConsulta(b, forma, textos))
+            return false;
+        return consulta(forma, textos, s.original, guardaFilas);
+    }
+
+    // The SELECT prepared for `forma` with `textos` bound. False: it did not prepare as one query.
+    bool consulta(const QByteArray& forma, const QList<QByteArray>& textos, const QString& original, bool guardaFilas)
+    {
+        sqlite3_stmt* st = c.consultas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) == 0
+                || !sqlite3_stmt_readonly(st) || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.consultas.size() >= 64) {
+                for (sqlite3_stmt* v : std::as_const(c.consultas))
+                    sqlite3_finalize(v);
+                c.consultas.clear();
+            }
+            c.consultas.insert(forma, st);
+        }
+        for (int k = 0; k < textos.size(); ++k)
+            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            auto d = std::make_shared<Datos>();
+            rc = d->leeSqlite(st, rc, QString());
+            if (guardaFilas)
+                ultimo = d;
+        }
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), original);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     void sqlLite(const Sentencia& s, bool guardaFilas)
     {
         const QByteArray b = s.sql.toUtf8();
-        if (insertPreparado(b, s))
+        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas))
             return;
         const char* p = b.constData();
         const char* fin = p + b.size();
@@ -1013,8 +1383,50 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         return d;
     }
 
+    // A lone SELECT of a shape already seen (texts after FROM aside) is not
+    // translated again: its translated shape is run with this one's texts.
+    QByteArray formaOriginal;
+    QList<QByteArray> textosOriginales;
+    const bool conForma = lite && ocultaRowid.isEmpty()
+        && FormaDeConsulta(texto.toUtf8(), formaOriginal, textosOriginales);
+    if (conForma) {
+        const auto it = traducciones.constFind(formaOriginal);
+        if (it != traducciones.constEnd() && !it->isEmpty()) {
+            Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
+            limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
+            struct FinDelLimite {
+                qint64& l;
+                ~FinDelLimite() { l = 0; }
+            } finDelLimite{limiteMs};
+            bool corrio = false;
+            try {
+                corrio = corrida.consulta(*it, textosOriginales, texto, true);
+            } catch (const Corrida::Aborta&) {
+                corrio = true;
+            }
+            if (corrio) {
+                if (!errores.isEmpty()) {
+                    const AdoError& e = errores.Item(0);
+                    throw ErrVB(e.Number, e.Description, e.Source);
+                }
+                return corrida.ultimo;
+            }
+        }
+    }
     const SqliteDialect dialecto(conFunciones, conFunciones);
     SqliteDialect::Resultado r = dialecto.TraduceLote(texto);
+    if (conForma && !traducciones.contains(formaOriginal)) {
+        // Kept only when the translation holds the same texts in the same order.
+        QByteArray formaTraducida;
+        QList<QByteArray> textosTraducidos;
+        if (!r.ok() || r.sentencias.size() != 1 || r.sentencias[0].tipo != Sentencia::Sql
+            || !FormaDeConsulta(r.sentencias[0].sql.toUtf8(), formaTraducida, textosTraducidos)
+            || textosTraducidos != textosOriginales)
+            formaTraducida.clear();
+        if (traducciones.size() >= 256)
+            traducciones.clear();
+        traducciones.insert(formaOriginal, formaTraducida);
+    }
     if (!r.ok()) {
         AdoError e;
         e.Number = ado::DB_E_ERRORSINCOMMAND;
@@ -1054,6 +1466,140 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         throw ErrVB(e.Number, e.Description, e.Source);
     }
     return corrida.ultimo;
+}
+
+void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long long& afectadas)
+{
+    if (!traduce || !lite) {
+        QString texto;
+        for (QStringView p : piezas) {
+            texto += p;
+            texto += QLatin1Char('\r');
+        }
+        ejecuta(texto, afectadas, false);
+        return;
+    }
+    exigeAbierta();
+    errores.Clear();
+    verificaArchivo();
+    afectadas = -1;
+    const SqliteDialect dialecto(conFunciones, conFunciones);
+    const auto aSqlite = [&](QStringView texto) {
+        SqliteDialect::Resultado r = dialecto.TraduceLote(texto.toString());
+        if (!r.ok()) {
+            AdoError e;
+            e.Number = ado::DB_E_ERRORSINCOMMAND;
+            e.SQLState = QStringLiteral("42000");
+            e.NativeError = 0;
+            e.Source = fuente();
+            e.Description = QStringLiteral("La sentencia no se puede ejecutar en la base embebida (%1): %2")
+                                .arg(r.error, r.sentenciaConError);
+            falla(e);
+        }
+        return r.sentencias;
+    };
+    // The translated shape of an INSERT's shape, found by translating its first
+    // statement: kept only when the translation holds the same values in the
+    // same order, so that binding the values of the next ones is the same as
+    // translating them.
+    if (formasRapidas.size() > 256)
+        formasRapidas.clear();
+    const auto forma = [&](QStringView sentencia, const QString& clave, const QList<ValorRapido>& valores) {
+        auto it = formasRapidas.constFind(clave);
+        if (it != formasRapidas.constEnd())
+            return !it->isEmpty();
+        QByteArray f;
+        const QList<Sentencia> l = aSqlite(sentencia);
+        QByteArray traducida;
+        QList<Literal> literales;
+        if (l.size() == 1 && l[0].tipo == Sentencia::Sql
+            && FormaDeInsert(l[0].sql.toUtf8(), traducida, literales) && literales.size() == valores.size()) {
+            bool iguales = true;
+            for (int k = 0; iguales && k < valores.size(); ++k)
+                iguales = MismoValor(valores[k], literales[k]);
+            if (iguales)
+                f = traducida;
+        }
+        formasRapidas.insert(clave, f);
+        return !f.isEmpty();
+    };
+
+    // Everything is translated before anything runs, as for a whole batch:
+    // a statement the dialect refuses leaves the database untouched.
+    struct Parte {
+        QStringView rapidas;          // INSERTs of known shapes, one after another
+        QList<Sentencia> traducidas;  // or: translated statements
+    };
+    QList<Parte> partes;
+    QString clave;
+    QList<ValorRapido> valores;
+    for (QStringView p : piezas) {
+        const qsizetype n = p.size();
+        qsizetype i = 0;
+        qsizetype desde = -1;
+        const auto cierra = [&](qsizetype hasta) {
+            if (desde >= 0)
+                partes.append(Parte{p.mid(desde, hasta - desde), {}});
+            desde = -1;
+        };
+        for (;;) {
+            while (i < n && esBlanco16(p[i]))
+                ++i;
+            if (i >= n)
+                break;
+            qsizetype fin = 0;
+            if (InsertRapido(p, i, fin, clave, valores)) {
+                if (forma(p.mid(i, fin - i), clave, valores)) {
+                    if (desde < 0)
+                        desde = i;
+                    i = fin;
+                    continue;
+                }
+                cierra(i);
+                partes.append(Parte{{}, aSqlite(p.mid(i, fin - i))});
+                i = fin;
+                continue;
+            }
+            cierra(i);
+            partes.append(Parte{{}, aSqlite(p.mid(i))});
+            i = n;
+        }
+        cierra(n);
+    }
+
+    Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
+    limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
+    struct FinDelLimite {
+        qint64& l;
+        ~FinDelLimite() { l = 0; }
+    } finDelLimite{limiteMs};
+    try {
+        for (const Parte& parte : std::as_const(partes)) {
+            if (parte.rapidas.isNull()) {
+                corrida.lista(parte.traducidas);
+                continue;
+            }
+            const QStringView t = parte.rapidas;
+            qsizetype i = 0;
+            while (i < t.size()) {
+                while (i < t.size() && esBlanco16(t[i]))
+                    ++i;
+                qsizetype fin = 0;
+                if (i >= t.size() || !InsertRapido(t, i, fin, clave, valores))
+                    break;
+                const QStringView sentencia = t.mid(i, fin - i);
+                if (!corrida.insertRapido(formasRapidas.value(clave), valores, sentencia))
+                    corrida.lista(aSqlite(sentencia));
+                i = fin;
+            }
+        }
+    } catch (const Corrida::Aborta&) {
+    }
+    afectadas = corrida.huboDml ? corrida.afectadas : -1;
+    if (!errores.isEmpty()) {
+        const AdoError& e = errores.Item(0);
+        throw ErrVB(e.Number, e.Description, e.Source);
+    }
 }
 
 void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
@@ -1465,6 +2011,11 @@ AdoRecordset AdoConnection::Execute(const QString& CommandText, long long& Recor
     }
     rs.d->estado = ado::adStateClosed;
     return rs;
+}
+
+void AdoConnection::ExecuteLote(const QList<QStringView>& Piezas, long long& RecordsAffected)
+{
+    d->ejecutaLote(Piezas, RecordsAffected);
 }
 
 AdoRecordset AdoConnection::Execute(const QString& CommandText)

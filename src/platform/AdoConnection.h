@@ -65,6 +65,12 @@ public:
     // one is thrown once the batch has ended.
     AdoRecordset Execute(const QString& CommandText, long long& RecordsAffected, long long Options = -1);
     AdoRecordset Execute(const QString& CommandText);
+    // A batch handed over as its pieces, in order: each a whole statement or
+    // whole statements, the batch being the pieces joined by line breaks. The
+    // embedded database runs its INSERT … VALUES statements of plain values
+    // straight from the pieces, each shape translated and prepared once; the
+    // rest as Execute does. Other connections run the joined text.
+    void ExecuteLote(const QList<QStringView>& Piezas, long long& RecordsAffected);
 
     // Transactions; BeginTrans gives the nesting level (1). Errors: 3704 when closed,
     // 3219-style errors when committing without a transaction.

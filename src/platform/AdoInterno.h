@@ -25,7 +25,7 @@ struct AdoField::Datos {
     QList<long long> tamanos;
     std::vector<LecturaColumna> lecturas;
     QHash<QString, int> indice;   // lower-case name → column
-    QHash<QString, int> exacto;   // name as the query gives it → column (no case folding per read)
+    mutable QHash<QString, int> exacto;   // name as the query gives it, or as a reader spelt it → column
     int ncols = 0;
     std::vector<QVariant> valores; // row after row
     long long nfilas = 0;
@@ -83,6 +83,15 @@ struct AdoConnection::Impl {
     // parameters): a report of thousands of lines compiles its insert, and the
     // triggers it fires, once.
     QHash<QByteArray, sqlite3_stmt*> preparadas;
+    // ExecuteLote: an INSERT's shape as the program writes it (values marked by
+    // kind) → its translated shape with parameters; empty: translate each one.
+    QHash<QString, QByteArray> formasRapidas;
+    // SELECT statements prepared once per shape: the quoted texts after the
+    // first FROM bound as parameters (the select list keeps its own, so the
+    // columns keep their names). A load of many orders reads many rows this way.
+    QHash<QByteArray, sqlite3_stmt*> consultas;
+    // A lone SELECT's shape as the program writes it → its translated shape (empty: translate each one).
+    QHash<QByteArray, QByteArray> traducciones;
 
     ~Impl();
     void cierraBase();
@@ -92,6 +101,7 @@ struct AdoConnection::Impl {
     // `errores`, and the first one is thrown as ErrVB at the end.
     std::shared_ptr<AdoField::Datos> ejecuta(const QString& texto, long long& afectadas, bool esConsulta,
                                              const QString& ocultaRowid = QString());
+    void ejecutaLote(const QList<QStringView>& piezas, long long& afectadas);
     void inicia();
     void confirma();
     void deshace();

@@ -119,8 +119,14 @@ int Datos::columna(const QString& nombre) const
     if (e != exacto.constEnd())
         return e.value();
     const auto it = indice.constFind(nombre.toLower());
-    if (it != indice.constEnd())
+    if (it != indice.constEnd()) {
+        // A reader keeps its spelling from row to row: in a result of many rows the
+        // next reading is found without folding (the names are shared by the
+        // results of one shape; a result of a few rows does not copy them).
+        if (nfilas > 32 && exacto.size() < 4 * indice.size() + 16)
+            exacto.insert(nombre, it.value());
         return it.value();
+    }
     const QString limpio = nombre.trimmed().toLower();
     const auto it2 = indice.constFind(limpio);
     return it2 != indice.constEnd() ? it2.value() : -1;
@@ -277,8 +283,17 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
     case LecturaColumna::Fecha:
         if (clase == SQLITE_TEXT) {
             const QString s = texto();
+            // Rows of one reading repeat their dates; a date is built once per text.
+            thread_local QHash<QString, QVariant> leidas;
+            const auto hecha = leidas.constFind(s);
+            if (hecha != leidas.constEnd())
+                return *hecha;
             const QDateTime f = FuncionesSqlite::LeeFecha(QVariant(s));
-            return f.isValid() ? QVariant(f) : QVariant(s);
+            const QVariant v = f.isValid() ? QVariant(f) : QVariant(s);
+            if (leidas.size() >= 256)
+                leidas.clear();
+            leidas.insert(s, v);
+            return v;
         }
         if (clase == SQLITE_INTEGER || clase == SQLITE_FLOAT)
             return QVariant(FuncionesSqlite::LeeFecha(QVariant(sqlite3_column_double(st, col))));

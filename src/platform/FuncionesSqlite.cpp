@@ -366,6 +366,19 @@ QDateTime FuncionesSqlite::LeeFecha(const QVariant& valor, int estilo)
     if (resto.startsWith(u'T'))
         resto = resto.mid(1);
     QTime t(0, 0);
+    // The stored form "HH:mm:ss[.zzz]" is read by hand: a list of many orders reads thousands of dates.
+    const auto dig = [&resto](int i) { return resto[i] >= u'0' && resto[i] <= u'9' ? resto[i].unicode() - u'0' : -1; };
+    const auto dos = [&dig](int i) { return dig(i) < 0 || dig(i + 1) < 0 ? -1 : dig(i) * 10 + dig(i + 1); };
+    if ((resto.size() == 8 || (resto.size() == 12 && resto[8] == u'.')) && resto[2] == u':' && resto[5] == u':'
+        && dos(0) >= 0 && dos(3) >= 0 && dos(6) >= 0) {
+        int ms = 0;
+        if (resto.size() == 12)
+            ms = dig(9) < 0 || dos(10) < 0 ? -1 : dig(9) * 100 + dos(10);
+        if (ms >= 0 && QTime::isValid(dos(0), dos(3), dos(6), ms)) {
+            t = QTime(dos(0), dos(3), dos(6), ms);
+            resto.clear();
+        }
+    }
     if (!resto.isEmpty()) {
         static const char* formatos[] = {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"};
         t = QTime();

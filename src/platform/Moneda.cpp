@@ -40,6 +40,9 @@ Moneda Moneda::desdeDouble(double valor)
         desborda();
     if (std::fabs(valor) >= 1e15)
         desborda();
+    // A whole number needs no rounding to digits (most quantities are).
+    if (valor == std::trunc(valor))
+        return desdeEntero(static_cast<long long>(valor));
     // 15 significant digits keep 0,1 as 0,1 and 2,00005 as written.
     const auto m = desdeInvariante(QString::number(valor, 'g', 15));
     if (!m)

@@ -11,11 +11,15 @@
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
+#include "posting/GrillasDetalle.h"
+#include "platform/MSFlexGrid.h"
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
 #include <QHash>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,12 +70,16 @@ void GrabacionInforme::ActualizarDatos()
             seguir = Ejecuta();
             break;
         } catch (const ErrVB& e) {
+            mLote.clear();   // no batch was finished
+            mPiezas.clear();
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
             if (r != vb::vbRetry)
                 return;
         } catch (const std::exception& e) {
+            mLote.clear();
+            mPiezas.clear();
             const int r = Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
@@ -93,6 +101,7 @@ bool GrabacionInforme::Ejecuta()
     QString letra = c.Texto(QStringLiteral("LETRA"));
     mLote.clear();
     mOrdenes.clear();
+    mPiezas.clear();
 
     // 1. Number.
     if (!Utilidades::EsNumerico(suc)) {
@@ -127,20 +136,42 @@ bool GrabacionInforme::Ejecuta()
     // 3, 4. The stock grid and the walk.
     c.mCmnCptes().InicializaGrids(nullptr, c.MsFlexGridStock, nullptr, nullptr, c.txtEditStock, nullptr, c.ventana,
                                   QStringLiteral("IR"), nullptr);
+    // 5. The batch runs to megabytes: the walk writes its statements straight
+    // into it, once, and it is tested for emptiness without a copy (only line
+    // breaks and blanks).
+    QString& cuerpo = mLote;
+    {
+        // Room for about a kilobyte per stock row (one per line, one per serial)
+        // taken at once: growing a text of megabytes step by step holds two
+        // copies of it at each step.
+        const MSFlexGrid& g = *c.MSFlexGrid1;
+        qsizetype filas = 0;
+        for (int r = 1; r < g.Rows(); ++r)
+            filas += 4 + g.TextMatrix(r, GrillasDetalle::cNroSerie).count(QLatin1Char('|'));
+        cuerpo.reserve(4096 + filas * 1024);
+    }
+    const auto pieza = [&](const QString& s) {
+        mPiezas.append({cuerpo.size(), s.size()});
+        cuerpo += s;
+    };
+    pieza(QStringLiteral("BEGIN TRANSACTION "));
+    cuerpo += CR + CR;
+    const qsizetype inicio = cuerpo.size();
     ScriptRecepcion script(c);
+    script.Destino = &mLote;
+    script.DestinoPiezas = &mPiezas;
     if (!script.ArmaScriptRecepcion()) {
+        mLote.clear();
+        mPiezas.clear();
         *c.mError = true;
         return false;
     }
-
     mOrdenes = script.Ordenes;
-
-    // 5. Join.
-    QString cuerpo;
-    for (const QString& s : script.Sentencias)
-        cuerpo += CR + s;
-    QString sinCR = cuerpo;
-    if (vb::Trim(sinCR.remove(QLatin1Char('\r'))).isEmpty()) {
+    const bool vacio = std::all_of(cuerpo.cbegin() + inicio, cuerpo.cend(),
+                                   [](QChar ch) { return ch == u'\r' || ch == u' '; });
+    if (vacio) {
+        mLote.clear();
+        mPiezas.clear();
         *c.mError = true;
         op.MsgBox(QStringLiteral("No se detectaron movimientos.") + CRLF
                       + QStringLiteral("Imposible generar el Informe de Recepción."),
@@ -154,7 +185,8 @@ bool GrabacionInforme::Ejecuta()
     const QString siguiente = QString::number(static_cast<long long>(vb::Val(nro)) + 1);
     ast::ActualizaNumeracionComprobante(tc, QStringLiteral("STOCK"), suc, siguiente, letra, true, numeracion, true,
                                         false);
-    cuerpo += CRLF + numeracion;
+    cuerpo += CRLF;
+    pieza(numeracion);
 
     // 7. Orders left short.
     if (script.Faltante) {
@@ -169,14 +201,16 @@ bool GrabacionInforme::Ejecuta()
                          vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN"))
                    == vb::vbYes) {
             cuerpo += CRLF;
-            for (const QString& e : script.OrdenesCortas)
-                cuerpo += CRLF + SentenciaCierre(e);
+            for (const QString& e : script.OrdenesCortas) {
+                cuerpo += CRLF;
+                pieza(SentenciaCierre(e));
+            }
         }
     }
 
     // 8. Run.
     mIdInforme = suc + nro + letra;
-    mLote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + cuerpo + CR;
+    cuerpo += CR;
     return true;
 }
 
@@ -335,8 +369,18 @@ bool GrabacionInforme::Corre()
             return false;
         }
         if (abierta) {
+            // The server gets the batch text; the embedded database takes its
+            // statements as they were joined, without reading the text again.
+            // The opening statement has run already.
             QString lote = mLote.startsWith(apertura) ? mLote.mid(apertura.size()) : mLote;
-            db.EjecutaConsultaSQL(lote, afectados);
+            QList<QStringView> piezas;
+            piezas.reserve(mPiezas.size());
+            for (const auto& [desde, largo] : std::as_const(mPiezas)) {
+                const QStringView p = QStringView(mLote).mid(desde, largo);
+                if (desde != 0 || p != apertura)
+                    piezas.append(p);
+            }
+            db.EjecutaLoteSQL(lote, piezas, afectados);
         }
     } catch (const ErrVB& e) {
         // A failure the provider did not list still fails the batch.

@@ -7,6 +7,8 @@
 //
 // Outcome in the window's flags: mError false only after a good commit;
 // mNumeroDuplicado when the server refused the number as already used.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,7 @@ private:
     ContextoRecepcion& c;
     bool mEnCurso = false;
     QString mLote;
+    QList<QPair<qsizetype, qsizetype>> mPiezas;   // its statements: where each starts in it, and its length
     QString mIdInforme;
     QStringList mOrdenes;   // the orders of the batch
 };

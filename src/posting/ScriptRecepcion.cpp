@@ -74,10 +74,21 @@ void ScriptRecepcion::LayoutStock()
                                   QStringLiteral("IR"), nullptr);
 }
 
+void ScriptRecepcion::Agrega(const QString& sentencia)
+{
+    if (!Destino) {
+        Sentencias << sentencia;
+        return;
+    }
+    *Destino += QLatin1Char('\r');
+    DestinoPiezas->append({Destino->size(), sentencia.size()});
+    *Destino += sentencia;
+}
+
 void ScriptRecepcion::SentenciaDeposito()
 {
-    Sentencias << QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '") + Dentro(mDeposito)
-                      + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE ='") + Dentro(mOrden) + QStringLiteral("'");
+    Agrega(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '") + Dentro(mDeposito)
+                      + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE ='") + Dentro(mOrden) + QStringLiteral("'"));
 }
 
 QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
@@ -295,22 +306,31 @@ bool ScriptRecepcion::GrabaOrden()
     QString motivo = *c.mMotivoStock;
     QString loteFijo;
     const QString fecha = c.Texto(QStringLiteral("FECHA"));
+    // The stock engine appends its statements: straight to the batch when there is one.
+    qsizetype desde = 0;
+    if (Destino) {
+        *Destino += QLatin1Char('\r');
+        desde = Destino->size();
+    }
     c.mCmnCptes().ActualizaStock(*c.MsFlexGridStock, QStringLiteral("IR"), mIdInforme, mComplemento, fecha, deposito,
-                                 destino, motivo, tc, orden, false, cuenta, true, sql, *c.mError,
+                                 destino, motivo, tc, orden, false, cuenta, true, Destino ? *Destino : sql, *c.mError,
                                  QStringLiteral("Null"), loteFijo, QString(), QString(), 0, false, QString(), 0,
                                  QStringLiteral("   1"), Moneda(1));
-    Sentencias << sql;
+    if (Destino)
+        DestinoPiezas->append({desde, Destino->size() - desde});
+    else
+        Sentencias << sql;
     if (*c.mError) {
         ModGlobal::gProgreso().Cierra();
         return false;
     }
-    Sentencias << QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=") + LiteralFecha(fecha)
-                      + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("'");
-    Sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|") + Dentro(mIdInforme)
-                      + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("' ");
-    Sentencias << QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(ConceptoDeOrden(mOrden).left(50))
-                      + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
-                      + QStringLiteral("'");
+    Agrega(QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=") + LiteralFecha(fecha)
+           + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("'"));
+    Agrega(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|") + Dentro(mIdInforme)
+           + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("' "));
+    Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(ConceptoDeOrden(mOrden).left(50))
+           + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
+           + QStringLiteral("'"));
     LayoutStock();
     return true;
 }

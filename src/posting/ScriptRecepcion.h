@@ -5,6 +5,8 @@
 // order's own statements: reception depot, reception date, line state and
 // the order's concept on its stock rows. Notes the orders received short.
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,13 @@ public:
     bool ArmaScriptRecepcion();
 
     // The results of the walk.
-    QStringList Sentencias;    // in the order they must run
+    QStringList Sentencias;    // in the order they must run (empty when written to Destino)
+    // When set, each statement is written straight after Destino's text,
+    // following a "\r", as joining Sentencias would, and where it starts and
+    // its length are added to DestinoPiezas: a report of thousands of rows is
+    // then held once.
+    QString* Destino = nullptr;
+    QList<QPair<qsizetype, qsizetype>>* DestinoPiezas = nullptr;
     QStringList OrdenesCortas; // "0"/"1" + order id
     bool Faltante = false;
 
@@ -53,6 +61,7 @@ private:
         int lineas = 0;
     };
 
+    void Agrega(const QString& sentencia);
     void SentenciaDeposito();
     void CopiaFilaAStock(int fila);
     bool GrabaOrden();

@@ -4,6 +4,10 @@
 #include "platform/AdoRecordset.h"
 #include "platform/Utilidades.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 QString Lit(const QString& v)
 {
@@ -44,7 +48,10 @@ QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
     const QDateTime fecha = modo == Modo::Proveedor ? f.FechaServidor : QDateTime(f.FechaServidor.date(), QTime(0, 0));
 
     QString s = QStringLiteral("SELECT ") + (tope ? QStringLiteral("TOP 100 ") : QString())
-        + QStringLiteral("* FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ") + LiteralFecha(fecha)
+        // The columns the list shows: a branch may hold a hundred thousand open orders.
+        + QStringLiteral("TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, VENCIMIENTO, IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE "
+                         "FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ")
+        + LiteralFecha(fecha)
         + Abiertas();
     switch (modo) {
     case Modo::SucursalLetra:
@@ -66,6 +73,59 @@ QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
         break;
     }
     return s;
+}
+
+QString ConsultaOrdenesOC::SentenciaLineasDeCandidatas(const Filtro& f)
+{
+    if (ModoDe(f) != Modo::SucursalLetra)
+        return QString();
+    QString candidatas = SentenciaCandidatas(f);
+    candidatas.replace(QRegularExpression(QStringLiteral("^SELECT .* FROM C_MV_CPTE ")),
+                       QStringLiteral("SELECT IDCOMPROBANTE FROM C_MV_CPTE "));
+    return QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS  "
+                          "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE IN (")
+        + candidatas + QLatin1Char(')');
+}
+
+bool ConsultaOrdenesOC::LineasPorOrden::Numero(const QString& id, qint64& n)
+{
+    if (id.size() != 13)
+        return false;
+    n = 0;
+    for (int i = 0; i < 12; ++i) {
+        const char16_t c = id[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    n = n * 65536 + QChar(id[12]).toUpper().unicode();
+    return true;
+}
+
+ConsultaOrdenesOC::LineasPorOrden::LineasPorOrden(AdoRecordset& Lineas)
+{
+    mPorNumero.reserve(static_cast<qsizetype>(std::max<long long>(0, Lineas.RecordCount())));
+    while (!Lineas.EOF_()) {
+        const QString id = Utilidades::NzTexto(Lineas.Valor(0)).trimmed();
+        qint64 n = 0;
+        LineasDeOrden& l = Numero(id, n) ? mPorNumero[n] : mPorTexto[id.toUpper()];
+        l.estados.append(Lineas.Valor(3));
+        if (!l.pendiente)
+            l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
+        Lineas.MoveNext();
+    }
+}
+
+const ConsultaOrdenesOC::LineasDeOrden* ConsultaOrdenesOC::LineasPorOrden::Busca(const QString& IdComprobante) const
+{
+    const QString id = IdComprobante.trimmed();
+    qint64 n = 0;
+    if (Numero(id, n)) {
+        const auto it = mPorNumero.constFind(n);
+        return it == mPorNumero.constEnd() ? nullptr : &*it;
+    }
+    const auto it = mPorTexto.constFind(id.toUpper());
+    return it == mPorTexto.constEnd() ? nullptr : &*it;
 }
 
 QString ConsultaOrdenesOC::SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo)

@@ -5,6 +5,7 @@
 // the pending test over an order's lines. Every value typed by the operator
 // or read from the database enters the text as a quoted literal.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,10 @@ public:
     // Candidate orders of a pending-order load: open, unexpired, not closed,
     // blocked or finished; at most 100 in the supplier modes.
     static QString SentenciaCandidatas(const Filtro& f);
+    // What the pending test reads of the lines of every candidate order, in
+    // one statement; empty when the mode lists few orders (at most 100), whose
+    // lines are read order by order.
+    static QString SentenciaLineasDeCandidatas(const Filtro& f);
     // All lines of one voucher.
     static QString SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo = true);
     // The first rows of a stored receiving report (one per source order).
@@ -47,6 +52,24 @@ public:
     static bool LineaPendiente(const QVariant& Cantidad, const QVariant& Recepcionado);
     // Walks the lines from the current row until one is pending.
     static bool HayLineaPendiente(AdoRecordset& Lineas);
+    // The lines of many orders (IDCOMPROBANTE, CANTIDAD, RECEPCIONADO,
+    // CONTROLADOPOR), grouped by order, letter case and blanks around the id aside.
+    struct LineasDeOrden {
+        QList<QVariant> estados;   // CONTROLADOPOR of every line
+        bool pendiente = false;    // some line is pending
+    };
+    class LineasPorOrden {
+    public:
+        explicit LineasPorOrden(AdoRecordset& Lineas);
+        const LineasDeOrden* Busca(const QString& IdComprobante) const;
+
+    private:
+        // A branch holds a hundred thousand orders: ids of 12 digits and a
+        // letter are kept as numbers, any other id by its text.
+        static bool Numero(const QString& id, qint64& n);
+        QHash<qint64, LineasDeOrden> mPorNumero;
+        QHash<QString, LineasDeOrden> mPorTexto;
+    };
     // The CONTROLADOPOR of every line, from the current row (the recordset is left at its end).
     static QList<QVariant> EstadosDeLineas(AdoRecordset& Lineas);
 };

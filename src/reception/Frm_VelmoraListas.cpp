@@ -144,6 +144,10 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             progresoAbierto = true;
         });
         AdoRecordset ordenes;
+        // Every branch order's lines in one statement; the per-order reading is for the modes of 100 orders.
+        std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
+        bool hayLineasDeTodas = false;
+        LayoutListaOC::Vistos vistos;
         paso([&] {
             ConsultaOrdenesOC::Filtro f;
             f.Proveedor = proveedor;
@@ -154,6 +158,16 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             f.Deposito = TextoCampo(QStringLiteral("IdDeposito"));
             f.FechaServidor = ModGlobal::FechaServidor();
             db.AbrirRecordset(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
+            const QString todas = ConsultaOrdenesOC::SentenciaLineasDeCandidatas(f);
+            if (!todas.isEmpty()) {
+                AdoRecordset lineas;
+                db.AbrirRecordset(todas, lineas, &db.gCnn);
+                if (lineas.State() == ado::adStateOpen) {
+                    lineasDeTodas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(lineas);
+                    hayLineasDeTodas = true;
+                }
+                db.CierraRecordset(lineas);
+            }
         });
         while (!dejar && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
             AdoRecordset lineas;
@@ -161,25 +175,39 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             bool detener = false;
             paso([&] {
                 id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+                if (hayLineasDeTodas)
+                    return;
                 db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
                                                                      id),
                                   lineas, &db.gCnn);
             });
             paso([&] {
-                if (lineas.State() != ado::adStateOpen || lineas.EOF_())
-                    return;  // an order without lines is not listed
-                if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                const ConsultaOrdenesOC::LineasDeOrden* deTodas = nullptr;
+                if (hayLineasDeTodas) {
+                    deTodas = lineasDeTodas->Busca(id);
+                    if (!deTodas)
+                        return;  // an order without lines is not listed
+                } else if (lineas.State() != ado::adStateOpen || lineas.EOF_()) {
+                    return;
+                }
+                if (EstadoLineaOC::AlgunaEnColectora(deTodas ? deTodas->estados
+                                                             : ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
                     if (!lblTab1->text().contains(QStringLiteral("Con registros en colectora"), Qt::CaseInsensitive))
                         lblTab1->setText(lblTab1->text() + QStringLiteral(" (Con registros en Colectora)"));
                     return;
                 }
                 if (!IdOrden.isEmpty() && MarcaOrdenEnLista(id))
                     return;
-                lineas.MoveFirst();
-                if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
-                    return;
+                if (deTodas) {
+                    if (!deTodas->pendiente)
+                        return;
+                } else {
+                    lineas.MoveFirst();
+                    if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
+                        return;
+                }
                 ListItem* item = LvwOC->ListItemsAdd();
-                LayoutListaOC::LlenaItem(*item, ordenes, false);
+                LayoutListaOC::LlenaItem(*item, ordenes, false, &vistos);
                 item->setChecked(!IdOrden.isEmpty() ? true : chkTodos->isChecked());
             });
             paso([&] {
@@ -194,7 +222,8 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 return;
             }
             paso([&] { op.ProcesaEventos(); });
-            paso([&] { db.CierraRecordset(lineas); });
+            if (!hayLineasDeTodas)
+                paso([&] { db.CierraRecordset(lineas); });
             paso([&] { ordenes.MoveNext(); });
         }
         if (dejar)

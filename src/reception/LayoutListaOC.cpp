@@ -39,23 +39,64 @@ void LayoutListaOC::ConfiguraColumnas(ListView& Lista)
     Lista.ColumnHeadersAdd(QStringLiteral("Importe"), 2000);
 }
 
-void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro)
+void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro, Vistos* vistos)
 {
+    const auto buscaUnaVez = [vistos](QHash<QString, QString> LayoutListaOC::Vistos::*cache, const QString& tabla,
+                                      const QString& valor, const QString& devuelto, const QString& clave) {
+        if (!vistos)
+            return Busca(tabla, valor, devuelto, clave);
+        QHash<QString, QString>& h = vistos->*cache;
+        auto it = h.constFind(valor);
+        if (it == h.constEnd())
+            it = h.insert(valor, Busca(tabla, valor, devuelto, clave));
+        return *it;
+    };
+    // Within one listing the rows come from one recordset: each column is found by its name once.
+    const auto Campo = [vistos](const AdoRecordset& rs, const char* nombre) {
+        if (!vistos)
+            return ::Campo(rs, nombre);
+        auto it = vistos->columnas.constFind(nombre);
+        if (it == vistos->columnas.constEnd())
+            it = vistos->columnas.insert(nombre, rs.Fields().IndiceDe(QString::fromLatin1(nombre)));
+        if (*it < 0)
+            return ::Campo(rs, nombre);
+        const QVariant v = rs.Valor(*it);
+        if (v.typeId() != QMetaType::QDateTime)
+            return Utilidades::NzTexto(v);
+        // Orders share their dates: each one is written once per listing.
+        const QDateTime f = v.toDateTime();
+        const qint64 clave = f.date().toJulianDay() * 86400000LL + f.time().msecsSinceStartOfDay();
+        auto hecha = vistos->fechas.constFind(clave);
+        if (hecha == vistos->fechas.constEnd())
+            hecha = vistos->fechas.insert(clave, Utilidades::NzTexto(v));
+        return *hecha;
+    };
+    const auto importe = [vistos](const QString& texto) {
+        const auto formatea = [&texto] {
+            return ModGlobal::FmtMoneda(texto, static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
+                                        false);
+        };
+        if (!vistos)
+            return formatea();
+        auto it = vistos->importes.constFind(texto);
+        if (it == vistos->importes.constEnd())
+            it = vistos->importes.insert(texto, formatea());
+        return *it;
+    };
     Item.setText(QString());
     Item.setSubItems(colTC, Campo(Orden, "TC"));
     Item.setSubItems(colNumero, Campo(Orden, "IdComprobante"));
     const QString cuenta = Campo(Orden, "Cuenta");
     Item.setSubItems(colProveedor, cuenta);
     Item.setSubItems(colRazonSocial, RazonSocialDelMaestro
-                                         ? Busca(QStringLiteral("VT_PROVEEDORES"), cuenta, QStringLiteral("RAZON_SOCIAL"),
-                                                 QStringLiteral("CODIGO"))
+                                         ? buscaUnaVez(&Vistos::razones, QStringLiteral("VT_PROVEEDORES"), cuenta,
+                                                       QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"))
                                          : Campo(Orden, "Nombre"));
     Item.setSubItems(colFecha, Campo(Orden, "Fecha"));
     Item.setSubItems(colVencimiento, Campo(Orden, "Vencimiento"));
-    Item.setSubItems(colMotivo, Busca(QStringLiteral("V_TA_MOTIVOCPRA"), Campo(Orden, "idmotivocpravta"),
-                                      QStringLiteral("DESCRIPCION"), QStringLiteral("IDMOTIVOCPRA")));
+    Item.setSubItems(colMotivo, buscaUnaVez(&Vistos::motivos, QStringLiteral("V_TA_MOTIVOCPRA"),
+                                            Campo(Orden, "idmotivocpravta"), QStringLiteral("DESCRIPCION"),
+                                            QStringLiteral("IDMOTIVOCPRA")));
     Item.setSubItems(colConcepto, Campo(Orden, "comentarios"));
-    Item.setSubItems(colImporte, ModGlobal::FmtMoneda(Campo(Orden, "Importe"),
-                                                      static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
-                                                      false));
+    Item.setSubItems(colImporte, importe(Campo(Orden, "Importe")));
 }

@@ -3,6 +3,7 @@
 // orders and orders held in the collector) and the filling of one item from
 // a purchase-order row. The item's own text stays empty: its column holds
 // only the check box.
+#include <QHash>
 #include <QString>
 
 class AdoRecordset;
@@ -21,5 +22,14 @@ public:
     // Fills the item from the order row at the current position. Supplier
     // name: the order's own Nombre for the pending list, the supplier
     // master's for the viewing mode and the collector list.
-    static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro);
+    // `Vistos`: the names already looked up in this listing (orders share them).
+    struct Vistos {
+        QHash<QString, QString> motivos;
+        QHash<QString, QString> razones;
+        QHash<const char*, int> columnas;   // of the listing's one recordset
+        QHash<qint64, QString> fechas;      // dates as shown
+        QHash<QString, QString> importes;   // amounts as shown
+    };
+    static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro,
+                          Vistos* Vistos = nullptr);
 };

@@ -14,6 +14,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "platform/AdoInterno.h"
+#include "startup/ModGlobal.h"
+
+#include <sqlite3.h>
+
 namespace {
 QStringList Numeros(const ListView* l)
 {
@@ -304,4 +309,35 @@ TEST_F(ListaOrdenes, SinDepositoNoSeSaleDeLaPrimeraSolapa)
     v.SSTab1->setCurrentIndex(1);
     EXPECT_EQ(v.SSTab1->currentIndex(), 0);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe ingresar un depósito."));
+}
+
+// A branch's listing reads its orders' lines, and what orders share (reason,
+// dates, amounts), once per listing: ten times the orders, the same statements.
+TEST_F(ListaOrdenes, LaListaDeUnaSucursalNoLeeOrdenPorOrden)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    const auto sentencias = [&](int ordenes) {
+        EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; DELETE FROM C_MV_CPTE;")));
+        for (int i = 0; i < ordenes; ++i) {
+            const QString id = QStringLiteral("0001%1X").arg(100 + i, 8, 10, QLatin1Char('0'));
+            orden(id);
+            linea(id, 1, QStringLiteral("5"), i % 2 ? QStringLiteral("5") : QStringLiteral("1"));
+        }
+        int n = 0;
+        sqlite3_trace_v2(
+            ModGlobal::gDB().gCnn.impl()->lite, SQLITE_TRACE_STMT,
+            [](unsigned, void* c, void*, void* x) {
+                const char* texto = static_cast<const char*>(x);
+                if (!(texto && texto[0] == '-' && texto[1] == '-'))
+                    ++*static_cast<int*>(c);
+                return 0;
+            },
+            &n);
+        v.cmdCargar_Click();
+        sqlite3_trace_v2(ModGlobal::gDB().gCnn.impl()->lite, 0, nullptr, nullptr);
+        EXPECT_EQ(v.LvwOC->ListItemsCount(), ordenes / 2);
+        return n;
+    };
+    const int pocas = sentencias(4);
+    EXPECT_EQ(sentencias(40), pocas);
 }
