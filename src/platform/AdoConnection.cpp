@@ -2015,6 +2015,13 @@ AdoRecordset AdoConnection::Execute(const QString& CommandText, long long& Recor
 
 void AdoConnection::ExecuteLote(const QList<QStringView>& Piezas, long long& RecordsAffected)
 {
+    if (RegistroSentencias::activo()) {
+        // Recorded as the batch the server would get, one statement a line.
+        QString lote;
+        for (const QStringView& p : Piezas)
+            lote.append(p).append(QStringLiteral("\r\n"));
+        RegistroSentencias::anota(lote);
+    }
     d->ejecutaLote(Piezas, RecordsAffected);
 }
 
