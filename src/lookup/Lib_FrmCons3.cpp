@@ -826,6 +826,9 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev)
             case Qt::Key_PageUp:
             case Qt::Key_PageDown:
                 mLista->setFocus();
+                // The list arrives with a chosen row, so Enter right after accepts what the operator sees.
+                if (FilaSeleccionada() < 0 && mModelo->Filas() > 0)
+                    SeleccionaFila(mLista->currentIndex().isValid() ? mLista->currentIndex().row() : 0);
                 return true;
             default:
                 return false;

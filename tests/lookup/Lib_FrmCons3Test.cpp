@@ -70,6 +70,21 @@ TEST_F(Lista, TeclasDeLaListaEscribenEnLaCajaDeBusqueda)
     EXPECT_EQ(l->result(), QDialog::Accepted);
 }
 
+TEST_F(Lista, FlechaDesdeLaBusquedaLlevaALaListaConUnaFilaElegida)
+{
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->CampoDevuelto = "CODIGO";
+    l->show();
+    l->CmbSearch(0)->setEditText("dist");
+    l->BusquedaServidor(0);
+    ASSERT_EQ(l->Modelo().Filas(), 1);
+    l->CmbSearch(0)->setFocus();
+    QTest::keyClick(l->CmbSearch(0)->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(l->FilaSeleccionada(), 0);
+    QTest::keyClick(l->ListView1(), Qt::Key_Return);
+    EXPECT_EQ(l->ValorDevuelto.toString(), "PRV004");
+}
+
 TEST_F(Lista, OrdenPorColumnaInvierteCadaVez)
 {
     auto l = abre("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO");
