@@ -70,11 +70,13 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
     comun::Coloca(CmdAceptar, 4200, 3600, 1500, 360, 24);
     CmdAceptar->setAutoDefault(false);
+    comun::EnterPulsa(CmdAceptar);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
     comun::Coloca(CmdCancelar, 6000, 3600, 1500, 360, 24);
     CmdCancelar->setAutoDefault(false);
+    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();

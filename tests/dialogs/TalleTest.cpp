@@ -5,6 +5,9 @@
 #include "dialogs/FrmTalle.h"
 #include "platform/ComboVB.h"
 
+#include <QPushButton>
+#include <QTest>
+
 class Talles : public PruebaDialogos {
 protected:
     std::unique_ptr<FrmTalle> talle(double pedida, const QString& claves = QString(),
@@ -48,6 +51,17 @@ TEST_F(Talles, ListasYProrrateoDeLoQueFalta)
     EXPECT_EQ(d->Reglas().TalleColorSexo, QStringLiteral("|M-NEGRO-M|L-AZUL-H|"));
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|4|"));
     EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+TEST_F(Talles, EnterEnAceptarTrasCompletarLaCantidadAcepta)
+{
+    auto d = talle(6);
+    d->show();
+    d->txtCantidad->setText(QStringLiteral("6"));
+    QTest::keyClick(d->txtCantidad, Qt::Key_Return);  // nothing left to add: the focus goes on to Aceptar
+    QTest::keyClick(d->CmdAceptar, Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|"));
 }
 
 TEST_F(Talles, TotalDistintoSeRechaza)
