@@ -4,8 +4,10 @@
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmTalle.h"
 #include "platform/ComboVB.h"
+#include "platform/MSFlexGridVista.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 class Talles : public PruebaDialogos {
@@ -153,6 +155,21 @@ TEST_F(Talles, EdicionEnLaGrilla)
     d->Reglas().MsflexKey(tecla);
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 0), QString());
+}
+
+// The editor opens over the cell it edits, not over the row below it.
+TEST_F(Talles, ElEditorCubreSuCelda)
+{
+    auto d = talle(10, QStringLiteral("|S-NEGRO-H|M-AZUL-M|"), QStringLiteral("|4|6|"));
+    d->show();
+    d->MSFlexGrid1->MueveA(1, 1);
+    d->Editor().MsflexGridEdt('7');
+    ASSERT_TRUE(d->txtEdit->isVisible());
+    QTableView* vista = d->VistaGrilla;
+    const QRect celda = vista->visualRect(vista->model()->index(0, 1));
+    const QRect editor = d->txtEdit->geometry();
+    EXPECT_EQ(editor.topLeft(), celda.topLeft());
+    EXPECT_LT(editor.top(), vista->visualRect(vista->model()->index(1, 1)).top());
 }
 
 TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)
