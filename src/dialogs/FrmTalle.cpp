@@ -32,6 +32,8 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     };
     auto lista = [&](const char* nombre, int top) {
         auto* c = new ComboVB(marco);
+        // Lists to choose from: a size or colour typed by hand would make a key nobody offered.
+        c->setEditable(false);
         c->setObjectName(QString::fromLatin1(nombre));
         comun::Coloca(c, 120, top, 2700, 330, 24);
         return c;

@@ -157,6 +157,22 @@ TEST_F(Talles, EdicionEnLaGrilla)
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 0), QString());
 }
 
+// Sizes, colours and sexes are chosen from their lists, never typed.
+TEST_F(Talles, LasListasNoAceptanTextoLibre)
+{
+    auto d = talle(2);
+    d->show();
+    for (ComboVB* lista : {d->dpdTalle, d->dpdColor, d->dpdSexo}) {
+        const QString antes = lista->Text();
+        QTest::keyClicks(lista, QStringLiteral("01/02/2028"));
+        EXPECT_EQ(lista->findText(lista->Text()) >= 0, true) << lista->objectName().toStdString();
+        EXPECT_NE(lista->Text(), QStringLiteral("01/02/2028"));
+        EXPECT_FALSE(antes.isEmpty());
+    }
+    QTest::keyClick(d->txtCantidad, Qt::Key_Return);
+    EXPECT_TRUE(d->dpdTalle->findText(d->MSFlexGrid1->TextMatrix(1, 0).section(QLatin1Char('-'), 0, 0)) >= 0);
+}
+
 // The editor opens over the cell it edits, not over the row below it.
 TEST_F(Talles, ElEditorCubreSuCelda)
 {
