@@ -243,6 +243,8 @@ void Lib_FrmCons3::Carga()
             f.setBold(true);
             f.setPointSize(10);
             mLista->setFont(f);
+            // Set on the header too: the style sheet applied again at each reload resets what it inherited.
+            mLista->horizontalHeader()->setFont(f);
             mLista->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
         },
         [&] {

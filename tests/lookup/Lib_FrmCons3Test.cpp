@@ -3,6 +3,7 @@
 
 #include "lookup/ReglasConsulta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -261,4 +262,18 @@ TEST_F(Lista, MilFilasSinUnControlPorFila)
     EXPECT_EQ(muchas->FilaSeleccionada(), 999);
     muchas->OrdenaPorColumna(1);
     EXPECT_EQ(muchas->FilaSeleccionada(), 0);
+}
+
+// A reload (F5) keeps the list's look: bold headers as at the first load.
+TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
+{
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->show();
+    QApplication::processEvents();
+    const QFont antes = l->ListView1()->horizontalHeader()->font();
+    EXPECT_TRUE(antes.bold());
+    l->CmbSearch(0)->setEditText("dist");
+    l->BusquedaServidor(0);
+    QApplication::processEvents();
+    EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
 }
