@@ -1,10 +1,40 @@
 #include "dialogs/ComunDialogos.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace comun {
+
+namespace {
+class PulsaConEnter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            auto* boton = qobject_cast<QPushButton*>(objeto);
+            if (boton && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+                if (boton->isEnabled())
+                    boton->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+}
+
+void EnterPulsa(QPushButton* boton)
+{
+    boton->installEventFilter(new PulsaConEnter(boton));
+}
 
 void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QToolBar;
 class QWidget;
 
@@ -17,4 +18,7 @@ QLabel* EtiquetaArticulo(QWidget* padre);
 void VentanaFija(QWidget* w, int anchoTwips, int altoTwips);
 // Adds an action with a standard icon and the given tooltip; returns its index from 1.
 QToolBar* BarraHerramientas(QWidget* padre);
+// Enter on a button that has the focus presses it, as the suite's forms do,
+// without making it the dialog's default button for the other controls.
+void EnterPulsa(QPushButton* boton);
 }

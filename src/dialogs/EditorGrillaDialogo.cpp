@@ -115,10 +115,11 @@ void EditorGrillaDialogo::MsflexGridEdt(int KeyAscii)
                }
            })
         && Paso("MSFLEXGRIDEDT", [&] {
+               // The grid gives the cell relative to the whole control (header row included).
                QPoint p(g.CellLeft() / kTwips, g.CellTop() / kTwips);
                QWidget* padre = edt.parentWidget();
-               if (mVista && padre && padre != mVista->viewport())
-                   p = padre->mapFrom(mVista->viewport(), p);
+               if (mVista && padre && padre != mVista)
+                   p = padre->mapFromGlobal(mVista->mapToGlobal(p));
                edt.setGeometry(p.x(), p.y(), qMax(g.CellWidth() / kTwips, 20), qMax(g.CellHeight() / kTwips, 16));
                edt.show();
            })

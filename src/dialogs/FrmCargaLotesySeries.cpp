@@ -46,10 +46,12 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     comun::Coloca(CmdAceptar, 1080, 3750, 1695, 255, 24);
     CmdAceptar->setAutoDefault(false);
+    comun::EnterPulsa(CmdAceptar);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     comun::Coloca(CmdCancelar, 3720, 3750, 1695, 255, 24);
     CmdCancelar->setAutoDefault(false);
+    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasLotesySeries>(*this, *MSFlexGrid1);
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, mReglas->Ajustes(), this);

@@ -55,8 +55,10 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     comun::Coloca(CmdCancelar, 4080, 1650, 1500, 360, 24);
-    for (QPushButton* b : {CmdAceptar, CmdConsultar, CmdCancelar})
+    for (QPushButton* b : {CmdAceptar, CmdConsultar, CmdCancelar}) {
         b->setAutoDefault(false);
+        comun::EnterPulsa(b);
+    }
 
     auto* previa = new VistaPreviaTeclas(this);
     connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +23,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
+
+namespace {
+// The designed widths cut a date in this font: a column grows to its widest text (cell margins included).
+void AnchoParaLosTextos(ListView& lista)
+{
+    const QFontMetrics letra = lista.fontMetrics();
+    for (int c = 1; c <= lista.ColumnHeadersCount(); ++c) {
+        int px = letra.horizontalAdvance(lista.ColumnHeaderText(c));
+        for (int i = 1; i <= lista.ListItemsCount(); ++i) {
+            ListItem* item = lista.ListItems(i);
+            px = qMax(px, letra.horizontalAdvance(c == 1 ? item->Text() : item->SubItems(c - 1)));
+        }
+        const int twips = (px + 16) * 15;
+        if (twips > lista.ColumnHeaderWidth(c))
+            lista.setColumnHeaderWidth(c, twips);
+    }
+}
+}
 
 namespace {
 
@@ -204,6 +223,7 @@ void FrmOcView::MuestraEstado()
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
+        AnchoParaLosTextos(*LvwIRs);
         if (hay) {
             lblEstado->setText(lblEstado->text() + QStringLiteral("\r\nRecepcionada"));
             chkRecepcionada->setChecked(true);

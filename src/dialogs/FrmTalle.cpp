@@ -32,6 +32,8 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     };
     auto lista = [&](const char* nombre, int top) {
         auto* c = new ComboVB(marco);
+        // Lists to choose from: a size or colour typed by hand would make a key nobody offered.
+        c->setEditable(false);
         c->setObjectName(QString::fromLatin1(nombre));
         comun::Coloca(c, 120, top, 2700, 330, 24);
         return c;
@@ -70,11 +72,13 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
     comun::Coloca(CmdAceptar, 4200, 3600, 1500, 360, 24);
     CmdAceptar->setAutoDefault(false);
+    comun::EnterPulsa(CmdAceptar);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
     comun::Coloca(CmdCancelar, 6000, 3600, 1500, 360, 24);
     CmdCancelar->setAutoDefault(false);
+    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();

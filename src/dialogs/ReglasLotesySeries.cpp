@@ -11,6 +11,8 @@
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <functional>
 
@@ -384,6 +386,27 @@ bool ReglasLotesySeries::Acepta()
                               vb::vbOKOnly);
                     return false;
                 }
+            }
+        }
+        // Without the asterisk form each row is one unit: a serial number twice would put two units
+        // under one number (the copy of row 1 into the empty rows does that unnoticed).
+        if (v.EsSerie && !v.EsTalle && !mFormatoAsterisco) {
+            const int col = ColumnaSerie();
+            QSet<QString> vistas;
+            vistas.reserve(g.Rows());
+            for (int f = 1; f < g.Rows(); ++f) {
+                const QString t = vb::Trim(g.TextMatrix(f, col));
+                if (t.isEmpty() || t == QLatin1String("-"))
+                    continue;
+                if (vistas.contains(t.toUpper())) {
+                    g.MueveA(f, col);
+                    op.MsgBox(QStringLiteral("El número de serie ") + t
+                                  + QStringLiteral(" está repetido en la fila ") + QString::number(f)
+                                  + QStringLiteral(". Cada unidad debe tener su propio número de serie."),
+                              vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+                    return false;
+                }
+                vistas.insert(t.toUpper());
             }
         }
         if (EsSerieYLote) {

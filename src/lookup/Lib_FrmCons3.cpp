@@ -243,6 +243,8 @@ void Lib_FrmCons3::Carga()
             f.setBold(true);
             f.setPointSize(10);
             mLista->setFont(f);
+            // Set on the header too: the style sheet applied again at each reload resets what it inherited.
+            mLista->horizontalHeader()->setFont(f);
             mLista->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
         },
         [&] {
@@ -826,6 +828,9 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev)
             case Qt::Key_PageUp:
             case Qt::Key_PageDown:
                 mLista->setFocus();
+                // The list arrives with a chosen row, so Enter right after accepts what the operator sees.
+                if (FilaSeleccionada() < 0 && mModelo->Filas() > 0)
+                    SeleccionaFila(mLista->currentIndex().isValid() ? mLista->currentIndex().row() : 0);
                 return true;
             default:
                 return false;

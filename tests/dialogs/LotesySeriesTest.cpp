@@ -92,6 +92,35 @@ TEST_F(LotesySeries, FormatoAsteriscoRechazaSeriesSinCantidad)
     EXPECT_EQ(e->Series, QStringLiteral("|ABC*3|ABC*3|ABC*3|"));
 }
 
+// One serial number per unit: the copy of row 1 into the rows left empty would repeat it.
+TEST_F(LotesySeries, SerieRepetidaSeRechaza)
+{
+    auto d = entrada(3, true, false);
+    Teclea(*d, 1, 1, QStringLiteral("TS-001"));
+    Teclea(*d, 2, 1, QStringLiteral("TS-002"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El número de serie TS-001 está repetido en la fila 3. Cada unidad "
+                                                  "debe tener su propio número de serie."));
+    EXPECT_TRUE(d->Series.isEmpty());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->MSFlexGrid1->Row(), 3);
+    Teclea(*d, 3, 1, QStringLiteral("ts-003"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Series, QStringLiteral("|TS-001|TS-002|ts-003|"));
+
+    // The same in the serial column of a lot and serial article; repeated lots are fine.
+    auto e = entrada(2, true, true);
+    Teclea(*e, 1, 1, QStringLiteral("L7"));
+    Teclea(*e, 1, 2, QStringLiteral("MS-1"));
+    e->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("ms-1"));
+    e->CmdAceptar_Click();
+    EXPECT_TRUE(e->Series.isEmpty());
+    e->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("MS-2"));
+    e->CmdAceptar_Click();
+    EXPECT_EQ(e->Lotes, QStringLiteral("|L7|L7|"));
+    EXPECT_EQ(e->Series, QStringLiteral("|MS-1|MS-2|"));
+}
+
 TEST_F(LotesySeries, AnterioresSeReparten)
 {
     auto d = entrada(3, true, false, QStringLiteral("|S1|S2|"));

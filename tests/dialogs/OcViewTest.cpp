@@ -78,6 +78,10 @@ TEST_F(VistaOC, AnuladaConSusInformes)
     EXPECT_EQ(v->LvwIRs->ListItems(1)->Text(), QStringLiteral("01/12/2026"));
     EXPECT_EQ(v->LvwIRs->ListItems(2)->SubItems(2), QStringLiteral("000100000072X"));
     EXPECT_EQ(v->LvwIRs->ColumnHeaderText(3), QStringLiteral("IdComprobante"));
+    // The whole date shows: the column is wider than its text.
+    const int fecha = v->LvwIRs->fontMetrics().horizontalAdvance(QStringLiteral("01/12/2026"));
+    EXPECT_GT(v->LvwIRs->ColumnHeaderWidth(1) / 15, fecha + 8);
+    EXPECT_EQ(v->LvwIRs->ColumnHeaderWidth(3), 3000);
 }
 
 TEST_F(VistaOC, VenceHoyNoEstaVencida)

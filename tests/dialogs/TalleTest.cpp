@@ -4,6 +4,11 @@
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmTalle.h"
 #include "platform/ComboVB.h"
+#include "platform/MSFlexGridVista.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 class Talles : public PruebaDialogos {
 protected:
@@ -48,6 +53,17 @@ TEST_F(Talles, ListasYProrrateoDeLoQueFalta)
     EXPECT_EQ(d->Reglas().TalleColorSexo, QStringLiteral("|M-NEGRO-M|L-AZUL-H|"));
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|4|"));
     EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+TEST_F(Talles, EnterEnAceptarTrasCompletarLaCantidadAcepta)
+{
+    auto d = talle(6);
+    d->show();
+    d->txtCantidad->setText(QStringLiteral("6"));
+    QTest::keyClick(d->txtCantidad, Qt::Key_Return);  // nothing left to add: the focus goes on to Aceptar
+    QTest::keyClick(d->CmdAceptar, Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|"));
 }
 
 TEST_F(Talles, TotalDistintoSeRechaza)
@@ -139,6 +155,37 @@ TEST_F(Talles, EdicionEnLaGrilla)
     d->Reglas().MsflexKey(tecla);
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 0), QString());
+}
+
+// Sizes, colours and sexes are chosen from their lists, never typed.
+TEST_F(Talles, LasListasNoAceptanTextoLibre)
+{
+    auto d = talle(2);
+    d->show();
+    for (ComboVB* lista : {d->dpdTalle, d->dpdColor, d->dpdSexo}) {
+        const QString antes = lista->Text();
+        QTest::keyClicks(lista, QStringLiteral("01/02/2028"));
+        EXPECT_EQ(lista->findText(lista->Text()) >= 0, true) << lista->objectName().toStdString();
+        EXPECT_NE(lista->Text(), QStringLiteral("01/02/2028"));
+        EXPECT_FALSE(antes.isEmpty());
+    }
+    QTest::keyClick(d->txtCantidad, Qt::Key_Return);
+    EXPECT_TRUE(d->dpdTalle->findText(d->MSFlexGrid1->TextMatrix(1, 0).section(QLatin1Char('-'), 0, 0)) >= 0);
+}
+
+// The editor opens over the cell it edits, not over the row below it.
+TEST_F(Talles, ElEditorCubreSuCelda)
+{
+    auto d = talle(10, QStringLiteral("|S-NEGRO-H|M-AZUL-M|"), QStringLiteral("|4|6|"));
+    d->show();
+    d->MSFlexGrid1->MueveA(1, 1);
+    d->Editor().MsflexGridEdt('7');
+    ASSERT_TRUE(d->txtEdit->isVisible());
+    QTableView* vista = d->VistaGrilla;
+    const QRect celda = vista->visualRect(vista->model()->index(0, 1));
+    const QRect editor = d->txtEdit->geometry();
+    EXPECT_EQ(editor.topLeft(), celda.topLeft());
+    EXPECT_LT(editor.top(), vista->visualRect(vista->model()->index(1, 1)).top());
 }
 
 TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)

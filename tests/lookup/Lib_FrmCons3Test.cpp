@@ -3,6 +3,7 @@
 
 #include "lookup/ReglasConsulta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -68,6 +69,21 @@ TEST_F(Lista, TeclasDeLaListaEscribenEnLaCajaDeBusqueda)
     QTest::keyClick(l->ListView1(), Qt::Key_Return);
     EXPECT_EQ(l->ValorDevuelto.toString(), "2");  // the row's text is trimmed
     EXPECT_EQ(l->result(), QDialog::Accepted);
+}
+
+TEST_F(Lista, FlechaDesdeLaBusquedaLlevaALaListaConUnaFilaElegida)
+{
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->CampoDevuelto = "CODIGO";
+    l->show();
+    l->CmbSearch(0)->setEditText("dist");
+    l->BusquedaServidor(0);
+    ASSERT_EQ(l->Modelo().Filas(), 1);
+    l->CmbSearch(0)->setFocus();
+    QTest::keyClick(l->CmbSearch(0)->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(l->FilaSeleccionada(), 0);
+    QTest::keyClick(l->ListView1(), Qt::Key_Return);
+    EXPECT_EQ(l->ValorDevuelto.toString(), "PRV004");
 }
 
 TEST_F(Lista, OrdenPorColumnaInvierteCadaVez)
@@ -246,4 +262,18 @@ TEST_F(Lista, MilFilasSinUnControlPorFila)
     EXPECT_EQ(muchas->FilaSeleccionada(), 999);
     muchas->OrdenaPorColumna(1);
     EXPECT_EQ(muchas->FilaSeleccionada(), 0);
+}
+
+// A reload (F5) keeps the list's look: bold headers as at the first load.
+TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
+{
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    l->show();
+    QApplication::processEvents();
+    const QFont antes = l->ListView1()->horizontalHeader()->font();
+    EXPECT_TRUE(antes.bold());
+    l->CmbSearch(0)->setEditText("dist");
+    l->BusquedaServidor(0);
+    QApplication::processEvents();
+    EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
 }
