@@ -37,6 +37,16 @@ void Frm_Velmora::ActualizarDatos()
 
 bool Frm_Velmora::Datosvalidos()
 {
+    // A blank window (after a save, a cancel or "Nuevo") keeps the last load's
+    // lines in its grids until the next load lays them out again: saving them
+    // would store that report a second time.
+    if (!SSTab1->isTabEnabled(1)) {
+        mError = true;
+        Operador::actual().MsgBox(QStringLiteral("No hay Ordenes de Compra cargadas en el detalle.\r\n"
+                                                 "Marque las órdenes y cárguelas con [F9] Cargar antes de grabar."),
+                                  vb::vbInformation, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
     return Detalle().informe.Datosvalidos();
 }
 

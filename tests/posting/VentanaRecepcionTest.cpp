@@ -197,6 +197,47 @@ TEST_F(VentanaRecepcion, RecepcionCompleta)
     EXPECT_EQ(item(QStringLiteral("000100000102X")), nullptr);
 }
 
+TEST_F(VentanaRecepcion, GrabarEnLaVentanaEnBlancoNoRepiteElInforme)
+{
+    // After an abandoned load (and after a save) the grids still hold the last
+    // lines until the next load lays them out again: they are no report's.
+    const auto informes = [&] {
+        return valor(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR'"))
+            .toInt();
+    };
+    const int antes = informes();
+    preparaRecepcion();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    QString tag = QStringLiteral("CANCELAR");
+    ventana->UtilMir1_click(tag);
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    QString mensajes = graba();
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("No hay Ordenes de Compra cargadas en el detalle")))
+        << mensajes.toStdString();
+    EXPECT_FALSE(mensajes.contains(QStringLiteral("¿Está seguro que desea Grabar"))) << mensajes.toStdString();
+    EXPECT_EQ(informes(), antes);
+
+    preparaRecepcion();
+    op->olvida();
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    graba();
+    ASSERT_FALSE(ventana->mError);
+    EXPECT_EQ(informes(), antes + 1);
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbYes);
+    mensajes = graba();
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("No hay Ordenes de Compra cargadas en el detalle")))
+        << mensajes.toStdString();
+    EXPECT_FALSE(mensajes.contains(QStringLiteral("¿Está seguro que desea Grabar"))) << mensajes.toStdString();
+    EXPECT_EQ(informes(), antes + 1);
+}
+
 TEST_F(VentanaRecepcion, NumeroDuplicadoSeRenumera)
 {
     preparaRecepcion();
