@@ -495,7 +495,13 @@ void Frm_Velmora::Inicializa()
     Controles& controles = ModGlobal::gControles();
     PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Inicializa"); });
     r.Ejecuta({
-        [&] { controles.LimpiaCampos(this, QVariant(), QVariant(), QStringLiteral("txtfields")); },
+        [&] {
+            controles.LimpiaCampos(this, QVariant(), QVariant(), QStringLiteral("txtfields"));
+            // Every box of a blank report holds a value still to be validated: a box committed with
+            // Enter on the previous report must not keep the box left for it from being validated.
+            for (CajaTexto* caja : TxtFields)
+                caja->setCausesValidation(true);
+        },
         [&] { controles.EnlazaCampos(TxtFields, mTabla, ModGlobal::gDB().gConnString); },
         [&] {
             lblProv->setText(QStringLiteral("..."));

@@ -180,3 +180,25 @@ TEST_F(EncabezadoVentana, TabTrasValidarConEnterNoValidaOtraVez)
     EXPECT_EQ(op->mensajes().size(), 2);
     EXPECT_FALSE(deposito->hasFocus());
 }
+
+TEST_F(EncabezadoVentana, TrasUnaNuevaCargaElProveedorTipeadoYTabMuestraSuNombre)
+{
+    Frm_Velmora& v = abre();
+    v.show();
+    QApplication::setActiveWindow(&v);
+    // The previous report: every header box committed with Enter.
+    for (int i = 0; i < v.TxtFields.size(); ++i) {
+        v.TxtFields[i]->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(v.TxtFields[i], Qt::Key_Return);
+    }
+    QString nuevo = QStringLiteral("NUEVO");
+    v.UtilMir1_click(nuevo);
+    CajaTexto* cuenta = caja("Cuenta");
+    cuenta->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(cuenta, QStringLiteral("PRV004"));
+    QTest::keyClick(cuenta, Qt::Key_Tab);
+    EXPECT_FALSE(cuenta->hasFocus());
+    EXPECT_EQ(v.lblProv->text(), QStringLiteral("Distribuidora del Sur S.A."));
+}
