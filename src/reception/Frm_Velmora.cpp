@@ -546,6 +546,8 @@ void Frm_Velmora::Inicializa()
         [&] {
             LvwOC->ListItemsClear();
             LvwOC2->ListItemsClear();
+            // The band names the supplier of the orders listed; with the list emptied it names nobody.
+            lblTab1->clear();
         },
         [&] { FijaFiltroDep(true); },
     });

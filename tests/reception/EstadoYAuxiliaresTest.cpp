@@ -202,3 +202,15 @@ TEST_F(EncabezadoVentana, TrasUnaNuevaCargaElProveedorTipeadoYTabMuestraSuNombre
     EXPECT_FALSE(cuenta->hasFocus());
     EXPECT_EQ(v.lblProv->text(), QStringLiteral("Distribuidora del Sur S.A."));
 }
+
+TEST_F(EncabezadoVentana, UnaCargaEnBlancoNoNombraAlProveedorAnterior)
+{
+    Frm_Velmora& v = abre();
+    escribe("Cuenta", QStringLiteral("PRV004"));
+    v.cmdCargar_Click();
+    ASSERT_TRUE(v.lblTab1->text().contains(QStringLiteral("PRV004 - Distribuidora del Sur S.A.")));
+    QString nuevo = QStringLiteral("NUEVO");
+    v.UtilMir1_click(nuevo);
+    EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
+    EXPECT_EQ(v.lblTab1->text(), QString());
+}
