@@ -371,6 +371,40 @@ QString ReglasLotesySeries::Lista(int columna) const
     return r;
 }
 
+// A serial number still in stock of the article names a unit already received: receiving it
+// again would put two units under one number. One query for the whole list.
+bool ReglasLotesySeries::SerieYaEnStock(int col)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    if (!db.gOpenFlag || vb::Trim(v.Articulo).isEmpty())
+        return true;
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT NROSERIE FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = ")
+                          + DB_Dll::SQLValue(Utilidades::RellenaCodigo(vb::Trim(v.Articulo), 25), QStringLiteral("'"))
+                          + QStringLiteral(" GROUP BY NROSERIE HAVING SUM(CANTIDAD) > 0"),
+                      rs);
+    QSet<QString> enStock;
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        enStock.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("NROSERIE")))).toUpper());
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    if (enStock.isEmpty())
+        return true;
+    for (int f = 1; f < g.Rows(); ++f) {
+        const QString t = vb::Trim(g.TextMatrix(f, col));
+        if (t.isEmpty() || t == QLatin1String("-") || !enStock.contains(t.toUpper()))
+            continue;
+        g.MueveA(f, col);
+        Operador::actual().MsgBox(QStringLiteral("El número de serie ") + t + QStringLiteral(" de la fila ")
+                                      + QString::number(f)
+                                      + QStringLiteral(" ya está en stock. Cada unidad debe tener su propio número de serie."),
+                                  vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    return true;
+}
+
 bool ReglasLotesySeries::Acepta()
 {
     Operador& op = Operador::actual();
@@ -408,6 +442,8 @@ bool ReglasLotesySeries::Acepta()
                 }
                 vistas.insert(t.toUpper());
             }
+            if (!SerieYaEnStock(col))
+                return false;
         }
         if (EsSerieYLote) {
             v.Lotes = Lista(ColumnaLote());

@@ -57,6 +57,7 @@ private:
     void Reparte(const QString& fuente, int columna);
     QString Lista(int columna) const;
     void CompletaTodoIgual();
+    bool SerieYaEnStock(int columna);
 
     DialogoCargaLotesySeries& v;
     MSFlexGrid& g;

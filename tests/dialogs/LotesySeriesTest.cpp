@@ -121,6 +121,34 @@ TEST_F(LotesySeries, SerieRepetidaSeRechaza)
     EXPECT_EQ(e->Series, QStringLiteral("|MS-1|MS-2|"));
 }
 
+TEST_F(LotesySeries, SerieEnStockSeRechaza)
+{
+    // The demo holds serial SN-TP500-0001 of TALA-500 in stock.
+    auto d = entrada(2, true, false);
+    d->Articulo = QStringLiteral("TALA-500");
+    Teclea(*d, 1, 1, QStringLiteral("SN-NUEVO-1"));
+    Teclea(*d, 2, 1, QStringLiteral("sn-tp500-0001"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El número de serie sn-tp500-0001 de la fila 2 ya está en stock. Cada "
+                                                  "unidad debe tener su propio número de serie."));
+    EXPECT_TRUE(d->Series.isEmpty());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
+    Teclea(*d, 2, 1, QStringLiteral("SN-NUEVO-2"));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->Series, QStringLiteral("|SN-NUEVO-1|SN-NUEVO-2|"));
+
+    // Once the unit has left the stock its number may come in again; another article's serial is no matter.
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdDeposito, IdArticulo, "
+                                       "NroSerie, Cantidad) VALUES ('AJN', 'X1', 1, '1   ', '%1', '%2', -1)")
+                            .arg(QStringLiteral("TALA-500").leftJustified(25), QStringLiteral("SN-TP500-0001").leftJustified(25))));
+    auto e = entrada(1, true, false);
+    e->Articulo = QStringLiteral("TALA-500");
+    Teclea(*e, 1, 1, QStringLiteral("SN-TP500-0001"));
+    e->CmdAceptar_Click();
+    EXPECT_EQ(e->Series, QStringLiteral("|SN-TP500-0001|"));
+}
+
 TEST_F(LotesySeries, AnterioresSeReparten)
 {
     auto d = entrada(3, true, false, QStringLiteral("|S1|S2|"));
