@@ -539,14 +539,6 @@ void Frm_Velmora::Inicializa()
                 d->setText(ModGlobal::DepositoUsuario(ModGlobal::gUsuarioLogeado, false, motivo, modifica).trimmed());
         },
         [&] {
-            // The proposed depot is named at once, as a depot typed and validated would be.
-            const QString deposito = TextoCampo(QStringLiteral("IDDEPOSITO")).trimmed();
-            const QString descripcion = deposito.isEmpty() ? QString() : Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
-                QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(deposito, 4), QStringLiteral("DESCRIPCION"),
-                QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)).trimmed();
-            LblDescDeposito->setText(descripcion.isEmpty() ? QStringLiteral("...") : descripcion);
-        },
-        [&] {
             mConsulta = false;
             mNumeroAsignado.clear();
             mNumeroDuplicado = false;

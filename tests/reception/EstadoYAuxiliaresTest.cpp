@@ -214,18 +214,3 @@ TEST_F(EncabezadoVentana, UnaCargaEnBlancoNoNombraAlProveedorAnterior)
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
     EXPECT_EQ(v.lblTab1->text(), QString());
 }
-
-TEST_F(EncabezadoVentana, ElDepositoPropuestoMuestraSuDescripcion)
-{
-    Frm_Velmora& v = abre();
-    ASSERT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
-    EXPECT_EQ(v.LblDescDeposito->text(), QStringLiteral("Depósito Central"));
-    // Another depot validated on this report; the blank one names the proposed depot again.
-    escribe("IdDeposito", QStringLiteral("3"));
-    int k = 13, s = 0;
-    v.TxtFields_KeyDown(caja("IdDeposito")->Index(), k, s);
-    ASSERT_EQ(v.LblDescDeposito->text(), QStringLiteral("Depósito Norte"));
-    QString nuevo = QStringLiteral("NUEVO");
-    v.UtilMir1_click(nuevo);
-    EXPECT_EQ(v.LblDescDeposito->text(), QStringLiteral("Depósito Central"));
-}
