@@ -1,5 +1,9 @@
 #include "dialogs/ComunDialogos.h"
 
+#include "platform/CajaTexto.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -34,6 +38,31 @@ protected:
 void EnterPulsa(QPushButton* boton)
 {
     boton->installEventFilter(new PulsaConEnter(boton));
+}
+
+QPushButton* Boton(QWidget* padre, const QString& texto, const QString& nombre, int left, int top, int width,
+                   int height)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    Coloca(b, left, top, width, height, 24);
+    b->setAutoDefault(false);
+    EnterPulsa(b);
+    return b;
+}
+
+Grilla GrillaConEditor(QWidget* padre, const QString& nombreEditor, int left, int top, int width, int height)
+{
+    Grilla r;
+    r.grilla = new MSFlexGrid(padre);
+    r.vista = new MSFlexGridVista(padre, r.grilla);
+    r.vista->setObjectName(QStringLiteral("MSFlexGrid1"));
+    Coloca(r.vista, left, top, width, height);
+    r.editor = new CajaTexto(r.vista->viewport());
+    r.editor->setObjectName(nombreEditor);
+    r.editor->setFrame(false);
+    r.editor->setVisible(false);
+    return r;
 }
 
 void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto)

@@ -32,26 +32,14 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
     lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
     comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
 
-    MSFlexGrid1 = new MSFlexGrid(this);
-    VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
-    VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
-    comun::Coloca(VistaGrilla, 0, 750, 6615, 2895);
+    const comun::Grilla grilla = comun::GrillaConEditor(this, QStringLiteral("TxtEdit"), 0, 750, 6615, 2895);
+    MSFlexGrid1 = grilla.grilla;
+    VistaGrilla = grilla.vista;
+    TxtEdit = grilla.editor;
     VistaGrilla->horizontalHeader()->setStretchLastSection(true);
-    TxtEdit = new CajaTexto(VistaGrilla->viewport());
-    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
-    TxtEdit->setFrame(false);
-    TxtEdit->setVisible(false);
 
-    CmdAceptar = new QPushButton(QStringLiteral("F2 &Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    comun::Coloca(CmdAceptar, 1080, 3750, 1695, 255, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    comun::Coloca(CmdCancelar, 3720, 3750, 1695, 255, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
+    CmdAceptar = comun::Boton(this, QStringLiteral("F2 &Aceptar"), QStringLiteral("CmdAceptar"), 1080, 3750, 1695, 255);
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 3720, 3750, 1695, 255);
 
     mReglas = std::make_unique<ReglasLotesySeries>(*this, *MSFlexGrid1);
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, mReglas->Ajustes(), this);
@@ -112,11 +100,7 @@ void FrmCargaLotesySeries::Muestra()
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmCargaLotesySeries::CmdCancelar_Click()

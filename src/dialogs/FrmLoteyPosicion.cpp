@@ -36,25 +36,13 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
     lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
     comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
 
-    MSFlexGrid1 = new MSFlexGrid(this);
-    VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
-    VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
-    comun::Coloca(VistaGrilla, 0, 750, 6615, 2895);
-    TxtEdit = new CajaTexto(VistaGrilla->viewport());
-    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
-    TxtEdit->setFrame(false);
-    TxtEdit->setVisible(false);
+    const comun::Grilla grilla = comun::GrillaConEditor(this, QStringLiteral("TxtEdit"), 0, 750, 6615, 2895);
+    MSFlexGrid1 = grilla.grilla;
+    VistaGrilla = grilla.vista;
+    TxtEdit = grilla.editor;
 
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    comun::Coloca(CmdAceptar, 1080, 3750, 1695, 255, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    comun::Coloca(CmdCancelar, 3720, 3750, 1695, 255, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
+    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 1080, 3750, 1695, 255);
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 3720, 3750, 1695, 255);
 
     mReglas = std::make_unique<ReglasLoteyPosicion>(*this, *MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
@@ -112,11 +100,7 @@ void FrmLoteyPosicion::Muestra()
 
 void FrmLoteyPosicion::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmLoteyPosicion::CmdCancelar_Click()

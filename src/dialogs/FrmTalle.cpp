@@ -67,18 +67,10 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     txtEdit->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 224);"));
     txtEdit->setVisible(false);
 
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 4200, 3600, 1500, 360);
     CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
-    comun::Coloca(CmdAceptar, 4200, 3600, 1500, 360, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 6000, 3600, 1500, 360);
     CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
-    comun::Coloca(CmdCancelar, 6000, 3600, 1500, 360, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
@@ -183,11 +175,7 @@ void FrmTalle::txtCantidad_Enter()
 
 void FrmTalle::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmTalle::CmdCancelar_Click()
