@@ -3,20 +3,15 @@
 #include "dialogs/EditorGrillaDialogo.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/VB.h"
-
-#include <exception>
 
 namespace reglas {
 
 void Pasos(std::initializer_list<std::function<void()>> pasos)
 {
-    for (const auto& paso : pasos) {
-        try {
-            paso();
-        } catch (const std::exception&) {
-        }
-    }
+    PasoConReintento r([](const ErrVB&) { return int(vb::vbIgnore); });
+    r.Ejecuta(pasos);
 }
 
 QString Propio(const QString& texto)
