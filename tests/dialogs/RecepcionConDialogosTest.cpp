@@ -43,6 +43,22 @@ protected:
         int s = 0;
         ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
     }
+    // The window opened on supplier PRV004 (and the depot, when given), its
+    // only order loaded, on the lines' tab.
+    void cargaOrden(const char* deposito = nullptr)
+    {
+        abre();
+        escribe("Cuenta", QStringLiteral("PRV004"));
+        enter("Cuenta");
+        if (deposito) {
+            escribe("IdDeposito", QString::fromLatin1(deposito));
+            enter("IdDeposito");
+        }
+        ventana->cmdCargar_Click();
+        ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+        ventana->LvwOC->ListItems(1)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+    }
     int fila(const QString& codigo) const
     {
         MSFlexGrid& g = *ventana->MSFlexGrid1;
@@ -117,15 +133,7 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
         return d.result();
     });
 
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    escribe("IdDeposito", QStringLiteral("1"));
-    enter("IdDeposito");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
 
     tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
     tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
@@ -195,13 +203,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
         d.CmdAceptar_Click();
         return d.result();
     });
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden());
     tipea(QStringLiteral("ADHE-001"), QStringLiteral("3"));
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cNroLote),
@@ -244,13 +246,7 @@ TEST_F(RecepcionConDialogos, VencimientoCanceladoOInvalido)
         }
         return d.result();
     });
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden());
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     const int r = fila(QStringLiteral("ADHE-001"));
     for (int i = 0; i < 2; ++i) {
