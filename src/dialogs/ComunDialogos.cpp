@@ -3,6 +3,7 @@
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
+#include "platform/VistaPreviaTeclas.h"
 
 #include <QEvent>
 #include <QFont>
@@ -38,6 +39,19 @@ protected:
 void EnterPulsa(QPushButton* boton)
 {
     boton->installEventFilter(new PulsaConEnter(boton));
+}
+
+void Teclas(QWidget* ventana, const QHash<int, std::function<void()>>& acciones)
+{
+    auto* previa = new VistaPreviaTeclas(ventana);
+    QObject::connect(previa, &VistaPreviaTeclas::KeyDown, ventana, [acciones](int& KeyCode, int&) {
+        const auto accion = acciones.constFind(KeyCode);
+        if (accion == acciones.cend())
+            return;
+        KeyCode = 0;
+        if (*accion)
+            (*accion)();
+    });
 }
 
 QPushButton* Boton(QWidget* padre, const QString& texto, const QString& nombre, int left, int top, int width,

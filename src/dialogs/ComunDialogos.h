@@ -2,7 +2,10 @@
 // Small pieces the line dialogs share: placing controls by their designed
 // twips, the article label's look, the fill-action toolbar.
 #include <QDialog>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 class CajaTexto;
 class MSFlexGrid;
@@ -25,6 +28,9 @@ QToolBar* BarraHerramientas(QWidget* padre);
 // Enter on a button that has the focus presses it, as the suite's forms do,
 // without making it the dialog's default button for the other controls.
 void EnterPulsa(QPushButton* boton);
+// The window's own keys (VB key codes), seen before any control: each is
+// taken from the control and runs its action (an empty action only takes it).
+void Teclas(QWidget* ventana, const QHash<int, std::function<void()>>& acciones);
 // A dialog button at its designed place: never the default, pressed by Enter
 // when it has the focus.
 QPushButton* Boton(QWidget* padre, const QString& texto, const QString& nombre, int left, int top, int width,

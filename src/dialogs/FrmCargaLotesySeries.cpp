@@ -6,7 +6,6 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QAction>
@@ -46,8 +45,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
     mReglas->setEditor(mEditor);
     mEditor->Conecta(VistaGrilla);
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, &FrmCargaLotesySeries::Form_KeyDown);
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
@@ -108,15 +106,4 @@ void FrmCargaLotesySeries::CmdCancelar_Click()
     if (mEditor->Editando())
         TxtEdit->hide();
     done(QDialog::Rejected);
-}
-
-void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int&)
-{
-    if (KeyCode == 113) {
-        KeyCode = 0;
-        CmdAceptar_Click();
-    } else if (KeyCode == 27) {
-        KeyCode = 0;
-        CmdCancelar_Click();
-    }
 }

@@ -9,7 +9,6 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QLabel>
@@ -50,19 +49,8 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     CmdConsultar = comun::Boton(this, QStringLiteral("C&onsultar"), QStringLiteral("CmdConsultar"), 2400, 1650, 1500, 360);
     CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 4080, 1650, 1500, 360);
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 113) {
-            KeyCode = 0;
-            CmdAceptar_Click();
-        } else if (KeyCode == 116) {
-            KeyCode = 0;
-            CmdConsultar_Click();
-        } else if (KeyCode == 27) {
-            // Esc does nothing here.
-            KeyCode = 0;
-        }
-    });
+    // Esc does nothing here.
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {116, [this] { CmdConsultar_Click(); }}, {27, {}}});
     for (int i = 0; i < TxtFields.size(); ++i) {
         CajaTexto* c = TxtFields.at(i);
         connect(c, &CajaTexto::GotFocus, this, [this, c] { mUltimoCampo = c->Index(); });

@@ -7,7 +7,6 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QAction>
@@ -52,13 +51,7 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
     mEditor->Conecta(VistaGrilla);
 
     // Cancelar is the window's cancel button: it takes Esc before any control.
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 27) {
-            KeyCode = 0;
-            CmdCancelar_Click();
-        }
-    });
+    comun::Teclas(this, {{27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });

@@ -9,7 +9,6 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QGroupBox>
@@ -85,16 +84,7 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
             mReglas->MsflexKey(KeyCode);
     });
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 113) {
-            KeyCode = 0;
-            CmdAceptar_Click();
-        } else if (KeyCode == 27) {
-            KeyCode = 0;
-            CmdCancelar_Click();
-        }
-    });
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     auto siguiente = [](ComboVB* desde, QWidget* hacia) {
         connect(desde, &ComboVB::KeyDown, hacia, [hacia](int& KeyCode, int&) {
             if (KeyCode == 13) {
