@@ -43,6 +43,19 @@ protected:
         int s = 0;
         ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
     }
+    // Saves the receipt, answering yes to the three confirmations and no to
+    // the three offers after it; the receipt's number.
+    QString graba()
+    {
+        const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString tag = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(tag);
+        return numero;
+    }
     // The window opened on supplier PRV004 (and the depot, when given), its
     // only order loaded, on the lines' tab.
     void cargaOrden(const char* deposito = nullptr)
@@ -148,14 +161,8 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroLote), QStringLiteral("|M-NEGRO-H|L-AZUL-M|"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroSerie), QStringLiteral("|4|2|"));
 
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
     op->olvida();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString tag = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(tag);
+    const QString numero = graba();
     const QString mensajes = op->mensajes().join(QStringLiteral(" / "));
     ASSERT_FALSE(ventana->mError) << mensajes.toStdString();
 
@@ -213,13 +220,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
     EXPECT_EQ(fechas.value(1), QStringLiteral("30/06/2027"));
     EXPECT_EQ(anteriores.value(1), QStringLiteral("|EP-88|EP-88|EP-88|"));
 
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString tag = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(tag);
+    const QString numero = graba();
     ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE rtrim(IDARTICULO) = "
                                           "'ADHE-001' AND rtrim(NROLOTE) = 'EP-88/20270630'"))
