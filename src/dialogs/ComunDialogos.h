@@ -10,6 +10,7 @@
 class CajaTexto;
 class MSFlexGrid;
 class MSFlexGridVista;
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -44,6 +45,22 @@ struct Grilla {
     CajaTexto* editor = nullptr;
 };
 Grilla GrillaConEditor(QWidget* padre, const QString& nombreEditor, int left, int top, int width, int height);
+
+// The window the quantity-spreading dialogs share (6675 x 4305 twips): the
+// fill toolbar (fill down, blank from here and, when asked, the automatic
+// proposal), the article label, the grid with its editor "TxtEdit", Aceptar
+// and Cancelar; created in that order (the focus order).
+struct VentanaDeGrilla {
+    QToolBar* barra = nullptr;
+    QAction* llenar = nullptr;
+    QAction* blanquear = nullptr;
+    QAction* proponer = nullptr;
+    QLabel* etiqueta = nullptr;
+    Grilla grilla;
+    QPushButton* aceptar = nullptr;
+    QPushButton* cancelar = nullptr;
+};
+VentanaDeGrilla ArmaVentanaDeGrilla(QWidget* ventana, const QString& textoAceptar, bool conProponer);
 
 // Aceptar of a grid dialog: what is typed in the open editor counts, then the
 // rules decide whether the dialog may close.

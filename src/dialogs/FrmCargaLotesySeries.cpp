@@ -12,33 +12,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 
 FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmCargaLotesySeries"));
     setWindowTitle(QStringLiteral("Numeros de Serie"));
-    comun::VentanaFija(this, 6675, 4305);
-
-    Toolbar1 = comun::BarraHerramientas(this);
-    comun::Coloca(Toolbar1, 0, 0, 6675, 420, 28);
-    QAction* llenar = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QString());
-    llenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
-    QAction* blanquear = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString());
-    blanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
-
-    lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
-    comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
-
-    const comun::Grilla grilla = comun::GrillaConEditor(this, QStringLiteral("TxtEdit"), 0, 750, 6615, 2895);
-    MSFlexGrid1 = grilla.grilla;
-    VistaGrilla = grilla.vista;
-    TxtEdit = grilla.editor;
+    const comun::VentanaDeGrilla v = comun::ArmaVentanaDeGrilla(this, QStringLiteral("F2 &Aceptar"), false);
+    Toolbar1 = v.barra;
+    lblArticuloEtiqueta = v.etiqueta;
+    MSFlexGrid1 = v.grilla.grilla;
+    VistaGrilla = v.grilla.vista;
+    TxtEdit = v.grilla.editor;
+    CmdAceptar = v.aceptar;
+    CmdCancelar = v.cancelar;
     VistaGrilla->horizontalHeader()->setStretchLastSection(true);
-
-    CmdAceptar = comun::Boton(this, QStringLiteral("F2 &Aceptar"), QStringLiteral("CmdAceptar"), 1080, 3750, 1695, 255);
-    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 3720, 3750, 1695, 255);
 
     mReglas = std::make_unique<ReglasLotesySeries>(*this, *MSFlexGrid1);
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, mReglas->Ajustes(), this);
@@ -48,8 +36,8 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
     comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
-    connect(blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
+    connect(v.llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
+    connect(v.blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
 }
 
 FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;

@@ -14,34 +14,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 
 FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLoteyPosicion"));
     setWindowTitle(QStringLiteral("Posiciones"));
-    comun::VentanaFija(this, 6675, 4305);
-
-    Toolbar1 = comun::BarraHerramientas(this);
-    comun::Coloca(Toolbar1, 0, 0, 6675, 420, 28);
-    QAction* llenar = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QString());
-    llenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
-    QAction* blanquear = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString());
-    blanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
-    QAction* proponer = Toolbar1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QString());
-    proponer->setToolTip(QStringLiteral("Proponer Automaticamente"));
-
-    lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
-    comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
-
-    const comun::Grilla grilla = comun::GrillaConEditor(this, QStringLiteral("TxtEdit"), 0, 750, 6615, 2895);
-    MSFlexGrid1 = grilla.grilla;
-    VistaGrilla = grilla.vista;
-    TxtEdit = grilla.editor;
-
-    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 1080, 3750, 1695, 255);
-    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 3720, 3750, 1695, 255);
+    const comun::VentanaDeGrilla v = comun::ArmaVentanaDeGrilla(this, QStringLiteral("&Aceptar"), true);
+    Toolbar1 = v.barra;
+    lblArticuloEtiqueta = v.etiqueta;
+    MSFlexGrid1 = v.grilla.grilla;
+    VistaGrilla = v.grilla.vista;
+    TxtEdit = v.grilla.editor;
+    CmdAceptar = v.aceptar;
+    CmdCancelar = v.cancelar;
 
     mReglas = std::make_unique<ReglasLoteyPosicion>(*this, *MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
@@ -54,9 +40,9 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
     comun::Teclas(this, {{27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
-    connect(blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
-    connect(proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
+    connect(v.llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
+    connect(v.blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
+    connect(v.proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
 }
 
 FrmLoteyPosicion::~FrmLoteyPosicion() = default;
