@@ -199,11 +199,5 @@ QByteArray FormatoColector::Codifica(const QStringList& lineas)
 
 QStringList FormatoColector::Lineas(const QByteArray& contenido)
 {
-    QStringList lineas = vb::DeAnsi(contenido).split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast();
-    for (QString& l : lineas)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    return lineas;
+    return vb::LineasAnsi(contenido);
 }

@@ -6,6 +6,7 @@
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -22,19 +23,10 @@ constexpr int kTwips = 15;
 // is passed over; other errors go to the error box (retry, ignore, leave).
 bool Paso(const char* rutina, const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const ErrVB& e) {
-            if (e.Number == ErrVB::LlamadaNoValida || e.Number == flex::errColumnaInvalida)
-                return true;
-            const int r = Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina));
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        }
-    }
+    PasoConReintento r(
+        [rutina](const ErrVB& e) { return Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina)); });
+    r.Ignora(ErrVB::LlamadaNoValida).Ignora(flex::errColumnaInvalida);
+    return r.Ejecuta({paso});
 }
 
 } // namespace

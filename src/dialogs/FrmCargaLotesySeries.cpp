@@ -6,64 +6,38 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 
 FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmCargaLotesySeries"));
     setWindowTitle(QStringLiteral("Numeros de Serie"));
-    comun::VentanaFija(this, 6675, 4305);
-
-    Toolbar1 = comun::BarraHerramientas(this);
-    comun::Coloca(Toolbar1, 0, 0, 6675, 420, 28);
-    QAction* llenar = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QString());
-    llenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
-    QAction* blanquear = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString());
-    blanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
-
-    lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
-    comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
-
-    MSFlexGrid1 = new MSFlexGrid(this);
-    VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
-    VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
-    comun::Coloca(VistaGrilla, 0, 750, 6615, 2895);
+    const comun::VentanaDeGrilla v = comun::ArmaVentanaDeGrilla(this, QStringLiteral("F2 &Aceptar"), false);
+    Toolbar1 = v.barra;
+    lblArticuloEtiqueta = v.etiqueta;
+    MSFlexGrid1 = v.grilla.grilla;
+    VistaGrilla = v.grilla.vista;
+    TxtEdit = v.grilla.editor;
+    CmdAceptar = v.aceptar;
+    CmdCancelar = v.cancelar;
     VistaGrilla->horizontalHeader()->setStretchLastSection(true);
-    TxtEdit = new CajaTexto(VistaGrilla->viewport());
-    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
-    TxtEdit->setFrame(false);
-    TxtEdit->setVisible(false);
-
-    CmdAceptar = new QPushButton(QStringLiteral("F2 &Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    comun::Coloca(CmdAceptar, 1080, 3750, 1695, 255, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    comun::Coloca(CmdCancelar, 3720, 3750, 1695, 255, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasLotesySeries>(*this, *MSFlexGrid1);
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, mReglas->Ajustes(), this);
     mReglas->setEditor(mEditor);
     mEditor->Conecta(VistaGrilla);
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, &FrmCargaLotesySeries::Form_KeyDown);
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
-    connect(blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
+    connect(v.llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
+    connect(v.blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
 }
 
 FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
@@ -112,11 +86,7 @@ void FrmCargaLotesySeries::Muestra()
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmCargaLotesySeries::CmdCancelar_Click()
@@ -124,15 +94,4 @@ void FrmCargaLotesySeries::CmdCancelar_Click()
     if (mEditor->Editando())
         TxtEdit->hide();
     done(QDialog::Rejected);
-}
-
-void FrmCargaLotesySeries::Form_KeyDown(int& KeyCode, int&)
-{
-    if (KeyCode == 113) {
-        KeyCode = 0;
-        CmdAceptar_Click();
-    } else if (KeyCode == 27) {
-        KeyCode = 0;
-        CmdCancelar_Click();
-    }
 }

@@ -42,8 +42,6 @@ public:
     QPushButton* CmdCancelar = nullptr;
 
 private:
-    void Form_KeyDown(int& KeyCode, int& Shift);
-
     std::unique_ptr<ReglasLotesySeries> mReglas;
     EditorGrillaDialogo* mEditor = nullptr;
     bool mCargado = false;

@@ -9,7 +9,6 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QLabel>
@@ -46,33 +45,12 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     CajaTexto* aduana = caja(2, "Aduana", 50, 1020, 4620);
     TxtFields = {origen, despacho, aduana};
 
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    comun::Coloca(CmdAceptar, 720, 1650, 1500, 360, 24);
-    CmdConsultar = new QPushButton(QStringLiteral("C&onsultar"), this);
-    CmdConsultar->setObjectName(QStringLiteral("CmdConsultar"));
-    comun::Coloca(CmdConsultar, 2400, 1650, 1500, 360, 24);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    comun::Coloca(CmdCancelar, 4080, 1650, 1500, 360, 24);
-    for (QPushButton* b : {CmdAceptar, CmdConsultar, CmdCancelar}) {
-        b->setAutoDefault(false);
-        comun::EnterPulsa(b);
-    }
+    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 720, 1650, 1500, 360);
+    CmdConsultar = comun::Boton(this, QStringLiteral("C&onsultar"), QStringLiteral("CmdConsultar"), 2400, 1650, 1500, 360);
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 4080, 1650, 1500, 360);
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 113) {
-            KeyCode = 0;
-            CmdAceptar_Click();
-        } else if (KeyCode == 116) {
-            KeyCode = 0;
-            CmdConsultar_Click();
-        } else if (KeyCode == 27) {
-            // Esc does nothing here.
-            KeyCode = 0;
-        }
-    });
+    // Esc does nothing here.
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {116, [this] { CmdConsultar_Click(); }}, {27, {}}});
     for (int i = 0; i < TxtFields.size(); ++i) {
         CajaTexto* c = TxtFields.at(i);
         connect(c, &CajaTexto::GotFocus, this, [this, c] { mUltimoCampo = c->Index(); });

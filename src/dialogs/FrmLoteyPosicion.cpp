@@ -7,7 +7,6 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QAction>
@@ -15,46 +14,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 
 FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLoteyPosicion"));
     setWindowTitle(QStringLiteral("Posiciones"));
-    comun::VentanaFija(this, 6675, 4305);
-
-    Toolbar1 = comun::BarraHerramientas(this);
-    comun::Coloca(Toolbar1, 0, 0, 6675, 420, 28);
-    QAction* llenar = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QString());
-    llenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
-    QAction* blanquear = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString());
-    blanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
-    QAction* proponer = Toolbar1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QString());
-    proponer->setToolTip(QStringLiteral("Proponer Automaticamente"));
-
-    lblArticuloEtiqueta = comun::EtiquetaArticulo(this);
-    comun::Coloca(lblArticuloEtiqueta, 0, 480, 6615, 255, 17);
-
-    MSFlexGrid1 = new MSFlexGrid(this);
-    VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
-    VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
-    comun::Coloca(VistaGrilla, 0, 750, 6615, 2895);
-    TxtEdit = new CajaTexto(VistaGrilla->viewport());
-    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
-    TxtEdit->setFrame(false);
-    TxtEdit->setVisible(false);
-
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    comun::Coloca(CmdAceptar, 1080, 3750, 1695, 255, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    comun::Coloca(CmdCancelar, 3720, 3750, 1695, 255, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
+    const comun::VentanaDeGrilla v = comun::ArmaVentanaDeGrilla(this, QStringLiteral("&Aceptar"), true);
+    Toolbar1 = v.barra;
+    lblArticuloEtiqueta = v.etiqueta;
+    MSFlexGrid1 = v.grilla.grilla;
+    VistaGrilla = v.grilla.vista;
+    TxtEdit = v.grilla.editor;
+    CmdAceptar = v.aceptar;
+    CmdCancelar = v.cancelar;
 
     mReglas = std::make_unique<ReglasLoteyPosicion>(*this, *MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
@@ -64,18 +37,12 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
     mEditor->Conecta(VistaGrilla);
 
     // Cancelar is the window's cancel button: it takes Esc before any control.
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 27) {
-            KeyCode = 0;
-            CmdCancelar_Click();
-        }
-    });
+    comun::Teclas(this, {{27, [this] { CmdCancelar_Click(); }}});
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
-    connect(blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
-    connect(proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
+    connect(v.llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
+    connect(v.blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
+    connect(v.proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
 }
 
 FrmLoteyPosicion::~FrmLoteyPosicion() = default;
@@ -112,11 +79,7 @@ void FrmLoteyPosicion::Muestra()
 
 void FrmLoteyPosicion::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmLoteyPosicion::CmdCancelar_Click()

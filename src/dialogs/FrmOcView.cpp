@@ -6,6 +6,7 @@
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "reception/ConsultaOrdenesOC.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace {
 // The designed widths cut a date in this font: a column grows to its widest text (cell margins included).
@@ -43,23 +43,6 @@ void AnchoParaLosTextos(ListView& lista)
 }
 
 namespace {
-
-// A step of the state tests under the error box: retry repeats it, ignore
-// goes on with the next, anything else ends the tests.
-bool Paso(const std::function<void()>& paso)
-{
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const ErrVB& e) {
-            const int r = Utilidades::MuestraError(e);
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        }
-    }
-}
 
 QString Lit(const QString& s)
 {
@@ -174,17 +157,20 @@ void FrmOcView::MuestraEstado()
     const QString orden = QStringLiteral(" FROM C_MV_CPTE with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = ") + id;
     lblEstado->setText(QStringLiteral("..."));
     lblTitulo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    Paso([&] {
+    // The state tests under the error box: retry repeats one, ignore goes on
+    // with the next, anything else ends them.
+    PasoConReintento r([](const ErrVB& e) { return Utilidades::MuestraError(e); });
+    r.Ejecuta({[&] {
         for (QCheckBox* c : chkEstado)
             c->setChecked(false);
-    }) && Paso([&] {
+    }, [&] {
         if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden + QStringLiteral(" AND ANULADA = 1"))) {
             lblTitulo->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
             if (!lblTitulo->text().endsWith(QStringLiteral(" (Anulada)")))
                 lblTitulo->setText(lblTitulo->text() + QStringLiteral(" (Anulada)"));
             chkAnulada->setChecked(true);
         }
-    }) && Paso([&] {
+    }, [&] {
         cmdColector->setEnabled(false);
         AdoRecordset lineas;
         db.AbrirRecordset(QStringLiteral("SELECT ControladoPor FROM C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND "
@@ -200,7 +186,7 @@ void FrmOcView::MuestraEstado()
             lblEstado->setText(QStringLiteral("En colector"));
             chkEnColector->setChecked(true);
         }
-    }) && Paso([&] {
+    }, [&] {
         LvwIRs->ColumnHeadersClear();
         LvwIRs->ColumnHeadersAdd(QStringLiteral("Fecha"), 1000);
         LvwIRs->ColumnHeadersAdd(QStringLiteral("TC"), 1000);
@@ -228,26 +214,26 @@ void FrmOcView::MuestraEstado()
             lblEstado->setText(lblEstado->text() + QStringLiteral("\r\nRecepcionada"));
             chkRecepcionada->setChecked(true);
         }
-    }) && Paso([&] {
+    }, [&] {
         if (!HayFila(QStringLiteral("SELECT IDCOMPROBANTE FROM CO_OC_RecibidasPendienteFac with(nolock) WHERE TC = 'OC' "
                                     "AND IDCOMPROBANTE = ")
                      + id)) {
             lblEstado->setText(lblEstado->text() + QStringLiteral("\r\nPendiente de Recepción"));
             chkPendiente->setChecked(true);
         }
-    }) && Paso([&] {
+    }, [&] {
         if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden
                     + QStringLiteral(" AND (CERRADA = 1 OR FINALIZADO = 1 OR BLOQUEADO = 1)"))) {
             chkCerrada->setChecked(true);
             chkPendiente->setChecked(false);
         }
-    }) && Paso([&] {
+    }, [&] {
         const QString hoy = ConsultaOrdenesOC::LiteralFecha(QDateTime(QDate::currentDate(), QTime(0, 0)));
         if (HayFila(QStringLiteral("SELECT IDCOMPROBANTE") + orden + QStringLiteral(" AND FECHA_A_VENCER < ") + hoy)) {
             chkVencida->setChecked(true);
             chkPendiente->setChecked(false);
         }
-    });
+    }});
 }
 
 void FrmOcView::cmdColector_Click()

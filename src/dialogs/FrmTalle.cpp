@@ -9,7 +9,6 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
-#include "platform/VistaPreviaTeclas.h"
 #include "startup/ModGlobal.h"
 
 #include <QGroupBox>
@@ -67,18 +66,10 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     txtEdit->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 224);"));
     txtEdit->setVisible(false);
 
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 4200, 3600, 1500, 360);
     CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
-    comun::Coloca(CmdAceptar, 4200, 3600, 1500, 360, 24);
-    CmdAceptar->setAutoDefault(false);
-    comun::EnterPulsa(CmdAceptar);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 6000, 3600, 1500, 360);
     CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
-    comun::Coloca(CmdCancelar, 6000, 3600, 1500, 360, 24);
-    CmdCancelar->setAutoDefault(false);
-    comun::EnterPulsa(CmdCancelar);
 
     mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
@@ -93,16 +84,7 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
             mReglas->MsflexKey(KeyCode);
     });
 
-    auto* previa = new VistaPreviaTeclas(this);
-    connect(previa, &VistaPreviaTeclas::KeyDown, this, [this](int& KeyCode, int&) {
-        if (KeyCode == 113) {
-            KeyCode = 0;
-            CmdAceptar_Click();
-        } else if (KeyCode == 27) {
-            KeyCode = 0;
-            CmdCancelar_Click();
-        }
-    });
+    comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     auto siguiente = [](ComboVB* desde, QWidget* hacia) {
         connect(desde, &ComboVB::KeyDown, hacia, [hacia](int& KeyCode, int&) {
             if (KeyCode == 13) {
@@ -183,11 +165,7 @@ void FrmTalle::txtCantidad_Enter()
 
 void FrmTalle::CmdAceptar_Click()
 {
-    // What is typed in the open editor counts.
-    if (!mEditor->Confirma())
-        return;
-    if (mReglas->Acepta())
-        done(QDialog::Accepted);
+    comun::Acepta(*this, *mEditor, *mReglas);
 }
 
 void FrmTalle::CmdCancelar_Click()

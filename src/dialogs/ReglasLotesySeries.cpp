@@ -1,6 +1,7 @@
 #include "dialogs/ReglasLotesySeries.h"
 
 #include "data/DB_Dll.h"
+#include "dialogs/ReglasComunes.h"
 #include "engine/ListaPipe.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
@@ -14,38 +15,13 @@
 #include <QSet>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
+using reglas::Pasos;
+using reglas::Propio;
+
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Each step stands on its own: a failing one is skipped.
-void Pasos(std::initializer_list<std::function<void()>> pasos)
-{
-    for (const auto& paso : pasos) {
-        try {
-            paso();
-        } catch (const std::exception&) {
-        }
-    }
-}
-
-QString Propio(const QString& texto)
-{
-    QString r = texto.toLower();
-    bool inicio = true;
-    for (QChar& c : r) {
-        if (c.isLetterOrNumber()) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = false;
-        } else {
-            inicio = true;
-        }
-    }
-    return r;
-}
 
 int Redondea(double v)
 {
@@ -256,22 +232,7 @@ void ReglasLotesySeries::VerificaExistenciasEnGrilla()
 
 void ReglasLotesySeries::ProponeCantidades()
 {
-    double resto = v.Cantidad;
-    if (g.Rows() == 2) {
-        g.setTextMatrix(1, 3, celda::Escribe(v.Cantidad));
-        return;
-    }
-    for (int f = 1; f < g.Rows() && resto != 0; ++f) {
-        const double c = celda::Lee(g.TextMatrix(f, 3));
-        const double d = qMax(0.0, celda::Lee(g.TextMatrix(f, 2)));
-        if (c + resto <= d) {
-            g.setTextMatrix(f, 3, celda::Escribe(c + resto));
-            resto = 0;
-        } else {
-            g.setTextMatrix(f, 3, celda::Escribe(d));
-            resto = v.Cantidad - SumaFilas(-1);
-        }
-    }
+    reglas::ProponeCantidades(g, v.Cantidad, 2, 3);
 }
 
 void ReglasLotesySeries::CompletaCantidades()
@@ -290,12 +251,7 @@ void ReglasLotesySeries::CompletaCantidades()
 
 double ReglasLotesySeries::SumaFilas(int MenosCual) const
 {
-    double suma = 0;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (f != MenosCual)
-            suma += celda::Lee(g.TextMatrix(f, 3));
-    }
-    return suma;
+    return reglas::SumaColumna(g, 3, MenosCual);
 }
 
 bool ReglasLotesySeries::ValidaCantidadCantidadPedida() const
@@ -320,11 +276,7 @@ bool ReglasLotesySeries::CampoValida(CajaTexto& Texto)
 {
     mError = false;
     const QString texto = vb::Trim(Texto.Text());
-    auto rechaza = [&](const QString& mensaje) {
-        mError = true;
-        Operador::actual().MsgBox(mensaje, vb::vbCritical, QStringLiteral("Aviso al Operador"));
-        return false;
-    };
+    auto rechaza = [&](const QString& mensaje) { return reglas::Rechaza(mError, mensaje); };
     if (Seleccion() && vb::Trim(Texto.DataField()).compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
         if (!texto.isEmpty() && !vb::IsNumeric(texto) && !Utilidades::EsNumerico(texto))
             return rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
@@ -458,32 +410,10 @@ bool ReglasLotesySeries::Acepta()
         return true;
     }
 
-    if (!ValidaCantidadCantidadPedida()) {
-        const double suma = SumaFilas(-1);
-        auto pregunta = [&](const QString& primera) {
-            const int r = op.MsgBox(primera + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
-                                    vb::vbYesNo + vb::vbQuestion, QStringLiteral("Aviso al Operador!!!"));
-            if (r == vb::vbYes) {
-                v.Cantidad = suma;
-                return true;
-            }
-            op.MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + celda::Escribe(v.Cantidad),
-                      vb::vbCritical, QStringLiteral("Aviso al Operador"));
-            return false;
-        };
-        if (suma > v.Cantidad) {
-            if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario "
-                                         "de Carga de Datos")))
-                return false;
-        } else if (!v.MostrarForm) {
-            op.MsgBox(QStringLiteral("El Stock es Menor a la cantidad solicitada "), vb::vbInformation,
-                      QStringLiteral("Aviso al Operador!!!"));
-            return false;
-        } else if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
-                                            "Formulario de Carga de Datos"))) {
-            return false;
-        }
-    }
+    if (!ValidaCantidadCantidadPedida()
+        && !reglas::AjustaCantidad(v.Cantidad, SumaFilas(-1), v.MostrarForm,
+                                   QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
+        return false;
     if (g.Rows() < 2) {
         v.Lotes.clear();
         v.Series.clear();

@@ -1,46 +1,19 @@
 #include "dialogs/ReglasLoteyPosicion.h"
 
 #include "data/DB_Dll.h"
+#include "dialogs/ReglasComunes.h"
 #include "numbering/Stock.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
-#include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
-#include <functional>
-
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-void Pasos(std::initializer_list<std::function<void()>> pasos)
-{
-    for (const auto& paso : pasos) {
-        try {
-            paso();
-        } catch (const std::exception&) {
-        }
-    }
-}
-
-QString Propio(const QString& texto)
-{
-    QString r = texto.toLower();
-    bool inicio = true;
-    for (QChar& c : r) {
-        if (c.isLetterOrNumber()) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = false;
-        } else {
-            inicio = true;
-        }
-    }
-    return r;
-}
+using reglas::Pasos;
+using reglas::Propio;
 
 QString Lit(const QString& s)
 {
@@ -201,34 +174,12 @@ void ReglasLoteyPosicion::VerificaAnteriores()
 
 void ReglasLoteyPosicion::ProponeCantidades()
 {
-    double resto = v.Cantidad1;
-    const int filas = g.Rows();
-    if (filas == 2) {
-        g.setTextMatrix(1, 4, celda::Escribe(v.Cantidad1));
-        return;
-    }
-    for (int f = 1; f < filas && resto != 0; ++f) {
-        const double c = celda::Lee(g.TextMatrix(f, 4));
-        // A negative balance offers nothing.
-        const double d = qMax(0.0, celda::Lee(g.TextMatrix(f, 3)));
-        if (c + resto <= d) {
-            g.setTextMatrix(f, 4, celda::Escribe(c + resto));
-            resto = 0;
-        } else {
-            g.setTextMatrix(f, 4, celda::Escribe(d));
-            resto = v.Cantidad1 - SumaFilas(-1);
-        }
-    }
+    reglas::ProponeCantidades(g, v.Cantidad1, 3, 4);
 }
 
 double ReglasLoteyPosicion::SumaFilas(int MenosCual) const
 {
-    double suma = 0;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (f != MenosCual)
-            suma += celda::Lee(g.TextMatrix(f, 4));
-    }
-    return suma;
+    return reglas::SumaColumna(g, 4, MenosCual);
 }
 
 bool ReglasLoteyPosicion::ValidaCantidadCantidadPedida() const
@@ -251,11 +202,7 @@ bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
 {
     mError = false;
     const QString texto = vb::Trim(Texto.Text());
-    auto rechaza = [&](const QString& mensaje) {
-        mError = true;
-        Operador::actual().MsgBox(mensaje, vb::vbCritical, QStringLiteral("Aviso al Operador"));
-        return false;
-    };
+    auto rechaza = [&](const QString& mensaje) { return reglas::Rechaza(mError, mensaje); };
     if (vb::Trim(Texto.DataField()).compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
         if (celda::Lee(texto) < 0)
             return rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
@@ -275,33 +222,10 @@ bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
 
 bool ReglasLoteyPosicion::Acepta()
 {
-    Operador& op = Operador::actual();
-    if (!ValidaCantidadCantidadPedida()) {
-        const double suma = SumaFilas(-1);
-        auto pregunta = [&](const QString& primera) {
-            const int r = op.MsgBox(primera + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
-                                    vb::vbYesNo + vb::vbQuestion, QStringLiteral("Aviso al Operador!!!"));
-            if (r == vb::vbYes) {
-                v.Cantidad1 = suma;
-                return true;
-            }
-            op.MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + celda::Escribe(v.Cantidad1),
-                      vb::vbCritical, QStringLiteral("Aviso al Operador"));
-            return false;
-        };
-        if (suma > v.Cantidad1) {
-            if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario "
-                                         "de Carga de Datos")))
-                return false;
-        } else if (!MostrarForm) {
-            op.MsgBox(QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "),
-                      vb::vbInformation, QStringLiteral("Aviso al Operador!!!"));
-            return false;
-        } else if (!pregunta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
-                                            "Formulario de Carga de Datos"))) {
-            return false;
-        }
-    }
+    if (!ValidaCantidadCantidadPedida()
+        && !reglas::AjustaCantidad(v.Cantidad1, SumaFilas(-1), MostrarForm,
+                                   QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
+        return false;
     if (!v.EsPosicion)
         return true;
     QString posiciones = QStringLiteral("|");

@@ -17,13 +17,7 @@ QStringList LineasDe(const QString& ruta, bool& hay)
     hay = f.open(QIODevice::ReadOnly);
     if (!hay)
         return {};
-    QStringList lineas = vb::DeAnsi(f.readAll()).split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast();
-    for (QString& l : lineas)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    return lineas;
+    return vb::LineasAnsi(f.readAll());
 }
 
 // One field from position i: quoted up to its closing quote, else up to the next comma.

@@ -1,6 +1,7 @@
 #include "lookup/ArmarConsultaCptes.h"
 
 #include "data/DB_Dll.h"
+#include "lookup/ListaConsComprobantes.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -16,18 +17,9 @@ AjustesConsultaCptes AjustesConsultaCptes::DelPrograma()
 
 namespace {
 
-bool Igual(const QString& a, const QString& b)
-{
-    return QString::compare(vb::Trim(a), vb::Trim(b), Qt::CaseInsensitive) == 0;
-}
-
-bool EsUno(const QString& tc, std::initializer_list<const char*> kinds)
-{
-    for (const char* k : kinds)
-        if (Igual(tc, QLatin1String(k)))
-            return true;
-    return false;
-}
+using ListaConsComprobantes::EsCompra;
+using ListaConsComprobantes::EsUno;
+using ListaConsComprobantes::Igual;
 
 QString Lit(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("'")); }
 
@@ -185,7 +177,7 @@ QString ArmarConsultaCptes(const QString& TC, bool mPendientes, bool mTransporte
                       {clase, conFiltro ? caller : QStringLiteral("SECUENCIA = 1")},
                       QStringLiteral("SUCURSAL, NUMERO, LETRA DESC"));
 
-    if (EsUno(tc, {"FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "RMC"}))
+    if (EsCompra(tc))
         return Select(QStringLiteral("*"), QStringLiteral("C_MV_CPTE"), {clase, busqueda, caller}, kDesc);
 
     if (Igual(tc, QStringLiteral("OT"))) {

@@ -338,13 +338,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     auto dlg = std::make_unique<Lib_FrmCons3>();
     PreparaLista(*dlg, Titulo, false);
     int largo = Titulo.size();
-    const QString texto = vb::DeAnsi(f.readAll());
-    QStringList lineas = texto.split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty())
-        lineas.removeLast();
-    for (QString l : lineas) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+    for (const QString& l : vb::LineasAnsi(f.readAll())) {
         dlg->AgregaFila({l}, false);
         largo = std::max<int>(largo, l.size());
     }

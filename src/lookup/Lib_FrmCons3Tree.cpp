@@ -32,6 +32,18 @@ std::function<int(const ErrVB&)> Manejo(const char* rutina)
     const QString r = QLatin1String(rutina);
     return [r](const ErrVB& e) { return ModGlobal::ManejoError(e, QVariant(), r); };
 }
+
+// The step that reads a tree's rows: a query without rows ends the routine.
+void LeeFilas(PasoConReintento& r, const QString& sql, QList<QVariantList>& filas)
+{
+    AdoRecordset rs;
+    ModGlobal::gDB().AbrirRecordset(sql, rs);
+    if (rs.EOF_()) {
+        r.Termina();
+        return;
+    }
+    filas = rs.GetRows();
+}
 } // namespace
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
@@ -166,15 +178,7 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     std::vector<PasoConReintento::Paso> pasos = {
         [&] { Inicia(); },
         [&] { SQL = SentenciaFamilias(); },
-        [&] {
-            AdoRecordset rs;
-            ModGlobal::gDB().AbrirRecordset(SQL, rs);
-            if (rs.EOF_()) {
-                r.Termina();
-                return;
-            }
-            filas = rs.GetRows();
-        },
+        [&] { LeeFilas(r, SQL, filas); },
     };
     r.Ejecuta(pasos);
     // One step per row: a row the operator skips (ignore) leaves the others.
@@ -202,15 +206,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     PasoConReintento r(Manejo("ArmarTreeVAutomatico"));
     r.Ejecuta({
         [&] { Inicia(); },
-        [&] {
-            AdoRecordset rs;
-            ModGlobal::gDB().AbrirRecordset(SQL, rs);
-            if (rs.EOF_()) {
-                r.Termina();
-                return;
-            }
-            filas = rs.GetRows();
-        },
+        [&] { LeeFilas(r, SQL, filas); },
     });
     for (const QVariantList& f : filas) {
         PasoConReintento porFila(Manejo("ArmarTreeVAutomatico"));

@@ -11,8 +11,6 @@
 
 namespace ListaConsComprobantes {
 
-namespace {
-
 bool Igual(const QString& a, const QString& b)
 {
     return QString::compare(vb::Trim(a), vb::Trim(b), Qt::CaseInsensitive) == 0;
@@ -30,6 +28,8 @@ bool EsCompra(const QString& tc)
 {
     return EsUno(tc, {"FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "RMC"});
 }
+
+namespace {
 
 QString Lit(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("'")); }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
 #include <optional>
 
 class AdoRecordset;
@@ -52,6 +53,12 @@ struct SalidaCons {
 };
 
 namespace ListaConsComprobantes {
+
+// Kinds compare trimmed and without regard to letter case.
+bool Igual(const QString& a, const QString& b);
+bool EsUno(const QString& tc, std::initializer_list<const char*> kinds);
+// The purchase kinds, listed from the suppliers' vouchers.
+bool EsCompra(const QString& tc);
 
 ModoConsulta ResuelveAlias(const QString& TC);
 // True when TC is one of the aliases ResuelveAlias turns into a kind.

@@ -1,8 +1,6 @@
 #include "lookup/ModeloConsComprobantes.h"
 
-#include <numeric>
-
-ModeloConsComprobantes::ModeloConsComprobantes(QObject* parent) : QAbstractTableModel(parent) {}
+ModeloConsComprobantes::ModeloConsComprobantes(QObject* parent) : ModeloOrdenable(parent) {}
 
 void ModeloConsComprobantes::DefineColumnas(const QList<ColumnaCons>& columnas, const QList<int>& anchos)
 {
@@ -119,32 +117,25 @@ void ModeloConsComprobantes::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= mColumnas.size())
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList antes = persistentIndexList();
-    // Sort positions, so the ticks and the persistent indexes follow their rows.
-    QVector<int> orden(mFilas.size());
-    std::iota(orden.begin(), orden.end(), 0);
     const ColumnaCons::Tipo tipo = mColumnas.at(column).tipo;
     const bool desc = order == Qt::DescendingOrder;
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
-        return desc ? ListaConsComprobantes::Menor(mFilas.at(b), mFilas.at(a), column, tipo)
-                    : ListaConsComprobantes::Menor(mFilas.at(a), mFilas.at(b), column, tipo);
-    });
-    QVector<FilaCons> filas;
-    QVector<bool> marcas;
-    filas.reserve(orden.size());
-    marcas.reserve(orden.size());
-    QVector<int> nuevaPosicion(orden.size());
-    for (int i = 0; i < orden.size(); ++i) {
-        filas.push_back(std::move(mFilas[orden.at(i)]));
-        marcas.push_back(mMarcas.value(orden.at(i)));
-        nuevaPosicion[orden.at(i)] = i;
-    }
-    mFilas = std::move(filas);
-    mMarcas = std::move(marcas);
-    QModelIndexList despues;
-    for (const QModelIndex& i : antes)
-        despues << index(nuevaPosicion.value(i.row()), i.column());
-    changePersistentIndexList(antes, despues);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The ticks move with their rows.
+    OrdenaFilas(
+        mFilas.size(),
+        [&](int a, int b) {
+            return desc ? ListaConsComprobantes::Menor(mFilas.at(b), mFilas.at(a), column, tipo)
+                        : ListaConsComprobantes::Menor(mFilas.at(a), mFilas.at(b), column, tipo);
+        },
+        [&](const QVector<int>& orden) {
+            QVector<FilaCons> filas;
+            QVector<bool> marcas;
+            filas.reserve(orden.size());
+            marcas.reserve(orden.size());
+            for (int i : orden) {
+                filas.push_back(std::move(mFilas[i]));
+                marcas.push_back(mMarcas.value(i));
+            }
+            mFilas = std::move(filas);
+            mMarcas = std::move(marcas);
+        });
 }

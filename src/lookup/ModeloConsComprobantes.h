@@ -3,13 +3,13 @@
 // batches (a kind with tens of thousands of vouchers fills and sorts without a
 // widget per row), icons from the image list, tick boxes for purchase orders.
 #include "lookup/ListaConsComprobantes.h"
+#include "lookup/ModeloOrdenable.h"
 
-#include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
 #include <QVector>
 
-class ModeloConsComprobantes : public QAbstractTableModel {
+class ModeloConsComprobantes : public ModeloOrdenable {
     Q_OBJECT
 public:
     explicit ModeloConsComprobantes(QObject* parent = nullptr);

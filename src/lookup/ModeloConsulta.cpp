@@ -1,7 +1,6 @@
 #include "lookup/ModeloConsulta.h"
 
 #include <QFont>
-#include <algorithm>
 
 void ModeloConsulta::setCabeceras(const QStringList& cabeceras)
 {
@@ -73,30 +72,19 @@ QStringList ModeloConsulta::Columna(int columna) const
 
 void ModeloConsulta::Ordena(int columna, Qt::SortOrder orden)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> orden_(mFilas.size());
-    for (int i = 0; i < orden_.size(); ++i)
-        orden_[i] = i;
-    std::stable_sort(orden_.begin(), orden_.end(), [&](int a, int b) {
-        const int c = Texto(a, columna).compare(Texto(b, columna), Qt::CaseInsensitive);
-        return orden == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    QList<Fila> filas;
-    filas.reserve(mFilas.size());
-    QList<int> nuevaPosicion(mFilas.size());
-    for (int i = 0; i < orden_.size(); ++i) {
-        filas << std::move(mFilas[orden_[i]]);
-        nuevaPosicion[orden_[i]] = i;
-    }
-    mFilas = std::move(filas);
-    // The selection and the current row follow their rows.
-    const QModelIndexList antes = persistentIndexList();
-    QModelIndexList despues;
-    despues.reserve(antes.size());
-    for (const QModelIndex& i : antes)
-        despues << index(nuevaPosicion.value(i.row(), i.row()), i.column());
-    changePersistentIndexList(antes, despues);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    OrdenaFilas(
+        mFilas.size(),
+        [&](int a, int b) {
+            const int c = Texto(a, columna).compare(Texto(b, columna), Qt::CaseInsensitive);
+            return orden == Qt::AscendingOrder ? c < 0 : c > 0;
+        },
+        [&](const QVector<int>& nuevo) {
+            QList<Fila> filas;
+            filas.reserve(mFilas.size());
+            for (int i : nuevo)
+                filas << std::move(mFilas[i]);
+            mFilas = std::move(filas);
+        });
 }
 
 int ModeloConsulta::rowCount(const QModelIndex& parent) const

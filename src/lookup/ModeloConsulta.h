@@ -2,12 +2,13 @@
 // The rows of the lookup list: texts per column, a tick, a text colour and
 // bold per row. A plain table model, so that a list at the row limit types,
 // searches and sorts without one widget item per row.
-#include <QAbstractTableModel>
+#include "lookup/ModeloOrdenable.h"
+
 #include <QColor>
 #include <QList>
 #include <QStringList>
 
-class ModeloConsulta : public QAbstractTableModel {
+class ModeloConsulta : public ModeloOrdenable {
     Q_OBJECT
 public:
     struct Fila {
@@ -17,7 +18,7 @@ public:
         bool negrita = false;
     };
 
-    explicit ModeloConsulta(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit ModeloConsulta(QObject* parent = nullptr) : ModeloOrdenable(parent) {}
 
     void setCabeceras(const QStringList& cabeceras);
     const QStringList& Cabeceras() const { return mCabeceras; }

@@ -1007,6 +1007,17 @@ QString DeAnsi(const QByteArray& bytes)
     return r;
 }
 
+QStringList LineasAnsi(const QByteArray& bytes)
+{
+    QStringList lineas = DeAnsi(bytes).split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    for (QString& l : lineas)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return lineas;
+}
+
 QByteArray AAnsi(const QString& texto)
 {
     QByteArray r;

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -91,6 +92,8 @@ int Asc(const QString& s);
 
 // ---- Files in the suite's code page (Windows-1252) ------------------------
 QString DeAnsi(const QByteArray& bytes);
+// The lines of such a file: each ends at LF or CR LF, the last one's end is optional.
+QStringList LineasAnsi(const QByteArray& bytes);
 // Characters outside the code page become "?".
 QByteArray AAnsi(const QString& texto);
 

@@ -77,6 +77,9 @@ private:
     int respuesta(const ErrVB& e);
 
     // ---- loaders
+    // One grid row per record of an open, non-empty recordset (the grid's
+    // last row first, a new row for each further record, a blank row after).
+    void CargaFilas(AdoRecordset& rs, MSFlexGrid& g, void (CopiaComprobante::*fila)());
     void CargaTareas();
     void CargaFilaTarea();
     void CargaArticulos();

@@ -9,19 +9,7 @@ using namespace motor;
 
 void CopiaComprobante::CargaOtrosConceptos()
 {
-    if (mAbandonada || LrcsObserv.State() != ado::adStateOpen || LrcsObserv.BOF())
-        return;
-    lPrimeraFila = true;
-    while (!mAbandonada && !LrcsObserv.EOF_()) {
-        if (lPrimeraFila)
-            lPrimeraFila = false;
-        else
-            g3.setRows(g3.Rows() + 1);
-        CargaFilaOtroConcepto();
-        LrcsObserv.MoveNext();
-    }
-    if (!mAbandonada)
-        g3.setRows(g3.Rows() + 1);
+    CargaFilas(LrcsObserv, g3, &CopiaComprobante::CargaFilaOtroConcepto);
 }
 
 void CopiaComprobante::CargaFilaOtroConcepto()

@@ -1,4 +1,5 @@
-// The voucher copy's task loader: one tasks-grid row per task line.
+// The voucher copy's task loader: one tasks-grid row per task line, and
+// the row loop it shares with the other-concepts loader.
 #include "vouchercopy/CopiaComprobante.h"
 
 #include "engine/ClsCmnCptesInterno.h"
@@ -6,21 +7,26 @@
 
 using namespace motor;
 
-void CopiaComprobante::CargaTareas()
+void CopiaComprobante::CargaFilas(AdoRecordset& rs, MSFlexGrid& g, void (CopiaComprobante::*fila)())
 {
-    if (mAbandonada || LrcsTareas.State() != ado::adStateOpen || LrcsTareas.BOF())
+    if (mAbandonada || rs.State() != ado::adStateOpen || rs.BOF())
         return;
     lPrimeraFila = true;
-    while (!mAbandonada && !LrcsTareas.EOF_()) {
+    while (!mAbandonada && !rs.EOF_()) {
         if (lPrimeraFila)
             lPrimeraFila = false;
         else
-            g1.setRows(g1.Rows() + 1);
-        CargaFilaTarea();
-        LrcsTareas.MoveNext();
+            g.setRows(g.Rows() + 1);
+        (this->*fila)();
+        rs.MoveNext();
     }
     if (!mAbandonada)
-        g1.setRows(g1.Rows() + 1);
+        g.setRows(g.Rows() + 1);
+}
+
+void CopiaComprobante::CargaTareas()
+{
+    CargaFilas(LrcsTareas, g1, &CopiaComprobante::CargaFilaTarea);
 }
 
 void CopiaComprobante::CargaFilaTarea()

@@ -43,6 +43,35 @@ protected:
         int s = 0;
         ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
     }
+    // Saves the receipt, answering yes to the three confirmations and no to
+    // the three offers after it; the receipt's number.
+    QString graba()
+    {
+        const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString tag = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(tag);
+        return numero;
+    }
+    // The window opened on supplier PRV004 (and the depot, when given), its
+    // only order loaded, on the lines' tab.
+    void cargaOrden(const char* deposito = nullptr)
+    {
+        abre();
+        escribe("Cuenta", QStringLiteral("PRV004"));
+        enter("Cuenta");
+        if (deposito) {
+            escribe("IdDeposito", QString::fromLatin1(deposito));
+            enter("IdDeposito");
+        }
+        ventana->cmdCargar_Click();
+        ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+        ventana->LvwOC->ListItems(1)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+    }
     int fila(const QString& codigo) const
     {
         MSFlexGrid& g = *ventana->MSFlexGrid1;
@@ -117,15 +146,7 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
         return d.result();
     });
 
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    escribe("IdDeposito", QStringLiteral("1"));
-    enter("IdDeposito");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
 
     tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
     tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
@@ -140,14 +161,8 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroLote), QStringLiteral("|M-NEGRO-H|L-AZUL-M|"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroSerie), QStringLiteral("|4|2|"));
 
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
     op->olvida();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString tag = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(tag);
+    const QString numero = graba();
     const QString mensajes = op->mensajes().join(QStringLiteral(" / "));
     ASSERT_FALSE(ventana->mError) << mensajes.toStdString();
 
@@ -195,13 +210,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
         d.CmdAceptar_Click();
         return d.result();
     });
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden());
     tipea(QStringLiteral("ADHE-001"), QStringLiteral("3"));
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cNroLote),
@@ -211,13 +220,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
     EXPECT_EQ(fechas.value(1), QStringLiteral("30/06/2027"));
     EXPECT_EQ(anteriores.value(1), QStringLiteral("|EP-88|EP-88|EP-88|"));
 
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString tag = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(tag);
+    const QString numero = graba();
     ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE rtrim(IDARTICULO) = "
                                           "'ADHE-001' AND rtrim(NROLOTE) = 'EP-88/20270630'"))
@@ -244,13 +247,7 @@ TEST_F(RecepcionConDialogos, VencimientoCanceladoOInvalido)
         }
         return d.result();
     });
-    abre();
-    escribe("Cuenta", QStringLiteral("PRV004"));
-    enter("Cuenta");
-    ventana->cmdCargar_Click();
-    ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
-    ventana->LvwOC->ListItems(1)->setChecked(true);
-    ventana->SSTab1->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(cargaOrden());
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     const int r = fila(QStringLiteral("ADHE-001"));
     for (int i = 0; i < 2; ++i) {

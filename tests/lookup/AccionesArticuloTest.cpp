@@ -58,7 +58,7 @@ TEST_F(Articulos, FilasPintadasPorStock)
     auto apagado = abre("SELECT IDARTICULO, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS", "NO");
     for (int i = 0; i < apagado->Modelo().Filas(); ++i)
         EXPECT_FALSE(apagado->Modelo().FilaEn(i).color.isValid());
-    EXPECT_TRUE((*op)->mensajes().isEmpty());
+    EXPECT_TRUE(op->mensajes().isEmpty());
 }
 
 TEST_F(Articulos, TitulosDeLasListasDePrecios)
@@ -77,13 +77,13 @@ TEST_F(Articulos, F12InformaElFaltante)
     ejecuta("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'Tornillo 1/4'' x 2' WHERE IDARTICULO = 'TORN-001'");
     auto l = abre("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS ORDER BY IDARTICULO");
     l->SeleccionaFila(l->Busqueda(0, "TORN-001") - 1);
-    (*op)->respondeMsgBox(vb::vbNo);
+    op->respondeMsgBox(vb::vbNo);
     QTest::keyClick(l->ListView1(), Qt::Key_F12);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_FALTANTES").toInt(), 0);
-    EXPECT_EQ((*op)->ultimoMensaje(), "Desea informar el articulo TORN-001 Tornillo 1/4' x 2\r\ncomo un faltante de stock?");
-    EXPECT_EQ((*op)->llamadas().last().titulo, "Atención!");
+    EXPECT_EQ(op->ultimoMensaje(), "Desea informar el articulo TORN-001 Tornillo 1/4' x 2\r\ncomo un faltante de stock?");
+    EXPECT_EQ(op->llamadas().last().titulo, "Atención!");
 
-    (*op)->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbYes);
     QTest::keyClick(l->ListView1(), Qt::Key_F12);
     EXPECT_EQ(valor("SELECT Descripcion FROM V_MV_FALTANTES").toString(), "Tornillo 1/4' x 2");
     EXPECT_EQ(valor("SELECT IdArticulo FROM V_MV_FALTANTES").toString(), QString("TORN-001").leftJustified(25));
@@ -97,7 +97,7 @@ TEST_F(Articulos, F12InformaElFaltante)
     // No idarticulo column: an empty code fitted to 25.
     auto sinCodigo = abre("SELECT DESCRIPCION FROM VT_MA_ARTICULOS WHERE IDARTICULO = 'TORN-001'");
     sinCodigo->SeleccionaFila(0);
-    (*op)->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbYes);
     EXPECT_TRUE(sinCodigo->ReportaFaltante());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_FALTANTES WHERE IdArticulo = '" + QString(25, ' ') + "'").toInt(), 1);
 }
@@ -117,12 +117,12 @@ TEST_F(Articulos, ProgramaDelBotonNuevo)
     }
     // A program that is not installed: the error box, then "Opcion no Implementada!".
     auto l = abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
-    (*op)->respondeMsgBox(vb::vbIgnore);
+    op->respondeMsgBox(vb::vbIgnore);
     l->CmdNuevo_Click();
-    ASSERT_EQ((*op)->mensajes().size(), 2);
-    EXPECT_TRUE((*op)->mensajes()[1].startsWith("Opcion no Implementada!"));
-    EXPECT_FALSE((*op)->mensajes()[0].contains("Pwd", Qt::CaseInsensitive));
-    EXPECT_FALSE((*op)->mensajes()[0].contains("@Password", Qt::CaseInsensitive));
+    ASSERT_EQ(op->mensajes().size(), 2);
+    EXPECT_TRUE(op->mensajes()[1].startsWith("Opcion no Implementada!"));
+    EXPECT_FALSE(op->mensajes()[0].contains("Pwd", Qt::CaseInsensitive));
+    EXPECT_FALSE(op->mensajes()[0].contains("@Password", Qt::CaseInsensitive));
 }
 
 TEST_F(Articulos, TeclasDeCantidad)
@@ -142,7 +142,7 @@ TEST_F(Articulos, TeclasDeCantidad)
     EXPECT_TRUE(l->ListaTecla(45, 0));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "1.0");
     EXPECT_TRUE(l->Modelo().FilaEn(0).marcada);
-    (*op)->respondeInputBox("2,5");
+    op->respondeInputBox("2,5");
     EXPECT_TRUE(l->ListaTecla(45, 1));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "2.00");
     EXPECT_TRUE(l->ListaTecla(46, 0));

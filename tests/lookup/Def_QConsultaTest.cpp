@@ -76,7 +76,7 @@ TEST_F(PorTabla, SinArchivoDeMascarasYSinMostrarNoHayConsulta)
     Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, false, where);
     EXPECT_EQ(devuelto, "IDBanco");
     EXPECT_EQ(mostrados, "DESCRIPCION");
-    EXPECT_TRUE((*op)->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
 }
 
 TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)

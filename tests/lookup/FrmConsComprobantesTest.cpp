@@ -28,6 +28,15 @@ protected:
         PruebaConsComprobantes::TearDown();
     }
 
+    // n adjustment vouchers "AJP" 000900000000X, 000900000001X, …
+    void ajustes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, NOMBRE, FECHA, IMPORTE) "
+                                               "VALUES ('AJP ', '0009%1X', 'Ajuste', '2026-12-01 00:00:00', 1)")
+                                    .arg(i, 8, 10, QLatin1Char('0'))));
+    }
+
     // Opens the search through the engine; `accion` plays the operator on the loaded dialog.
     QString Consulta(const QString& tc, std::function<void(FrmConsComprobantes&)> accion,
                      const QString& filtro = QString(), QString* complemento = nullptr, QString* proveedor = nullptr)
@@ -244,10 +253,7 @@ TEST_F(ConsComprobantes, ClicEnCabeceraInvierteElOrden)
 
 TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
 {
-    for (int i = 0; i < 30; ++i)
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, NOMBRE, FECHA, IMPORTE) "
-                                           "VALUES ('AJP ', '0009%1X', 'Ajuste', '2026-12-01 00:00:00', 1)")
-                                .arg(i, 8, 10, QLatin1Char('0'))));
+    ASSERT_NO_FATAL_FAILURE(ajustes(30));
     FrmConsComprobantes frm;
     frm.TC = "AJP";
     frm.FilasPorTanda = 5;
@@ -275,10 +281,7 @@ TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
 
 TEST_F(ConsComprobantes, LaCajaDeCierreDetieneElLlenado)
 {
-    for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, NOMBRE, FECHA, IMPORTE) "
-                                           "VALUES ('AJP ', '0009%1X', 'Ajuste', '2026-12-01 00:00:00', 1)")
-                                .arg(i, 8, 10, QLatin1Char('0'))));
+    ASSERT_NO_FATAL_FAILURE(ajustes(12));
     FrmConsComprobantes frm;
     frm.TC = "AJP";
     frm.FilasPorTanda = 4;

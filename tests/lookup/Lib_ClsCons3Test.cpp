@@ -79,9 +79,9 @@ TEST_F(Driver, MascaraDeUnaColumnaSeRechazaSinColumnaDeBusqueda)
     QString clave, campo, where = QStringLiteral("b = 2"), opcional, defecto;
     bool arbol = false;
     d->ConsultaSearch("TA_X", nullptr, clave, campo, where, opcional, arbol, defecto);
-    EXPECT_EQ((*op)->ultimoMensaje(), "Debe configurar la consulta para esta tabla");
-    EXPECT_EQ((*op)->llamadas().last().titulo, "Aviso al operador");
-    EXPECT_TRUE((*op)->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+    EXPECT_EQ(op->ultimoMensaje(), "Debe configurar la consulta para esta tabla");
+    EXPECT_EQ(op->llamadas().last().titulo, "Aviso al operador");
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
     EXPECT_EQ(d->ValorDevuelto.toString(), QString());
     // With a search column the same mask works, and its filter wins over the caller's.
     campo = QStringLiteral("CODIGO");
@@ -148,7 +148,7 @@ TEST_F(Driver, ArbolPedidoAbreElDialogoDeArbol)
 {
     auto d = driver();
     QString sentencia;
-    (*op)->registraModal("Lib_FrmCons3Tree", [&](QDialog& dlg) {
+    op->registraModal("Lib_FrmCons3Tree", [&](QDialog& dlg) {
         auto& t = static_cast<Lib_FrmCons3Tree&>(dlg);
         sentencia = t.SQL;
         t.TreeV()->setCurrentItem(t.Nodo("A0102"));

@@ -36,7 +36,7 @@ TEST_F(Arbol, FamiliasConSuPadre)
     EXPECT_EQ(padre(t->Nodo("A02")), "A");
     EXPECT_EQ(padre(t->Nodo("A0201")), "A02");
     EXPECT_EQ(t->Nodo("A0101")->text(0), "0101 - Tornillería");
-    EXPECT_TRUE((*op)->mensajes().isEmpty());
+    EXPECT_TRUE(op->mensajes().isEmpty());
 
     t->TreeV()->setCurrentItem(t->Nodo("A0201"));
     t->CmdAceptar_Click();
@@ -110,7 +110,7 @@ TEST_F(Arbol, BusquedaF5SiempreDaUnaSentenciaValida)
     t->CmbSearch()->setEditText("d");
     t->BusquedaServidor();
     EXPECT_EQ(t->Nodos().size(), 3);  // root, Diez, Dos
-    EXPECT_TRUE((*op)->mensajes().isEmpty());
+    EXPECT_TRUE(op->mensajes().isEmpty());
     t->CmbSearch()->setEditText("ie");
     t->BusquedaServidor();
     EXPECT_EQ(t->Nodos().size(), 2);

@@ -59,7 +59,7 @@ TEST_F(Opciones, ArchivoInexistenteOVacio)
     auto d = driver();
     const QString falta = QDir(carpeta()).filePath("no.txt");
     EXPECT_EQ(d->ConsultaDesdeArchivo("Archivo", falta), QString());
-    EXPECT_EQ((*op)->ultimoMensaje(), "No existe el archivo " + falta + " que desea consultar consulta ");
+    EXPECT_EQ(op->ultimoMensaje(), "No existe el archivo " + falta + " que desea consultar consulta ");
 
     const QString lineas = QDir(carpeta()).filePath("lineas.txt");
     QFile f(lineas);

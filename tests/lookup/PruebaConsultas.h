@@ -1,14 +1,11 @@
 #pragma once
 // Lookup tests: the demo database as the main connection, the mask file that
 // start-up writes in the program folder, and the scripted operator.
-#include "../common/BaseDePrueba.h"
+#include "../common/PruebaDemoConectada.h"
 
-#include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
-#include "platform/OperadorGuionado.h"
-#include "startup/ModGlobal.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,22 +15,16 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class PruebaConsultas : public BaseDePruebaDemo {
+class PruebaConsultas : public PruebaDemoConectada {
 protected:
     void SetUp() override
     {
-        BaseDePruebaDemo::SetUp();
-        conectaBasePrincipal();
-        op = std::make_unique<OperadorGuionado::Instalado>();
+        PruebaDemoConectada::SetUp();
+        if (HasFatalFailure())
+            return;
         mascaras = QDir(carpeta()).filePath(QStringLiteral("consultas.dvk"));
         ModGlobal::gConsultas().gRutaMascaraConsultas = mascaras;
         ModGlobal::CrearMascarasConsultas();
-    }
-    void TearDown() override
-    {
-        op.reset();
-        ModGlobal::LiberaTodo();
-        BaseDePruebaDemo::TearDown();
     }
     // A driver as start-up leaves it (masks on), settings read now.
     std::unique_ptr<Lib_ClsCons3> driver()
@@ -52,7 +43,7 @@ protected:
     // The list dialog's next showing: the handler sees it loaded.
     void alMostrarLista(std::function<int(Lib_FrmCons3&)> h)
     {
-        (*op)->registraModal(QStringLiteral("Lib_FrmCons3"),
+        op->registraModal(QStringLiteral("Lib_FrmCons3"),
                              [h](QDialog& d) { return h(static_cast<Lib_FrmCons3&>(d)); });
     }
     void fija(const QString& clave, const QString& valor)
@@ -62,6 +53,5 @@ protected:
                     .arg(clave, valor));
     }
 
-    std::unique_ptr<OperadorGuionado::Instalado> op;
     QString mascaras;
 };

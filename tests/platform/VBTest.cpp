@@ -324,6 +324,14 @@ TEST(VBTest, PaginaDeCodigos1252)
     EXPECT_EQ(AAnsi(QStringLiteral("日")), QByteArray("?"));
 }
 
+TEST(VBTest, LineasAnsiConYSinRetornoFinal)
+{
+    EXPECT_EQ(LineasAnsi("uno\r\ndos\nrese\xF1" "a\r\n"),
+              QStringList({QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("reseña")}));
+    EXPECT_EQ(LineasAnsi("uno\r\n\r\nfin"), QStringList({QStringLiteral("uno"), QString(), QStringLiteral("fin")}));
+    EXPECT_TRUE(LineasAnsi(QByteArray()).isEmpty());
+}
+
 TEST(ErrVBTest, NumeroDescripcionYOrigen)
 {
     const ErrVB e(ErrVB::TiposNoCoinciden);

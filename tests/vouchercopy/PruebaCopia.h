@@ -2,30 +2,23 @@
 // Fixture of the voucher-copy tests: the demo database with the program's
 // main connection open on it, a scripted operator, the start-up globals the
 // copy reads, and the three entry grids laid out as a voucher screen does.
-#include "../common/BaseDePrueba.h"
+#include "../common/PruebaDemoConectada.h"
 
-#include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
-#include "platform/AdoConnection.h"
 #include "platform/MSFlexGrid.h"
-#include "platform/OperadorGuionado.h"
-#include "startup/ModGlobal.h"
 #include "startup/ProgramasHermanos.h"
 
 #include <QLineEdit>
 #include <QString>
 #include <memory>
 
-class PruebaCopia : public BaseDePruebaDemo {
+class PruebaCopia : public PruebaDemoConectada {
 protected:
     void SetUp() override
     {
-        BaseDePruebaDemo::SetUp();
+        PruebaDemoConectada::SetUp();
         if (HasFatalFailure())
             return;
-        mInstalado = std::make_unique<OperadorGuionado::Instalado>();
-        op = mInstalado->get();
-        conectaBasePrincipal();
         ModGlobal::gUNegocio = QStringLiteral("CEN ");
         ModGlobal::gUsuarioLogeado = QStringLiteral("SUPERVISOR");
         ModGlobal::gUnidadDeMedidaKG = QStringLiteral("KG");
@@ -42,28 +35,12 @@ protected:
 
     void TearDown() override
     {
-        DB_Dll& db = ModGlobal::gDB();
-        if (db.gCnn.State() == ado::adStateOpen) {
-            if (db.gCnn.EnTransaccion())
-                db.gCnn.RollbackTrans();
-            db.gCnn.Close();
-        }
-        db.gCnn = AdoConnection();
-        db.gOpenFlag = false;
         ModGlobal::gUNegocio.clear();
         ModGlobal::gMaderera = false;
         ModGlobal::gRazonSocialPorUneg = false;
         ProgramasHermanos::Restablece();
         mMotor.reset();
-        op = nullptr;
-        mInstalado.reset();
-        BaseDePruebaDemo::TearDown();
-    }
-
-    void configura(const QString& clave, const QString& valor)
-    {
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
-                                .arg(clave, valor)));
+        PruebaDemoConectada::TearDown();
     }
 
     ClsCmnCptes& motor()
@@ -157,8 +134,6 @@ protected:
         }
     }
 
-    std::unique_ptr<OperadorGuionado::Instalado> mInstalado;
-    OperadorGuionado* op = nullptr;
     std::unique_ptr<ClsCmnCptes> mMotor;
     std::unique_ptr<MSFlexGrid> tareas;
     std::unique_ptr<MSFlexGrid> articulos;
