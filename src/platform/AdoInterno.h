@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -26,6 +28,11 @@ struct AdoField::Datos {
     std::vector<LecturaColumna> lecturas;
     QHash<QString, int> indice;   // lower-case name → column
     mutable QHash<QString, int> exacto;   // name as the query gives it, or as a reader spelt it → column
+    // Names readers asked for, by the very text they passed (a literal's text stays where
+    // it is), shared by the results of one shape: a load that reads a few fields of each
+    // of thousands of one-row results finds them without hashing or folding.
+    using Vistos = std::vector<std::pair<QString, int>>;
+    std::shared_ptr<Vistos> vistos;
     int ncols = 0;
     std::vector<QVariant> valores; // row after row
     long long nfilas = 0;
@@ -49,6 +56,7 @@ struct AdoField::Datos {
     void preparaColumnas();        // builds `indice` from `nombres`
     QVariant& celda(long long fila, int col) { return valores[static_cast<size_t>(fila * ncols + col)]; }
     int columna(const QString& nombre) const;   // -1 when missing
+    int columnaPorNombre(const QString& nombre) const;
 
     // Reads the whole result of a stepped statement (the first row already in `rc`).
     // `ocultaRowid`: the column of that name holds row ids, kept apart from the fields.

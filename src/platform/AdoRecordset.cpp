@@ -105,6 +105,7 @@ int tipoOdbc(int odbc, int metaTipo)
 void Datos::preparaColumnas()
 {
     ncols = static_cast<int>(nombres.size());
+    vistos.reset();
     indice.clear();
     exacto.clear();
     for (int i = ncols - 1; i >= 0; --i) {
@@ -114,6 +115,23 @@ void Datos::preparaColumnas()
 }
 
 int Datos::columna(const QString& nombre) const
+{
+    // A held copy keeps its text alive, so the same address and length is the same name.
+    if (vistos && !nombre.isEmpty()) {
+        const QChar* texto = nombre.constData();
+        const qsizetype largo = nombre.size();
+        for (const auto& [visto, col] : *vistos)
+            if (visto.constData() == texto && visto.size() == largo)
+                return col;
+        const int col = columnaPorNombre(nombre);
+        if (vistos->size() < 64)
+            vistos->emplace_back(nombre, col);
+        return col;
+    }
+    return columnaPorNombre(nombre);
+}
+
+int Datos::columnaPorNombre(const QString& nombre) const
 {
     const auto e = exacto.constFind(nombre);
     if (e != exacto.constEnd())
@@ -342,6 +360,7 @@ struct Disposicion {
     QHash<QString, int> exacto;
     std::vector<int> origen;   // visible column → statement column
     int colRowid = -1;
+    std::shared_ptr<Datos::Vistos> vistos = std::make_shared<Datos::Vistos>();
 };
 
 } // namespace
@@ -398,6 +417,7 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     lecturas = d.lecturas;
     indice = d.indice;
     exacto = d.exacto;
+    vistos = d.vistos;
     ncols = static_cast<int>(nombres.size());
     const int n = ncols;
     while (rc == SQLITE_ROW) {
