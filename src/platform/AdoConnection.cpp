@@ -11,6 +11,7 @@
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -500,7 +502,15 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
 
 void AdoConnection::Impl::verificaArchivo()
 {
-    if (lite && !archivo.isEmpty() && !QFileInfo::exists(archivo)) {
+    if (!lite || archivo.isEmpty())
+        return;
+    // Asked before every statement: the file's name is encoded once per name.
+    if (archivoNativoDe != archivo) {
+        archivoNativo = QFile::encodeName(archivo);
+        archivoNativoDe = archivo;
+    }
+    struct stat datos;
+    if (::stat(archivoNativo.constData(), &datos) != 0) {
         AdoError e;
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("08S01");

@@ -81,6 +81,8 @@ struct AdoConnection::Impl {
     ado::Dialecto dialecto = ado::Dialecto::SqlServer;
     QString nombreQt;
     QString archivo;             // SQLite: the database file
+    QString archivoNativoDe;     // the name `archivoNativo` was encoded from
+    QByteArray archivoNativo;
     QString clave;               // the password used, to keep it out of messages
     sqlite3* lite = nullptr;     // SQLite through the embedded driver
     bool traduce = false;        // statements go through SqliteDialect

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
+#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -368,17 +369,24 @@ struct Disposicion {
 int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
 {
     const int total = sqlite3_column_count(st);
-    QByteArray forma = ocultaRowid.toUtf8();
-    forma += '\x01';
+    // The key is built in a buffer kept from call to call: thousands of small results
+    // of a few shapes would otherwise allocate it each time.
+    thread_local std::string clave;
+    clave.clear();
+    if (!ocultaRowid.isEmpty())
+        clave += ocultaRowid.toStdString();
+    clave += '\x01';
     for (int c = 0; c < total; ++c) {
         const char* nombre = sqlite3_column_name(st, c);
         const char* decl = sqlite3_column_decltype(st, c);
-        forma += nombre ? nombre : "";
-        forma += '\x02';
+        if (nombre)
+            clave += nombre;
+        clave += '\x02';
         if (decl)
-            forma += decl;
-        forma += '\x03';
+            clave += decl;
+        clave += '\x03';
     }
+    const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
     thread_local QHash<QByteArray, Disposicion> formas;
     auto it = formas.constFind(forma);
     if (it == formas.constEnd()) {
@@ -406,7 +414,7 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         d.exacto = exacto;
         if (formas.size() >= 512)
             formas.clear();
-        it = formas.insert(forma, d);
+        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), d);
     }
     const Disposicion& d = *it;
     const std::vector<int>& origen = d.origen;
@@ -420,6 +428,8 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     vistos = d.vistos;
     ncols = static_cast<int>(nombres.size());
     const int n = ncols;
+    if (rc == SQLITE_ROW)
+        valores.reserve(valores.size() + size_t(n));
     while (rc == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
             valores.push_back(valorSqlite(st, origen[c], lecturas[c], tamanos[c]));
