@@ -1929,16 +1929,27 @@ QString AdoConnection::ConnectionString() const
 {
     if (d->cadena.isEmpty() || d->proveedor.isEmpty())
         return d->cadena;
+    // Asked before every statement the program opens: built again only when its parts change.
+    if (d->reportadaDe == d->cadena && d->reportadaProveedor == d->proveedor)
+        return d->reportada;
+    d->reportadaDe = d->cadena;
+    d->reportadaProveedor = d->proveedor;
+    d->reportada = Impl::ArmaCadenaReportada(d->cadena, d->proveedor);
+    return d->reportada;
+}
+
+QString AdoConnection::Impl::ArmaCadenaReportada(const QString& cadena, const QString& proveedor)
+{
     // Reported with its provider first, as the connection knows it.
-    QString resto = d->cadena;
+    QString resto = cadena;
     static const QRegularExpression reProveedor(QStringLiteral("(^|;)\\s*provider\\s*=[^;]*;?"),
                                                 QRegularExpression::CaseInsensitiveOption);
     resto.replace(reProveedor, QStringLiteral("\\1"));
     while (resto.startsWith(u';'))
         resto.remove(0, 1);
-    if (d->proveedor == u"MSDASQL")
+    if (proveedor == u"MSDASQL")
         return resto;
-    return QStringLiteral("Provider=%1;%2").arg(d->proveedor, resto);
+    return QStringLiteral("Provider=%1;%2").arg(proveedor, resto);
 }
 
 void AdoConnection::setConnectionString(const QString& texto)

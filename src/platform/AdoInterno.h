@@ -70,6 +70,9 @@ struct AdoField::Datos {
 
 struct AdoConnection::Impl {
     QString cadena;              // as the connection reports it
+    // ConnectionString() as last built, and the parts it was built from.
+    QString reportada, reportadaDe, reportadaProveedor;
+    static QString ArmaCadenaReportada(const QString& cadena, const QString& proveedor);
     QString proveedor;
     int estado = ado::adStateClosed;
     int commandTimeout = 30;
