@@ -669,6 +669,10 @@ QString TextoDeDouble(double v)
 {
     if (v == 0.0)
         return QStringLiteral("0");
+    // A whole number of up to 15 digits is written as it is by 15 significant
+    // digits too: no separator, no exponent (read on every quantity and amount).
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(static_cast<qlonglong>(v));
     QString t = QString::number(v, 'g', 15);
     t.replace(QChar('e'), QChar('E'));
     const QChar decimal = ConfiguracionRegional::actual().SeparadorDecimal();
