@@ -16,6 +16,27 @@ bool esDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 std::optional<QString> normaliza(const QString& original, QChar decimal, QChar miles)
 {
+    // Digits, with a decimal part or without, as grids and recordsets hold quantities
+    // and amounts: the same text as below, without taking it apart.
+    {
+        const QChar* p = original.constData();
+        const qsizetype largo = original.size();
+        qsizetype k = 0;
+        while (k < largo && esDigito(p[k]))
+            ++k;
+        if (k > 0 && k == largo)
+            return original;
+        if (k > 0 && p[k] == decimal && k + 1 < largo) {
+            qsizetype j = k + 1;
+            while (j < largo && esDigito(p[j]))
+                ++j;
+            if (j == largo) {
+                QString r = original;
+                r[k] = QChar('.');
+                return r;
+            }
+        }
+    }
     QString t = original.trimmed();
     if (t.isEmpty())
         return std::nullopt;

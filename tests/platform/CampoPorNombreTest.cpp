@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,29 @@ TEST(TextoDeDoubleEntero, IgualQueConQuinceCifras)
         EXPECT_EQ(vb::TextoDeDouble(v), esperado) << v;
     }
     EXPECT_EQ(vb::TextoDeDouble(-0.0), QStringLiteral("0"));
+}
+
+TEST(NumeroRegionalDigitos, LosDigitosSeLeenComoAntes)
+{
+    // Plain digits, with a decimal part or without, take a shorter road: same results.
+    const QString d = vb::TextoDeDouble(0.5).mid(1, 1);   // the regional decimal sign
+    const struct Caso {
+        QString texto;
+        std::optional<QString> esperado;
+    } casos[] = {
+        {"5", QStringLiteral("5")},
+        {"007", QStringLiteral("007")},
+        {"12" + d + "50", QStringLiteral("12.50")},
+        {"12" + d, QStringLiteral("12")},
+        {d + "5", QStringLiteral("0.5")},
+        {" 12" + d + "5 ", QStringLiteral("12.5")},
+        {"12" + d + "5" + d + "1", std::nullopt},
+        {"-3", QStringLiteral("-3")},
+        {"1E3", QStringLiteral("1E3")},
+        {"12a", std::nullopt},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(vb::NumeroRegionalAInvariante(c.texto), c.esperado) << c.texto.toStdString();
 }
 
 } // namespace
