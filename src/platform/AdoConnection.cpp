@@ -1684,7 +1684,7 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
                     for (int c = 0; c < sqlite3_column_count(st); ++c) {
                         const int col = d.columna(QString::fromUtf8(sqlite3_column_name(st, c)));
                         if (col >= 0)
-                            d.celda(d.pos, col) = Datos::valorSqlite(st, c, d.lecturas[col], d.tamanos[col]);
+                            d.celda(d.pos, col) = Datos::valorSqlite(st, c, d.lecturas.at(col), d.tamanos.at(col));
                     }
                 }
                 sqlite3_finalize(st);

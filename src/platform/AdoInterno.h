@@ -25,7 +25,7 @@ struct AdoField::Datos {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
-    std::vector<LecturaColumna> lecturas;
+    QList<LecturaColumna> lecturas;   // shared by the results of one shape
     QHash<QString, int> indice;   // lower-case name → column
     mutable QHash<QString, int> exacto;   // name as the query gives it, or as a reader spelt it → column
     // Names readers asked for, by the very text they passed (a literal's text stays where

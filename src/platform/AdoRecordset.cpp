@@ -356,7 +356,9 @@ struct Disposicion {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
-    std::vector<LecturaColumna> lecturas;
+    QList<LecturaColumna> lecturas;
+    QList<int> ultimosTipos;            // the types and sizes the shape's last result took
+    QList<long long> ultimosTamanos;
     QHash<QString, int> indice;
     QHash<QString, int> exacto;
     std::vector<int> origen;   // visible column → statement column
@@ -388,8 +390,8 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     }
     const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
     thread_local QHash<QByteArray, Disposicion> formas;
-    auto it = formas.constFind(forma);
-    if (it == formas.constEnd()) {
+    auto it = formas.find(forma);
+    if (it == formas.end()) {
         Disposicion d;
         for (int c = 0; c < total; ++c) {
             const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
@@ -416,7 +418,7 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
             formas.clear();
         it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), d);
     }
-    const Disposicion& d = *it;
+    Disposicion& d = *it;
     const std::vector<int>& origen = d.origen;
     const int colRowid = d.colRowid;
     nombres = d.nombres;
@@ -432,16 +434,21 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         valores.reserve(valores.size() + size_t(n));
     while (rc == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
-            valores.push_back(valorSqlite(st, origen[c], lecturas[c], tamanos[c]));
+            valores.push_back(valorSqlite(st, origen[c], d.lecturas.at(c), d.tamanos.at(c)));
         if (colRowid >= 0)
             rowids.push_back(sqlite3_column_int64(st, colRowid));
         ++nfilas;
         rc = sqlite3_step(st);
     }
     // Columns without a declared type (expressions) take the type of their values.
+    // Worked out first apart: a result typed as the shape's last one shares its lists.
+    thread_local std::vector<std::pair<int, long long>> calculados;
+    calculados.clear();
     for (int c = 0; c < n; ++c) {
-        if (tipos[c] >= 0)
+        if (d.tipos.at(c) >= 0) {
+            calculados.emplace_back(d.tipos.at(c), d.tamanos.at(c));
             continue;
+        }
         int tipo = ado::adVarWChar;
         long long tamano = 0;
         bool visto = false;
@@ -469,9 +476,25 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         else if (tipo == ado::adBigInt) tamano = 8;
         else if (tipo == ado::adDouble) tamano = 8;
         else if (tipo == ado::adLongVarBinary) tamano = 2147483647;
-        tipos[c] = tipo;
-        tamanos[c] = tamano;
+        calculados.emplace_back(tipo, tamano);
     }
+    bool comoElUltimo = d.ultimosTipos.size() == n;
+    for (int c = 0; c < n && comoElUltimo; ++c)
+        comoElUltimo = d.ultimosTipos.at(c) == calculados[size_t(c)].first
+            && d.ultimosTamanos.at(c) == calculados[size_t(c)].second;
+    if (comoElUltimo) {
+        tipos = d.ultimosTipos;
+        tamanos = d.ultimosTamanos;
+        return rc;
+    }
+    for (int c = 0; c < n; ++c) {
+        if (tipos.at(c) != calculados[size_t(c)].first)
+            tipos[c] = calculados[size_t(c)].first;
+        if (tamanos.at(c) != calculados[size_t(c)].second)
+            tamanos[c] = calculados[size_t(c)].second;
+    }
+    d.ultimosTipos = tipos;
+    d.ultimosTamanos = tamanos;
     return rc;
 }
 
