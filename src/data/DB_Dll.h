@@ -136,10 +136,11 @@ public:
     void EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset& Lrcs);
     // The same for a statement whose rewritten text and count the caller does not need.
     void EjecutaConsultaSQL(const QString& SentenciaSQL);
-    // A batch of many statements: `Lote` is the text every server receives;
+    // A batch of many statements: `Texto` from `Desde` on is the text every server receives;
     // `Piezas` (views into it, whole statements each) let the embedded
     // database run it without translating or copying the text again.
-    void EjecutaLoteSQL(QString& Lote, const QList<QStringView>& Piezas, long long& RecordsAffected);
+    void EjecutaLoteSQL(const QString& Texto, qsizetype Desde, const QList<QStringView>& Piezas,
+                        long long& RecordsAffected);
     // 25: the same, but unexpected errors are shown.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs = nullptr);
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset& Lrcs);

@@ -123,7 +123,7 @@ namespace {
 // that drop and create objects without deleting rows.
 enum class Reescritura { QuitaAdmin, Sinonimos, Ninguna };
 
-Reescritura ReescrituraDeComando(const QString& s)
+Reescritura ReescrituraDeComando(QStringView s)
 {
     // Posting batches run to megabytes: each search is made only when its answer
     // counts, with a skipping matcher (letter case aside, as Contiene).
@@ -214,12 +214,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long long& RecordsAffecte
     EjecutaComando(SentenciaSQL, RecordsAffected, Lrcs);
 }
 
-void DB_Dll::EjecutaLoteSQL(QString& Lote, const QList<QStringView>& Piezas, long long& RecordsAffected)
+void DB_Dll::EjecutaLoteSQL(const QString& Texto, qsizetype Desde, const QList<QStringView>& Piezas,
+                            long long& RecordsAffected)
 {
     // Only the plain case takes the pieces: a rewritten text is run as rewritten.
-    if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDeComando(Lote) != Reescritura::QuitaAdmin
-        || Contiene(Lote, QStringLiteral("@Admin_")) || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
-        EjecutaComando(Lote, RecordsAffected, nullptr);
+    // The text is copied only for the road that sends it (a batch runs to megabytes).
+    const QStringView resto = QStringView(Texto).mid(Desde);
+    if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDeComando(resto) != Reescritura::QuitaAdmin
+        || resto.contains(u"@Admin_", Qt::CaseInsensitive)
+        || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
+        QString lote = Desde == 0 ? Texto : resto.toString();
+        EjecutaComando(lote, RecordsAffected, nullptr);
         return;
     }
     CorreComando(gCnn, [&] { gCnn.ExecuteLote(Piezas, RecordsAffected); });

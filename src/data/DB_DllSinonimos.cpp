@@ -40,6 +40,9 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL)
     if (redirige) {
         for (const Sinonimo& sn : kSinonimos) {
             const QString tabla = QLatin1String(sn.tabla);
+            // Every text replaced below holds the table's name.
+            if (!s.contains(tabla, Qt::CaseInsensitive))
+                continue;
             const QString vista = QLatin1String(sn.vista);
             for (const auto& e : kEntornos) {
                 const QString antes = QLatin1String(e[0]);

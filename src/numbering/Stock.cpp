@@ -436,9 +436,12 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
     PasoConReintento r(Manejador("IdArticuloTieneEquivalencias"));
     bool resultado = false;
     QString unidad;
+    QString articulo;   // quoted once for both directions
     auto consulta = [&](const QString& primera, const QString& segunda) {
-        return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") +
-               Q(Rellena(vb::Trim(IdArticulo), 25)) + QStringLiteral(" AND IDUNIDAD = ") +
+        if (articulo.isNull())
+            articulo = Q(Rellena(vb::Trim(IdArticulo), 25));
+        return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") + articulo
+               + QStringLiteral(" AND IDUNIDAD = ") +
                Q(Rellena(vb::Trim(primera), 4)) + QStringLiteral(" AND IDUNIDAD_EQUIV = ") +
                Q(Rellena(vb::Trim(segunda), 4));
     };

@@ -11,6 +11,7 @@
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -500,7 +502,15 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
 
 void AdoConnection::Impl::verificaArchivo()
 {
-    if (lite && !archivo.isEmpty() && !QFileInfo::exists(archivo)) {
+    if (!lite || archivo.isEmpty())
+        return;
+    // Asked before every statement: the file's name is encoded once per name.
+    if (archivoNativoDe != archivo) {
+        archivoNativo = QFile::encodeName(archivo);
+        archivoNativoDe = archivo;
+    }
+    struct stat datos;
+    if (::stat(archivoNativo.constData(), &datos) != 0) {
         AdoError e;
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("08S01");
@@ -1674,7 +1684,7 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
                     for (int c = 0; c < sqlite3_column_count(st); ++c) {
                         const int col = d.columna(QString::fromUtf8(sqlite3_column_name(st, c)));
                         if (col >= 0)
-                            d.celda(d.pos, col) = Datos::valorSqlite(st, c, d.lecturas[col], d.tamanos[col]);
+                            d.celda(d.pos, col) = Datos::valorSqlite(st, c, d.lecturas.at(col), d.tamanos.at(col));
                     }
                 }
                 sqlite3_finalize(st);
@@ -1919,16 +1929,27 @@ QString AdoConnection::ConnectionString() const
 {
     if (d->cadena.isEmpty() || d->proveedor.isEmpty())
         return d->cadena;
+    // Asked before every statement the program opens: built again only when its parts change.
+    if (d->reportadaDe == d->cadena && d->reportadaProveedor == d->proveedor)
+        return d->reportada;
+    d->reportadaDe = d->cadena;
+    d->reportadaProveedor = d->proveedor;
+    d->reportada = Impl::ArmaCadenaReportada(d->cadena, d->proveedor);
+    return d->reportada;
+}
+
+QString AdoConnection::Impl::ArmaCadenaReportada(const QString& cadena, const QString& proveedor)
+{
     // Reported with its provider first, as the connection knows it.
-    QString resto = d->cadena;
+    QString resto = cadena;
     static const QRegularExpression reProveedor(QStringLiteral("(^|;)\\s*provider\\s*=[^;]*;?"),
                                                 QRegularExpression::CaseInsensitiveOption);
     resto.replace(reProveedor, QStringLiteral("\\1"));
     while (resto.startsWith(u';'))
         resto.remove(0, 1);
-    if (d->proveedor == u"MSDASQL")
+    if (proveedor == u"MSDASQL")
         return resto;
-    return QStringLiteral("Provider=%1;%2").arg(d->proveedor, resto);
+    return QStringLiteral("Provider=%1;%2").arg(proveedor, resto);
 }
 
 void AdoConnection::setConnectionString(const QString& texto)

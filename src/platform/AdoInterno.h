@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -23,9 +25,14 @@ struct AdoField::Datos {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
-    std::vector<LecturaColumna> lecturas;
+    QList<LecturaColumna> lecturas;   // shared by the results of one shape
     QHash<QString, int> indice;   // lower-case name → column
     mutable QHash<QString, int> exacto;   // name as the query gives it, or as a reader spelt it → column
+    // Names readers asked for, by the very text they passed (a literal's text stays where
+    // it is), shared by the results of one shape: a load that reads a few fields of each
+    // of thousands of one-row results finds them without hashing or folding.
+    using Vistos = std::vector<std::pair<QString, int>>;
+    std::shared_ptr<Vistos> vistos;
     int ncols = 0;
     std::vector<QVariant> valores; // row after row
     long long nfilas = 0;
@@ -49,6 +56,7 @@ struct AdoField::Datos {
     void preparaColumnas();        // builds `indice` from `nombres`
     QVariant& celda(long long fila, int col) { return valores[static_cast<size_t>(fila * ncols + col)]; }
     int columna(const QString& nombre) const;   // -1 when missing
+    int columnaPorNombre(const QString& nombre) const;
 
     // Reads the whole result of a stepped statement (the first row already in `rc`).
     // `ocultaRowid`: the column of that name holds row ids, kept apart from the fields.
@@ -62,6 +70,9 @@ struct AdoField::Datos {
 
 struct AdoConnection::Impl {
     QString cadena;              // as the connection reports it
+    // ConnectionString() as last built, and the parts it was built from.
+    QString reportada, reportadaDe, reportadaProveedor;
+    static QString ArmaCadenaReportada(const QString& cadena, const QString& proveedor);
     QString proveedor;
     int estado = ado::adStateClosed;
     int commandTimeout = 30;
@@ -73,6 +84,8 @@ struct AdoConnection::Impl {
     ado::Dialecto dialecto = ado::Dialecto::SqlServer;
     QString nombreQt;
     QString archivo;             // SQLite: the database file
+    QString archivoNativoDe;     // the name `archivoNativo` was encoded from
+    QByteArray archivoNativo;
     QString clave;               // the password used, to keep it out of messages
     sqlite3* lite = nullptr;     // SQLite through the embedded driver
     bool traduce = false;        // statements go through SqliteDialect

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
+#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -105,6 +106,7 @@ int tipoOdbc(int odbc, int metaTipo)
 void Datos::preparaColumnas()
 {
     ncols = static_cast<int>(nombres.size());
+    vistos.reset();
     indice.clear();
     exacto.clear();
     for (int i = ncols - 1; i >= 0; --i) {
@@ -114,6 +116,23 @@ void Datos::preparaColumnas()
 }
 
 int Datos::columna(const QString& nombre) const
+{
+    // A held copy keeps its text alive, so the same address and length is the same name.
+    if (vistos && !nombre.isEmpty()) {
+        const QChar* texto = nombre.constData();
+        const qsizetype largo = nombre.size();
+        for (const auto& [visto, col] : *vistos)
+            if (visto.constData() == texto && visto.size() == largo)
+                return col;
+        const int col = columnaPorNombre(nombre);
+        if (vistos->size() < 64)
+            vistos->emplace_back(nombre, col);
+        return col;
+    }
+    return columnaPorNombre(nombre);
+}
+
+int Datos::columnaPorNombre(const QString& nombre) const
 {
     const auto e = exacto.constFind(nombre);
     if (e != exacto.constEnd())
@@ -337,11 +356,14 @@ struct Disposicion {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
-    std::vector<LecturaColumna> lecturas;
+    QList<LecturaColumna> lecturas;
+    QList<int> ultimosTipos;            // the types and sizes the shape's last result took
+    QList<long long> ultimosTamanos;
     QHash<QString, int> indice;
     QHash<QString, int> exacto;
     std::vector<int> origen;   // visible column → statement column
     int colRowid = -1;
+    std::shared_ptr<Datos::Vistos> vistos = std::make_shared<Datos::Vistos>();
 };
 
 } // namespace
@@ -349,20 +371,27 @@ struct Disposicion {
 int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
 {
     const int total = sqlite3_column_count(st);
-    QByteArray forma = ocultaRowid.toUtf8();
-    forma += '\x01';
+    // The key is built in a buffer kept from call to call: thousands of small results
+    // of a few shapes would otherwise allocate it each time.
+    thread_local std::string clave;
+    clave.clear();
+    if (!ocultaRowid.isEmpty())
+        clave += ocultaRowid.toStdString();
+    clave += '\x01';
     for (int c = 0; c < total; ++c) {
         const char* nombre = sqlite3_column_name(st, c);
         const char* decl = sqlite3_column_decltype(st, c);
-        forma += nombre ? nombre : "";
-        forma += '\x02';
+        if (nombre)
+            clave += nombre;
+        clave += '\x02';
         if (decl)
-            forma += decl;
-        forma += '\x03';
+            clave += decl;
+        clave += '\x03';
     }
+    const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
     thread_local QHash<QByteArray, Disposicion> formas;
-    auto it = formas.constFind(forma);
-    if (it == formas.constEnd()) {
+    auto it = formas.find(forma);
+    if (it == formas.end()) {
         Disposicion d;
         for (int c = 0; c < total; ++c) {
             const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
@@ -387,9 +416,9 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         d.exacto = exacto;
         if (formas.size() >= 512)
             formas.clear();
-        it = formas.insert(forma, d);
+        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), d);
     }
-    const Disposicion& d = *it;
+    Disposicion& d = *it;
     const std::vector<int>& origen = d.origen;
     const int colRowid = d.colRowid;
     nombres = d.nombres;
@@ -398,20 +427,28 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     lecturas = d.lecturas;
     indice = d.indice;
     exacto = d.exacto;
+    vistos = d.vistos;
     ncols = static_cast<int>(nombres.size());
     const int n = ncols;
+    if (rc == SQLITE_ROW)
+        valores.reserve(valores.size() + size_t(n));
     while (rc == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
-            valores.push_back(valorSqlite(st, origen[c], lecturas[c], tamanos[c]));
+            valores.push_back(valorSqlite(st, origen[c], d.lecturas.at(c), d.tamanos.at(c)));
         if (colRowid >= 0)
             rowids.push_back(sqlite3_column_int64(st, colRowid));
         ++nfilas;
         rc = sqlite3_step(st);
     }
     // Columns without a declared type (expressions) take the type of their values.
+    // Worked out first apart: a result typed as the shape's last one shares its lists.
+    thread_local std::vector<std::pair<int, long long>> calculados;
+    calculados.clear();
     for (int c = 0; c < n; ++c) {
-        if (tipos[c] >= 0)
+        if (d.tipos.at(c) >= 0) {
+            calculados.emplace_back(d.tipos.at(c), d.tamanos.at(c));
             continue;
+        }
         int tipo = ado::adVarWChar;
         long long tamano = 0;
         bool visto = false;
@@ -439,9 +476,25 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         else if (tipo == ado::adBigInt) tamano = 8;
         else if (tipo == ado::adDouble) tamano = 8;
         else if (tipo == ado::adLongVarBinary) tamano = 2147483647;
-        tipos[c] = tipo;
-        tamanos[c] = tamano;
+        calculados.emplace_back(tipo, tamano);
     }
+    bool comoElUltimo = d.ultimosTipos.size() == n;
+    for (int c = 0; c < n && comoElUltimo; ++c)
+        comoElUltimo = d.ultimosTipos.at(c) == calculados[size_t(c)].first
+            && d.ultimosTamanos.at(c) == calculados[size_t(c)].second;
+    if (comoElUltimo) {
+        tipos = d.ultimosTipos;
+        tamanos = d.ultimosTamanos;
+        return rc;
+    }
+    for (int c = 0; c < n; ++c) {
+        if (tipos.at(c) != calculados[size_t(c)].first)
+            tipos[c] = calculados[size_t(c)].first;
+        if (tamanos.at(c) != calculados[size_t(c)].second)
+            tamanos[c] = calculados[size_t(c)].second;
+    }
+    d.ultimosTipos = tipos;
+    d.ultimosTamanos = tamanos;
     return rc;
 }
 

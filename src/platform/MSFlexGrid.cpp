@@ -395,10 +395,58 @@ void MSFlexGrid::setSort(int orden)
     const bool descendente = orden == flex::flexSortGenericDescending || orden == flex::flexSortNumericDescending
         || orden == flex::flexSortStringNoCaseDescending || orden == flex::flexSortStringDescending;
     const int clave = mCol;
-    std::stable_sort(mFilas.begin() + mFixedRows, mFilas.end(), [&](const Fila& a, const Fila& b) {
-        const int r = compara(a.textos[clave], b.textos[clave], orden);
+    // Each cell is read as a number once, not at every comparison: the rows are
+    // sorted as positions, then moved to their places.
+    const bool porNumero = orden != flex::flexSortStringNoCaseAscending && orden != flex::flexSortStringNoCaseDescending
+        && orden != flex::flexSortStringAscending && orden != flex::flexSortStringDescending;
+    const int desde = mFixedRows;
+    const int n = Rows() - desde;
+    struct Leida {
+        bool numero = false;
+        double valor = 0;
+    };
+    std::vector<Leida> leidas(static_cast<size_t>(n));
+    if (porNumero)
+        for (int i = 0; i < n; ++i) {
+            Leida& l = leidas[static_cast<size_t>(i)];
+            l.numero = comoNumero(mFilas[static_cast<size_t>(desde + i)].textos[clave], l.valor);
+        }
+    const auto texto = [&](int i) -> const QString& { return mFilas[static_cast<size_t>(desde + i)].textos[clave]; };
+    const auto comparaPosiciones = [&](int i, int j) {
+        const Leida& x = leidas[static_cast<size_t>(i)];
+        const Leida& y = leidas[static_cast<size_t>(j)];
+        if (orden == flex::flexSortNumericAscending || orden == flex::flexSortNumericDescending) {
+            const double a = x.numero ? x.valor : 0;
+            const double b = y.numero ? y.valor : 0;
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        if (!porNumero)
+            return compara(texto(i), texto(j), orden);
+        // Generic: empty first, then numbers by value, then texts alphabetically.
+        const QString& a = texto(i);
+        const QString& b = texto(j);
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() ? (b.isEmpty() ? 0 : -1) : 1;
+        if (x.numero && y.numero)
+            return x.valor < y.valor ? -1 : (x.valor > y.valor ? 1 : 0);
+        if (x.numero != y.numero)
+            return x.numero ? -1 : 1;
+        const int sinCaso = QString::compare(a, b, Qt::CaseInsensitive);
+        return sinCaso != 0 ? sinCaso : QString::compare(a, b, Qt::CaseSensitive);
+    };
+    std::vector<int> posiciones(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        posiciones[static_cast<size_t>(i)] = i;
+    std::stable_sort(posiciones.begin(), posiciones.end(), [&](int i, int j) {
+        const int r = comparaPosiciones(i, j);
         return descendente ? r > 0 : r < 0;
     });
+    std::vector<Fila> ordenadas;
+    ordenadas.reserve(static_cast<size_t>(n));
+    for (int i : posiciones)
+        ordenadas.push_back(std::move(mFilas[static_cast<size_t>(desde + i)]));
+    for (int i = 0; i < n; ++i)
+        mFilas[static_cast<size_t>(desde + i)] = std::move(ordenadas[static_cast<size_t>(i)]);
     avisaEstructura();
 }
 

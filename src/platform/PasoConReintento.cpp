@@ -10,23 +10,22 @@ PasoConReintento& PasoConReintento::Ignora(long numero)
     return *this;
 }
 
-bool PasoConReintento::Ejecuta(const std::vector<Paso>& pasos)
+bool PasoConReintento::Ejecuta(const Paso* pasos, std::size_t cuantos)
 {
     mTerminar = false;
     mAbandonado = -1;
-    for (std::size_t i = 0; i < pasos.size() && !mTerminar; ++i) {
+    for (std::size_t i = 0; i < cuantos && !mTerminar; ++i) {
         for (;;) {
-            ErrVB error;
             try {
                 if (pasos[i])
                     pasos[i]();
                 break;
             } catch (const ErrVB& e) {
-                error = e;
+                mError = e;
             } catch (const std::exception& e) {
-                error = ErrVB::desde(e);
+                mError = ErrVB::desde(e);
             }
-            mError = error;
+            const ErrVB error = mError;
             if (mIgnorados.contains(error.Number))
                 break;
             mRespuesta = mManejador ? mManejador(error) : 0;

@@ -30,8 +30,9 @@ public:
 
     // Runs the steps in order. True when the routine ran to its end (or was
     // ended by Termina); false when the handler's answer left it.
-    bool Ejecuta(const std::vector<Paso>& pasos);
-    bool Ejecuta(std::initializer_list<Paso> pasos) { return Ejecuta(std::vector<Paso>(pasos)); }
+    bool Ejecuta(const std::vector<Paso>& pasos) { return Ejecuta(pasos.data(), pasos.size()); }
+    // The steps where they stand (every statement the program opens goes through here).
+    bool Ejecuta(std::initializer_list<Paso> pasos) { return Ejecuta(pasos.begin(), pasos.size()); }
 
     // Called from a step: no further step runs (the routine's own Exit).
     void Termina() { mTerminar = true; }
@@ -43,6 +44,8 @@ public:
     int PasoAbandonado() const { return mAbandonado; }
 
 private:
+    bool Ejecuta(const Paso* pasos, std::size_t cuantos);
+
     Manejador mManejador;
     QSet<long> mIgnorados;
     bool mTerminar = false;

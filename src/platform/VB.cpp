@@ -16,6 +16,27 @@ bool esDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 std::optional<QString> normaliza(const QString& original, QChar decimal, QChar miles)
 {
+    // Digits, with a decimal part or without, as grids and recordsets hold quantities
+    // and amounts: the same text as below, without taking it apart.
+    {
+        const QChar* p = original.constData();
+        const qsizetype largo = original.size();
+        qsizetype k = 0;
+        while (k < largo && esDigito(p[k]))
+            ++k;
+        if (k > 0 && k == largo)
+            return original;
+        if (k > 0 && p[k] == decimal && k + 1 < largo) {
+            qsizetype j = k + 1;
+            while (j < largo && esDigito(p[j]))
+                ++j;
+            if (j == largo) {
+                QString r = original;
+                r[k] = QChar('.');
+                return r;
+            }
+        }
+    }
     QString t = original.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -669,6 +690,10 @@ QString TextoDeDouble(double v)
 {
     if (v == 0.0)
         return QStringLiteral("0");
+    // A whole number of up to 15 digits is written as it is by 15 significant
+    // digits too: no separator, no exponent (read on every quantity and amount).
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(static_cast<qlonglong>(v));
     QString t = QString::number(v, 'g', 15);
     t.replace(QChar('e'), QChar('E'));
     const QChar decimal = ConfiguracionRegional::actual().SeparadorDecimal();

@@ -372,7 +372,7 @@ bool GrabacionInforme::Corre()
             // The server gets the batch text; the embedded database takes its
             // statements as they were joined, without reading the text again.
             // The opening statement has run already.
-            QString lote = mLote.startsWith(apertura) ? mLote.mid(apertura.size()) : mLote;
+            const qsizetype desde = mLote.startsWith(apertura) ? apertura.size() : 0;
             QList<QStringView> piezas;
             piezas.reserve(mPiezas.size());
             for (const auto& [desde, largo] : std::as_const(mPiezas)) {
@@ -380,7 +380,7 @@ bool GrabacionInforme::Corre()
                 if (desde != 0 || p != apertura)
                     piezas.append(p);
             }
-            db.EjecutaLoteSQL(lote, piezas, afectados);
+            db.EjecutaLoteSQL(mLote, desde, piezas, afectados);
         }
     } catch (const ErrVB& e) {
         // A failure the provider did not list still fails the batch.

@@ -196,6 +196,9 @@ bool GrillasDetalle::AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& R
 
 bool GrillasDetalle::Bandera(const QString& celda)
 {
+    // The flags as the database gives them, without parsing a number.
+    if (celda.size() == 1 && (celda[0] == u'0' || celda[0] == u'1'))
+        return celda[0] == u'1';
     const QString t = vb::Trim(celda);
     if (t.isEmpty())
         return false;

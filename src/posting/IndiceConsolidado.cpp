@@ -13,8 +13,10 @@ QString IndiceConsolidado::Clave(int color, const QString& texto)
 
 void IndiceConsolidado::Guarda(QHash<QString, int>& mapa, const QString& clave, int fila)
 {
-    if (!mapa.contains(clave))
-        mapa.insert(clave, fila);
+    // Rows count from 1: a 0 is a key just added, and the first row of a key stays.
+    int& guardada = mapa[clave];
+    if (guardada == 0)
+        guardada = fila;
 }
 
 void IndiceConsolidado::Limpia()
@@ -32,11 +34,10 @@ void IndiceConsolidado::Actualiza(const MSFlexGrid& grilla)
         Limpia();
     for (int i = mLeidas; i < filas; ++i) {
         const int color = grilla.colorFondo(i, 0);
-        const QString codigo = grilla.TextMatrix(i, G::kCodigo);
-        Guarda(mPorCodigo, Clave(color, codigo), i);
+        const QString porCodigo = Clave(color, grilla.TextMatrix(i, G::kCodigo));
+        Guarda(mPorCodigo, porCodigo, i);
         Guarda(mPorDescripcion, Clave(color, grilla.TextMatrix(i, G::kDescripcion)), i);
-        Guarda(mPorCodigoYUnidad,
-               Clave(color, codigo) + QChar(0x1F) + vb::Trim(grilla.TextMatrix(i, G::kUD)).toCaseFolded(), i);
+        Guarda(mPorCodigoYUnidad, porCodigo + QChar(0x1F) + vb::Trim(grilla.TextMatrix(i, G::kUD)).toCaseFolded(), i);
     }
     if (filas > mLeidas)
         mLeidas = filas;

@@ -100,11 +100,13 @@ QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& desc
 
 QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
 {
-    static const char* const campos[] = {"IDARTICULO", "DESCRIPCION", "IDUNIDAD", "nro_serie",
-                                         "nro_lote", "IdUnidadBase", "Equiv_UdBase"};
+    static const QString campos[] = {QStringLiteral("IDARTICULO"), QStringLiteral("DESCRIPCION"),
+                                     QStringLiteral("IDUNIDAD"),   QStringLiteral("nro_serie"),
+                                     QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
+                                     QStringLiteral("Equiv_UdBase")};
     QString clave;
-    for (const char* campo : campos) {
-        const QVariant v = rs.Valor(QString::fromLatin1(campo));
+    for (const QString& campo : campos) {
+        const QVariant v = rs.Valor(campo);
         // A Null groups apart from an empty text.
         clave += v.isNull() ? QStringLiteral("\x01") : vb::RTrim(Utilidades::NzTexto(v)).toCaseFolded();
         clave += QLatin1Char('\x1f');
