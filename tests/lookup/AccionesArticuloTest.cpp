@@ -121,8 +121,10 @@ TEST_F(Articulos, ProgramaDelBotonNuevo)
     l->CmdNuevo_Click();
     ASSERT_EQ(op->mensajes().size(), 2);
     EXPECT_TRUE(op->mensajes()[1].startsWith("Opcion no Implementada!"));
-    EXPECT_FALSE(op->mensajes()[0].contains("Pwd", Qt::CaseInsensitive));
-    EXPECT_FALSE(op->mensajes()[0].contains("@Password", Qt::CaseInsensitive));
+    // The box names the program's path, under a random test folder that may spell "pwd" by chance.
+    const QString caja = QString(op->mensajes()[0]).remove(carpeta());
+    EXPECT_FALSE(caja.contains("Pwd", Qt::CaseInsensitive)) << caja.toStdString();
+    EXPECT_FALSE(caja.contains("@Password", Qt::CaseInsensitive)) << caja.toStdString();
 }
 
 TEST_F(Articulos, TeclasDeCantidad)
