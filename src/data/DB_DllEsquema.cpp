@@ -3,7 +3,9 @@
 #include "data/DB_Dll.h"
 
 #include "data/DB_DllTexto.h"
+#include "platform/ConfiguracionRegional.h"
 #include "platform/ErrVB.h"
+#include "platform/Moneda.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "startup/ModGlobal.h"
@@ -18,7 +20,13 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
     if (Tipo == QLatin1String("@")) {
         if (nulo)
             return QStringLiteral("0");
-        return Utilidades::ACurrency(Valor).aTexto().replace(QLatin1Char(','), QLatin1Char('.'));
+        // The regional text with its comma turned back into a point is the
+        // invariant text whenever the regional decimal is a point or a comma.
+        const Moneda m = Utilidades::ACurrency(Valor);
+        const QChar decimal = ConfiguracionRegional::actual().SeparadorDecimal();
+        if (decimal == QLatin1Char('.') || decimal == QLatin1Char(','))
+            return m.aInvariante();
+        return m.aTexto().replace(QLatin1Char(','), QLatin1Char('.'));
     }
     if (nulo)
         return QStringLiteral("NULL");

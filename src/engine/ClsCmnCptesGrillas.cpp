@@ -7,9 +7,12 @@
 #include "platform/MSFlexGrid.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QWidget>
+#include <optional>
 
 using namespace motor;
 
@@ -20,11 +23,39 @@ constexpr int kTwipsPorPixel = 15;
 // Widths are measured in the calling window's font, in twips.
 class Medidor {
 public:
-    explicit Medidor(const QWidget* obj) : mMetricas(obj ? obj->font() : QApplication::font()) {}
-    int X(int n) const { return Texto(QString(n, QLatin1Char('X'))); }
+    explicit Medidor(const QWidget* obj) : mFuente(obj ? obj->font() : QApplication::font()), mMetricas(mFuente)
+    {
+        // The grids are laid out again for every order of a posting: widths
+        // of the same font are measured once.
+        Anchos& a = anchos();
+        if (!a.fuente || *a.fuente != mFuente) {
+            a.fuente = mFuente;
+            a.deX.clear();
+        }
+    }
+    int X(int n) const
+    {
+        QHash<int, int>& deX = anchos().deX;
+        const auto visto = deX.constFind(n);
+        if (visto != deX.cend())
+            return *visto;
+        const int ancho = Texto(QString(n, QLatin1Char('X')));
+        deX.insert(n, ancho);
+        return ancho;
+    }
     int Texto(const QString& texto) const { return mMetricas.horizontalAdvance(texto) * kTwipsPorPixel; }
 
 private:
+    struct Anchos {
+        std::optional<QFont> fuente;
+        QHash<int, int> deX;
+    };
+    static Anchos& anchos()
+    {
+        thread_local Anchos a;
+        return a;
+    }
+    QFont mFuente;
     QFontMetrics mMetricas;
 };
 

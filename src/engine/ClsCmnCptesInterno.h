@@ -20,7 +20,24 @@ namespace motor {
 inline DB_Dll& DB() { return ModGlobal::gDB(); }
 
 // ---- literals ----
-inline QString Lit(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("'")); }
+// Quoted as DB_Dll::SQLValue(v, "'") quotes a text, without the detour through a variant.
+inline QString Lit(const QString& v)
+{
+    QString r;
+    r.reserve(v.size() + 2);
+    r += QLatin1Char('\'');
+    if (v.contains(QLatin1Char('\''))) {
+        for (const QChar ch : v) {
+            r += ch;
+            if (ch == QLatin1Char('\''))
+                r += ch;
+        }
+    } else {
+        r += v;
+    }
+    r += QLatin1Char('\'');
+    return r;
+}
 inline QString Num(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("@")); }
 inline QString Num(Moneda v) { return v.aInvariante(); }
 inline QString Num(double v) { return Num(Moneda::desdeDouble(v)); }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-ConfiguracionRegional ConfiguracionRegional::actual()
+const ConfiguracionRegional& ConfiguracionRegional::actual()
 {
     // Conversions ask for the settings on every cell; rebuild them only when
     // the locale in force changes.

@@ -15,7 +15,7 @@ public:
 
     // The settings in force now (read from the default locale on every call:
     // cheap, and a test that changes the locale sees the change at once).
-    static ConfiguracionRegional actual();
+    static const ConfiguracionRegional& actual();
 
     const QLocale& Locale() const { return mLocale; }
     QChar SeparadorDecimal() const { return mDecimal; }

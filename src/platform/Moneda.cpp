@@ -168,20 +168,34 @@ Moneda Moneda::redondea(int decimales) const
 
 QString Moneda::aInvariante() const
 {
+    // Written digit by digit: amounts are formatted once per written row.
     const bool negativo = mCrudo < 0;
     const unsigned long long abs = negativo ? 0ULL - static_cast<unsigned long long>(mCrudo)
                                             : static_cast<unsigned long long>(mCrudo);
-    QString texto = QString::number(abs / Escala);
+    char16_t buf[32];
+    char16_t* fin = buf + 32;
+    char16_t* p = fin;
     unsigned long long frac = abs % Escala;
     if (frac != 0) {
-        QString f = QStringLiteral("%1").arg(frac, 4, 10, QChar('0'));
-        while (f.endsWith(QChar('0')))
-            f.chop(1);
-        texto += QChar('.') + f;
+        int cifras = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --cifras;
+        }
+        for (int i = 0; i < cifras; ++i) {
+            *--p = char16_t(u'0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = u'.';
     }
+    unsigned long long entero = abs / Escala;
+    do {
+        *--p = char16_t(u'0' + entero % 10);
+        entero /= 10;
+    } while (entero != 0);
     if (negativo)
-        texto.prepend(QChar('-'));
-    return texto;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), fin - p);
 }
 
 QString Moneda::aTexto() const

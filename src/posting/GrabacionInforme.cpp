@@ -67,6 +67,8 @@ void GrabacionInforme::ActualizarDatos()
     bool seguir = false;
     for (;;) {
         try {
+            // Settings read again on each attempt, once within it.
+            ModGlobal::CfgRetenida retenida;
             seguir = Ejecuta();
             break;
         } catch (const ErrVB& e) {

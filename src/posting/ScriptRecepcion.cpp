@@ -127,14 +127,20 @@ void ScriptRecepcion::CargaLineasOrden()
                                      "'OC' AND IDCOMPROBANTE = '")
                           + Dentro(mOrden) + QStringLiteral("'"),
                       rs);
+    // Names held for the whole run: a recordset finds a held name by its address.
+    static const QString kCantidad = QStringLiteral("CANTIDAD"), kSinIva = QStringLiteral("Importe_S_IVA"),
+                         kCosto = QStringLiteral("Costo"), kImporte = QStringLiteral("Importe"),
+                         kImpuestos = QStringLiteral("Impuestos"), kArticulo = QStringLiteral("IDARTICULO"),
+                         kDescripcion = QStringLiteral("DESCRIPCION"), kUnidad = QStringLiteral("IDUNIDAD"),
+                         kUnidadBase = QStringLiteral("IdUnidadBase");
     while (!rs.EOF_()) {
-        auto nz = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
-        const double cantidad = Utilidades::ADouble(nz("CANTIDAD"));
-        const double sinIva = Utilidades::ADouble(nz("Importe_S_IVA"));
-        const double costo = Utilidades::ADouble(nz("Costo"));
-        const double importe = Utilidades::ADouble(nz("Importe"));
-        const double impuestos = Utilidades::ADouble(nz("Impuestos"));
-        for (Importes* i : {&mLineas[ClaveLinea(nz("IDARTICULO"), nz("DESCRIPCION"), nz("IDUNIDAD"), nz("IdUnidadBase"))],
+        auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
+        const double cantidad = Utilidades::ADouble(nz(kCantidad));
+        const double sinIva = Utilidades::ADouble(nz(kSinIva));
+        const double costo = Utilidades::ADouble(nz(kCosto));
+        const double importe = Utilidades::ADouble(nz(kImporte));
+        const double impuestos = Utilidades::ADouble(nz(kImpuestos));
+        for (Importes* i : {&mLineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
                             &mGrupos[ClaveLineaOrden(rs)]}) {
             i->importe += importe;
             i->impuestos += impuestos;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
@@ -462,7 +463,8 @@ void ArmarInsertValores(QString& Texto, QList<CampoValor>& Lista, bool Borrar)
 // Configuration table
 // =====================================================================
 namespace {
-QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina)
+QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina,
+                 bool* leida = nullptr)
 {
     QString resultado;
     AdoRecordset rs;
@@ -492,14 +494,25 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
     cierra(rs);
     if (!sigue)
         return QString();
+    if (leida)
+        *leida = true;
     if (igualSinMayusculas(Clave, QStringLiteral("THEME")) && Trim(resultado).isEmpty())
         resultado = QStringLiteral("1");
     return resultado;
 }
 
+struct LecturaCfg {
+    QString valor;
+    QString aux;
+};
+// The readings kept while a CfgRetenida lives (null when none does).
+QHash<QString, LecturaCfg>* gCfgRetenida = nullptr;
+
 void grabaClave(DB_Dll& db, const QString& Clave, const QVariant& Valor, const QString& ValorAux,
                 bool PoliticaNegocio, const QString& Grupo, bool TrimValor)
 {
+    if (gCfgRetenida)
+        gCfgRetenida->clear();
     if (Trim(gTablaConfiguracion).isEmpty())
         gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
     AdoRecordset rs;
@@ -536,7 +549,32 @@ QString Cfg(const QString& Clave, QString& ValorAux)
 {
     if (!gDB().gOpenFlag)
         return QString();
-    return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+    if (!gCfgRetenida)
+        return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+    const auto vista = gCfgRetenida->constFind(Clave);
+    if (vista != gCfgRetenida->cend()) {
+        ValorAux = vista->aux;
+        return vista->valor;
+    }
+    bool leida = false;
+    QString valor = leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), &leida);
+    if (leida && gCfgRetenida)
+        gCfgRetenida->insert(Clave, LecturaCfg{valor, ValorAux});
+    return valor;
+}
+
+CfgRetenida::CfgRetenida() : mPropia(gCfgRetenida == nullptr)
+{
+    if (mPropia)
+        gCfgRetenida = new QHash<QString, LecturaCfg>;
+}
+
+CfgRetenida::~CfgRetenida()
+{
+    if (mPropia) {
+        delete gCfgRetenida;
+        gCfgRetenida = nullptr;
+    }
 }
 
 QString Cfg(const QString& Clave)

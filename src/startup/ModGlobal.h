@@ -145,6 +145,19 @@ void SetearIconoForm(QWidget& Formulario);
 // ---- configuration table ----
 QString Cfg(const QString& Clave, QString& ValorAux);
 QString Cfg(const QString& Clave);
+// While one is alive, Cfg answers a key already read from its first reading
+// (a posting reads the same settings for every order); writing a setting
+// forgets them.
+class CfgRetenida {
+public:
+    CfgRetenida();
+    ~CfgRetenida();
+    CfgRetenida(const CfgRetenida&) = delete;
+    CfgRetenida& operator=(const CfgRetenida&) = delete;
+
+private:
+    bool mPropia;
+};
 QString CfgDV(const QString& Clave, QString& ValorAux);
 QString CfgDV(const QString& Clave);
 void GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux = QString(),
