@@ -619,6 +619,28 @@ inline bool esIdent(char ch)
         || static_cast<unsigned char>(ch) >= 0x80;
 }
 
+// The closing quote of the quoted text that opens at `i` (-1 when the text does
+// not end); `doble`: the text holds a doubled quote.
+template <typename Texto, typename Indice>
+Indice CierreDeTexto(const Texto& p, Indice i, Indice n, bool& doble)
+{
+    doble = false;
+    Indice k = i + 1;
+    for (;;) {
+        if (k >= n)
+            return -1;
+        if (p[k] == '\'') {
+            if (k + 1 < n && p[k + 1] == '\'') {
+                doble = true;
+                k += 2;
+                continue;
+            }
+            return k;
+        }
+        ++k;
+    }
+}
+
 // "INSERT INTO t (…) VALUES (…)" with its quoted texts and plain numbers after
 // VALUES turned into "?" (the shape) and the values listed in order. False for
 // anything else (more than one statement, comments, parameters, numbers with
@@ -646,21 +668,10 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     while (i < n) {
         const char ch = p[i];
         if (ch == '\'') {
-            int k = i + 1;
             bool doble = false;
-            for (;;) {
-                if (k >= n)
-                    return false;
-                if (p[k] == '\'') {
-                    if (k + 1 < n && p[k + 1] == '\'') {
-                        doble = true;
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
+            const int k = CierreDeTexto(p, i, n, doble);
+            if (k < 0)
+                return false;
             if (enValores) {
                 QByteArray t(p + i + 1, k - i - 1);
                 if (doble)
@@ -764,21 +775,10 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
     while (i < n) {
         const char ch = p[i];
         if (ch == '\'') {
-            int k = i + 1;
             bool doble = false;
-            for (;;) {
-                if (k >= n)
-                    return false;
-                if (p[k] == '\'') {
-                    if (k + 1 < n && p[k + 1] == '\'') {
-                        doble = true;
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
+            const int k = CierreDeTexto(p, i, n, doble);
+            if (k < 0)
+                return false;
             if (trasAs)
                 return false;
             if (desdeFrom) {
@@ -919,21 +919,10 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
             if (--nivel == 0)
                 break;
         } else if (ch == u'\'') {
-            qsizetype k = i + 1;
             bool doble = false;
-            for (;;) {
-                if (k >= n)
-                    return false;
-                if (t[k] == u'\'') {
-                    if (k + 1 < n && t[k + 1] == u'\'') {
-                        doble = true;
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
+            const qsizetype k = CierreDeTexto(t, i, n, doble);
+            if (k < 0)
+                return false;
             saca(i, k + 1, u'\x01', ValorRapido{Literal::Texto, t.mid(i + 1, k - i - 1), doble});
             i = k + 1;
         } else if (ch >= u'0' && ch <= u'9') {
