@@ -619,6 +619,35 @@ inline bool esIdent(char ch)
         || static_cast<unsigned char>(ch) >= 0x80;
 }
 
+// Where a statement's shape cannot be prepared once for all its values: a
+// parameter, a variable or a comment starting at `i`.
+inline bool NoPreparable(const char* p, int i, int n)
+{
+    const char ch = p[i];
+    if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
+        return true;
+    return (ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*');
+}
+
+// Only blanks from `desde` to the end.
+inline bool SoloBlancos(const char* p, int desde, int n)
+{
+    for (int k = desde; k < n; ++k)
+        if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
+            return false;
+    return true;
+}
+
+// The closing mark of a quoted name ("…", […], `…`) that opens at `i`; -1 when it does not end.
+inline int CierreDeNombre(const char* p, int i, int n)
+{
+    const char cierre = p[i] == '[' ? ']' : p[i];
+    int k = i + 1;
+    while (k < n && p[k] != cierre)
+        ++k;
+    return k < n ? k : -1;
+}
+
 // The closing quote of the quoted text that opens at `i` (-1 when the text does
 // not end); `doble`: the text holds a doubled quote.
 template <typename Texto, typename Indice>
@@ -682,23 +711,17 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
             continue;
         }
         if (ch == '"' || ch == '[' || ch == '`') {
-            const char cierre = ch == '[' ? ']' : ch;
-            int k = i + 1;
-            while (k < n && p[k] != cierre)
-                ++k;
-            if (k >= n)
+            const int k = CierreDeNombre(p, i, n);
+            if (k < 0)
                 return false;
             i = k + 1;
             continue;
         }
-        if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
-            return false;
-        if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+        if (NoPreparable(p, i, n))
             return false;
         if (ch == ';') {
-            for (int k = i + 1; k < n; ++k)
-                if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
-                    return false;
+            if (!SoloBlancos(p, i + 1, n))
+                return false;
             forma.append(p + tramo, i - tramo);
             tramo = n;
             break;
@@ -794,24 +817,18 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
             continue;
         }
         if (ch == '"' || ch == '[' || ch == '`') {
-            const char cierre = ch == '[' ? ']' : ch;
-            int k = i + 1;
-            while (k < n && p[k] != cierre)
-                ++k;
-            if (k >= n)
+            const int k = CierreDeNombre(p, i, n);
+            if (k < 0)
                 return false;
             i = k + 1;
             trasAs = false;
             continue;
         }
-        if (ch == '?' || ch == ':' || ch == '@' || ch == '#' || (ch == '$' && (i == 0 || !esIdent(p[i - 1]))))
-            return false;
-        if ((ch == '-' && i + 1 < n && p[i + 1] == '-') || (ch == '/' && i + 1 < n && p[i + 1] == '*'))
+        if (NoPreparable(p, i, n))
             return false;
         if (ch == ';') {
-            for (int k = i + 1; k < n; ++k)
-                if (!(p[k] == ' ' || p[k] == '\t' || p[k] == '\r' || p[k] == '\n'))
-                    return false;
+            if (!SoloBlancos(p, i + 1, n))
+                return false;
             forma.append(p + tramo, i - tramo);
             tramo = n;
             break;
