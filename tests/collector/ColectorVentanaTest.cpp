@@ -25,7 +25,6 @@ using G = GrillasDetalle;
 using F = FormatoColector;
 
 namespace {
-
 class Vencimientos : public DialogosLinea {
 public:
     int vistos = 0;
@@ -83,19 +82,6 @@ protected:
         PruebaVentana::TearDown();
     }
 
-    void enter(const char* campo)
-    {
-        int k = 13;
-        int s = 0;
-        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
-    }
-    ListItem* item(const QString& id) const
-    {
-        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
-            if (ventana->LvwOC->ListItems(i)->SubItems(2) == id)
-                return ventana->LvwOC->ListItems(i);
-        return nullptr;
-    }
     // The window waiting for orders, with the supplier's orders listed.
     void esperaOrdenes()
     {

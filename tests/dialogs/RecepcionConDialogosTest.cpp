@@ -37,12 +37,6 @@ protected:
         DialogosLinea::instala(nullptr);
         PruebaVentana::TearDown();
     }
-    void enter(const char* campo)
-    {
-        int k = 13;
-        int s = 0;
-        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
-    }
     // Saves the receipt, answering yes to the three confirmations and no to
     // the three offers after it; the receipt's number.
     QString graba()

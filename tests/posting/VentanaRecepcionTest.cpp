@@ -20,7 +20,6 @@
 using G = GrillasDetalle;
 
 namespace {
-
 class Vencimientos : public DialogosLinea {
 public:
     QString Vencimiento(const QString&) override { return QStringLiteral("31/12/2027"); }
@@ -41,22 +40,6 @@ protected:
     {
         DialogosLinea::instala(nullptr);
         PruebaVentana::TearDown();
-    }
-
-    // Enter on a header box, as the operator commits it.
-    void enter(const char* campo)
-    {
-        int k = 13;
-        int s = 0;
-        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
-    }
-
-    ListItem* item(const QString& id) const
-    {
-        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
-            if (ventana->LvwOC->ListItems(i)->SubItems(2) == id)
-                return ventana->LvwOC->ListItems(i);
-        return nullptr;
     }
 
     int fila(const QString& codigo, int desde = 0) const

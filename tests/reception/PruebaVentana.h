@@ -6,6 +6,8 @@
 
 #include "data/DB_Dll.h"
 #include "platform/CajaTexto.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
 #include "platform/OperadorGuionado.h"
 #include "platform/Utilidades.h"
 #include "reception/Frm_Velmora.h"
@@ -61,6 +63,21 @@ protected:
 
     CajaTexto* caja(const char* campo) const { return ventana->Campo(QString::fromLatin1(campo)); }
     void escribe(const char* campo, const QString& texto) { caja(campo)->setText(texto); }
+    // Enter on a header box, as the operator commits it.
+    void enter(const char* campo)
+    {
+        int k = 13;
+        int s = 0;
+        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
+    }
+    // The order of the pending list with that id (nullptr when not listed).
+    ListItem* item(const QString& id) const
+    {
+        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+            if (ventana->LvwOC->ListItems(i)->SubItems(2) == id)
+                return ventana->LvwOC->ListItems(i);
+        return nullptr;
+    }
 
     // A purchase order of branch 0001 letter X, open until 2030, bound for depot 1.
     void orden(const QString& id, const QString& cuenta = QStringLiteral("PRV001"), const QString& extra = QString())
