@@ -207,7 +207,8 @@ private:
     bool PreparaCorrida(Corrida& c);
     bool CorreLineas(Corrida& c);
     bool CorteSubLineas(Corrida& c, int fila);
-    QString ArmaFilaStock(Corrida& c, Linea& l);
+    // Fills the run's fields buffer with the stock row of the sub-line.
+    void ArmaFilaStock(Corrida& c, Linea& l);
     bool DescargaInsumos(Corrida& c);
     bool EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento);
     bool PasoCorrida(Corrida& c, const std::function<void()>& paso);

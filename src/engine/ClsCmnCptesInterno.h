@@ -112,6 +112,7 @@ QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
 } // namespace motor
 
 // ---- state of one posting run ----
+#include "engine/CamposInsert.h"
 #include "engine/ClsCmnCptes.h"
 
 #include <QHash>
@@ -183,6 +184,17 @@ struct ClsCmnCptes::Corrida {
     QString depositoPrimeraPasada{};
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
+
+    // The stock row under construction, its room kept from row to row.
+    CamposInsert campos{1400};
+    // Literals every stock row of the run carries, made at its first row.
+    struct Fijos {
+        bool hechos = false;
+        QString tc, comprobante, complemento, vendedor, moneda, cotizacion;
+    } fijos{};
+    // The business unit's literal, and the unit it was made from.
+    QString unegocioDe{};
+    QString unegocioLiteral{};
 
     QHash<QString, DatosArticuloMotor> articulos{};
     QHash<QString, DatosDespachoMotor> despachos{};

@@ -8,7 +8,6 @@
 #include "platform/MSFlexGrid.h"
 #include "platform/Progreso.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace motor;
@@ -175,9 +174,12 @@ QString motor::UNegocioSQL()
 
 QString motor::ComplementoSQL(const QString& complemento)
 {
-    static const QRegularExpression entero(QStringLiteral("^-?[0-9]+$"));
     const QString t = Trim(complemento);
-    return entero.match(t).hasMatch() ? t : Num(t);
+    qsizetype i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool entero = i < t.size();
+    for (; entero && i < t.size(); ++i)
+        entero = t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
+    return entero ? t : Num(t);
 }
 
 const DatosArticuloMotor& motor::ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo)
@@ -682,9 +684,14 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                 return true;
             bool fin = false;
             if (!PasoCorrida(c, [&] {
-                    const QString sentencia = ArmaFilaStock(c, l);
-                    if (!EmiteSentencia(c, sentencia, fila))
+                    ArmaFilaStock(c, l);
+                    if (c.GeneraSentenciaSQL) {
+                        // Straight into the caller's script: rows run to thousands.
+                        c.SqlTemp += QLatin1Char('\r');
+                        c.campos.AgregaInsertA(c.SqlTemp, QLatin1String("INSERT INTO V_MV_STOCK"));
+                    } else if (!EmiteSentencia(c, c.campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK")), fila)) {
                         fin = true;
+                    }
                 }))
                 return false;
             if (fin || c.HayError)
@@ -705,18 +712,29 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
 }
 
 // The INSERT of one stock movement row for the sub-line.
-QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
+void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
 {
     MSFlexGrid& g = c.grid;
     const int f = l.fila;
     const auto celda = [&](int col) { return g.TextMatrix(f, col); };
     const QString codigo = Trim(celda(0));
 
-    CamposInsert campos(1400);
-    campos.Agrega(QLatin1String("TC"), Lit(Rellena(c.TC, 4)));
-    campos.Agrega(QLatin1String("IdComprobante"), Lit(c.SucNroLetra));
+    CamposInsert& campos = c.campos;
+    campos.Limpia();
+    Corrida::Fijos& fijos = c.fijos;
+    if (!fijos.hechos) {
+        fijos.hechos = true;
+        fijos.tc = Lit(Rellena(c.TC, 4));
+        fijos.comprobante = Lit(c.SucNroLetra);
+        fijos.complemento = ComplementoSQL(c.IdComplemento);
+        fijos.vendedor = Lit(c.IdVendedor);
+        fijos.moneda = Lit(Rellena(c.ArtMoneda, 4));
+        fijos.cotizacion = Num(c.ArtCotizacion);
+    }
+    campos.Agrega(QLatin1String("TC"), fijos.tc);
+    campos.Agrega(QLatin1String("IdComprobante"), fijos.comprobante);
     if (!c.esCompras)
-        campos.Agrega(QLatin1String("IdComplemento"), ComplementoSQL(c.IdComplemento));
+        campos.Agrega(QLatin1String("IdComplemento"), fijos.complemento);
     campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
     campos.Agrega(QLatin1String("Fecha"), c.LiteralFecha());
     if (!Blanco(ModGlobal::gCaja)) {
@@ -917,12 +935,16 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.Agrega(QLatin1String("IDINSERT"), Num(celda(80)));
     campos.Agrega(QLatin1String("IDCOMPULSA"), Num(celda(81)));
     campos.Agrega(QLatin1String("Oferta"), Num(celda(85)));
-    campos.Agrega(QLatin1String("IdVendedor"), Lit(c.IdVendedor));
+    campos.Agrega(QLatin1String("IdVendedor"), fijos.vendedor);
     campos.Agrega(QLatin1String("Importe_Ud"), Num(celda(13)));
     campos.Agrega(QLatin1String("Ud_Pr"), Lit(Rellena(celda(12), 4)));
-    campos.Agrega(QLatin1String("UNEGOCIO"), UNegocioSQL());
-    campos.Agrega(QLatin1String("ARTMONEDA"), Lit(Rellena(c.ArtMoneda, 4)));
-    campos.Agrega(QLatin1String("ARTCOTIZACION"), Num(c.ArtCotizacion));
+    if (c.unegocioLiteral.isNull() || c.unegocioDe != ModGlobal::gUNegocio) {
+        c.unegocioDe = ModGlobal::gUNegocio;
+        c.unegocioLiteral = UNegocioSQL();
+    }
+    campos.Agrega(QLatin1String("UNEGOCIO"), c.unegocioLiteral);
+    campos.Agrega(QLatin1String("ARTMONEDA"), fijos.moneda);
+    campos.Agrega(QLatin1String("ARTCOTIZACION"), fijos.cotizacion);
     campos.Agrega(QLatin1String("EnComodato"), Num(celda(88)));
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
@@ -931,6 +953,4 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.Agrega(QLatin1String("CANT_BL"), Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
     campos.Agrega(QLatin1String("CANT_KG"), Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
     campos.Agrega(QLatin1String("CANT_M3"), Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
-
-    return campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK"));
 }

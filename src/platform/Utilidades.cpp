@@ -8,6 +8,7 @@
 #include <QStringConverter>
 #include <QWidget>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,49 @@ double Utilidades::ADouble(const QVariant& texto)
     } catch (const ErrVB&) {
         return 0.0;
     }
+}
+
+double Utilidades::ADoubleComoTexto(const QVariant& valor)
+{
+    // A number of at most 15 significant digits, written without an exponent,
+    // reads back as itself: its text is those digits (15 is what the text keeps).
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const long long n = valor.toLongLong();
+        if (n > -1000000000000000LL && n < 1000000000000000LL)
+            return double(n);
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = valor.toDouble();
+        if (d == 0.0)
+            return 0.0;
+        const double a = std::fabs(d);
+        if (a >= 1e-4 && a < 1e15) {
+            char cifras[64];
+            const auto r = std::to_chars(cifras, cifras + sizeof cifras, d, std::chars_format::fixed);
+            if (r.ec == std::errc()) {
+                int significativas = 0;
+                bool empezo = false;
+                for (const char* p = cifras; p < r.ptr; ++p) {
+                    if (*p < '0' || *p > '9')
+                        continue;
+                    empezo = empezo || *p != '0';
+                    if (empezo)
+                        ++significativas;
+                }
+                // Trailing zeros of a whole number count: they are digits of its text too.
+                if (significativas <= 15)
+                    return d;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return ADouble(NzTexto(valor));
 }
 
 long long Utilidades::ALong(const QVariant& texto)
