@@ -235,7 +235,25 @@ QString ComplementoSQL(const QString& complemento);
 // Article data of the run's cache (read on first use when missing).
 const DatosArticuloMotor& ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo);
 // Key of the per-run caches: the code trimmed, letter case folded.
-inline QString Clave(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+inline QString Clave(const QString& codigo)
+{
+    // Codes are plain ASCII as a rule: folded here in one pass, the same as
+    // toCaseFolded gives them; any other text takes the general road.
+    qsizetype i = 0, n = codigo.size();
+    while (i < n && codigo[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && codigo[n - 1] == QLatin1Char(' '))
+        --n;
+    QString r(n - i, Qt::Uninitialized);
+    QChar* destino = r.data();
+    for (qsizetype k = i; k < n; ++k) {
+        const char16_t ch = codigo[k].unicode();
+        if (ch >= 0x80)
+            return vb::Trim(codigo).toCaseFolded();
+        *destino++ = QChar(ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
+    }
+    return r;
+}
 // The business unit of the rows a run writes, fitted as every stored code is
 // (stock, journal and production-input rows of one voucher join on it).
 QString UNegocioSQL();

@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <charconv>
+
 namespace {
 
 QAtomicInt gContador;
@@ -883,13 +885,15 @@ inline bool esBlanco16(QChar ch)
 // conversion): `fin` past it (and its ";"), `clave` its shape with each value
 // replaced by a mark of its kind, `valores` the values. False for anything
 // else (other statements, INSERT … SELECT, several rows, comments, variables).
-bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, QList<ValorRapido>& valores)
+// Without `clave` only the values are read (the shape is already known).
+bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, QList<ValorRapido>& valores)
 {
     const qsizetype n = t.size();
     if (n - pos < 12 || t.mid(pos, 12).compare(u"INSERT INTO ", Qt::CaseInsensitive) != 0)
         return false;
-    clave.clear();
-    valores.clear();
+    if (clave)
+        clave->resize(0);   // keeps its room for the next statement
+    valores.resize(0);
     qsizetype i = pos;
     qsizetype tramo = pos;
     // Up to VALUES: names, lists and blanks, no quoted texts.
@@ -919,8 +923,10 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
         return false;
     int nivel = 0;
     auto saca = [&](qsizetype desde, qsizetype hasta, char16_t marca, const ValorRapido& v) {
-        clave.append(t.mid(tramo, desde - tramo));
-        clave.append(QChar(marca));
+        if (clave) {
+            clave->append(t.mid(tramo, desde - tramo));
+            clave->append(QChar(marca));
+        }
         tramo = hasta;
         valores.append(v);
     };
@@ -976,7 +982,8 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
             return false;   // variables, parameters, quoted names, anything unusual
         }
     }
-    clave.append(t.mid(tramo, i - tramo));
+    if (clave)
+        clave->append(t.mid(tramo, i - tramo));
     qsizetype k = i;
     while (k < n && esBlanco16(t[k]))
         ++k;
@@ -986,6 +993,21 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
         i = k + 1;
     fin = i;
     return !valores.isEmpty();
+}
+
+// Digits with a decimal point, as the reader took them: read as QString::toDouble does.
+double LeeReal(QStringView texto)
+{
+    char cifras[64];
+    if (texto.size() >= qsizetype(sizeof cifras))
+        return texto.toDouble();
+    for (qsizetype k = 0; k < texto.size(); ++k)
+        cifras[k] = char(texto[k].unicode());
+    double d = 0;
+    const auto r = std::from_chars(cifras, cifras + texto.size(), d);
+    if (r.ec != std::errc() || r.ptr != cifras + texto.size())
+        return texto.toDouble();
+    return d;
 }
 
 bool MismoValor(const ValorRapido& v, const Literal& l)
@@ -1126,9 +1148,13 @@ struct Corrida {
                                         SQLITE_STATIC);
                 }
             } else if (v.tipo == Literal::Entero) {
-                sqlite3_bind_int64(st, k + 1, v.texto.toLongLong());
+                // Plain digits, at most 18 of them (so the reader said).
+                long long n = 0;
+                for (const QChar d : v.texto)
+                    n = n * 10 + (d.unicode() - u'0');
+                sqlite3_bind_int64(st, k + 1, n);
             } else {
-                sqlite3_bind_double(st, k + 1, v.texto.toDouble());
+                sqlite3_bind_double(st, k + 1, LeeReal(v.texto));
             }
         }
         const int rc = sqlite3_step(st);
@@ -1520,10 +1546,26 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     // translating them.
     if (formasRapidas.size() > 256)
         formasRapidas.clear();
+    // The shapes of this batch's INSERTs, in the order the statements come:
+    // the run reads their values again, not their shapes.
+    QList<QByteArray> formasDelLote;
+    QList<int> formaDeCadaUna;
+    QHash<QString, int> indiceDeForma;
+    const auto anota = [&](const QString& clave, const QByteArray& f) {
+        auto it = indiceDeForma.constFind(clave);
+        if (it == indiceDeForma.constEnd()) {
+            it = indiceDeForma.insert(clave, int(formasDelLote.size()));
+            formasDelLote.append(f);
+        }
+        formaDeCadaUna.append(*it);
+    };
     const auto forma = [&](QStringView sentencia, const QString& clave, const QList<ValorRapido>& valores) {
         auto it = formasRapidas.constFind(clave);
-        if (it != formasRapidas.constEnd())
+        if (it != formasRapidas.constEnd()) {
+            if (!it->isEmpty())
+                anota(clave, *it);
             return !it->isEmpty();
+        }
         QByteArray f;
         const QList<Sentencia> l = aSqlite(sentencia);
         QByteArray traducida;
@@ -1537,6 +1579,8 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
                 f = traducida;
         }
         formasRapidas.insert(clave, f);
+        if (!f.isEmpty())
+            anota(clave, f);
         return !f.isEmpty();
     };
 
@@ -1564,7 +1608,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
             if (i >= n)
                 break;
             qsizetype fin = 0;
-            if (InsertRapido(p, i, fin, clave, valores)) {
+            if (InsertRapido(p, i, fin, &clave, valores)) {
                 if (forma(p.mid(i, fin - i), clave, valores)) {
                     if (desde < 0)
                         desde = i;
@@ -1590,6 +1634,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
         ~FinDelLimite() { l = 0; }
     } finDelLimite{limiteMs};
     try {
+        qsizetype siguiente = 0;   // in formaDeCadaUna
         for (const Parte& parte : std::as_const(partes)) {
             if (parte.rapidas.isNull()) {
                 corrida.lista(parte.traducidas);
@@ -1601,10 +1646,10 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
                 while (i < t.size() && esBlanco16(t[i]))
                     ++i;
                 qsizetype fin = 0;
-                if (i >= t.size() || !InsertRapido(t, i, fin, clave, valores))
+                if (i >= t.size() || siguiente >= formaDeCadaUna.size() || !InsertRapido(t, i, fin, nullptr, valores))
                     break;
                 const QStringView sentencia = t.mid(i, fin - i);
-                if (!corrida.insertRapido(formasRapidas.value(clave), valores, sentencia))
+                if (!corrida.insertRapido(formasDelLote.at(formaDeCadaUna.at(siguiente++)), valores, sentencia))
                     corrida.lista(aSqlite(sentencia));
                 i = fin;
             }
