@@ -57,11 +57,53 @@ const char* kEstiloSuite =
 
 } // namespace
 
+namespace {
+
+// Plain digits with the regional decimal sign and at most four decimals, as
+// grids hold quantities and amounts: the amount the general reading gives,
+// without taking the text apart. False for any other text.
+bool MonedaDeCifras(const QString& t, Moneda& m)
+{
+    const qsizetype n = t.size();
+    const QChar* p = t.constData();
+    qsizetype i = 0;
+    long long entero = 0;
+    while (i < n && p[i].unicode() >= u'0' && p[i].unicode() <= u'9') {
+        entero = entero * 10 + (p[i].unicode() - u'0');
+        ++i;
+    }
+    if (i == 0 || i > 14)
+        return false;
+    long long fraccion = 0;
+    if (i < n) {
+        if (p[i] != ConfiguracionRegional::actual().SeparadorDecimal())
+            return false;
+        qsizetype j = i + 1;
+        long long escala = Moneda::Escala;
+        while (j < n && p[j].unicode() >= u'0' && p[j].unicode() <= u'9' && j - i <= 4) {
+            escala /= 10;
+            fraccion += (p[j].unicode() - u'0') * escala;
+            ++j;
+        }
+        if (j == i + 1 || j != n)
+            return false;
+    }
+    m = Moneda::desdeCrudo(entero * Moneda::Escala + fraccion);
+    return true;
+}
+
+} // namespace
+
 Moneda Utilidades::ACurrency(const QVariant& texto)
 {
     try {
         if (texto.isNull())
             return Moneda();
+        if (texto.typeId() == QMetaType::QString) {
+            Moneda m;
+            if (MonedaDeCifras(*static_cast<const QString*>(texto.constData()), m))
+                return m;
+        }
         if (texto.typeId() == QMetaType::Bool)
             return Moneda(texto.toBool() ? -1 : 0);
         if (esNumeroNativo(texto))
