@@ -188,6 +188,18 @@ public:
     struct Corrida;
     struct Linea;
 
+    // While one is alive, what a run reads of its voucher kind (sign and
+    // system) and its date's literal are read once and kept: a posting runs
+    // the engine once per order, with the same kind and date. Nested ones
+    // share the outermost's; the last one gone forgets them.
+    class Retencion {
+    public:
+        Retencion();
+        ~Retencion();
+        Retencion(const Retencion&) = delete;
+        Retencion& operator=(const Retencion&) = delete;
+    };
+
 private:
 
     // Holds the one posting slot while a run lasts; a second run finds it taken.

@@ -55,6 +55,8 @@ inline QString LitFecha(const QString& fecha)
     const auto leida = vb::LeeFecha(vb::Trim(fecha));
     return leida ? LitFecha(*leida) : Lit(fecha);
 }
+// LitFecha, kept while a ClsCmnCptes::Retencion lives (for the same text and date order).
+QString LitFechaRetenida(const QString& fecha);
 
 // ---- texts and codes ----
 inline QString Trim(const QString& s) { return vb::Trim(s); }
@@ -206,7 +208,7 @@ struct ClsCmnCptes::Corrida {
     {
         if (fechaLiteral.isNull() || fechaLeida != Fecha) {
             fechaLeida = Fecha;
-            fechaLiteral = motor::LitFecha(Fecha);
+            fechaLiteral = motor::LitFechaRetenida(Fecha);
         }
         return fechaLiteral;
     }

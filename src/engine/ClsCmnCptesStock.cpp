@@ -5,6 +5,7 @@
 #include "engine/CamposInsert.h"
 #include "engine/ClsCmnCptesInterno.h"
 #include "engine/ListaPipe.h"
+#include "platform/ConfiguracionRegional.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Progreso.h"
 
@@ -29,7 +30,32 @@ QString SinChr255Final(const QString& lote)
     return t;
 }
 
+// What a posting's runs read once (see ClsCmnCptes::Retencion).
+struct Retenidos {
+    int nivel = 0;
+    QHash<QString, int> signos;
+    QHash<QString, bool> compras;
+    QString fechaDe;
+    ConfiguracionRegional::OrdenFecha fechaOrden{};
+    QString fechaLiteral;
+};
+
+Retenidos& retenidos()
+{
+    static Retenidos r;
+    return r;
+}
+
 } // namespace
+
+ClsCmnCptes::Retencion::Retencion() { ++retenidos().nivel; }
+
+ClsCmnCptes::Retencion::~Retencion()
+{
+    Retenidos& r = retenidos();
+    if (--r.nivel == 0)
+        r = Retenidos{};
+}
 
 // ---------------------------------------------------------------- helpers of the run
 
@@ -163,6 +189,20 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
         if (!c.despachos.contains(k))
             c.despachos.insert(k, DatosDespachoMotor{});
     }
+}
+
+QString motor::LitFechaRetenida(const QString& fecha)
+{
+    Retenidos& ret = retenidos();
+    if (ret.nivel == 0)
+        return LitFecha(fecha);
+    const auto orden = ConfiguracionRegional::actual().Orden();
+    if (ret.fechaLiteral.isNull() || ret.fechaDe != fecha || ret.fechaOrden != orden) {
+        ret.fechaDe = fecha;
+        ret.fechaOrden = orden;
+        ret.fechaLiteral = LitFecha(fecha);
+    }
+    return ret.fechaLiteral;
 }
 
 QString motor::UNegocioSQL()
@@ -435,7 +475,20 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
         [&] {
             // A kind the voucher-kind table does not know, or a sign that could
             // not be read, stops the posting: its movements would go the wrong way.
-            c.signo = c.SignoRemota != 0 ? c.SignoRemota : ObtieneSignoComprobante(c.TC, false);
+            if (c.SignoRemota != 0) {
+                c.signo = c.SignoRemota;
+            } else {
+                Retenidos& ret = retenidos();
+                const QString clave = Clave(c.TC);
+                const auto it = ret.nivel > 0 ? ret.signos.constFind(clave) : ret.signos.constEnd();
+                if (it != ret.signos.constEnd()) {
+                    c.signo = *it;
+                } else {
+                    c.signo = ObtieneSignoComprobante(c.TC, false);
+                    if (ret.nivel > 0 && c.signo != 0)
+                        ret.signos.insert(clave, c.signo);
+                }
+            }
             if (c.signo == 0) {
                 c.HayError = true;
                 r.Termina();
@@ -449,12 +502,21 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
         },
         [&] { Eventos(); },
         [&] {
+            Retenidos& ret = retenidos();
+            const QString clave = Clave(c.TC);
+            const auto it = ret.nivel > 0 ? ret.compras.constFind(clave) : ret.compras.constEnd();
+            if (it != ret.compras.constEnd()) {
+                c.esCompras = *it;
+                return;
+            }
             AdoRecordset rs;
             Abre(QStringLiteral("SELECT TOP 1 SISTEMA FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) =")
                      + Lit(Trim(c.TC)) + QLatin1Char(' '),
                  rs);
             c.esCompras = !rs.EOF_() && Igual(Nz(rs.Valor(0)), QStringLiteral("COMPRAS"));
             Cierra(rs);
+            if (ret.nivel > 0)
+                ret.compras.insert(clave, c.esCompras);
         },
         [&] {
             if (Igual(Trim(c.IdDeposito), ELDELGRID))

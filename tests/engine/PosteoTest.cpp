@@ -75,6 +75,38 @@ TEST_F(Posteos, FechaDeRecepcionVaEnElLote)
         << texto("SELECT FECHARECEPCION FROM C_MV_CPTE").toStdString();
 }
 
+TEST_F(Posteos, LaRetencionLeeElTipoYLaFechaUnaVezPorGrabacion)
+{
+    // A posting runs the engine once per order: within one retention the kind
+    // is read once; once it is gone the next run reads the kind again.
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    const auto corre = [&](const QString& fecha) {
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("AJP"));
+        linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+        Posteo p;
+        p.tc = QStringLiteral("AJP");
+        p.fecha = fecha;
+        postea(g, p);
+        EXPECT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        return p.sql;
+    };
+    const auto cantidades = [](const QString& sql) { return sql.contains(QStringLiteral(",-2,")); };
+    {
+        ClsCmnCptes::Retencion retenida;
+        EXPECT_FALSE(cantidades(corre(QStringLiteral("14/12/2026"))));
+        tipo(QStringLiteral("AJP"), QStringLiteral("COMPRAS"), QStringLiteral("S"));
+        const QString segunda = corre(QStringLiteral("15/12/2026"));
+        EXPECT_FALSE(cantidades(segunda)) << segunda.toStdString();
+        EXPECT_TRUE(segunda.contains(QStringLiteral("IdComplemento")));
+        // Another date is another literal.
+        EXPECT_TRUE(segunda.contains(QStringLiteral("2026-12-15"))) << segunda.toStdString();
+    }
+    const QString tercera = corre(QStringLiteral("15/12/2026"));
+    EXPECT_TRUE(cantidades(tercera)) << tercera.toStdString();
+    EXPECT_FALSE(tercera.contains(QStringLiteral("IdComplemento")));
+}
+
 TEST_F(Posteos, ObligatorioSinEstampa)
 {
     tipo(QStringLiteral("FCC"), QStringLiteral("COMPRAS"), QStringLiteral("E"));
