@@ -177,6 +177,7 @@ struct ClsCmnCptes::Corrida {
     bool motivoGrilla = false;
 
     int signo = 0;
+    int subLineas = 0;
     int pasada = 0;
     int pasadas = 1;
     float secuencia = 0;

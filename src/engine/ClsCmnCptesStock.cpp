@@ -665,7 +665,10 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         c.secuencia += 1;
         l.subLinea = j;
         l.cantSub = Dbl(g.TextMatrix(fila, 7));
-        Eventos();
+        // Window events every few sub-lines: a line may carry thousands of
+        // serials, and a pass of the event loop costs more than a row.
+        if (c.subLineas++ % 16 == 0)
+            Eventos();
         bool descarta = false;
         if (entrante) {
             l.lote = AjustaLote(c, item21(j));

@@ -239,7 +239,8 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     CargaLineasOrden();
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
-        Operador::actual().ProcesaEventos();
+        if (r % 16 == 1)
+            Operador::actual().ProcesaEventos();
         const QString tipo = g.TextMatrix(r, G::cTipo);
         if (G::Iguales(tipo, QStringLiteral("CPTE")) && !G::Iguales(g.TextMatrix(r, G::cNumero), mOrden)) {
             if (!GrabaOrden())
