@@ -204,13 +204,14 @@ void ScriptRecepcion::CargaLineasOrden()
     db.CierraRecordset(rs);
 }
 
-QString ScriptRecepcion::UnidadBase(const QString& codigo25)
+QString ScriptRecepcion::UnidadBase(const QString& codigo)
 {
-    const QString clave = vb::Trim(codigo25).toUpper();
+    const QString clave = vb::Trim(codigo).toUpper();
     auto it = mUnidadesBase.constFind(clave);
     if (it != mUnidadesBase.constEnd())
         return it.value();
-    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo25,
+    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                       Utilidades::RellenaCodigo(codigo, 25),
                                                                        QStringLiteral("IdUnidad"),
                                                                        QStringLiteral("IDARTICULO"), 8, QString(), true,
                                                                        false));
@@ -225,6 +226,7 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     Faltante = false;
     mComplemento.clear();
     mUnidadesBase.clear();
+    mUnidadesBase.reserve(c.MSFlexGrid1->Rows());
     mIdInforme = IdInforme();
     mDeposito = Utilidades::RellenaCodigo(c.Texto(QStringLiteral("IdDeposito")), 4);
     Progreso& progreso = ModGlobal::gProgreso();
@@ -317,13 +319,14 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     s.setTextMatrix(f, 76, d(G::cPesable));
 
     if (Utilidades::ACurrency(d(G::cCantUdVta)) == Moneda(0)) {
-        const QString codigo25 = Utilidades::RellenaCodigo(d(G::cCodigo), 25);
-        QString base = UnidadBase(codigo25);
+        const QString codigo = d(G::cCodigo);
+        QString base = UnidadBase(codigo);
         s.setTextMatrix(f, 41, base);
         // A line already in the base unit needs no conversion.
         const double enBase = G::Iguales(vb::Trim(base), vb::Trim(d(G::cUD)))
                                   ? cantidad.aDouble()
-                                  : Stock::ConvierteCantidadDesdeUnidad(codigo25, base, cantidad.aDouble(), d(G::cUD));
+                                  : Stock::ConvierteCantidadDesdeUnidad(Utilidades::RellenaCodigo(codigo, 25), base,
+                                                                        cantidad.aDouble(), d(G::cUD));
         s.setTextMatrix(f, 74, TextoNumero(enBase));
     } else {
         s.setTextMatrix(f, 41, d(G::cUdVta));
