@@ -885,8 +885,11 @@ inline bool esBlanco16(QChar ch)
 // conversion): `fin` past it (and its ";"), `clave` its shape with each value
 // replaced by a mark of its kind, `valores` the values. False for anything
 // else (other statements, INSERT … SELECT, several rows, comments, variables).
-// Without `clave` only the values are read (the shape is already known).
-bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, QList<ValorRapido>& valores)
+// Without `clave` only the values are read (the shape is already known);
+// `valoresEn`, when given, is where its values start (past "VALUES"), as the
+// first statement of its shape said in `valoresEn` when asked with clave.
+bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, QList<ValorRapido>& valores,
+                  qsizetype* valoresEn = nullptr)
 {
     const qsizetype n = t.size();
     if (n - pos < 12 || t.mid(pos, 12).compare(u"INSERT INTO ", Qt::CaseInsensitive) != 0)
@@ -896,31 +899,40 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, 
     valores.resize(0);
     qsizetype i = pos;
     qsizetype tramo = pos;
-    // Up to VALUES: names, lists and blanks, no quoted texts.
-    for (;;) {
-        if (i >= n)
-            return false;
-        const QChar ch = t[i];
-        if (ch == u'\'' || ch == u';' || ch == u'@' || ch == u'?' || ch == u'-' || ch == u'/')
-            return false;
-        if (esIdent16(ch)) {
-            qsizetype k = i;
-            while (k < n && esIdent16(t[k]))
-                ++k;
-            const QStringView palabra = t.mid(i, k - i);
-            i = k;
-            if (palabra.compare(u"VALUES", Qt::CaseInsensitive) == 0)
-                break;
-            if (palabra.compare(u"SELECT", Qt::CaseInsensitive) == 0 || palabra.compare(u"EXEC", Qt::CaseInsensitive) == 0)
+    const auto es = [](QStringView palabra, const char16_t* w, qsizetype largo) {
+        return palabra.size() == largo && palabra.compare(QStringView(w, largo), Qt::CaseInsensitive) == 0;
+    };
+    if (!clave && valoresEn && *valoresEn > 0 && pos + *valoresEn < n && t[pos + *valoresEn] == u'(') {
+        i = pos + *valoresEn;
+    } else {
+        // Up to VALUES: names, lists and blanks, no quoted texts.
+        for (;;) {
+            if (i >= n)
                 return false;
-            continue;
+            const QChar ch = t[i];
+            if (ch == u'\'' || ch == u';' || ch == u'@' || ch == u'?' || ch == u'-' || ch == u'/')
+                return false;
+            if (esIdent16(ch)) {
+                qsizetype k = i;
+                while (k < n && esIdent16(t[k]))
+                    ++k;
+                const QStringView palabra = t.mid(i, k - i);
+                i = k;
+                if (es(palabra, u"VALUES", 6))
+                    break;
+                if (es(palabra, u"SELECT", 6) || es(palabra, u"EXEC", 4))
+                    return false;
+                continue;
+            }
+            ++i;
         }
-        ++i;
+        while (i < n && esBlanco16(t[i]))
+            ++i;
+        if (i >= n || t[i] != u'(')
+            return false;
+        if (clave && valoresEn)
+            *valoresEn = i - pos;
     }
-    while (i < n && esBlanco16(t[i]))
-        ++i;
-    if (i >= n || t[i] != u'(')
-        return false;
     int nivel = 0;
     auto saca = [&](qsizetype desde, qsizetype hasta, char16_t marca, const ValorRapido& v) {
         if (clave) {
@@ -969,7 +981,7 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, 
             qsizetype k = i;
             while (k < n && esIdent16(t[k]))
                 ++k;
-            if (t.mid(i, k - i).compare(u"SELECT", Qt::CaseInsensitive) == 0)
+            if (es(t.mid(i, k - i), u"SELECT", 6))
                 return false;
             i = k;
         } else if (ch == u',' || ch == u'+' || ch == u'*' || esBlanco16(ch)) {
@@ -1549,13 +1561,16 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     // The shapes of this batch's INSERTs, in the order the statements come:
     // the run reads their values again, not their shapes.
     QList<QByteArray> formasDelLote;
+    QList<qsizetype> valoresDeForma;   // where the values of each shape start
     QList<int> formaDeCadaUna;
     QHash<QString, int> indiceDeForma;
+    qsizetype valoresEn = 0;           // of the statement just read
     const auto anota = [&](const QString& clave, const QByteArray& f) {
         auto it = indiceDeForma.constFind(clave);
         if (it == indiceDeForma.constEnd()) {
             it = indiceDeForma.insert(clave, int(formasDelLote.size()));
             formasDelLote.append(f);
+            valoresDeForma.append(valoresEn);
         }
         formaDeCadaUna.append(*it);
     };
@@ -1608,7 +1623,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
             if (i >= n)
                 break;
             qsizetype fin = 0;
-            if (InsertRapido(p, i, fin, &clave, valores)) {
+            if (InsertRapido(p, i, fin, &clave, valores, &valoresEn)) {
                 if (forma(p.mid(i, fin - i), clave, valores)) {
                     if (desde < 0)
                         desde = i;
@@ -1646,10 +1661,14 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
                 while (i < t.size() && esBlanco16(t[i]))
                     ++i;
                 qsizetype fin = 0;
-                if (i >= t.size() || siguiente >= formaDeCadaUna.size() || !InsertRapido(t, i, fin, nullptr, valores))
+                if (i >= t.size() || siguiente >= formaDeCadaUna.size())
+                    break;
+                const int laForma = formaDeCadaUna.at(siguiente++);
+                qsizetype desdeValores = valoresDeForma.at(laForma);
+                if (!InsertRapido(t, i, fin, nullptr, valores, &desdeValores))
                     break;
                 const QStringView sentencia = t.mid(i, fin - i);
-                if (!corrida.insertRapido(formasDelLote.at(formaDeCadaUna.at(siguiente++)), valores, sentencia))
+                if (!corrida.insertRapido(formasDelLote.at(laForma), valores, sentencia))
                     corrida.lista(aSqlite(sentencia));
                 i = fin;
             }
