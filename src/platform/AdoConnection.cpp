@@ -777,6 +777,75 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     return enValores && !valores.isEmpty();
 }
 
+// "UPDATE …" with its quoted texts turned into "?" and listed in order (the
+// table's name comes before any of them). False for anything else (several
+// statements, comments, parameters, a text right after AS): those are
+// prepared as written.
+bool FormaDeActualizacion(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
+{
+    const char* p = sql.constData();
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+        ++i;
+    if (n - i < 7 || qstrnicmp(p + i, "UPDATE", 6) != 0 || esIdent(p[i + 6]))
+        return false;
+    forma.clear();
+    forma.reserve(n);
+    textos.clear();
+    bool trasAs = false;
+    int tramo = 0;
+    while (i < n) {
+        const char ch = p[i];
+        if (ch == '\'') {
+            bool doble = false;
+            const int k = CierreDeTexto(p, i, n, doble);
+            if (k < 0 || trasAs)
+                return false;
+            QByteArray t(p + i + 1, k - i - 1);
+            if (doble)
+                t.replace("''", "'");
+            forma.append(p + tramo, i - tramo);
+            forma += '?';
+            tramo = k + 1;
+            textos << t;
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[' || ch == '`') {
+            const int k = CierreDeNombre(p, i, n);
+            if (k < 0)
+                return false;
+            i = k + 1;
+            trasAs = false;
+            continue;
+        }
+        if (NoPreparable(p, i, n))
+            return false;
+        if (ch == ';') {
+            if (!SoloBlancos(p, i + 1, n))
+                return false;
+            forma.append(p + tramo, i - tramo);
+            tramo = n;
+            break;
+        }
+        if (esIdent(ch)) {
+            int k = i;
+            while (k < n && esIdent(p[k]))
+                ++k;
+            trasAs = k - i == 2 && qstrnicmp(p + i, "AS", 2) == 0;
+            i = k;
+            continue;
+        }
+        if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+            trasAs = false;
+        ++i;
+    }
+    if (tramo < n)
+        forma.append(p + tramo, n - tramo);
+    return !textos.isEmpty();
+}
+
 // "SELECT … FROM …" with the quoted texts after its first FROM (outside
 // parentheses) turned into "?" and listed in order. False for anything else
 // (several statements, comments, parameters, a text right after AS): those
@@ -1245,10 +1314,54 @@ struct Corrida {
         return true;
     }
 
+    // An UPDATE of a known shape: its texts bound to the statement prepared
+    // for the shape (a posting sends one per order, alike but for the order).
+    bool actualizacionPreparada(const QByteArray& b, const Sentencia& s)
+    {
+        QByteArray forma;
+        QList<QByteArray> textos;
+        if (!FormaDeActualizacion(b, forma, textos))
+            return false;
+        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) != 0
+                || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.preparadas.size() >= 64)
+                c.olvidaPreparadas();
+            c.preparadas.insert(forma, st);
+        }
+        for (int k = 0; k < textos.size(); ++k)
+            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        afectadas += sqlite3_changes(c.lite);
+        huboDml = true;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     void sqlLite(const Sentencia& s, bool guardaFilas)
     {
         const QByteArray b = s.sql.toUtf8();
-        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas))
+        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas) || actualizacionPreparada(b, s))
             return;
         const char* p = b.constData();
         const char* fin = p + b.size();
