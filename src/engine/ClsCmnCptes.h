@@ -224,7 +224,6 @@ private:
     bool DescargaInsumos(Corrida& c);
     bool EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento);
     bool PasoCorrida(Corrida& c, const std::function<void()>& paso);
-    void PrecargaArticulos(Corrida& c);
 
     double mPIVA = 0;
     bool mAsientosXStock = false;

@@ -201,6 +201,9 @@ struct ClsCmnCptes::Corrida {
 
     QHash<QString, DatosArticuloMotor> articulos{};
     QHash<QString, DatosDespachoMotor> despachos{};
+    // Every code and lot of the grid read in one go, on the run's first need.
+    bool articulosLeidos = false;
+    bool despachosLeidos = false;
 
     // The date's literal, read once for the run's thousands of rows.
     QString fechaLeida{};
@@ -237,6 +240,10 @@ namespace motor {
 QString ComplementoSQL(const QString& complemento);
 // Article data of the run's cache (read on first use when missing).
 const DatosArticuloMotor& ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo);
+// The article data of every code of the run's grid, and the dispatch data of
+// every lot its lines may carry, each read in a few statements.
+void PrecargaArticulos(ClsCmnCptes::Corrida& c);
+void PrecargaDespachos(ClsCmnCptes::Corrida& c);
 // Key of the per-run caches: the code trimmed, letter case folded.
 inline QString Clave(const QString& codigo)
 {

@@ -87,14 +87,63 @@ QString AjustaSerie(const QString& serie) { return Rellena(Trim(serie), 25); }
 
 } // namespace
 
-// Reads the article data of every code of the grid (and the dispatch data of
-// every lot the lines may carry) in a few statements, so the rows need no
-// query of their own.
-void ClsCmnCptes::PrecargaArticulos(Corrida& c)
+// Reads the article data of every code of the grid in a few statements, so
+// the rows need no query of their own. Made on the run's first need of it:
+// a run whose rows carry their cost and account needs none.
+void motor::PrecargaArticulos(ClsCmnCptes::Corrida& c)
 {
     MSFlexGrid& g = c.grid;
     QStringList codigos;
     QSet<QString> vistos;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = Trim(g.TextMatrix(fila, 0));
+        if (!codigo.isEmpty()) {
+            const QString k = Clave(codigo);
+            if (!vistos.contains(k)) {
+                vistos.insert(k);
+                codigos << codigo;
+            }
+        }
+    }
+
+    AdoRecordset rs;
+    QHash<QString, DatosArticuloMotor> leidos;
+    for (const QString& trozo : ListasIn(codigos, 25)) {
+        Abre(QStringLiteral("SELECT IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  with(nolock)  "
+                            "WHERE IDARTICULO IN (")
+                 + trozo + QLatin1Char(')'),
+             rs);
+        while (!rs.EOF_()) {
+            const QString k = Clave(Nz(rs.Valor(0)));
+            if (!leidos.contains(k)) {
+                DatosArticuloMotor d;
+                d.existe = true;
+                d.costo = Nz(rs.Valor(1));
+                d.cuentaProveedor = Nz(rs.Valor(2));
+                d.procedencia = Nz(rs.Valor(3));
+                leidos.insert(k, d);
+            }
+            rs.MoveNext();
+        }
+        Cierra(rs);
+    }
+    // Kept only once every read went through: a read given up is read again.
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it)
+        if (!c.articulos.contains(it.key()))
+            c.articulos.insert(it.key(), it.value());
+    for (const QString& codigo : codigos) {
+        const QString k = Clave(codigo);
+        if (!c.articulos.contains(k))
+            c.articulos.insert(k, DatosArticuloMotor{});
+    }
+    c.articulosLeidos = true;
+}
+
+// The dispatch data of every lot the lines may carry, in a few statements;
+// made on the run's first lot.
+void motor::PrecargaDespachos(ClsCmnCptes::Corrida& c)
+{
+    MSFlexGrid& g = c.grid;
     QStringList lotes;
     QSet<QString> lotesVistos;
     const auto agregaLote = [&](const QString& lote) {
@@ -118,14 +167,6 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
         agregaLote(SinChr255Final(Trim(item)));
     };
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        const QString codigo = Trim(g.TextMatrix(fila, 0));
-        if (!codigo.isEmpty()) {
-            const QString k = Clave(codigo);
-            if (!vistos.contains(k)) {
-                vistos.insert(k);
-                codigos << codigo;
-            }
-        }
         const QString c21 = g.TextMatrix(fila, 21);
         if (!Blanco(c21)) {
             agregaLote(c21);
@@ -141,31 +182,7 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
     agregaLote(c.LoteFijo);
 
     AdoRecordset rs;
-    for (const QString& trozo : ListasIn(codigos, 25)) {
-        Abre(QStringLiteral("SELECT IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  with(nolock)  "
-                            "WHERE IDARTICULO IN (")
-                 + trozo + QLatin1Char(')'),
-             rs);
-        while (!rs.EOF_()) {
-            const QString k = Clave(Nz(rs.Valor(0)));
-            if (!c.articulos.contains(k)) {
-                DatosArticuloMotor d;
-                d.existe = true;
-                d.costo = Nz(rs.Valor(1));
-                d.cuentaProveedor = Nz(rs.Valor(2));
-                d.procedencia = Nz(rs.Valor(3));
-                c.articulos.insert(k, d);
-            }
-            rs.MoveNext();
-        }
-        Cierra(rs);
-    }
-    for (const QString& codigo : codigos) {
-        const QString k = Clave(codigo);
-        if (!c.articulos.contains(k))
-            c.articulos.insert(k, DatosArticuloMotor{});
-    }
-
+    QHash<QString, DatosDespachoMotor> leidos;
     for (const QString& trozo : ListasIn(lotes, 0)) {
         Abre(QStringLiteral(" select NroLote, ControladoPor, Descripcion, IdOrigen from stk_despachos "
                             "where ltrim(rtrim(NroLote)) IN (")
@@ -173,22 +190,26 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
              rs);
         while (!rs.EOF_()) {
             const QString k = Clave(Nz(rs.Valor(0)));
-            if (!c.despachos.contains(k)) {
+            if (!leidos.contains(k)) {
                 DatosDespachoMotor d;
                 d.controladoPor = Trim(Nz(rs.Valor(1)));
                 if (!Blanco(Nz(rs.Valor(2))))
                     d.idOrigen = Trim(Nz(rs.Valor(3)));
-                c.despachos.insert(k, d);
+                leidos.insert(k, d);
             }
             rs.MoveNext();
         }
         Cierra(rs);
     }
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it)
+        if (!c.despachos.contains(it.key()))
+            c.despachos.insert(it.key(), it.value());
     for (const QString& lote : lotes) {
         const QString k = Clave(lote);
         if (!c.despachos.contains(k))
             c.despachos.insert(k, DatosDespachoMotor{});
     }
+    c.despachosLeidos = true;
 }
 
 QString motor::LitFechaRetenida(const QString& fecha)
@@ -228,6 +249,12 @@ const DatosArticuloMotor& motor::ArticuloDeCorrida(ClsCmnCptes::Corrida& c, cons
     auto it = c.articulos.constFind(k);
     if (it != c.articulos.constEnd())
         return *it;
+    if (!c.articulosLeidos) {
+        PrecargaArticulos(c);
+        it = c.articulos.constFind(k);
+        if (it != c.articulos.constEnd())
+            return *it;
+    }
     AdoRecordset rs;
     Abre(QStringLiteral("SELECT TOP 1 IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  "
                         "with(nolock)  WHERE IDARTICULO = ")
@@ -252,6 +279,12 @@ DatosDespachoMotor DespachoDe(ClsCmnCptes::Corrida& c, const QString& lote)
     auto it = c.despachos.constFind(k);
     if (it != c.despachos.constEnd())
         return *it;
+    if (!c.despachosLeidos) {
+        PrecargaDespachos(c);
+        it = c.despachos.constFind(k);
+        if (it != c.despachos.constEnd())
+            return *it;
+    }
     DatosDespachoMotor d;
     ModGlobal::DatosDespacho(Trim(lote), d.controladoPor, d.idOrigen);
     c.despachos.insert(k, d);
@@ -559,7 +592,6 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
                 c.secuencia = maximo;
             }
         },
-        [&] { PrecargaArticulos(c); },
         [&] {
             // The reception date of the origin order belongs to the same batch
             // (and the same transaction) as the movements.

@@ -5,6 +5,8 @@
 #include "../common/ContadorSqlite.h"
 
 #include <QSqlQuery>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -105,6 +107,39 @@ TEST_F(Posteos, LaRetencionLeeElTipoYLaFechaUnaVezPorGrabacion)
     const QString tercera = corre(QStringLiteral("15/12/2026"));
     EXPECT_TRUE(cantidades(tercera)) << tercera.toStdString();
     EXPECT_FALSE(tercera.contains(QStringLiteral("IdComplemento")));
+}
+
+TEST_F(Posteos, LosArticulosSeLeenSoloSiUnaFilaLosNecesita)
+{
+    // Rows that carry their cost and account need nothing of the article table;
+    // the first row without a cost reads every article of the grid at once.
+    for (int i = 0; i < 3; ++i)
+        articulo(QStringLiteral("ART%1").arg(i), QStringLiteral("7"));
+    const auto lecturas = [&](const QString& costo) {
+        MSFlexGrid g;
+        preparaGrilla(g);
+        for (int i = 0; i < 3; ++i)
+            linea(g, QStringLiteral("ART%1").arg(i), QStringLiteral("1"), {{38, costo}});
+        int n = 0;
+        sqlite3_trace_v2(
+            ModGlobal::gDB().gCnn.impl()->lite, SQLITE_TRACE_STMT,
+            [](unsigned, void* n, void* st, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                if (sql && std::strstr(sql, "V_MA_ARTICULOS"))
+                    ++*static_cast<int*>(n);
+                return 0;
+            },
+            &n);
+        Posteo p;
+        postea(g, p);
+        sqlite3_trace_v2(ModGlobal::gDB().gCnn.impl()->lite, 0, nullptr, nullptr);
+        EXPECT_FALSE(p.hayError);
+        EXPECT_EQ(p.sql.count(costo == QLatin1String("0") ? QStringLiteral(",7,") : QStringLiteral(",50,")), 3)
+            << p.sql.toStdString();
+        return n;
+    };
+    EXPECT_EQ(lecturas(QStringLiteral("50")), 0);
+    EXPECT_EQ(lecturas(QStringLiteral("0")), 1);
 }
 
 TEST_F(Posteos, ObligatorioSinEstampa)
