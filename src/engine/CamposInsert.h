@@ -12,6 +12,17 @@ public:
         mValores.reserve(reserva);
     }
 
+    // Names as UTF-16 literals (u"IdArticulo") go in without a conversion.
+    void Agrega(QStringView campo, const QString& valor)
+    {
+        if (mCantidad++ > 0) {
+            mNombres += QLatin1Char(',');
+            mValores += QLatin1Char(',');
+        }
+        mNombres += campo;
+        mValores += valor;
+    }
+
     void Agrega(QLatin1StringView campo, const QString& valor)
     {
         if (mCantidad++ > 0) {

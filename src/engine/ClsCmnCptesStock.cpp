@@ -828,15 +828,15 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         fijos.moneda = Lit(Rellena(c.ArtMoneda, 4));
         fijos.cotizacion = Num(c.ArtCotizacion);
     }
-    campos.Agrega(QLatin1String("TC"), fijos.tc);
-    campos.Agrega(QLatin1String("IdComprobante"), fijos.comprobante);
+    campos.Agrega(u"TC", fijos.tc);
+    campos.Agrega(u"IdComprobante", fijos.comprobante);
     if (!c.esCompras)
-        campos.Agrega(QLatin1String("IdComplemento"), fijos.complemento);
-    campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
-    campos.Agrega(QLatin1String("Fecha"), c.LiteralFecha());
+        campos.Agrega(u"IdComplemento", fijos.complemento);
+    campos.Agrega(u"Secuencia", QString::number(static_cast<long long>(c.secuencia)));
+    campos.Agrega(u"Fecha", c.LiteralFecha());
     if (!Blanco(ModGlobal::gCaja)) {
         ModGlobal::gCaja = SinApostrofos(ModGlobal::gCaja);
-        campos.Agrega(QLatin1String("IdCaja"), Lit(Rellena(ModGlobal::gCaja, 4)));
+        campos.Agrega(u"IdCaja", Lit(Rellena(ModGlobal::gCaja, 4)));
     }
 
     // A. depots
@@ -856,22 +856,22 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     } else {
         deposito = c.IdDepositoDestino;
     }
-    campos.Agrega(QLatin1String("IdDeposito"), deposito);
+    campos.Agrega(u"IdDeposito", deposito);
     if (c.EsTransferencia) {
         if (c.pasada == 1)
-            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), Rellena(c.IdDepositoDestino, 4));
+            campos.Agrega(u"IDDEPOSITO_DESTINO", Rellena(c.IdDepositoDestino, 4));
         else
-            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), c.hayDepositoPrimeraPasada
+            campos.Agrega(u"IDDEPOSITO_DESTINO", c.hayDepositoPrimeraPasada
                                                                    ? Rellena(c.depositoPrimeraPasada, 4)
                                                                    : QStringLiteral("null"));
     }
 
-    campos.Agrega(QLatin1String("IdPosicion"), Lit(SinApostrofos(Trim(celda(4)))));
-    campos.Agrega(QLatin1String("IdArticulo"), Lit(Rellena(codigo, 25)));
+    campos.Agrega(u"IdPosicion", Lit(SinApostrofos(Trim(celda(4)))));
+    campos.Agrega(u"IdArticulo", Lit(Rellena(codigo, 25)));
     QString descripcion = Trim(celda(1));
     if (gLenDesc >= 0 && descripcion.size() > gLenDesc)
         descripcion = descripcion.left(gLenDesc);
-    campos.Agrega(QLatin1String("Descripcion"), Lit(SinApostrofos(descripcion)));
+    campos.Agrega(u"Descripcion", Lit(SinApostrofos(descripcion)));
 
     // B. lot, serial and customs data
     const QString loteT = Trim(l.lote);
@@ -886,7 +886,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
             return Lit(recortado.left(25));
         return Lit(valor);
     };
-    campos.Agrega(QLatin1String("NroLote"), loteLiteral(l.lote, loteT));
+    campos.Agrega(u"NroLote", loteLiteral(l.lote, loteT));
     QString controlado;
     if (!Blanco(celda(87)))
         controlado = Trim(celda(87));
@@ -896,7 +896,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         controlado = SinApostrofos(Trim(c.Aduana));
     else
         controlado = despacho.controladoPor;
-    campos.Agrega(QLatin1String("ControladoPor"), Lit(controlado));
+    campos.Agrega(u"ControladoPor", Lit(controlado));
     QString origen;
     if (!Blanco(celda(36)))
         origen = celda(36);
@@ -904,10 +904,10 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         origen = c.LoteOrigen;
     else
         origen = despacho.idOrigen;
-    campos.Agrega(QLatin1String("IdOrigen"), Blanco(origen) ? kNULL : Lit(Rellena(Trim(origen), 4)));
-    campos.Agrega(QLatin1String("NroSerie"), loteLiteral(l.serie, serieT));
+    campos.Agrega(u"IdOrigen", Blanco(origen) ? kNULL : Lit(Rellena(Trim(origen), 4)));
+    campos.Agrega(u"NroSerie", loteLiteral(l.serie, serieT));
 
-    campos.Agrega(QLatin1String("IdUnidad"), Blanco(celda(5)) ? kNULL : Lit(Rellena(Trim(celda(5)), 4)));
+    campos.Agrega(u"IdUnidad", Blanco(celda(5)) ? kNULL : Lit(Rellena(Trim(celda(5)), 4)));
 
     // C. quantity
     const Moneda cantLinea = Cur(celda(7));
@@ -931,7 +931,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     const Moneda signo(c.signo);
     const Moneda Q = cantidad * signo;
-    campos.Agrega(QLatin1String("Cantidad"), Num(Q));
+    campos.Agrega(u"Cantidad", Num(Q));
     l.cantSub = 0;
 
     // D. base unit and quantity in it
@@ -941,12 +941,12 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
     if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
         if (!Blanco(celda(41))) {
-            campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(74))));
-            campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+            campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(74))));
+            campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
         }
     } else if (c.confirmaUDEquiv) {
-        campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(10))));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(9)), 4)));
+        campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(10))));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(9)), 4)));
     } else if (!Blanco(celda(41))) {
         Moneda ud;
         if (conLoteOSerie)
@@ -955,11 +955,11 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
             ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
         else
             ud = signo * Cur(celda(74));
-        campos.Agrega(QLatin1String("CantidadUD"), Num(ud));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+        campos.Agrega(u"CantidadUD", Num(ud));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
     } else {
-        campos.Agrega(QLatin1String("CantidadUD"), Num(conLoteOSerie ? Q : signo * cantLinea));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(5)), 4)));
+        campos.Agrega(u"CantidadUD", Num(conLoteOSerie ? Q : signo * cantLinea));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(5)), 4)));
     }
 
     // E. supplier account
@@ -971,12 +971,12 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     c.cuentaTrabajo = cuenta;
     if (!EsNull(cuenta))
-        campos.Agrega(QLatin1String("CuentaProveedor"), Lit(cuenta));
+        campos.Agrega(u"CuentaProveedor", Lit(cuenta));
 
     // G. stock reason
     if (c.motivoGrilla)
         c.IdMotivoStock = Lit(Rellena(celda(86), 4));
-    campos.Agrega(QLatin1String("IdMotivoStock"),
+    campos.Agrega(u"IdMotivoStock",
                   EsNull(c.IdMotivoStock) ? kNULL : Lit(Rellena(Trim(SinApostrofos(c.IdMotivoStock)), 4)));
     if (!EsNull(c.IdMotivoStock))
         c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
@@ -992,62 +992,62 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
         return hasta(l.cantidadEscrita) - hasta(cantEscrita);
     };
-    campos.Agrega(QLatin1String("PrecioVenta"), esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
-    campos.Agrega(QLatin1String("Importe_S_Iva"), Num(celda(17)));
+    campos.Agrega(u"PrecioVenta", esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
+    campos.Agrega(u"Importe_S_Iva", Num(celda(17)));
 
     // F. cost
     if (Cur(celda(38)) != Moneda(0))
-        campos.Agrega(QLatin1String("Costo"), Num(celda(38)));
+        campos.Agrega(u"Costo", Num(celda(38)));
     else
-        campos.Agrega(QLatin1String("Costo"), Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
+        campos.Agrega(u"Costo", Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
 
-    campos.Agrega(QLatin1String("Impuestos"), Num(parte(Cur(celda(40)) + Cur(celda(93)))));
-    campos.Agrega(QLatin1String("DtoItem"), Num(celda(11)));
+    campos.Agrega(u"Impuestos", Num(parte(Cur(celda(40)) + Cur(celda(93)))));
+    campos.Agrega(u"DtoItem", Num(celda(11)));
 
     // G. origin voucher
     if (c.tcOrigenGrilla)
         c.TcOrigen = Trim(celda(34).left(4));
     if (EsNull(c.TcOrigen)) {
-        campos.Agrega(QLatin1String("Tc_Origen"), kNULL);
+        campos.Agrega(u"Tc_Origen", kNULL);
     } else {
         c.TcOrigen = SinApostrofos(c.TcOrigen);
-        campos.Agrega(QLatin1String("Tc_Origen"), Lit(c.TcOrigen));
+        campos.Agrega(u"Tc_Origen", Lit(c.TcOrigen));
     }
     if (c.cpteOrigenGrilla)
         c.ComprobanteOrigen = Lit(Trim(celda(34).mid(4, 13)));
-    campos.Agrega(QLatin1String("IdComprobante_Origen"), c.ComprobanteOrigen);
+    campos.Agrega(u"IdComprobante_Origen", c.ComprobanteOrigen);
 
-    campos.Agrega(QLatin1String("Id_Origen"), Num(celda(35)));
+    campos.Agrega(u"Id_Origen", Num(celda(35)));
     // H. VAT
     if (Cur(celda(33)) == Moneda(0) && vb::CInt(Cur(celda(16)).aDouble()) != -1)
-        campos.Agrega(QLatin1String("IVARI"), Num(mPIVA));
+        campos.Agrega(u"IVARI", Num(mPIVA));
     else
-        campos.Agrega(QLatin1String("IVARI"), Num(celda(33)));
-    campos.Agrega(QLatin1String("IVARNI"), Num(celda(45)));
+        campos.Agrega(u"IVARI", Num(celda(33)));
+    campos.Agrega(u"IVARNI", Num(celda(45)));
     if (!EsNull(c.IdTecnico))
-        campos.Agrega(QLatin1String("IdTecnico"), Lit(Rellena(c.IdTecnico, 4)));
+        campos.Agrega(u"IdTecnico", Lit(Rellena(c.IdTecnico, 4)));
     if (celda(8).isEmpty())
         g.setTextMatrix(f, 8, QStringLiteral("1"));
-    campos.Agrega(QLatin1String("EQUIV_UDBASE"), Num(celda(8)));
-    campos.Agrega(QLatin1String("IDINSERT"), Num(celda(80)));
-    campos.Agrega(QLatin1String("IDCOMPULSA"), Num(celda(81)));
-    campos.Agrega(QLatin1String("Oferta"), Num(celda(85)));
-    campos.Agrega(QLatin1String("IdVendedor"), fijos.vendedor);
-    campos.Agrega(QLatin1String("Importe_Ud"), Num(celda(13)));
-    campos.Agrega(QLatin1String("Ud_Pr"), Lit(Rellena(celda(12), 4)));
+    campos.Agrega(u"EQUIV_UDBASE", Num(celda(8)));
+    campos.Agrega(u"IDINSERT", Num(celda(80)));
+    campos.Agrega(u"IDCOMPULSA", Num(celda(81)));
+    campos.Agrega(u"Oferta", Num(celda(85)));
+    campos.Agrega(u"IdVendedor", fijos.vendedor);
+    campos.Agrega(u"Importe_Ud", Num(celda(13)));
+    campos.Agrega(u"Ud_Pr", Lit(Rellena(celda(12), 4)));
     if (c.unegocioLiteral.isNull() || c.unegocioDe != ModGlobal::gUNegocio) {
         c.unegocioDe = ModGlobal::gUNegocio;
         c.unegocioLiteral = UNegocioSQL();
     }
-    campos.Agrega(QLatin1String("UNEGOCIO"), c.unegocioLiteral);
-    campos.Agrega(QLatin1String("ARTMONEDA"), fijos.moneda);
-    campos.Agrega(QLatin1String("ARTCOTIZACION"), fijos.cotizacion);
-    campos.Agrega(QLatin1String("EnComodato"), Num(celda(88)));
+    campos.Agrega(u"UNEGOCIO", c.unegocioLiteral);
+    campos.Agrega(u"ARTMONEDA", fijos.moneda);
+    campos.Agrega(u"ARTCOTIZACION", fijos.cotizacion);
+    campos.Agrega(u"EnComodato", Num(celda(88)));
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
         c.comodato = true;
     // J. whole-number quantities
-    campos.Agrega(QLatin1String("CANT_BL"), Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
-    campos.Agrega(QLatin1String("CANT_KG"), Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
-    campos.Agrega(QLatin1String("CANT_M3"), Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
+    campos.Agrega(u"CANT_BL", Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
+    campos.Agrega(u"CANT_KG", Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
+    campos.Agrega(u"CANT_M3", Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
 }
