@@ -6,7 +6,6 @@
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 
-#include <QStringMatcher>
 #include <cstdlib>
 #include <optional>
 
@@ -123,19 +122,56 @@ namespace {
 // that drop and create objects without deleting rows.
 enum class Reescritura { QuitaAdmin, Sinonimos, Ninguna };
 
-Reescritura ReescrituraDeComando(QStringView s)
+// The words that decide the rewriting, found in one pass over the text
+// (letter case aside, as Contiene): posting batches run to megabytes.
+struct PalabrasDeComando {
+    bool drop = false, create = false, admin = false, borra = false;
+};
+
+PalabrasDeComando BuscaPalabras(QStringView s)
 {
-    // Posting batches run to megabytes: each search is made only when its answer
-    // counts, with a skipping matcher (letter case aside, as Contiene).
-    const auto contiene = [&s](const char16_t* palabra) {
-        return QStringMatcher(QStringView(palabra), Qt::CaseInsensitive).indexIn(s) >= 0;
+    PalabrasDeComando p;
+    const auto en = [&s](qsizetype i, QLatin1StringView palabra) {
+        if (s.size() - i < palabra.size())
+            return false;
+        for (qsizetype k = 1; k < palabra.size(); ++k)
+            if (s[i + k].toCaseFolded() != QLatin1Char(palabra[k]))
+                return false;
+        return true;
     };
-    if (!contiene(u"DROP") || !contiene(u"CREATE"))
-        return Reescritura::QuitaAdmin;
-    if (contiene(u"@ADMIN_"))
-        return Reescritura::QuitaAdmin;
-    return contiene(u"DELETE") ? Reescritura::Ninguna : Reescritura::Sinonimos;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Only ASCII letters fold to the words' first letters.
+        switch (s[i].unicode() | 0x20) {
+        case u'd':
+            if (!p.drop && en(i, QLatin1StringView("drop")))
+                p.drop = true;
+            else if (!p.borra && en(i, QLatin1StringView("delete")))
+                p.borra = true;
+            break;
+        case u'c':
+            if (!p.create && en(i, QLatin1StringView("create")))
+                p.create = true;
+            break;
+        case u'@' | 0x20:
+            if (s[i] == u'@' && !p.admin && en(i, QLatin1StringView("@admin_")))
+                p.admin = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return p;
 }
+
+Reescritura ReescrituraDe(const PalabrasDeComando& p)
+{
+    if (!p.drop || !p.create || p.admin)
+        return Reescritura::QuitaAdmin;
+    return p.borra ? Reescritura::Ninguna : Reescritura::Sinonimos;
+}
+
+Reescritura ReescrituraDeComando(QStringView s) { return ReescrituraDe(BuscaPalabras(s)); }
 
 } // namespace
 
@@ -220,9 +256,10 @@ void DB_Dll::EjecutaLoteSQL(const QString& Texto, qsizetype Desde, const QList<Q
     // Only the plain case takes the pieces: a rewritten text is run as rewritten.
     // The text is copied only for the road that sends it (a batch runs to megabytes).
     const QStringView resto = QStringView(Texto).mid(Desde);
-    if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDeComando(resto) != Reescritura::QuitaAdmin
-        || resto.contains(u"@Admin_", Qt::CaseInsensitive)
-        || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
+    const PalabrasDeComando palabras = gCnn.Dialecto() == ado::Dialecto::Sqlite ? BuscaPalabras(resto)
+                                                                                : PalabrasDeComando{};
+    if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDe(palabras) != Reescritura::QuitaAdmin
+        || palabras.admin || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
         QString lote = Desde == 0 ? Texto : resto.toString();
         EjecutaComando(lote, RecordsAffected, nullptr);
         return;

@@ -12,6 +12,17 @@ public:
         mValores.reserve(reserva);
     }
 
+    // Names as UTF-16 literals (u"IdArticulo") go in without a conversion.
+    void Agrega(QStringView campo, const QString& valor)
+    {
+        if (mCantidad++ > 0) {
+            mNombres += QLatin1Char(',');
+            mValores += QLatin1Char(',');
+        }
+        mNombres += campo;
+        mValores += valor;
+    }
+
     void Agrega(QLatin1StringView campo, const QString& valor)
     {
         if (mCantidad++ > 0) {
@@ -24,6 +35,14 @@ public:
 
     int Cantidad() const { return mCantidad; }
 
+    // Empties it for the next row, keeping the room already taken.
+    void Limpia()
+    {
+        mNombres.resize(0);
+        mValores.resize(0);
+        mCantidad = 0;
+    }
+
     // Appends "(names) VALUES (values)" to texto, as the statement builders do.
     void AgregaA(QString& texto) const
     {
@@ -32,6 +51,13 @@ public:
         texto += QLatin1String(") VALUES (");
         texto += mValores;
         texto += QLatin1Char(')');
+    }
+
+    // Appends the whole INSERT to texto (a batch, say) without an interim copy.
+    void AgregaInsertA(QString& texto, QLatin1StringView encabezado) const
+    {
+        texto += encabezado;
+        AgregaA(texto);
     }
 
     QString Insert(QLatin1StringView encabezado) const

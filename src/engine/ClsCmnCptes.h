@@ -188,6 +188,18 @@ public:
     struct Corrida;
     struct Linea;
 
+    // While one is alive, what a run reads of its voucher kind (sign and
+    // system) and its date's literal are read once and kept: a posting runs
+    // the engine once per order, with the same kind and date. Nested ones
+    // share the outermost's; the last one gone forgets them.
+    class Retencion {
+    public:
+        Retencion();
+        ~Retencion();
+        Retencion(const Retencion&) = delete;
+        Retencion& operator=(const Retencion&) = delete;
+    };
+
 private:
 
     // Holds the one posting slot while a run lasts; a second run finds it taken.
@@ -207,11 +219,11 @@ private:
     bool PreparaCorrida(Corrida& c);
     bool CorreLineas(Corrida& c);
     bool CorteSubLineas(Corrida& c, int fila);
-    QString ArmaFilaStock(Corrida& c, Linea& l);
+    // Fills the run's fields buffer with the stock row of the sub-line.
+    void ArmaFilaStock(Corrida& c, Linea& l);
     bool DescargaInsumos(Corrida& c);
     bool EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento);
     bool PasoCorrida(Corrida& c, const std::function<void()>& paso);
-    void PrecargaArticulos(Corrida& c);
 
     double mPIVA = 0;
     bool mAsientosXStock = false;

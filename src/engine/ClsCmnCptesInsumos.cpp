@@ -67,6 +67,9 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
     });
     if (!ok)
         return false;
+    // No article of the grid has inputs: nothing to discharge, no voucher to number.
+    if (conInsumos.isEmpty())
+        return true;
 
     QHash<QString, DatosInsumo> insumos;
     const auto datosInsumo = [&](const QString& codigo) -> DatosInsumo {
@@ -249,8 +252,8 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
             P = c68.isEmpty() ? false : ModGlobal::ValorLogico(Trim(c68), true);
             if (P && Cur(g.TextMatrix(fila, 74)) > Moneda(0))
                 Q = Cur(g.TextMatrix(fila, 74));
-            if (Igual(Trim(ArticuloDeCorrida(c, A).procedencia), QStringLiteral("PRODUCCION"))
-                || !conInsumos.contains(Clave(A))) {
+            if (!conInsumos.contains(Clave(A))
+                || Igual(Trim(ArticuloDeCorrida(c, A).procedencia), QStringLiteral("PRODUCCION"))) {
                 saltea = true;
                 return;
             }

@@ -55,6 +55,8 @@ inline QString LitFecha(const QString& fecha)
     const auto leida = vb::LeeFecha(vb::Trim(fecha));
     return leida ? LitFecha(*leida) : Lit(fecha);
 }
+// LitFecha, kept while a ClsCmnCptes::Retencion lives (for the same text and date order).
+QString LitFechaRetenida(const QString& fecha);
 
 // ---- texts and codes ----
 inline QString Trim(const QString& s) { return vb::Trim(s); }
@@ -112,6 +114,7 @@ QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
 } // namespace motor
 
 // ---- state of one posting run ----
+#include "engine/CamposInsert.h"
 #include "engine/ClsCmnCptes.h"
 
 #include <QHash>
@@ -174,6 +177,7 @@ struct ClsCmnCptes::Corrida {
     bool motivoGrilla = false;
 
     int signo = 0;
+    int subLineas = 0;
     int pasada = 0;
     int pasadas = 1;
     float secuencia = 0;
@@ -184,8 +188,22 @@ struct ClsCmnCptes::Corrida {
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
 
+    // The stock row under construction, its room kept from row to row.
+    CamposInsert campos{1400};
+    // Literals every stock row of the run carries, made at its first row.
+    struct Fijos {
+        bool hechos = false;
+        QString tc, comprobante, complemento, vendedor, moneda, cotizacion;
+    } fijos{};
+    // The business unit's literal, and the unit it was made from.
+    QString unegocioDe{};
+    QString unegocioLiteral{};
+
     QHash<QString, DatosArticuloMotor> articulos{};
     QHash<QString, DatosDespachoMotor> despachos{};
+    // Every code and lot of the grid read in one go, on the run's first need.
+    bool articulosLeidos = false;
+    bool despachosLeidos = false;
 
     // The date's literal, read once for the run's thousands of rows.
     QString fechaLeida{};
@@ -194,7 +212,7 @@ struct ClsCmnCptes::Corrida {
     {
         if (fechaLiteral.isNull() || fechaLeida != Fecha) {
             fechaLeida = Fecha;
-            fechaLiteral = motor::LitFecha(Fecha);
+            fechaLiteral = motor::LitFechaRetenida(Fecha);
         }
         return fechaLiteral;
     }
@@ -222,8 +240,30 @@ namespace motor {
 QString ComplementoSQL(const QString& complemento);
 // Article data of the run's cache (read on first use when missing).
 const DatosArticuloMotor& ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo);
+// The article data of every code of the run's grid, and the dispatch data of
+// every lot its lines may carry, each read in a few statements.
+void PrecargaArticulos(ClsCmnCptes::Corrida& c);
+void PrecargaDespachos(ClsCmnCptes::Corrida& c);
 // Key of the per-run caches: the code trimmed, letter case folded.
-inline QString Clave(const QString& codigo) { return vb::Trim(codigo).toCaseFolded(); }
+inline QString Clave(const QString& codigo)
+{
+    // Codes are plain ASCII as a rule: folded here in one pass, the same as
+    // toCaseFolded gives them; any other text takes the general road.
+    qsizetype i = 0, n = codigo.size();
+    while (i < n && codigo[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && codigo[n - 1] == QLatin1Char(' '))
+        --n;
+    QString r(n - i, Qt::Uninitialized);
+    QChar* destino = r.data();
+    for (qsizetype k = i; k < n; ++k) {
+        const char16_t ch = codigo[k].unicode();
+        if (ch >= 0x80)
+            return vb::Trim(codigo).toCaseFolded();
+        *destino++ = QChar(ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
+    }
+    return r;
+}
 // The business unit of the rows a run writes, fitted as every stored code is
 // (stock, journal and production-input rows of one voucher join on it).
 QString UNegocioSQL();

@@ -5,10 +5,10 @@
 #include "engine/CamposInsert.h"
 #include "engine/ClsCmnCptesInterno.h"
 #include "engine/ListaPipe.h"
+#include "platform/ConfiguracionRegional.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Progreso.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace motor;
@@ -30,7 +30,32 @@ QString SinChr255Final(const QString& lote)
     return t;
 }
 
+// What a posting's runs read once (see ClsCmnCptes::Retencion).
+struct Retenidos {
+    int nivel = 0;
+    QHash<QString, int> signos;
+    QHash<QString, bool> compras;
+    QString fechaDe;
+    ConfiguracionRegional::OrdenFecha fechaOrden{};
+    QString fechaLiteral;
+};
+
+Retenidos& retenidos()
+{
+    static Retenidos r;
+    return r;
+}
+
 } // namespace
+
+ClsCmnCptes::Retencion::Retencion() { ++retenidos().nivel; }
+
+ClsCmnCptes::Retencion::~Retencion()
+{
+    Retenidos& r = retenidos();
+    if (--r.nivel == 0)
+        r = Retenidos{};
+}
 
 // ---------------------------------------------------------------- helpers of the run
 
@@ -62,14 +87,63 @@ QString AjustaSerie(const QString& serie) { return Rellena(Trim(serie), 25); }
 
 } // namespace
 
-// Reads the article data of every code of the grid (and the dispatch data of
-// every lot the lines may carry) in a few statements, so the rows need no
-// query of their own.
-void ClsCmnCptes::PrecargaArticulos(Corrida& c)
+// Reads the article data of every code of the grid in a few statements, so
+// the rows need no query of their own. Made on the run's first need of it:
+// a run whose rows carry their cost and account needs none.
+void motor::PrecargaArticulos(ClsCmnCptes::Corrida& c)
 {
     MSFlexGrid& g = c.grid;
     QStringList codigos;
     QSet<QString> vistos;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = Trim(g.TextMatrix(fila, 0));
+        if (!codigo.isEmpty()) {
+            const QString k = Clave(codigo);
+            if (!vistos.contains(k)) {
+                vistos.insert(k);
+                codigos << codigo;
+            }
+        }
+    }
+
+    AdoRecordset rs;
+    QHash<QString, DatosArticuloMotor> leidos;
+    for (const QString& trozo : ListasIn(codigos, 25)) {
+        Abre(QStringLiteral("SELECT IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  with(nolock)  "
+                            "WHERE IDARTICULO IN (")
+                 + trozo + QLatin1Char(')'),
+             rs);
+        while (!rs.EOF_()) {
+            const QString k = Clave(Nz(rs.Valor(0)));
+            if (!leidos.contains(k)) {
+                DatosArticuloMotor d;
+                d.existe = true;
+                d.costo = Nz(rs.Valor(1));
+                d.cuentaProveedor = Nz(rs.Valor(2));
+                d.procedencia = Nz(rs.Valor(3));
+                leidos.insert(k, d);
+            }
+            rs.MoveNext();
+        }
+        Cierra(rs);
+    }
+    // Kept only once every read went through: a read given up is read again.
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it)
+        if (!c.articulos.contains(it.key()))
+            c.articulos.insert(it.key(), it.value());
+    for (const QString& codigo : codigos) {
+        const QString k = Clave(codigo);
+        if (!c.articulos.contains(k))
+            c.articulos.insert(k, DatosArticuloMotor{});
+    }
+    c.articulosLeidos = true;
+}
+
+// The dispatch data of every lot the lines may carry, in a few statements;
+// made on the run's first lot.
+void motor::PrecargaDespachos(ClsCmnCptes::Corrida& c)
+{
+    MSFlexGrid& g = c.grid;
     QStringList lotes;
     QSet<QString> lotesVistos;
     const auto agregaLote = [&](const QString& lote) {
@@ -93,14 +167,6 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
         agregaLote(SinChr255Final(Trim(item)));
     };
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        const QString codigo = Trim(g.TextMatrix(fila, 0));
-        if (!codigo.isEmpty()) {
-            const QString k = Clave(codigo);
-            if (!vistos.contains(k)) {
-                vistos.insert(k);
-                codigos << codigo;
-            }
-        }
         const QString c21 = g.TextMatrix(fila, 21);
         if (!Blanco(c21)) {
             agregaLote(c21);
@@ -116,31 +182,7 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
     agregaLote(c.LoteFijo);
 
     AdoRecordset rs;
-    for (const QString& trozo : ListasIn(codigos, 25)) {
-        Abre(QStringLiteral("SELECT IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  with(nolock)  "
-                            "WHERE IDARTICULO IN (")
-                 + trozo + QLatin1Char(')'),
-             rs);
-        while (!rs.EOF_()) {
-            const QString k = Clave(Nz(rs.Valor(0)));
-            if (!c.articulos.contains(k)) {
-                DatosArticuloMotor d;
-                d.existe = true;
-                d.costo = Nz(rs.Valor(1));
-                d.cuentaProveedor = Nz(rs.Valor(2));
-                d.procedencia = Nz(rs.Valor(3));
-                c.articulos.insert(k, d);
-            }
-            rs.MoveNext();
-        }
-        Cierra(rs);
-    }
-    for (const QString& codigo : codigos) {
-        const QString k = Clave(codigo);
-        if (!c.articulos.contains(k))
-            c.articulos.insert(k, DatosArticuloMotor{});
-    }
-
+    QHash<QString, DatosDespachoMotor> leidos;
     for (const QString& trozo : ListasIn(lotes, 0)) {
         Abre(QStringLiteral(" select NroLote, ControladoPor, Descripcion, IdOrigen from stk_despachos "
                             "where ltrim(rtrim(NroLote)) IN (")
@@ -148,22 +190,40 @@ void ClsCmnCptes::PrecargaArticulos(Corrida& c)
              rs);
         while (!rs.EOF_()) {
             const QString k = Clave(Nz(rs.Valor(0)));
-            if (!c.despachos.contains(k)) {
+            if (!leidos.contains(k)) {
                 DatosDespachoMotor d;
                 d.controladoPor = Trim(Nz(rs.Valor(1)));
                 if (!Blanco(Nz(rs.Valor(2))))
                     d.idOrigen = Trim(Nz(rs.Valor(3)));
-                c.despachos.insert(k, d);
+                leidos.insert(k, d);
             }
             rs.MoveNext();
         }
         Cierra(rs);
     }
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it)
+        if (!c.despachos.contains(it.key()))
+            c.despachos.insert(it.key(), it.value());
     for (const QString& lote : lotes) {
         const QString k = Clave(lote);
         if (!c.despachos.contains(k))
             c.despachos.insert(k, DatosDespachoMotor{});
     }
+    c.despachosLeidos = true;
+}
+
+QString motor::LitFechaRetenida(const QString& fecha)
+{
+    Retenidos& ret = retenidos();
+    if (ret.nivel == 0)
+        return LitFecha(fecha);
+    const auto orden = ConfiguracionRegional::actual().Orden();
+    if (ret.fechaLiteral.isNull() || ret.fechaDe != fecha || ret.fechaOrden != orden) {
+        ret.fechaDe = fecha;
+        ret.fechaOrden = orden;
+        ret.fechaLiteral = LitFecha(fecha);
+    }
+    return ret.fechaLiteral;
 }
 
 QString motor::UNegocioSQL()
@@ -175,9 +235,12 @@ QString motor::UNegocioSQL()
 
 QString motor::ComplementoSQL(const QString& complemento)
 {
-    static const QRegularExpression entero(QStringLiteral("^-?[0-9]+$"));
     const QString t = Trim(complemento);
-    return entero.match(t).hasMatch() ? t : Num(t);
+    qsizetype i = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool entero = i < t.size();
+    for (; entero && i < t.size(); ++i)
+        entero = t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
+    return entero ? t : Num(t);
 }
 
 const DatosArticuloMotor& motor::ArticuloDeCorrida(ClsCmnCptes::Corrida& c, const QString& codigo)
@@ -186,6 +249,12 @@ const DatosArticuloMotor& motor::ArticuloDeCorrida(ClsCmnCptes::Corrida& c, cons
     auto it = c.articulos.constFind(k);
     if (it != c.articulos.constEnd())
         return *it;
+    if (!c.articulosLeidos) {
+        PrecargaArticulos(c);
+        it = c.articulos.constFind(k);
+        if (it != c.articulos.constEnd())
+            return *it;
+    }
     AdoRecordset rs;
     Abre(QStringLiteral("SELECT TOP 1 IDARTICULO, COSTO, CUENTAPROVEEDOR, PROCEDENCIA FROM V_MA_ARTICULOS  "
                         "with(nolock)  WHERE IDARTICULO = ")
@@ -210,6 +279,12 @@ DatosDespachoMotor DespachoDe(ClsCmnCptes::Corrida& c, const QString& lote)
     auto it = c.despachos.constFind(k);
     if (it != c.despachos.constEnd())
         return *it;
+    if (!c.despachosLeidos) {
+        PrecargaDespachos(c);
+        it = c.despachos.constFind(k);
+        if (it != c.despachos.constEnd())
+            return *it;
+    }
     DatosDespachoMotor d;
     ModGlobal::DatosDespacho(Trim(lote), d.controladoPor, d.idOrigen);
     c.despachos.insert(k, d);
@@ -433,7 +508,20 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
         [&] {
             // A kind the voucher-kind table does not know, or a sign that could
             // not be read, stops the posting: its movements would go the wrong way.
-            c.signo = c.SignoRemota != 0 ? c.SignoRemota : ObtieneSignoComprobante(c.TC, false);
+            if (c.SignoRemota != 0) {
+                c.signo = c.SignoRemota;
+            } else {
+                Retenidos& ret = retenidos();
+                const QString clave = Clave(c.TC);
+                const auto it = ret.nivel > 0 ? ret.signos.constFind(clave) : ret.signos.constEnd();
+                if (it != ret.signos.constEnd()) {
+                    c.signo = *it;
+                } else {
+                    c.signo = ObtieneSignoComprobante(c.TC, false);
+                    if (ret.nivel > 0 && c.signo != 0)
+                        ret.signos.insert(clave, c.signo);
+                }
+            }
             if (c.signo == 0) {
                 c.HayError = true;
                 r.Termina();
@@ -447,12 +535,21 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
         },
         [&] { Eventos(); },
         [&] {
+            Retenidos& ret = retenidos();
+            const QString clave = Clave(c.TC);
+            const auto it = ret.nivel > 0 ? ret.compras.constFind(clave) : ret.compras.constEnd();
+            if (it != ret.compras.constEnd()) {
+                c.esCompras = *it;
+                return;
+            }
             AdoRecordset rs;
             Abre(QStringLiteral("SELECT TOP 1 SISTEMA FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) =")
                      + Lit(Trim(c.TC)) + QLatin1Char(' '),
                  rs);
             c.esCompras = !rs.EOF_() && Igual(Nz(rs.Valor(0)), QStringLiteral("COMPRAS"));
             Cierra(rs);
+            if (ret.nivel > 0)
+                ret.compras.insert(clave, c.esCompras);
         },
         [&] {
             if (Igual(Trim(c.IdDeposito), ELDELGRID))
@@ -495,7 +592,6 @@ bool ClsCmnCptes::PreparaCorrida(Corrida& c)
                 c.secuencia = maximo;
             }
         },
-        [&] { PrecargaArticulos(c); },
         [&] {
             // The reception date of the origin order belongs to the same batch
             // (and the same transaction) as the movements.
@@ -601,7 +697,10 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         c.secuencia += 1;
         l.subLinea = j;
         l.cantSub = Dbl(g.TextMatrix(fila, 7));
-        Eventos();
+        // Window events every few sub-lines: a line may carry thousands of
+        // serials, and a pass of the event loop costs more than a row.
+        if (c.subLineas++ % 16 == 0)
+            Eventos();
         bool descarta = false;
         if (entrante) {
             l.lote = AjustaLote(c, item21(j));
@@ -682,9 +781,14 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                 return true;
             bool fin = false;
             if (!PasoCorrida(c, [&] {
-                    const QString sentencia = ArmaFilaStock(c, l);
-                    if (!EmiteSentencia(c, sentencia, fila))
+                    ArmaFilaStock(c, l);
+                    if (c.GeneraSentenciaSQL) {
+                        // Straight into the caller's script: rows run to thousands.
+                        c.SqlTemp += QLatin1Char('\r');
+                        c.campos.AgregaInsertA(c.SqlTemp, QLatin1String("INSERT INTO V_MV_STOCK"));
+                    } else if (!EmiteSentencia(c, c.campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK")), fila)) {
                         fin = true;
+                    }
                 }))
                 return false;
             if (fin || c.HayError)
@@ -705,23 +809,34 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
 }
 
 // The INSERT of one stock movement row for the sub-line.
-QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
+void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
 {
     MSFlexGrid& g = c.grid;
     const int f = l.fila;
     const auto celda = [&](int col) { return g.TextMatrix(f, col); };
     const QString codigo = Trim(celda(0));
 
-    CamposInsert campos(1400);
-    campos.Agrega(QLatin1String("TC"), Lit(Rellena(c.TC, 4)));
-    campos.Agrega(QLatin1String("IdComprobante"), Lit(c.SucNroLetra));
+    CamposInsert& campos = c.campos;
+    campos.Limpia();
+    Corrida::Fijos& fijos = c.fijos;
+    if (!fijos.hechos) {
+        fijos.hechos = true;
+        fijos.tc = Lit(Rellena(c.TC, 4));
+        fijos.comprobante = Lit(c.SucNroLetra);
+        fijos.complemento = ComplementoSQL(c.IdComplemento);
+        fijos.vendedor = Lit(c.IdVendedor);
+        fijos.moneda = Lit(Rellena(c.ArtMoneda, 4));
+        fijos.cotizacion = Num(c.ArtCotizacion);
+    }
+    campos.Agrega(u"TC", fijos.tc);
+    campos.Agrega(u"IdComprobante", fijos.comprobante);
     if (!c.esCompras)
-        campos.Agrega(QLatin1String("IdComplemento"), ComplementoSQL(c.IdComplemento));
-    campos.Agrega(QLatin1String("Secuencia"), QString::number(static_cast<long long>(c.secuencia)));
-    campos.Agrega(QLatin1String("Fecha"), c.LiteralFecha());
+        campos.Agrega(u"IdComplemento", fijos.complemento);
+    campos.Agrega(u"Secuencia", QString::number(static_cast<long long>(c.secuencia)));
+    campos.Agrega(u"Fecha", c.LiteralFecha());
     if (!Blanco(ModGlobal::gCaja)) {
         ModGlobal::gCaja = SinApostrofos(ModGlobal::gCaja);
-        campos.Agrega(QLatin1String("IdCaja"), Lit(Rellena(ModGlobal::gCaja, 4)));
+        campos.Agrega(u"IdCaja", Lit(Rellena(ModGlobal::gCaja, 4)));
     }
 
     // A. depots
@@ -741,22 +856,22 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     } else {
         deposito = c.IdDepositoDestino;
     }
-    campos.Agrega(QLatin1String("IdDeposito"), deposito);
+    campos.Agrega(u"IdDeposito", deposito);
     if (c.EsTransferencia) {
         if (c.pasada == 1)
-            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), Rellena(c.IdDepositoDestino, 4));
+            campos.Agrega(u"IDDEPOSITO_DESTINO", Rellena(c.IdDepositoDestino, 4));
         else
-            campos.Agrega(QLatin1String("IDDEPOSITO_DESTINO"), c.hayDepositoPrimeraPasada
+            campos.Agrega(u"IDDEPOSITO_DESTINO", c.hayDepositoPrimeraPasada
                                                                    ? Rellena(c.depositoPrimeraPasada, 4)
                                                                    : QStringLiteral("null"));
     }
 
-    campos.Agrega(QLatin1String("IdPosicion"), Lit(SinApostrofos(Trim(celda(4)))));
-    campos.Agrega(QLatin1String("IdArticulo"), Lit(Rellena(codigo, 25)));
+    campos.Agrega(u"IdPosicion", Lit(SinApostrofos(Trim(celda(4)))));
+    campos.Agrega(u"IdArticulo", Lit(Rellena(codigo, 25)));
     QString descripcion = Trim(celda(1));
     if (gLenDesc >= 0 && descripcion.size() > gLenDesc)
         descripcion = descripcion.left(gLenDesc);
-    campos.Agrega(QLatin1String("Descripcion"), Lit(SinApostrofos(descripcion)));
+    campos.Agrega(u"Descripcion", Lit(SinApostrofos(descripcion)));
 
     // B. lot, serial and customs data
     const QString loteT = Trim(l.lote);
@@ -771,7 +886,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
             return Lit(recortado.left(25));
         return Lit(valor);
     };
-    campos.Agrega(QLatin1String("NroLote"), loteLiteral(l.lote, loteT));
+    campos.Agrega(u"NroLote", loteLiteral(l.lote, loteT));
     QString controlado;
     if (!Blanco(celda(87)))
         controlado = Trim(celda(87));
@@ -781,7 +896,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         controlado = SinApostrofos(Trim(c.Aduana));
     else
         controlado = despacho.controladoPor;
-    campos.Agrega(QLatin1String("ControladoPor"), Lit(controlado));
+    campos.Agrega(u"ControladoPor", Lit(controlado));
     QString origen;
     if (!Blanco(celda(36)))
         origen = celda(36);
@@ -789,10 +904,10 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         origen = c.LoteOrigen;
     else
         origen = despacho.idOrigen;
-    campos.Agrega(QLatin1String("IdOrigen"), Blanco(origen) ? kNULL : Lit(Rellena(Trim(origen), 4)));
-    campos.Agrega(QLatin1String("NroSerie"), loteLiteral(l.serie, serieT));
+    campos.Agrega(u"IdOrigen", Blanco(origen) ? kNULL : Lit(Rellena(Trim(origen), 4)));
+    campos.Agrega(u"NroSerie", loteLiteral(l.serie, serieT));
 
-    campos.Agrega(QLatin1String("IdUnidad"), Blanco(celda(5)) ? kNULL : Lit(Rellena(Trim(celda(5)), 4)));
+    campos.Agrega(u"IdUnidad", Blanco(celda(5)) ? kNULL : Lit(Rellena(Trim(celda(5)), 4)));
 
     // C. quantity
     const Moneda cantLinea = Cur(celda(7));
@@ -816,7 +931,7 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     const Moneda signo(c.signo);
     const Moneda Q = cantidad * signo;
-    campos.Agrega(QLatin1String("Cantidad"), Num(Q));
+    campos.Agrega(u"Cantidad", Num(Q));
     l.cantSub = 0;
 
     // D. base unit and quantity in it
@@ -826,12 +941,12 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
     if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
         if (!Blanco(celda(41))) {
-            campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(74))));
-            campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+            campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(74))));
+            campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
         }
     } else if (c.confirmaUDEquiv) {
-        campos.Agrega(QLatin1String("CantidadUD"), Num(signo * Cur(celda(10))));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(9)), 4)));
+        campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(10))));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(9)), 4)));
     } else if (!Blanco(celda(41))) {
         Moneda ud;
         if (conLoteOSerie)
@@ -840,11 +955,11 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
             ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
         else
             ud = signo * Cur(celda(74));
-        campos.Agrega(QLatin1String("CantidadUD"), Num(ud));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(41)), 4)));
+        campos.Agrega(u"CantidadUD", Num(ud));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
     } else {
-        campos.Agrega(QLatin1String("CantidadUD"), Num(conLoteOSerie ? Q : signo * cantLinea));
-        campos.Agrega(QLatin1String("IdUnidadBase"), Lit(Rellena(Trim(celda(5)), 4)));
+        campos.Agrega(u"CantidadUD", Num(conLoteOSerie ? Q : signo * cantLinea));
+        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(5)), 4)));
     }
 
     // E. supplier account
@@ -856,12 +971,12 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     c.cuentaTrabajo = cuenta;
     if (!EsNull(cuenta))
-        campos.Agrega(QLatin1String("CuentaProveedor"), Lit(cuenta));
+        campos.Agrega(u"CuentaProveedor", Lit(cuenta));
 
     // G. stock reason
     if (c.motivoGrilla)
         c.IdMotivoStock = Lit(Rellena(celda(86), 4));
-    campos.Agrega(QLatin1String("IdMotivoStock"),
+    campos.Agrega(u"IdMotivoStock",
                   EsNull(c.IdMotivoStock) ? kNULL : Lit(Rellena(Trim(SinApostrofos(c.IdMotivoStock)), 4)));
     if (!EsNull(c.IdMotivoStock))
         c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
@@ -877,60 +992,62 @@ QString ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
         return hasta(l.cantidadEscrita) - hasta(cantEscrita);
     };
-    campos.Agrega(QLatin1String("PrecioVenta"), esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
-    campos.Agrega(QLatin1String("Importe_S_Iva"), Num(celda(17)));
+    campos.Agrega(u"PrecioVenta", esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
+    campos.Agrega(u"Importe_S_Iva", Num(celda(17)));
 
     // F. cost
     if (Cur(celda(38)) != Moneda(0))
-        campos.Agrega(QLatin1String("Costo"), Num(celda(38)));
+        campos.Agrega(u"Costo", Num(celda(38)));
     else
-        campos.Agrega(QLatin1String("Costo"), Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
+        campos.Agrega(u"Costo", Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
 
-    campos.Agrega(QLatin1String("Impuestos"), Num(parte(Cur(celda(40)) + Cur(celda(93)))));
-    campos.Agrega(QLatin1String("DtoItem"), Num(celda(11)));
+    campos.Agrega(u"Impuestos", Num(parte(Cur(celda(40)) + Cur(celda(93)))));
+    campos.Agrega(u"DtoItem", Num(celda(11)));
 
     // G. origin voucher
     if (c.tcOrigenGrilla)
         c.TcOrigen = Trim(celda(34).left(4));
     if (EsNull(c.TcOrigen)) {
-        campos.Agrega(QLatin1String("Tc_Origen"), kNULL);
+        campos.Agrega(u"Tc_Origen", kNULL);
     } else {
         c.TcOrigen = SinApostrofos(c.TcOrigen);
-        campos.Agrega(QLatin1String("Tc_Origen"), Lit(c.TcOrigen));
+        campos.Agrega(u"Tc_Origen", Lit(c.TcOrigen));
     }
     if (c.cpteOrigenGrilla)
         c.ComprobanteOrigen = Lit(Trim(celda(34).mid(4, 13)));
-    campos.Agrega(QLatin1String("IdComprobante_Origen"), c.ComprobanteOrigen);
+    campos.Agrega(u"IdComprobante_Origen", c.ComprobanteOrigen);
 
-    campos.Agrega(QLatin1String("Id_Origen"), Num(celda(35)));
+    campos.Agrega(u"Id_Origen", Num(celda(35)));
     // H. VAT
     if (Cur(celda(33)) == Moneda(0) && vb::CInt(Cur(celda(16)).aDouble()) != -1)
-        campos.Agrega(QLatin1String("IVARI"), Num(mPIVA));
+        campos.Agrega(u"IVARI", Num(mPIVA));
     else
-        campos.Agrega(QLatin1String("IVARI"), Num(celda(33)));
-    campos.Agrega(QLatin1String("IVARNI"), Num(celda(45)));
+        campos.Agrega(u"IVARI", Num(celda(33)));
+    campos.Agrega(u"IVARNI", Num(celda(45)));
     if (!EsNull(c.IdTecnico))
-        campos.Agrega(QLatin1String("IdTecnico"), Lit(Rellena(c.IdTecnico, 4)));
+        campos.Agrega(u"IdTecnico", Lit(Rellena(c.IdTecnico, 4)));
     if (celda(8).isEmpty())
         g.setTextMatrix(f, 8, QStringLiteral("1"));
-    campos.Agrega(QLatin1String("EQUIV_UDBASE"), Num(celda(8)));
-    campos.Agrega(QLatin1String("IDINSERT"), Num(celda(80)));
-    campos.Agrega(QLatin1String("IDCOMPULSA"), Num(celda(81)));
-    campos.Agrega(QLatin1String("Oferta"), Num(celda(85)));
-    campos.Agrega(QLatin1String("IdVendedor"), Lit(c.IdVendedor));
-    campos.Agrega(QLatin1String("Importe_Ud"), Num(celda(13)));
-    campos.Agrega(QLatin1String("Ud_Pr"), Lit(Rellena(celda(12), 4)));
-    campos.Agrega(QLatin1String("UNEGOCIO"), UNegocioSQL());
-    campos.Agrega(QLatin1String("ARTMONEDA"), Lit(Rellena(c.ArtMoneda, 4)));
-    campos.Agrega(QLatin1String("ARTCOTIZACION"), Num(c.ArtCotizacion));
-    campos.Agrega(QLatin1String("EnComodato"), Num(celda(88)));
+    campos.Agrega(u"EQUIV_UDBASE", Num(celda(8)));
+    campos.Agrega(u"IDINSERT", Num(celda(80)));
+    campos.Agrega(u"IDCOMPULSA", Num(celda(81)));
+    campos.Agrega(u"Oferta", Num(celda(85)));
+    campos.Agrega(u"IdVendedor", fijos.vendedor);
+    campos.Agrega(u"Importe_Ud", Num(celda(13)));
+    campos.Agrega(u"Ud_Pr", Lit(Rellena(celda(12), 4)));
+    if (c.unegocioLiteral.isNull() || c.unegocioDe != ModGlobal::gUNegocio) {
+        c.unegocioDe = ModGlobal::gUNegocio;
+        c.unegocioLiteral = UNegocioSQL();
+    }
+    campos.Agrega(u"UNEGOCIO", c.unegocioLiteral);
+    campos.Agrega(u"ARTMONEDA", fijos.moneda);
+    campos.Agrega(u"ARTCOTIZACION", fijos.cotizacion);
+    campos.Agrega(u"EnComodato", Num(celda(88)));
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
         c.comodato = true;
     // J. whole-number quantities
-    campos.Agrega(QLatin1String("CANT_BL"), Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
-    campos.Agrega(QLatin1String("CANT_KG"), Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
-    campos.Agrega(QLatin1String("CANT_M3"), Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
-
-    return campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK"));
+    campos.Agrega(u"CANT_BL", Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
+    campos.Agrega(u"CANT_KG", Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
+    campos.Agrega(u"CANT_M3", Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
 }

@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <charconv>
+
 namespace {
 
 QAtomicInt gContador;
@@ -775,6 +777,75 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     return enValores && !valores.isEmpty();
 }
 
+// "UPDATE …" with its quoted texts turned into "?" and listed in order (the
+// table's name comes before any of them). False for anything else (several
+// statements, comments, parameters, a text right after AS): those are
+// prepared as written.
+bool FormaDeActualizacion(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
+{
+    const char* p = sql.constData();
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+        ++i;
+    if (n - i < 7 || qstrnicmp(p + i, "UPDATE", 6) != 0 || esIdent(p[i + 6]))
+        return false;
+    forma.clear();
+    forma.reserve(n);
+    textos.clear();
+    bool trasAs = false;
+    int tramo = 0;
+    while (i < n) {
+        const char ch = p[i];
+        if (ch == '\'') {
+            bool doble = false;
+            const int k = CierreDeTexto(p, i, n, doble);
+            if (k < 0 || trasAs)
+                return false;
+            QByteArray t(p + i + 1, k - i - 1);
+            if (doble)
+                t.replace("''", "'");
+            forma.append(p + tramo, i - tramo);
+            forma += '?';
+            tramo = k + 1;
+            textos << t;
+            i = k + 1;
+            continue;
+        }
+        if (ch == '"' || ch == '[' || ch == '`') {
+            const int k = CierreDeNombre(p, i, n);
+            if (k < 0)
+                return false;
+            i = k + 1;
+            trasAs = false;
+            continue;
+        }
+        if (NoPreparable(p, i, n))
+            return false;
+        if (ch == ';') {
+            if (!SoloBlancos(p, i + 1, n))
+                return false;
+            forma.append(p + tramo, i - tramo);
+            tramo = n;
+            break;
+        }
+        if (esIdent(ch)) {
+            int k = i;
+            while (k < n && esIdent(p[k]))
+                ++k;
+            trasAs = k - i == 2 && qstrnicmp(p + i, "AS", 2) == 0;
+            i = k;
+            continue;
+        }
+        if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
+            trasAs = false;
+        ++i;
+    }
+    if (tramo < n)
+        forma.append(p + tramo, n - tramo);
+    return !textos.isEmpty();
+}
+
 // "SELECT … FROM …" with the quoted texts after its first FROM (outside
 // parentheses) turned into "?" and listed in order. False for anything else
 // (several statements, comments, parameters, a text right after AS): those
@@ -883,44 +954,60 @@ inline bool esBlanco16(QChar ch)
 // conversion): `fin` past it (and its ";"), `clave` its shape with each value
 // replaced by a mark of its kind, `valores` the values. False for anything
 // else (other statements, INSERT … SELECT, several rows, comments, variables).
-bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, QList<ValorRapido>& valores)
+// Without `clave` only the values are read (the shape is already known);
+// `valoresEn`, when given, is where its values start (past "VALUES"), as the
+// first statement of its shape said in `valoresEn` when asked with clave.
+bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString* clave, QList<ValorRapido>& valores,
+                  qsizetype* valoresEn = nullptr)
 {
     const qsizetype n = t.size();
     if (n - pos < 12 || t.mid(pos, 12).compare(u"INSERT INTO ", Qt::CaseInsensitive) != 0)
         return false;
-    clave.clear();
-    valores.clear();
+    if (clave)
+        clave->resize(0);   // keeps its room for the next statement
+    valores.resize(0);
     qsizetype i = pos;
     qsizetype tramo = pos;
-    // Up to VALUES: names, lists and blanks, no quoted texts.
-    for (;;) {
-        if (i >= n)
-            return false;
-        const QChar ch = t[i];
-        if (ch == u'\'' || ch == u';' || ch == u'@' || ch == u'?' || ch == u'-' || ch == u'/')
-            return false;
-        if (esIdent16(ch)) {
-            qsizetype k = i;
-            while (k < n && esIdent16(t[k]))
-                ++k;
-            const QStringView palabra = t.mid(i, k - i);
-            i = k;
-            if (palabra.compare(u"VALUES", Qt::CaseInsensitive) == 0)
-                break;
-            if (palabra.compare(u"SELECT", Qt::CaseInsensitive) == 0 || palabra.compare(u"EXEC", Qt::CaseInsensitive) == 0)
+    const auto es = [](QStringView palabra, const char16_t* w, qsizetype largo) {
+        return palabra.size() == largo && palabra.compare(QStringView(w, largo), Qt::CaseInsensitive) == 0;
+    };
+    if (!clave && valoresEn && *valoresEn > 0 && pos + *valoresEn < n && t[pos + *valoresEn] == u'(') {
+        i = pos + *valoresEn;
+    } else {
+        // Up to VALUES: names, lists and blanks, no quoted texts.
+        for (;;) {
+            if (i >= n)
                 return false;
-            continue;
+            const QChar ch = t[i];
+            if (ch == u'\'' || ch == u';' || ch == u'@' || ch == u'?' || ch == u'-' || ch == u'/')
+                return false;
+            if (esIdent16(ch)) {
+                qsizetype k = i;
+                while (k < n && esIdent16(t[k]))
+                    ++k;
+                const QStringView palabra = t.mid(i, k - i);
+                i = k;
+                if (es(palabra, u"VALUES", 6))
+                    break;
+                if (es(palabra, u"SELECT", 6) || es(palabra, u"EXEC", 4))
+                    return false;
+                continue;
+            }
+            ++i;
         }
-        ++i;
+        while (i < n && esBlanco16(t[i]))
+            ++i;
+        if (i >= n || t[i] != u'(')
+            return false;
+        if (clave && valoresEn)
+            *valoresEn = i - pos;
     }
-    while (i < n && esBlanco16(t[i]))
-        ++i;
-    if (i >= n || t[i] != u'(')
-        return false;
     int nivel = 0;
     auto saca = [&](qsizetype desde, qsizetype hasta, char16_t marca, const ValorRapido& v) {
-        clave.append(t.mid(tramo, desde - tramo));
-        clave.append(QChar(marca));
+        if (clave) {
+            clave->append(t.mid(tramo, desde - tramo));
+            clave->append(QChar(marca));
+        }
         tramo = hasta;
         valores.append(v);
     };
@@ -963,7 +1050,7 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
             qsizetype k = i;
             while (k < n && esIdent16(t[k]))
                 ++k;
-            if (t.mid(i, k - i).compare(u"SELECT", Qt::CaseInsensitive) == 0)
+            if (es(t.mid(i, k - i), u"SELECT", 6))
                 return false;
             i = k;
         } else if (ch == u',' || ch == u'+' || ch == u'*' || esBlanco16(ch)) {
@@ -976,7 +1063,8 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
             return false;   // variables, parameters, quoted names, anything unusual
         }
     }
-    clave.append(t.mid(tramo, i - tramo));
+    if (clave)
+        clave->append(t.mid(tramo, i - tramo));
     qsizetype k = i;
     while (k < n && esBlanco16(t[k]))
         ++k;
@@ -986,6 +1074,21 @@ bool InsertRapido(QStringView t, qsizetype pos, qsizetype& fin, QString& clave, 
         i = k + 1;
     fin = i;
     return !valores.isEmpty();
+}
+
+// Digits with a decimal point, as the reader took them: read as QString::toDouble does.
+double LeeReal(QStringView texto)
+{
+    char cifras[64];
+    if (texto.size() >= qsizetype(sizeof cifras))
+        return texto.toDouble();
+    for (qsizetype k = 0; k < texto.size(); ++k)
+        cifras[k] = char(texto[k].unicode());
+    double d = 0;
+    const auto r = std::from_chars(cifras, cifras + texto.size(), d);
+    if (r.ec != std::errc() || r.ptr != cifras + texto.size())
+        return texto.toDouble();
+    return d;
 }
 
 bool MismoValor(const ValorRapido& v, const Literal& l)
@@ -1126,9 +1229,13 @@ struct Corrida {
                                         SQLITE_STATIC);
                 }
             } else if (v.tipo == Literal::Entero) {
-                sqlite3_bind_int64(st, k + 1, v.texto.toLongLong());
+                // Plain digits, at most 18 of them (so the reader said).
+                long long n = 0;
+                for (const QChar d : v.texto)
+                    n = n * 10 + (d.unicode() - u'0');
+                sqlite3_bind_int64(st, k + 1, n);
             } else {
-                sqlite3_bind_double(st, k + 1, v.texto.toDouble());
+                sqlite3_bind_double(st, k + 1, LeeReal(v.texto));
             }
         }
         const int rc = sqlite3_step(st);
@@ -1207,10 +1314,54 @@ struct Corrida {
         return true;
     }
 
+    // An UPDATE of a known shape: its texts bound to the statement prepared
+    // for the shape (a posting sends one per order, alike but for the order).
+    bool actualizacionPreparada(const QByteArray& b, const Sentencia& s)
+    {
+        QByteArray forma;
+        QList<QByteArray> textos;
+        if (!FormaDeActualizacion(b, forma, textos))
+            return false;
+        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
+        if (!st) {
+            const char* cola = nullptr;
+            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+                || !st) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) != 0
+                || (cola && *cola)) {
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (c.preparadas.size() >= 64)
+                c.olvidaPreparadas();
+            c.preparadas.insert(forma, st);
+        }
+        for (int k = 0; k < textos.size(); ++k)
+            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return true;
+        }
+        afectadas += sqlite3_changes(c.lite);
+        huboDml = true;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     void sqlLite(const Sentencia& s, bool guardaFilas)
     {
         const QByteArray b = s.sql.toUtf8();
-        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas))
+        if (insertPreparado(b, s) || consultaPreparada(b, s, guardaFilas) || actualizacionPreparada(b, s))
             return;
         const char* p = b.constData();
         const char* fin = p + b.size();
@@ -1520,10 +1671,29 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     // translating them.
     if (formasRapidas.size() > 256)
         formasRapidas.clear();
+    // The shapes of this batch's INSERTs, in the order the statements come:
+    // the run reads their values again, not their shapes.
+    QList<QByteArray> formasDelLote;
+    QList<qsizetype> valoresDeForma;   // where the values of each shape start
+    QList<int> formaDeCadaUna;
+    QHash<QString, int> indiceDeForma;
+    qsizetype valoresEn = 0;           // of the statement just read
+    const auto anota = [&](const QString& clave, const QByteArray& f) {
+        auto it = indiceDeForma.constFind(clave);
+        if (it == indiceDeForma.constEnd()) {
+            it = indiceDeForma.insert(clave, int(formasDelLote.size()));
+            formasDelLote.append(f);
+            valoresDeForma.append(valoresEn);
+        }
+        formaDeCadaUna.append(*it);
+    };
     const auto forma = [&](QStringView sentencia, const QString& clave, const QList<ValorRapido>& valores) {
         auto it = formasRapidas.constFind(clave);
-        if (it != formasRapidas.constEnd())
+        if (it != formasRapidas.constEnd()) {
+            if (!it->isEmpty())
+                anota(clave, *it);
             return !it->isEmpty();
+        }
         QByteArray f;
         const QList<Sentencia> l = aSqlite(sentencia);
         QByteArray traducida;
@@ -1537,6 +1707,8 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
                 f = traducida;
         }
         formasRapidas.insert(clave, f);
+        if (!f.isEmpty())
+            anota(clave, f);
         return !f.isEmpty();
     };
 
@@ -1564,7 +1736,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
             if (i >= n)
                 break;
             qsizetype fin = 0;
-            if (InsertRapido(p, i, fin, clave, valores)) {
+            if (InsertRapido(p, i, fin, &clave, valores, &valoresEn)) {
                 if (forma(p.mid(i, fin - i), clave, valores)) {
                     if (desde < 0)
                         desde = i;
@@ -1590,6 +1762,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
         ~FinDelLimite() { l = 0; }
     } finDelLimite{limiteMs};
     try {
+        qsizetype siguiente = 0;   // in formaDeCadaUna
         for (const Parte& parte : std::as_const(partes)) {
             if (parte.rapidas.isNull()) {
                 corrida.lista(parte.traducidas);
@@ -1601,10 +1774,14 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
                 while (i < t.size() && esBlanco16(t[i]))
                     ++i;
                 qsizetype fin = 0;
-                if (i >= t.size() || !InsertRapido(t, i, fin, clave, valores))
+                if (i >= t.size() || siguiente >= formaDeCadaUna.size())
+                    break;
+                const int laForma = formaDeCadaUna.at(siguiente++);
+                qsizetype desdeValores = valoresDeForma.at(laForma);
+                if (!InsertRapido(t, i, fin, nullptr, valores, &desdeValores))
                     break;
                 const QStringView sentencia = t.mid(i, fin - i);
-                if (!corrida.insertRapido(formasRapidas.value(clave), valores, sentencia))
+                if (!corrida.insertRapido(formasDelLote.at(laForma), valores, sentencia))
                     corrida.lista(aSqlite(sentencia));
                 i = fin;
             }

@@ -3,6 +3,7 @@
 #include "platform/ConfiguracionRegional.h"
 #include "platform/ErrVB.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,57 @@ i128 divideParEven(i128 n, i128 d)
     return q;
 }
 
+// The amount of a real number whose shortest round-trip text (no exponent)
+// has at most 15 significant digits, rounded to four decimals halves to even,
+// as the 15-digit reading gives it; nullopt for any other number.
+std::optional<Moneda> desdeCifrasCortas(double valor)
+{
+    char cifras[64];
+    const auto r = std::to_chars(cifras, cifras + sizeof cifras, valor, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    const char* p = cifras;
+    const bool negativo = *p == '-';
+    if (negativo)
+        ++p;
+    long long entero = 0;
+    int significativas = 0;
+    for (; p < r.ptr && *p != '.'; ++p) {
+        entero = entero * 10 + (*p - '0');
+        if (entero != 0)
+            ++significativas;
+    }
+    long long fraccion = 0;
+    int decimales = 0;
+    bool sube = false;
+    if (p < r.ptr && *p == '.') {
+        ++p;
+        const char* quinta = nullptr;
+        for (; p < r.ptr; ++p) {
+            if (entero != 0 || significativas > 0 || *p != '0')
+                ++significativas;
+            if (decimales < 4) {
+                fraccion = fraccion * 10 + (*p - '0');
+                ++decimales;
+            } else if (!quinta) {
+                quinta = p;
+            }
+        }
+        if (quinta) {
+            bool restoNoNulo = false;
+            for (const char* q = quinta + 1; q < r.ptr; ++q)
+                restoNoNulo = restoNoNulo || *q != '0';
+            sube = *quinta > '5' || (*quinta == '5' && (restoNoNulo || (fraccion % 2) != 0));
+        }
+    }
+    if (significativas > 15)
+        return std::nullopt;
+    for (; decimales < 4; ++decimales)
+        fraccion *= 10;
+    long long crudo = entero * Moneda::Escala + fraccion + (sube ? 1 : 0);
+    return Moneda::desdeCrudo(negativo ? -crudo : crudo);
+}
+
 } // namespace
 
 Moneda Moneda::desdeDouble(double valor)
@@ -43,7 +95,12 @@ Moneda Moneda::desdeDouble(double valor)
     // A whole number needs no rounding to digits (most quantities are).
     if (valor == std::trunc(valor))
         return desdeEntero(static_cast<long long>(valor));
-    // 15 significant digits keep 0,1 as 0,1 and 2,00005 as written.
+    // 15 significant digits keep 0,1 as 0,1 and 2,00005 as written. A number
+    // whose shortest exact text has no more digits is that text already.
+    if (std::fabs(valor) < 9e14) {
+        if (const auto m = desdeCifrasCortas(valor))
+            return *m;
+    }
     const auto m = desdeInvariante(QString::number(valor, 'g', 15));
     if (!m)
         desborda();

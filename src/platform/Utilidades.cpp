@@ -8,6 +8,7 @@
 #include <QStringConverter>
 #include <QWidget>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -56,11 +57,53 @@ const char* kEstiloSuite =
 
 } // namespace
 
+namespace {
+
+// Plain digits with the regional decimal sign and at most four decimals, as
+// grids hold quantities and amounts: the amount the general reading gives,
+// without taking the text apart. False for any other text.
+bool MonedaDeCifras(const QString& t, Moneda& m)
+{
+    const qsizetype n = t.size();
+    const QChar* p = t.constData();
+    qsizetype i = 0;
+    long long entero = 0;
+    while (i < n && p[i].unicode() >= u'0' && p[i].unicode() <= u'9') {
+        entero = entero * 10 + (p[i].unicode() - u'0');
+        ++i;
+    }
+    if (i == 0 || i > 14)
+        return false;
+    long long fraccion = 0;
+    if (i < n) {
+        if (p[i] != ConfiguracionRegional::actual().SeparadorDecimal())
+            return false;
+        qsizetype j = i + 1;
+        long long escala = Moneda::Escala;
+        while (j < n && p[j].unicode() >= u'0' && p[j].unicode() <= u'9' && j - i <= 4) {
+            escala /= 10;
+            fraccion += (p[j].unicode() - u'0') * escala;
+            ++j;
+        }
+        if (j == i + 1 || j != n)
+            return false;
+    }
+    m = Moneda::desdeCrudo(entero * Moneda::Escala + fraccion);
+    return true;
+}
+
+} // namespace
+
 Moneda Utilidades::ACurrency(const QVariant& texto)
 {
     try {
         if (texto.isNull())
             return Moneda();
+        if (texto.typeId() == QMetaType::QString) {
+            Moneda m;
+            if (MonedaDeCifras(*static_cast<const QString*>(texto.constData()), m))
+                return m;
+        }
         if (texto.typeId() == QMetaType::Bool)
             return Moneda(texto.toBool() ? -1 : 0);
         if (esNumeroNativo(texto))
@@ -93,6 +136,49 @@ double Utilidades::ADouble(const QVariant& texto)
     } catch (const ErrVB&) {
         return 0.0;
     }
+}
+
+double Utilidades::ADoubleComoTexto(const QVariant& valor)
+{
+    // A number of at most 15 significant digits, written without an exponent,
+    // reads back as itself: its text is those digits (15 is what the text keeps).
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const long long n = valor.toLongLong();
+        if (n > -1000000000000000LL && n < 1000000000000000LL)
+            return double(n);
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = valor.toDouble();
+        if (d == 0.0)
+            return 0.0;
+        const double a = std::fabs(d);
+        if (a >= 1e-4 && a < 1e15) {
+            char cifras[64];
+            const auto r = std::to_chars(cifras, cifras + sizeof cifras, d, std::chars_format::fixed);
+            if (r.ec == std::errc()) {
+                int significativas = 0;
+                bool empezo = false;
+                for (const char* p = cifras; p < r.ptr; ++p) {
+                    if (*p < '0' || *p > '9')
+                        continue;
+                    empezo = empezo || *p != '0';
+                    if (empezo)
+                        ++significativas;
+                }
+                // Trailing zeros of a whole number count: they are digits of its text too.
+                if (significativas <= 15)
+                    return d;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return ADouble(NzTexto(valor));
 }
 
 long long Utilidades::ALong(const QVariant& texto)

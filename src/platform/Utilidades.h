@@ -23,6 +23,9 @@ public:
     // ---- conversions (never raise) ----
     static Moneda ACurrency(const QVariant& Texto);
     static double ADouble(const QVariant& Texto);
+    // ADouble(NzTexto(Valor)): the number a field reads as once written as
+    // text, without writing it when its digits already fit the text.
+    static double ADoubleComoTexto(const QVariant& Valor);
     // Nearest whole number, halves to even.
     static long long ALong(const QVariant& Texto);
     // True when the value is a number or a text the conversions above read fully as one.

@@ -374,7 +374,7 @@ QStringList secciones(const QString& mascara)
 
 QString formateaSeccion(Decimal d, const QString& mascara, bool conSigno)
 {
-    const ConfiguracionRegional reg = ConfiguracionRegional::actual();
+    const ConfiguracionRegional& reg = ConfiguracionRegional::actual();
     const QList<Pieza> piezas = piezasNumericas(mascara);
     qsizetype punto = -1;
     for (qsizetype k = 0; k < piezas.size(); ++k)
@@ -509,7 +509,7 @@ bool esMascaraDeFecha(const QString& mascara)
 
 QString formateaFecha(const QDateTime& f, const QString& mascara)
 {
-    const ConfiguracionRegional reg = ConfiguracionRegional::actual();
+    const ConfiguracionRegional& reg = ConfiguracionRegional::actual();
     const QLocale& loc = reg.Locale();
     const QDate fecha = f.date();
     const QTime hora = f.time();
@@ -619,7 +619,7 @@ QString formateaFecha(const QDateTime& f, const QString& mascara)
 
 std::optional<QString> NumeroRegionalAInvariante(const QString& texto)
 {
-    const ConfiguracionRegional reg = ConfiguracionRegional::actual();
+    const ConfiguracionRegional& reg = ConfiguracionRegional::actual();
     return normaliza(texto, reg.SeparadorDecimal(), reg.SeparadorMiles());
 }
 
@@ -718,7 +718,7 @@ QString CStr(const QVariant& v)
     case QMetaType::QDateTime:
     case QMetaType::QTime: {
         const QDateTime f = fechaNativa(v);
-        const ConfiguracionRegional reg = ConfiguracionRegional::actual();
+        const ConfiguracionRegional& reg = ConfiguracionRegional::actual();
         const bool sinHora = f.time() == QTime(0, 0);
         const bool sinFecha = f.date() == QDate(1899, 12, 30) && !sinHora;
         if (sinFecha)
@@ -782,7 +782,7 @@ std::optional<QDateTime> LeeFecha(const QString& texto)
         QStringLiteral("^(\\d{1,4})\\s*([/\\-.])\\s*(\\d{1,2})(?:\\s*\\2\\s*(\\d{1,4}))?"));
     static const QRegularExpression reHora(
         QStringLiteral("^[Tt]?(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2})(?:\\.\\d{1,7})?)?\\s*(?:([AaPp])\\.?\\s*[Mm]?\\.?)?$"));
-    const ConfiguracionRegional reg = ConfiguracionRegional::actual();
+    const ConfiguracionRegional& reg = ConfiguracionRegional::actual();
     QString t = texto.trimmed();
     if (t.isEmpty())
         return std::nullopt;

@@ -69,6 +69,7 @@ void GrabacionInforme::ActualizarDatos()
         try {
             // Settings read again on each attempt, once within it.
             ModGlobal::CfgRetenida retenida;
+            ClsCmnCptes::Retencion datosDelMotor;
             seguir = Ejecuta();
             break;
         } catch (const ErrVB& e) {

@@ -91,11 +91,35 @@ void ScriptRecepcion::SentenciaDeposito()
                       + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE ='") + Dentro(mOrden) + QStringLiteral("'"));
 }
 
+namespace {
+
+// The text without the blanks around it (VB's Trim), appended.
+void AgregaRecortado(QString& destino, QStringView v)
+{
+    qsizetype i = 0, n = v.size();
+    while (i < n && v[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && v[n - 1] == QLatin1Char(' '))
+        --n;
+    destino += v.mid(i, n - i);
+}
+
+} // namespace
+
 QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
                                     const QString& unidadBase)
 {
-    return vb::Trim(articulo).toUpper() + QLatin1Char('\x1f') + vb::Trim(descripcion).toUpper() + QLatin1Char('\x1f')
-           + vb::Trim(unidad).toUpper() + QLatin1Char('\x1f') + vb::Trim(unidadBase).toUpper();
+    // Upper-cased whole: the separators have no case.
+    QString clave;
+    clave.reserve(articulo.size() + descripcion.size() + unidad.size() + unidadBase.size() + 3);
+    AgregaRecortado(clave, articulo);
+    clave += QLatin1Char('\x1f');
+    AgregaRecortado(clave, descripcion);
+    clave += QLatin1Char('\x1f');
+    AgregaRecortado(clave, unidad);
+    clave += QLatin1Char('\x1f');
+    AgregaRecortado(clave, unidadBase);
+    return std::move(clave).toUpper();
 }
 
 QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
@@ -104,14 +128,24 @@ QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
                                      QStringLiteral("IDUNIDAD"),   QStringLiteral("nro_serie"),
                                      QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
                                      QStringLiteral("Equiv_UdBase")};
+    // Folded whole: the marks and separators have no case.
     QString clave;
+    clave.reserve(96);
     for (const QString& campo : campos) {
         const QVariant v = rs.Valor(campo);
         // A Null groups apart from an empty text.
-        clave += v.isNull() ? QStringLiteral("\x01") : vb::RTrim(Utilidades::NzTexto(v)).toCaseFolded();
+        if (v.isNull()) {
+            clave += QLatin1Char('\x01');
+        } else {
+            const QString t = v.typeId() == QMetaType::QString ? v.toString() : Utilidades::NzTexto(v);
+            qsizetype n = t.size();
+            while (n > 0 && t[n - 1] == QLatin1Char(' '))
+                --n;
+            clave += QStringView(t).left(n);
+        }
         clave += QLatin1Char('\x1f');
     }
-    return clave;
+    return std::move(clave).toCaseFolded();
 }
 
 void ScriptRecepcion::CargaLineasOrden()
@@ -135,11 +169,12 @@ void ScriptRecepcion::CargaLineasOrden()
                          kUnidadBase = QStringLiteral("IdUnidadBase");
     while (!rs.EOF_()) {
         auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
-        const double cantidad = Utilidades::ADouble(nz(kCantidad));
-        const double sinIva = Utilidades::ADouble(nz(kSinIva));
-        const double costo = Utilidades::ADouble(nz(kCosto));
-        const double importe = Utilidades::ADouble(nz(kImporte));
-        const double impuestos = Utilidades::ADouble(nz(kImpuestos));
+        auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
+        const double cantidad = numero(kCantidad);
+        const double sinIva = numero(kSinIva);
+        const double costo = numero(kCosto);
+        const double importe = numero(kImporte);
+        const double impuestos = numero(kImpuestos);
         for (Importes* i : {&mLineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
                             &mGrupos[ClaveLineaOrden(rs)]}) {
             i->importe += importe;
@@ -169,13 +204,14 @@ void ScriptRecepcion::CargaLineasOrden()
     db.CierraRecordset(rs);
 }
 
-QString ScriptRecepcion::UnidadBase(const QString& codigo25)
+QString ScriptRecepcion::UnidadBase(const QString& codigo)
 {
-    const QString clave = vb::Trim(codigo25).toUpper();
+    const QString clave = vb::Trim(codigo).toUpper();
     auto it = mUnidadesBase.constFind(clave);
     if (it != mUnidadesBase.constEnd())
         return it.value();
-    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo25,
+    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                       Utilidades::RellenaCodigo(codigo, 25),
                                                                        QStringLiteral("IdUnidad"),
                                                                        QStringLiteral("IDARTICULO"), 8, QString(), true,
                                                                        false));
@@ -190,6 +226,7 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     Faltante = false;
     mComplemento.clear();
     mUnidadesBase.clear();
+    mUnidadesBase.reserve(c.MSFlexGrid1->Rows());
     mIdInforme = IdInforme();
     mDeposito = Utilidades::RellenaCodigo(c.Texto(QStringLiteral("IdDeposito")), 4);
     Progreso& progreso = ModGlobal::gProgreso();
@@ -204,7 +241,8 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     CargaLineasOrden();
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
-        Operador::actual().ProcesaEventos();
+        if (r % 16 == 1)
+            Operador::actual().ProcesaEventos();
         const QString tipo = g.TextMatrix(r, G::cTipo);
         if (G::Iguales(tipo, QStringLiteral("CPTE")) && !G::Iguales(g.TextMatrix(r, G::cNumero), mOrden)) {
             if (!GrabaOrden())
@@ -260,7 +298,7 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     // the loader did not record falls back to its article and units.
     const Importes* importes = nullptr;
     const QString grupo = c.ClavesCarga.value(r);
-    if (!grupo.isEmpty() && vb::Trim(grupo.section(QLatin1Char('\x1f'), 0, 0)) == vb::Trim(d(G::cCodigo)).toCaseFolded()) {
+    if (!grupo.isEmpty() && vb::Trim(grupo.left(grupo.indexOf(QLatin1Char('\x1f')))) == vb::Trim(d(G::cCodigo)).toCaseFolded()) {
         const auto it = mGrupos.constFind(grupo);
         if (it != mGrupos.constEnd())
             importes = &it.value();
@@ -281,13 +319,14 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     s.setTextMatrix(f, 76, d(G::cPesable));
 
     if (Utilidades::ACurrency(d(G::cCantUdVta)) == Moneda(0)) {
-        const QString codigo25 = Utilidades::RellenaCodigo(d(G::cCodigo), 25);
-        QString base = UnidadBase(codigo25);
+        const QString codigo = d(G::cCodigo);
+        QString base = UnidadBase(codigo);
         s.setTextMatrix(f, 41, base);
         // A line already in the base unit needs no conversion.
         const double enBase = G::Iguales(vb::Trim(base), vb::Trim(d(G::cUD)))
                                   ? cantidad.aDouble()
-                                  : Stock::ConvierteCantidadDesdeUnidad(codigo25, base, cantidad.aDouble(), d(G::cUD));
+                                  : Stock::ConvierteCantidadDesdeUnidad(Utilidades::RellenaCodigo(codigo, 25), base,
+                                                                        cantidad.aDouble(), d(G::cUD));
         s.setTextMatrix(f, 74, TextoNumero(enBase));
     } else {
         s.setTextMatrix(f, 41, d(G::cUdVta));

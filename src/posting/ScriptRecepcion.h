@@ -69,7 +69,7 @@ private:
     void CargaLineasOrden();
     static QString ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
                               const QString& unidadBase);
-    QString UnidadBase(const QString& codigo25);
+    QString UnidadBase(const QString& codigo);
 
     ContextoRecepcion& c;
     QString mOrden;

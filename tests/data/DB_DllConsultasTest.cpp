@@ -116,6 +116,24 @@ TEST_F(ConsultasTest, ElPrefijoAdminSeQuitaEnCualquierCaja)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 1);
 }
 
+TEST_F(ConsultasTest, UnLoteConElPrefijoAdminCorreReescrito)
+{
+    // Handed over as pieces, a batch that needs rewriting runs as one rewritten
+    // text; one without it runs piece by piece: both land.
+    for (const char* prefijo : {"@admin_", ""}) {
+        const QString texto = QString("INSERT INTO %1TA_USUARIOS (NOMBRE) VALUES ('a')\r"
+                                      "INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('b')")
+                                  .arg(QString::fromUtf8(prefijo));
+        const qsizetype corte = texto.indexOf(QLatin1Char('\r'));
+        const QList<QStringView> piezas{QStringView(texto).left(corte), QStringView(texto).mid(corte + 1)};
+        long long filas = 0;
+        db().EjecutaLoteSQL(texto, 0, piezas, filas);
+        EXPECT_EQ(db().gCnn.Errors().Count(), 0) << prefijo;
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 2) << prefijo;
+        ASSERT_TRUE(ejecuta("DELETE FROM TA_USUARIOS"));
+    }
+}
+
 struct CasoReescritura {
     const char* entrada;
     const char* salida;
@@ -143,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM AUX_X",
                         "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM AUX_X"},
         CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM @admin_MA_CUENTAS WHERE 1=1",
-                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1"}));
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1"},
+        // Letter case aside, and a word cut by the end of the text is not there.
+        CasoReescritura{"dRoP TABLE AUX_X cReAtE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1",
+                        "dRoP TABLE AUX_X cReAtE TABLE AUX_X AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELET",
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1 DELET"},
+        CasoReescritura{"DROP TABLE AUX_X CREAT", "DROP TABLE AUX_X CREAT"},
+        CasoReescritura{"DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM MA_CUENTAS WHERE 1=1 @ADMIN",
+                        "DROP TABLE AUX_X CREATE TABLE AUX_X AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1 @ADMIN"}));
 
 TEST_F(ConsultasTest, UnaTruncacionNoSeInformaComoExito)
 {

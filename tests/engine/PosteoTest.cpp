@@ -5,6 +5,8 @@
 #include "../common/ContadorSqlite.h"
 
 #include <QSqlQuery>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -73,6 +75,71 @@ TEST_F(Posteos, FechaDeRecepcionVaEnElLote)
     ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
     EXPECT_TRUE(texto("SELECT FECHARECEPCION FROM C_MV_CPTE").startsWith(QStringLiteral("2026-12-14")))
         << texto("SELECT FECHARECEPCION FROM C_MV_CPTE").toStdString();
+}
+
+TEST_F(Posteos, LaRetencionLeeElTipoYLaFechaUnaVezPorGrabacion)
+{
+    // A posting runs the engine once per order: within one retention the kind
+    // is read once; once it is gone the next run reads the kind again.
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    const auto corre = [&](const QString& fecha) {
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("AJP"));
+        linea(g, QStringLiteral("A1"), QStringLiteral("2"));
+        Posteo p;
+        p.tc = QStringLiteral("AJP");
+        p.fecha = fecha;
+        postea(g, p);
+        EXPECT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        return p.sql;
+    };
+    const auto cantidades = [](const QString& sql) { return sql.contains(QStringLiteral(",-2,")); };
+    {
+        ClsCmnCptes::Retencion retenida;
+        EXPECT_FALSE(cantidades(corre(QStringLiteral("14/12/2026"))));
+        tipo(QStringLiteral("AJP"), QStringLiteral("COMPRAS"), QStringLiteral("S"));
+        const QString segunda = corre(QStringLiteral("15/12/2026"));
+        EXPECT_FALSE(cantidades(segunda)) << segunda.toStdString();
+        EXPECT_TRUE(segunda.contains(QStringLiteral("IdComplemento")));
+        // Another date is another literal.
+        EXPECT_TRUE(segunda.contains(QStringLiteral("2026-12-15"))) << segunda.toStdString();
+    }
+    const QString tercera = corre(QStringLiteral("15/12/2026"));
+    EXPECT_TRUE(cantidades(tercera)) << tercera.toStdString();
+    EXPECT_FALSE(tercera.contains(QStringLiteral("IdComplemento")));
+}
+
+TEST_F(Posteos, LosArticulosSeLeenSoloSiUnaFilaLosNecesita)
+{
+    // Rows that carry their cost and account need nothing of the article table;
+    // the first row without a cost reads every article of the grid at once.
+    for (int i = 0; i < 3; ++i)
+        articulo(QStringLiteral("ART%1").arg(i), QStringLiteral("7"));
+    const auto lecturas = [&](const QString& costo) {
+        MSFlexGrid g;
+        preparaGrilla(g);
+        for (int i = 0; i < 3; ++i)
+            linea(g, QStringLiteral("ART%1").arg(i), QStringLiteral("1"), {{38, costo}});
+        int n = 0;
+        sqlite3_trace_v2(
+            ModGlobal::gDB().gCnn.impl()->lite, SQLITE_TRACE_STMT,
+            [](unsigned, void* n, void* st, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+                if (sql && std::strstr(sql, "V_MA_ARTICULOS"))
+                    ++*static_cast<int*>(n);
+                return 0;
+            },
+            &n);
+        Posteo p;
+        postea(g, p);
+        sqlite3_trace_v2(ModGlobal::gDB().gCnn.impl()->lite, 0, nullptr, nullptr);
+        EXPECT_FALSE(p.hayError);
+        EXPECT_EQ(p.sql.count(costo == QLatin1String("0") ? QStringLiteral(",7,") : QStringLiteral(",50,")), 3)
+            << p.sql.toStdString();
+        return n;
+    };
+    EXPECT_EQ(lecturas(QStringLiteral("50")), 0);
+    EXPECT_EQ(lecturas(QStringLiteral("0")), 1);
 }
 
 TEST_F(Posteos, ObligatorioSinEstampa)

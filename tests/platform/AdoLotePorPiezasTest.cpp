@@ -100,8 +100,9 @@ TEST_F(LotePorPiezas, QuedaLaMismaBaseQueConElTextoUnido)
           Insert(3, "'signos ? ; : @ -- /* no son nada'", "0.0001"), Insert(4, "''", "123456789012345678"),
           Insert(5, "NULL", "NULL"), Insert(6, "'a' + 'b'", "3 * 2"), Insert(7, "'1e3'", "1e3"),
           Insert(8, "'x'", "12345678901234567890"), Insert(9, "N'ancho'", "7"), Insert(10, "'punto y coma'", "8") + u';',
+          Insert(11, "'sin decimales'", "12."), Insert(12, "'décimo'", "0.1"), Insert(13, "'ceros'", "007"),
           QStringLiteral("COMMIT TRANSACTION")},
-         10},
+         13},
         {"statements after INSERTs in one piece, a condition, a repeated key",
          {QStringLiteral("BEGIN TRANSACTION "), varias, Insert(20, "'repetida'", "9"),
           QStringLiteral("IF EXISTS (SELECT 1 FROM PRUEBA_LOTE WHERE ID = 21) ") + Insert(30, "'si'", "1") +

@@ -77,4 +77,36 @@ TEST_F(ConsultaPorForma, UnaFormaSePreparaUnaVez)
     EXPECT_EQ(ligadas, 4);
 }
 
+TEST_F(ConsultaPorForma, UnaActualizacionDejaLoQueDiceSuTexto)
+{
+    // UPDATEs prepared once per shape, their texts bound: the rows changed and
+    // their count are those of the text, errors included.
+    const struct Caso {
+        const char* sql;
+        long long afectadas;
+        const char* consulta;
+        const char* esperado;
+    } casos[] = {
+        {"UPDATE PRUEBA_SEL SET NOMBRE = 'uno' WHERE CODIGO = 'ab'", 2, "SELECT COUNT(*) AS N FROM PRUEBA_SEL WHERE NOMBRE = 'UNO'", "N=2|"},
+        {"UPDATE PRUEBA_SEL SET NOMBRE = 'D''Ángelo' WHERE CODIGO = 'CD'", 1, "SELECT NOMBRE FROM PRUEBA_SEL WHERE ID = 3", "NOMBRE=D'Ángelo|"},
+        {"UPDATE PRUEBA_SEL SET NOMBRE = (SELECT NOMBRE FROM PRUEBA_SEL WHERE CODIGO = '12') || 'x' WHERE ID = 4", 1,
+         "SELECT NOMBRE FROM PRUEBA_SEL WHERE ID = 4", "NOMBRE=docex|"},
+        {"UPDATE PRUEBA_SEL SET NOMBRE = 'nadie' WHERE CODIGO = 'ZZ'", 0, "SELECT COUNT(*) AS N FROM PRUEBA_SEL WHERE NOMBRE = 'nadie'", "N=0|"},
+        {"UPDATE PRUEBA_SEL SET ID = 9, NOMBRE = 'nueve' WHERE CODIGO = '12';", 1, "SELECT NOMBRE FROM PRUEBA_SEL WHERE ID = 9", "NOMBRE=nueve|"},
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const Caso& c : casos) {
+            long long afectadas = -1;
+            cn.Execute(QString::fromUtf8(c.sql), afectadas);
+            EXPECT_EQ(afectadas, c.afectadas) << c.sql;
+            EXPECT_EQ(fila(QString::fromUtf8(c.consulta)), QString::fromUtf8(c.esperado)) << c.sql;
+        }
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE PRUEBA_SEL SET ID = 4, NOMBRE = 'doce' WHERE ID = 9")));
+    }
+    // A repeated key is refused as written.
+    EXPECT_ANY_THROW(cn.Execute(QStringLiteral("UPDATE PRUEBA_SEL SET ID = 1 WHERE CODIGO = 'CD'")));
+    ASSERT_GE(cn.Errors().Count(), 1);
+    EXPECT_EQ(fila(QStringLiteral("SELECT COUNT(*) AS N FROM PRUEBA_SEL WHERE ID = 3")), QStringLiteral("N=1|"));
+}
+
 } // namespace

@@ -38,7 +38,10 @@ TEST(UtilidadesTest, ConversionesQueNoFallan)
         {QString(""), 0}, {QString("abc"), 0}, {QString("12abc"), 0}, {QVariant(), 0},
         {QString("0,00015"), 2}, {QString("0,00025"), 2}, {2.5, 25000}, {true, -10000}, {QString("-3"), -30000},
         {QString("1e30"), 0}, {QString("000012"), 120000}, {QString("0.500"), 5000}, {QString("01.500"), 15000},
-        {QString("001.50"), 15000},
+        {QString("001.50"), 15000}, {QString("12,50"), 125000}, {QString("12,0001"), 120001},
+        {QString("12,00005"), 120000}, {QString("12,00015"), 120002}, {QString("99999999999999"), 999999999999990000},
+        {QString("99999999999999,9999"), 999999999999999999}, {QString("999999999999999"), 0}, {QString("12,"), 120000},
+        {QString(",5"), 5000}, {QString("1,2,3"), 0}, {QString("7 "), 70000}, {QString("0"), 0},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Utilidades::ACurrency(c.v).crudo(), c.crudo) << c.v.toString().toStdString();
