@@ -347,12 +347,10 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
     }
 }
 
-namespace {
-
 // What the columns of a result read as: it depends only on their names and
 // declared types, and the program opens the same shapes thousands of times,
 // so each shape is worked out once.
-struct Disposicion {
+struct DisposicionSqlite {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
@@ -366,9 +364,11 @@ struct Disposicion {
     std::shared_ptr<Datos::Vistos> vistos = std::make_shared<Datos::Vistos>();
 };
 
-} // namespace
+namespace {
 
-int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
+// The layout of a stepped statement's columns, shared by every statement of the
+// same names and declared types.
+std::shared_ptr<DisposicionSqlite> disposicionDe(sqlite3_stmt* st, const QString& ocultaRowid)
 {
     const int total = sqlite3_column_count(st);
     // The key is built in a buffer kept from call to call: thousands of small results
@@ -389,10 +389,11 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         clave += '\x03';
     }
     const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
-    thread_local QHash<QByteArray, Disposicion> formas;
+    thread_local QHash<QByteArray, std::shared_ptr<DisposicionSqlite>> formas;
     auto it = formas.find(forma);
     if (it == formas.end()) {
-        Disposicion d;
+        auto nueva = std::make_shared<DisposicionSqlite>();
+        DisposicionSqlite& d = *nueva;
         for (int c = 0; c < total; ++c) {
             const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
             if (!ocultaRowid.isEmpty() && nombre == ocultaRowid) {
@@ -405,20 +406,34 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
             long long tamano;
             LecturaColumna lectura;
             const char* decl = sqlite3_column_decltype(st, c);
-            tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
+            Datos::tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
             d.tipos << tipo;
             d.tamanos << tamano;
             d.lecturas.push_back(lectura);
         }
-        nombres = d.nombres;
-        preparaColumnas();
-        d.indice = indice;
-        d.exacto = exacto;
+        Datos columnas;
+        columnas.nombres = d.nombres;
+        columnas.preparaColumnas();
+        d.indice = columnas.indice;
+        d.exacto = columnas.exacto;
         if (formas.size() >= 512)
             formas.clear();
-        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), d);
+        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), nueva);
     }
-    Disposicion& d = *it;
+    return *it;
+}
+
+} // namespace
+
+int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid, std::shared_ptr<DisposicionSqlite>* recordada)
+{
+    std::shared_ptr<DisposicionSqlite> dp = recordada ? *recordada : nullptr;
+    if (!dp) {
+        dp = disposicionDe(st, ocultaRowid);
+        if (recordada)
+            *recordada = dp;
+    }
+    DisposicionSqlite& d = *dp;
     const std::vector<int>& origen = d.origen;
     const int colRowid = d.colRowid;
     nombres = d.nombres;
