@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -809,8 +810,15 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
         ++i;
     if (n - i < 7 || qstrnicmp(p + i, "SELECT", 6) != 0 || esIdent(p[i + 6]))
         return false;
-    forma.clear();
-    forma.reserve(n);
+    // The shape is never longer than the text (a quoted text becomes one "?"): written
+    // straight into room taken at once.
+    forma.resize(n);
+    char* const salida = forma.data();
+    qsizetype largo = 0;
+    auto copia = [&](int desde, int hasta) {
+        std::memcpy(salida + largo, p + desde, size_t(hasta - desde));
+        largo += hasta - desde;
+    };
     textos.vistas.clear();
     textos.propios.clear();
     int nivel = 0;
@@ -833,8 +841,8 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
                 } else {
                     textos.vistas.append(QByteArrayView(p + i + 1, k - i - 1));
                 }
-                forma.append(p + tramo, i - tramo);
-                forma += '?';
+                copia(tramo, i);
+                salida[largo++] = '?';
                 tramo = k + 1;
             }
             i = k + 1;
@@ -853,7 +861,7 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
         if (ch == ';') {
             if (!SoloBlancos(p, i + 1, n))
                 return false;
-            forma.append(p + tramo, i - tramo);
+            copia(tramo, i);
             tramo = n;
             break;
         }
@@ -876,7 +884,8 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
         ++i;
     }
     if (tramo < n)
-        forma.append(p + tramo, n - tramo);
+        copia(tramo, n);
+    forma.truncate(largo);
     return desdeFrom;
 }
 

@@ -213,7 +213,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
 
         // Unit equivalence between the line's unit and its base unit, looked
         // up once per load for each article, unit and base unit.
-        const QString claveEquivalencia = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + udBase;
+        const ClaveEquivalencia claveEquivalencia(codigo25, unidad, udBase);
         auto equivalencia = mEquivalencias.constFind(claveEquivalencia);
         if (equivalencia == mEquivalencias.constEnd()) {
             Equivalencia e;
