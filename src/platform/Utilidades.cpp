@@ -132,7 +132,7 @@ QString Utilidades::RellenaCodigo(const QString& codigo, int ancho)
     const int n = ancho > 0 ? ancho : 4;
     if (codigo.size() >= n)
         return codigo;
-    return codigo + QString(n - codigo.size(), QChar(' '));
+    return codigo.leftJustified(n, QChar(' '));
 }
 
 QString Utilidades::SinComillas(const QString& texto)
