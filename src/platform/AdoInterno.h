@@ -60,7 +60,7 @@ struct AdoField::Datos {
     std::vector<long long> rowids; // SQLite: the row id of each row
     QStringList claves;            // other databases: the table's primary key columns
 
-    AdoConnection conexion;
+    AdoConnection conexion{AdoConnection::Ninguna{}};   // made when asked for before any open
     QString source;
     int cursorType = ado::adOpenForwardOnly;
     int lockType = ado::adLockReadOnly;

@@ -836,7 +836,12 @@ QList<QVariantList> AdoRecordset::GetRows(long long Rows)
 QString AdoRecordset::Source() const { return d->source; }
 int AdoRecordset::CursorType() const { return d->cursorType; }
 int AdoRecordset::LockType() const { return d->lockType; }
-AdoConnection AdoRecordset::ActiveConnection() const { return d->conexion; }
+AdoConnection AdoRecordset::ActiveConnection() const
+{
+    if (!d->conexion.impl())
+        d->conexion = AdoConnection();
+    return d->conexion;
+}
 
 AdoRecordset AdoRecordset::DesdeDatos(const QStringList& nombres, const QList<int>& tipos,
                                       const QList<long long>& tamanos, QList<QVariantList> filas)

@@ -160,6 +160,26 @@ TEST_F(AdoRs, UnaCopiaDelRecordsetEsElMismoObjeto)
     EXPECT_EQ(rs["ID"].toInt(), 2);
 }
 
+// Before it is opened a recordset answers with a closed connection of its own, the same
+// one each time; opened, with the connection it was opened on; closed, with a closed one.
+TEST_F(AdoRs, LaConexionActivaAntesYDespuesDeAbrir)
+{
+    AdoRecordset rs;
+    const AdoConnection antes = rs.ActiveConnection();
+    ASSERT_NE(antes.impl(), nullptr);
+    EXPECT_EQ(antes.State(), ado::adStateClosed);
+    EXPECT_TRUE(rs.ActiveConnection() == antes);
+    EXPECT_FALSE(antes == cn);
+    rs.Open(QStringLiteral("SELECT ID FROM TIPOS ORDER BY ID"), cn);
+    EXPECT_TRUE(rs.ActiveConnection() == cn);
+    rs.Close();
+    const AdoConnection despues = rs.ActiveConnection();
+    ASSERT_NE(despues.impl(), nullptr);
+    EXPECT_EQ(despues.State(), ado::adStateClosed);
+    EXPECT_TRUE(rs.ActiveConnection() == despues);
+    EXPECT_EQ(cn.State(), ado::adStateOpen);
+}
+
 TEST_F(AdoRs, AbrirUnComandoSinFilasDejaElRecordsetCerrado)
 {
     AdoRecordset rs;
