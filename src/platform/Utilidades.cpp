@@ -115,6 +115,12 @@ QString Utilidades::NzTexto(const QVariant& valor)
 {
     if (valor.isNull())
         return QString();
+    // What CStr gives for a text and for a whole number, without its general road
+    // (a load reads thousands of fields).
+    if (valor.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(valor.constData());
+    if (valor.typeId() == QMetaType::Int)
+        return QString::number(*static_cast<const int*>(valor.constData()));
     try {
         return vb::CStr(valor);
     } catch (const ErrVB&) {

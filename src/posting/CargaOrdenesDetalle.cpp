@@ -267,6 +267,9 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
     DB_Dll& db = ModGlobal::gDB();
     G::EscribeTituloConsolidado(g);
     const bool consulta = *c.mConsulta;
+    const QString colorArticulos = QString::number(G::ColorArticulos);
+    const QString colorServicios = QString::number(G::ColorServicios);
+    const QString colorOtros = QString::number(G::ColorOtros);
 
     AdoRecordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
@@ -277,7 +280,7 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
-                                   QString::number(G::ColorArticulos), Moneda(0), consulta, &mIndice)) {
+                                   colorArticulos, Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorArticulos);
             G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
@@ -301,7 +304,7 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
-                                   QString::number(G::ColorServicios), Moneda(0), consulta, &mIndice)) {
+                                   colorServicios, Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorServicios);
             G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
@@ -321,8 +324,8 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                           % Dentro(idOrden) % QStringLiteral("' ") % filtro,
                       rs);
     while (!rs.EOF_()) {
-        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), QString::number(G::ColorOtros),
-                                   Moneda(0), consulta, &mIndice)) {
+        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), colorOtros, Moneda(0), consulta,
+                                   &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorOtros);
             G::Pinta(g, f, G::kConsolidado, G::ColorOtros);
