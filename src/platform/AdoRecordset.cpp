@@ -319,6 +319,23 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
         break;
     case LecturaColumna::TextoFijo:
     case LecturaColumna::Texto: {
+        if (clase == SQLITE_TEXT && lectura == LecturaColumna::TextoFijo && ancho > 0 && ancho <= 8000) {
+            // A plain ASCII code is widened and filled in one go (codes are read by the thousand).
+            const auto* p = reinterpret_cast<const unsigned char*>(sqlite3_column_text(st, col));
+            const int n = sqlite3_column_bytes(st, col);
+            bool ascii = n < ancho;
+            for (int k = 0; k < n && ascii; ++k)
+                ascii = p[k] < 0x80;
+            if (ascii) {
+                QString s(static_cast<qsizetype>(ancho), Qt::Uninitialized);
+                char16_t* d = reinterpret_cast<char16_t*>(s.data());
+                for (int k = 0; k < n; ++k)
+                    d[k] = p[k];
+                for (qsizetype k = n; k < ancho; ++k)
+                    d[k] = u' ';
+                return QVariant(s);
+            }
+        }
         QString s;
         if (clase == SQLITE_TEXT)
             s = texto();

@@ -96,6 +96,37 @@ TEST_F(AdoRs, TiposDeLosCamposSegunLaColumnaDeclarada)
     EXPECT_EQ(ex.Fields()["M"].Type(), ado::adVarWChar);
 }
 
+// Fixed-width texts come back filled with blanks to their width, whatever their letters.
+TEST_F(AdoRs, TextosDeAnchoFijoSeRellenan)
+{
+    {
+        const RegistroSentencias::Pausa sinRegistro;
+        ejecuta("CREATE TABLE FIJOS (ID INTEGER PRIMARY KEY, C CHAR(5), N NCHAR(3))");
+    }
+    const struct Caso {
+        const char* c;
+        const char* esperado;
+    } casos[] = {
+        {"", "     "}, {"A", "A    "}, {" A", " A   "}, {"ABCDE", "ABCDE"}, {"ABCDEF", "ABCDEF"},
+        {"ÑA", "ÑA   "}, {"ÑAÑAÑ", "ÑAÑAÑ"}, {"AB   ", "AB   "}, {"a''b", "a'b  "},
+    };
+    int id = 0;
+    for (const Caso& c : casos)
+        ejecuta(QStringLiteral("INSERT INTO FIJOS (ID, C, N) VALUES (%1, '%2', 'x')")
+                    .arg(++id)
+                    .arg(QString::fromUtf8(c.c))
+                    .toUtf8()
+                    .constData());
+    AdoRecordset rs;
+    rs.Open(QStringLiteral("SELECT C, N FROM FIJOS ORDER BY ID"), cn);
+    for (const Caso& c : casos) {
+        ASSERT_FALSE(rs.EOF_());
+        EXPECT_EQ(rs.Valor(QStringLiteral("C")).toString(), QString::fromUtf8(c.esperado)) << c.c;
+        EXPECT_EQ(rs.Valor(QStringLiteral("N")).toString(), QStringLiteral("x  "));
+        rs.MoveNext();
+    }
+}
+
 TEST_F(AdoRs, CamposNulos)
 {
     AdoRecordset rs;
