@@ -439,8 +439,11 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
     QString unidad;
     QString articulo;   // quoted once for both directions
     auto consulta = [&](const QString& primera, const QString& segunda) -> QString {
+        // A code already fitted to its width (no leading blank) is its own trimmed and refilled form.
         if (articulo.isNull())
-            articulo = Q(Rellena(vb::Trim(IdArticulo), 25));
+            articulo = Q(IdArticulo.size() == 25 && IdArticulo.front() != QLatin1Char(' ')
+                             ? IdArticulo
+                             : Rellena(vb::Trim(IdArticulo), 25));
         // Built in one piece: a load asks this for every article it shows.
         return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") % articulo
                % QLatin1String(" AND IDUNIDAD = ") % Q(Rellena(vb::Trim(primera), 4))

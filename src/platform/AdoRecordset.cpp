@@ -9,6 +9,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <sqlite3.h>
@@ -465,6 +466,9 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid, std::
     if (rc == SQLITE_ROW)
         valores.reserve(valores.size() + size_t(n));
     while (rc == SQLITE_ROW) {
+        // A result of several rows grows by sixteen rows at least: fewer moves of its values.
+        if (valores.capacity() - valores.size() < size_t(n))
+            valores.reserve(valores.size() + std::max(valores.size(), size_t(n) * 16));
         for (int c = 0; c < n; ++c)
             valores.push_back(valorSqlite(st, origen[c], d.lecturas.at(c), d.tamanos.at(c)));
         if (colRowid >= 0)
