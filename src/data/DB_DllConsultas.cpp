@@ -25,6 +25,19 @@ bool EsConexionPerdida(long numero)
     return numero == ado::E_FAIL || numero == ado::adErrInvalidConnection;
 }
 
+// InStr(cadena, "ORACLE") > 1, searched again only when the connection text is another
+// one: every statement opened asks, and the connection hands out the same text.
+bool OracleEnCadena(const QString& cadena)
+{
+    thread_local QString vista;
+    thread_local bool oracle = false;
+    if (!(cadena.isSharedWith(vista) && cadena.constData() == vista.constData() && cadena.size() == vista.size())) {
+        oracle = InStr(cadena, QStringLiteral("ORACLE")) > 1;
+        vista = cadena;
+    }
+    return oracle;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- AbrirRecordset
@@ -52,7 +65,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnec
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
         [&] {
             AdoConnection& cnn = Conexionactiva ? *Conexionactiva : gCnn;
-            if (InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 1 && ConvOracle)
+            if (OracleEnCadena(gCnn.ConnectionString()) && ConvOracle)
                 Lrcs.Open(ORACLE_Dicc(SentenciaSQL), cnn, CursorType, LockType, Options);
             else
                 Lrcs.Open(SentenciaSQL, cnn, CursorType, LockType, Options);

@@ -55,5 +55,8 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL)
             }
         }
     }
+    // Most statements hold no "@" at all: nothing to look for.
+    if (!s.contains(u'@'))
+        return s;
     return Reemplaza(s, QStringLiteral("@Admin_"), QString());
 }

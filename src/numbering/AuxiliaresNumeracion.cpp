@@ -14,7 +14,22 @@ namespace AuxiliaresNumeracion {
 
 DB_Dll& db() { return ModGlobal::gDB(); }
 
-QString Q(const QString& texto) { return DB_Dll::SQLValue(texto, QStringLiteral("'")); }
+// What DB_Dll::SQLValue(texto, "'") gives, written at once (statements quote codes by the thousand).
+QString Q(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size() + 2);
+    r += QLatin1Char('\'');
+    qsizetype desde = 0;
+    for (qsizetype i = texto.indexOf(QLatin1Char('\'')); i >= 0; i = texto.indexOf(QLatin1Char('\''), desde)) {
+        r += QStringView(texto).mid(desde, i + 1 - desde);
+        r += QLatin1Char('\'');
+        desde = i + 1;
+    }
+    r += QStringView(texto).mid(desde);
+    r += QLatin1Char('\'');
+    return r;
+}
 
 QString Nz(const QVariant& v) { return Utilidades::NzTexto(v); }
 

@@ -13,6 +13,7 @@
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
+#include <QStringBuilder>
 #include <QCoreApplication>
 #include <cmath>
 #include <functional>
@@ -437,13 +438,16 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
     bool resultado = false;
     QString unidad;
     QString articulo;   // quoted once for both directions
-    auto consulta = [&](const QString& primera, const QString& segunda) {
+    auto consulta = [&](const QString& primera, const QString& segunda) -> QString {
+        // A code already fitted to its width (no leading blank) is its own trimmed and refilled form.
         if (articulo.isNull())
-            articulo = Q(Rellena(vb::Trim(IdArticulo), 25));
-        return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") + articulo
-               + QStringLiteral(" AND IDUNIDAD = ") +
-               Q(Rellena(vb::Trim(primera), 4)) + QStringLiteral(" AND IDUNIDAD_EQUIV = ") +
-               Q(Rellena(vb::Trim(segunda), 4));
+            articulo = Q(IdArticulo.size() == 25 && IdArticulo.front() != QLatin1Char(' ')
+                             ? IdArticulo
+                             : Rellena(vb::Trim(IdArticulo), 25));
+        // Built in one piece: a load asks this for every article it shows.
+        return QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") % articulo
+               % QLatin1String(" AND IDUNIDAD = ") % Q(Rellena(vb::Trim(primera), 4))
+               % QLatin1String(" AND IDUNIDAD_EQUIV = ") % Q(Rellena(vb::Trim(segunda), 4));
     };
     bool directo = false;
     r.Ejecuta({

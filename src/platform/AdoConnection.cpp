@@ -19,6 +19,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -212,8 +214,11 @@ void AdoConnection::Impl::olvidaPreparadas()
     for (sqlite3_stmt* st : std::as_const(preparadas))
         sqlite3_finalize(st);
     preparadas.clear();
-    for (sqlite3_stmt* st : std::as_const(consultas))
-        sqlite3_finalize(st);
+    for (const auto& p : std::as_const(consultas)) {
+        sqlite3_finalize(p->st);
+        p->st = nullptr;
+        p->disposicion.reset();
+    }
     consultas.clear();
 }
 
@@ -849,8 +854,25 @@ bool FormaDeActualizacion(const QByteArray& sql, QByteArray& forma, QList<QByteA
 // "SELECT … FROM …" with the quoted texts after its first FROM (outside
 // parentheses) turned into "?" and listed in order. False for anything else
 // (several statements, comments, parameters, a text right after AS): those
-// are prepared as written.
-bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
+// are prepared as written. The texts are views into `sql` (or into their own
+// copy when doubled quotes were undone): `sql` must outlive them.
+struct TextosDeConsulta {
+    QVarLengthArray<QByteArrayView, 8> vistas;
+    QVarLengthArray<QByteArray, 2> propios;
+
+    qsizetype size() const { return vistas.size(); }
+    bool operator==(const TextosDeConsulta& o) const
+    {
+        if (vistas.size() != o.vistas.size())
+            return false;
+        for (qsizetype k = 0; k < vistas.size(); ++k)
+            if (vistas[k] != o.vistas[k])
+                return false;
+        return true;
+    }
+};
+
+bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta& textos)
 {
     const char* p = sql.constData();
     const int n = sql.size();
@@ -859,9 +881,17 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
         ++i;
     if (n - i < 7 || qstrnicmp(p + i, "SELECT", 6) != 0 || esIdent(p[i + 6]))
         return false;
-    forma.clear();
-    forma.reserve(n);
-    textos.clear();
+    // The shape is never longer than the text (a quoted text becomes one "?"): written
+    // straight into room taken at once.
+    forma.resize(n);
+    char* const salida = forma.data();
+    qsizetype largo = 0;
+    auto copia = [&](int desde, int hasta) {
+        std::memcpy(salida + largo, p + desde, size_t(hasta - desde));
+        largo += hasta - desde;
+    };
+    textos.vistas.clear();
+    textos.propios.clear();
     int nivel = 0;
     bool desdeFrom = false;
     bool trasAs = false;
@@ -876,13 +906,15 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
             if (trasAs)
                 return false;
             if (desdeFrom) {
-                QByteArray t(p + i + 1, k - i - 1);
-                if (doble)
-                    t.replace("''", "'");
-                forma.append(p + tramo, i - tramo);
-                forma += '?';
+                if (doble) {
+                    textos.propios.append(QByteArray(p + i + 1, k - i - 1).replace("''", "'"));
+                    textos.vistas.append(QByteArrayView(textos.propios.last()));
+                } else {
+                    textos.vistas.append(QByteArrayView(p + i + 1, k - i - 1));
+                }
+                copia(tramo, i);
+                salida[largo++] = '?';
                 tramo = k + 1;
-                textos << t;
             }
             i = k + 1;
             continue;
@@ -900,7 +932,7 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
         if (ch == ';') {
             if (!SoloBlancos(p, i + 1, n))
                 return false;
-            forma.append(p + tramo, i - tramo);
+            copia(tramo, i);
             tramo = n;
             break;
         }
@@ -923,7 +955,8 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, QList<QByteArray>
         ++i;
     }
     if (tramo < n)
-        forma.append(p + tramo, n - tramo);
+        copia(tramo, n);
+    forma.truncate(largo);
     return desdeFrom;
 }
 
@@ -1262,41 +1295,64 @@ struct Corrida {
         if (&s == consultaConRowid)
             return false;
         QByteArray forma;
-        QList<QByteArray> textos;
+        TextosDeConsulta textos;
         if (!FormaDeConsulta(b, forma, textos))
             return false;
-        return consulta(forma, textos, s.original, guardaFilas);
+        const std::shared_ptr<ConsultaPreparada> p = prepara(forma, textos.size());
+        return p && consulta(*p, textos, s.original, guardaFilas);
     }
 
-    // The SELECT prepared for `forma` with `textos` bound. False: it did not prepare as one query.
-    bool consulta(const QByteArray& forma, const QList<QByteArray>& textos, const QString& original, bool guardaFilas)
+    // The SELECT prepared for `forma` (prepared now when new); null when it does not
+    // prepare as one query of `parametros` parameters.
+    std::shared_ptr<ConsultaPreparada> prepara(const QByteArray& forma, qsizetype parametros)
     {
-        sqlite3_stmt* st = c.consultas.value(forma, nullptr);
-        if (!st) {
-            const char* cola = nullptr;
-            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
-                || !st) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) == 0
-                || !sqlite3_stmt_readonly(st) || (cola && *cola)) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (c.consultas.size() >= 64) {
-                for (sqlite3_stmt* v : std::as_const(c.consultas))
-                    sqlite3_finalize(v);
-                c.consultas.clear();
-            }
-            c.consultas.insert(forma, st);
+        std::shared_ptr<ConsultaPreparada> p = c.consultas.value(forma);
+        if (p)
+            return sqlite3_bind_parameter_count(p->st) == parametros ? p : nullptr;
+        sqlite3_stmt* st = nullptr;
+        const char* cola = nullptr;
+        if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+            || !st) {
+            sqlite3_finalize(st);
+            return nullptr;
         }
+        if (sqlite3_bind_parameter_count(st) != parametros || sqlite3_column_count(st) == 0
+            || !sqlite3_stmt_readonly(st) || (cola && *cola)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (c.consultas.size() >= 64) {
+            for (const auto& v : std::as_const(c.consultas)) {
+                sqlite3_finalize(v->st);
+                v->st = nullptr;
+                v->disposicion.reset();
+            }
+            c.consultas.clear();
+        }
+        p = std::make_shared<ConsultaPreparada>();
+        p->st = st;
+        p->repreparada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        c.consultas.insert(forma, p);
+        return p;
+    }
+
+    // The prepared SELECT run with `textos` bound.
+    bool consulta(ConsultaPreparada& p, const TextosDeConsulta& textos, const QString& original, bool guardaFilas)
+    {
+        sqlite3_stmt* st = p.st;
         for (int k = 0; k < textos.size(); ++k)
-            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, k + 1, textos.vistas[k].data(), static_cast<int>(textos.vistas[k].size()),
+                              SQLITE_STATIC);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            // Prepared anew (the schema changed): its columns may differ.
+            const int repreparada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (repreparada != p.repreparada) {
+                p.repreparada = repreparada;
+                p.disposicion.reset();
+            }
             auto d = std::make_shared<Datos>();
-            rc = d->leeSqlite(st, rc, QString());
+            rc = d->leeSqlite(st, rc, QString(), &p.disposicion);
             if (guardaFilas)
                 ultimo = d;
         }
@@ -1553,12 +1609,12 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     // A lone SELECT of a shape already seen (texts after FROM aside) is not
     // translated again: its translated shape is run with this one's texts.
     QByteArray formaOriginal;
-    QList<QByteArray> textosOriginales;
-    const bool conForma = lite && ocultaRowid.isEmpty()
-        && FormaDeConsulta(texto.toUtf8(), formaOriginal, textosOriginales);
+    TextosDeConsulta textosOriginales;
+    const QByteArray textoUtf8 = lite && ocultaRowid.isEmpty() ? texto.toUtf8() : QByteArray();
+    const bool conForma = !textoUtf8.isEmpty() && FormaDeConsulta(textoUtf8, formaOriginal, textosOriginales);
     if (conForma) {
-        const auto it = traducciones.constFind(formaOriginal);
-        if (it != traducciones.constEnd() && !it->isEmpty()) {
+        const auto it = traducciones.find(formaOriginal);
+        if (it != traducciones.end() && !it->forma.isEmpty()) {
             Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
             limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
             struct FinDelLimite {
@@ -1567,7 +1623,9 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
             } finDelLimite{limiteMs};
             bool corrio = false;
             try {
-                corrio = corrida.consulta(*it, textosOriginales, texto, true);
+                if (!it->preparada || !it->preparada->st)
+                    it->preparada = corrida.prepara(it->forma, textosOriginales.size());
+                corrio = it->preparada && corrida.consulta(*it->preparada, textosOriginales, texto, true);
             } catch (const Corrida::Aborta&) {
                 corrio = true;
             }
@@ -1585,14 +1643,16 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     if (conForma && !traducciones.contains(formaOriginal)) {
         // Kept only when the translation holds the same texts in the same order.
         QByteArray formaTraducida;
-        QList<QByteArray> textosTraducidos;
-        if (!r.ok() || r.sentencias.size() != 1 || r.sentencias[0].tipo != Sentencia::Sql
-            || !FormaDeConsulta(r.sentencias[0].sql.toUtf8(), formaTraducida, textosTraducidos)
-            || textosTraducidos != textosOriginales)
+        TextosDeConsulta textosTraducidos;
+        const QByteArray traducida = r.ok() && r.sentencias.size() == 1 && r.sentencias[0].tipo == Sentencia::Sql
+            ? r.sentencias[0].sql.toUtf8()
+            : QByteArray();
+        if (traducida.isEmpty() || !FormaDeConsulta(traducida, formaTraducida, textosTraducidos)
+            || !(textosTraducidos == textosOriginales))
             formaTraducida.clear();
         if (traducciones.size() >= 256)
             traducciones.clear();
-        traducciones.insert(formaOriginal, formaTraducida);
+        traducciones.insert(formaOriginal, Traduccion{formaTraducida, nullptr});
     }
     if (!r.ok()) {
         AdoError e;

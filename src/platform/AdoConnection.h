@@ -104,6 +104,11 @@ public:
     struct Impl;
     Impl* impl() const { return d.get(); }
 
+    // No object behind the handle yet (impl() is null): a recordset's state holds one
+    // until it is opened, since results are built by the thousand.
+    struct Ninguna {};
+    explicit AdoConnection(Ninguna) noexcept {}
+
 private:
     std::shared_ptr<Impl> d;
 };

@@ -20,6 +20,18 @@ class QSqlError;
 // How a column's stored value becomes the value ADO would give.
 enum class LecturaColumna { Tal, Entero, EnteroLargo, Logico, Real, Fecha, TextoFijo, Texto };
 
+// What the columns of a SQLite result read as (AdoRecordset.cpp).
+struct DisposicionSqlite;
+
+// A SELECT prepared for one translated shape, and what its columns read as
+// (worked out at its first result, again whenever SQLite prepares it anew).
+// `st` is null once the connection has finalized it.
+struct ConsultaPreparada {
+    sqlite3_stmt* st = nullptr;
+    int repreparada = 0;
+    std::shared_ptr<DisposicionSqlite> disposicion;
+};
+
 struct AdoField::Datos {
     int estado = ado::adStateClosed;
     QStringList nombres;
@@ -48,7 +60,7 @@ struct AdoField::Datos {
     std::vector<long long> rowids; // SQLite: the row id of each row
     QStringList claves;            // other databases: the table's primary key columns
 
-    AdoConnection conexion;
+    AdoConnection conexion{AdoConnection::Ninguna{}};   // made when asked for before any open
     QString source;
     int cursorType = ado::adOpenForwardOnly;
     int lockType = ado::adLockReadOnly;
@@ -60,7 +72,10 @@ struct AdoField::Datos {
 
     // Reads the whole result of a stepped statement (the first row already in `rc`).
     // `ocultaRowid`: the column of that name holds row ids, kept apart from the fields.
-    int leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid);
+    // `recordada`: the statement's column layout as worked out before (null: work it out
+    // and keep it there).
+    int leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid,
+                  std::shared_ptr<DisposicionSqlite>* recordada = nullptr);
     void leeQt(QSqlQuery& q);
     // A column as an ODBC driver describes it (SQL type; Qt's meta type when known, else 0).
     void agregaColumnaOdbc(const QString& nombre, int tipoSql, int metaTipo, long long largo);
@@ -102,9 +117,14 @@ struct AdoConnection::Impl {
     // SELECT statements prepared once per shape: the quoted texts after the
     // first FROM bound as parameters (the select list keeps its own, so the
     // columns keep their names). A load of many orders reads many rows this way.
-    QHash<QByteArray, sqlite3_stmt*> consultas;
-    // A lone SELECT's shape as the program writes it → its translated shape (empty: translate each one).
-    QHash<QByteArray, QByteArray> traducciones;
+    QHash<QByteArray, std::shared_ptr<ConsultaPreparada>> consultas;
+    // A lone SELECT's shape as the program writes it → its translated shape (empty: translate
+    // each one), and the statement prepared for it, so a known shape is looked up once.
+    struct Traduccion {
+        QByteArray forma;
+        std::shared_ptr<ConsultaPreparada> preparada;
+    };
+    QHash<QByteArray, Traduccion> traducciones;
 
     ~Impl();
     void cierraBase();

@@ -9,6 +9,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <sqlite3.h>
@@ -319,6 +320,23 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
         break;
     case LecturaColumna::TextoFijo:
     case LecturaColumna::Texto: {
+        if (clase == SQLITE_TEXT && lectura == LecturaColumna::TextoFijo && ancho > 0 && ancho <= 8000) {
+            // A plain ASCII code is widened and filled in one go (codes are read by the thousand).
+            const auto* p = reinterpret_cast<const unsigned char*>(sqlite3_column_text(st, col));
+            const int n = sqlite3_column_bytes(st, col);
+            bool ascii = n < ancho;
+            for (int k = 0; k < n && ascii; ++k)
+                ascii = p[k] < 0x80;
+            if (ascii) {
+                QString s(static_cast<qsizetype>(ancho), Qt::Uninitialized);
+                char16_t* d = reinterpret_cast<char16_t*>(s.data());
+                for (int k = 0; k < n; ++k)
+                    d[k] = p[k];
+                for (qsizetype k = n; k < ancho; ++k)
+                    d[k] = u' ';
+                return QVariant(s);
+            }
+        }
         QString s;
         if (clase == SQLITE_TEXT)
             s = texto();
@@ -347,12 +365,10 @@ QVariant Datos::valorSqlite(sqlite3_stmt* st, int col, LecturaColumna lectura, l
     }
 }
 
-namespace {
-
 // What the columns of a result read as: it depends only on their names and
 // declared types, and the program opens the same shapes thousands of times,
 // so each shape is worked out once.
-struct Disposicion {
+struct DisposicionSqlite {
     QStringList nombres;
     QList<int> tipos;
     QList<long long> tamanos;
@@ -366,9 +382,11 @@ struct Disposicion {
     std::shared_ptr<Datos::Vistos> vistos = std::make_shared<Datos::Vistos>();
 };
 
-} // namespace
+namespace {
 
-int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
+// The layout of a stepped statement's columns, shared by every statement of the
+// same names and declared types.
+std::shared_ptr<DisposicionSqlite> disposicionDe(sqlite3_stmt* st, const QString& ocultaRowid)
 {
     const int total = sqlite3_column_count(st);
     // The key is built in a buffer kept from call to call: thousands of small results
@@ -389,10 +407,11 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
         clave += '\x03';
     }
     const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
-    thread_local QHash<QByteArray, Disposicion> formas;
+    thread_local QHash<QByteArray, std::shared_ptr<DisposicionSqlite>> formas;
     auto it = formas.find(forma);
     if (it == formas.end()) {
-        Disposicion d;
+        auto nueva = std::make_shared<DisposicionSqlite>();
+        DisposicionSqlite& d = *nueva;
         for (int c = 0; c < total; ++c) {
             const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
             if (!ocultaRowid.isEmpty() && nombre == ocultaRowid) {
@@ -405,20 +424,34 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
             long long tamano;
             LecturaColumna lectura;
             const char* decl = sqlite3_column_decltype(st, c);
-            tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
+            Datos::tipoDeclarado(decl ? QString::fromUtf8(decl) : QString(), tipo, tamano, lectura);
             d.tipos << tipo;
             d.tamanos << tamano;
             d.lecturas.push_back(lectura);
         }
-        nombres = d.nombres;
-        preparaColumnas();
-        d.indice = indice;
-        d.exacto = exacto;
+        Datos columnas;
+        columnas.nombres = d.nombres;
+        columnas.preparaColumnas();
+        d.indice = columnas.indice;
+        d.exacto = columnas.exacto;
         if (formas.size() >= 512)
             formas.clear();
-        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), d);
+        it = formas.insert(QByteArray(clave.data(), qsizetype(clave.size())), nueva);
     }
-    Disposicion& d = *it;
+    return *it;
+}
+
+} // namespace
+
+int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid, std::shared_ptr<DisposicionSqlite>* recordada)
+{
+    std::shared_ptr<DisposicionSqlite> dp = recordada ? *recordada : nullptr;
+    if (!dp) {
+        dp = disposicionDe(st, ocultaRowid);
+        if (recordada)
+            *recordada = dp;
+    }
+    DisposicionSqlite& d = *dp;
     const std::vector<int>& origen = d.origen;
     const int colRowid = d.colRowid;
     nombres = d.nombres;
@@ -433,6 +466,9 @@ int Datos::leeSqlite(sqlite3_stmt* st, int rc, const QString& ocultaRowid)
     if (rc == SQLITE_ROW)
         valores.reserve(valores.size() + size_t(n));
     while (rc == SQLITE_ROW) {
+        // A result of several rows grows by sixteen rows at least: fewer moves of its values.
+        if (valores.capacity() - valores.size() < size_t(n))
+            valores.reserve(valores.size() + std::max(valores.size(), size_t(n) * 16));
         for (int c = 0; c < n; ++c)
             valores.push_back(valorSqlite(st, origen[c], d.lecturas.at(c), d.tamanos.at(c)));
         if (colRowid >= 0)
@@ -821,7 +857,12 @@ QList<QVariantList> AdoRecordset::GetRows(long long Rows)
 QString AdoRecordset::Source() const { return d->source; }
 int AdoRecordset::CursorType() const { return d->cursorType; }
 int AdoRecordset::LockType() const { return d->lockType; }
-AdoConnection AdoRecordset::ActiveConnection() const { return d->conexion; }
+AdoConnection AdoRecordset::ActiveConnection() const
+{
+    if (!d->conexion.impl())
+        d->conexion = AdoConnection();
+    return d->conexion;
+}
 
 AdoRecordset AdoRecordset::DesdeDatos(const QStringList& nombres, const QList<int>& tipos,
                                       const QList<long long>& tamanos, QList<QVariantList> filas)

@@ -10,7 +10,7 @@ PasoConReintento& PasoConReintento::Ignora(long numero)
     return *this;
 }
 
-bool PasoConReintento::Ejecuta(const Paso* pasos, std::size_t cuantos)
+bool PasoConReintento::Ejecuta(const PasoEnLista* pasos, std::size_t cuantos)
 {
     mTerminar = false;
     mAbandonado = -1;

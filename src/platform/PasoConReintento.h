@@ -16,12 +16,39 @@
 #include <QSet>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class PasoConReintento {
 public:
     using Paso = std::function<void()>;
     using Manejador = std::function<int(const ErrVB&)>;
+
+    // A step of a braced list, called where it stands: the list lives until the end of
+    // the statement that runs it, so its lambdas are neither copied nor wrapped.
+    class PasoEnLista {
+    public:
+        template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, PasoEnLista>
+                                                && !std::is_same_v<std::decay_t<F>, Paso>, int> = 0>
+        PasoEnLista(F&& f)
+            : mObjeto(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+              mLlama([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); })
+        {
+        }
+        // An empty std::function is a step that does nothing.
+        PasoEnLista(const Paso& f)
+            : mObjeto(const_cast<void*>(static_cast<const void*>(&f))),
+              mLlama(f ? +[](void* o) { (*static_cast<const Paso*>(o))(); } : nullptr)
+        {
+        }
+        explicit operator bool() const { return mLlama != nullptr; }
+        void operator()() const { mLlama(mObjeto); }
+
+    private:
+        void* mObjeto;
+        void (*mLlama)(void*);
+    };
 
     explicit PasoConReintento(Manejador manejador);
 
@@ -30,9 +57,13 @@ public:
 
     // Runs the steps in order. True when the routine ran to its end (or was
     // ended by Termina); false when the handler's answer left it.
-    bool Ejecuta(const std::vector<Paso>& pasos) { return Ejecuta(pasos.data(), pasos.size()); }
+    bool Ejecuta(const std::vector<Paso>& pasos)
+    {
+        const std::vector<PasoEnLista> enLista(pasos.begin(), pasos.end());
+        return Ejecuta(enLista.data(), enLista.size());
+    }
     // The steps where they stand (every statement the program opens goes through here).
-    bool Ejecuta(std::initializer_list<Paso> pasos) { return Ejecuta(pasos.begin(), pasos.size()); }
+    bool Ejecuta(std::initializer_list<PasoEnLista> pasos) { return Ejecuta(pasos.begin(), pasos.size()); }
 
     // Called from a step: no further step runs (the routine's own Exit).
     void Termina() { mTerminar = true; }
@@ -44,7 +75,7 @@ public:
     int PasoAbandonado() const { return mAbandonado; }
 
 private:
-    bool Ejecuta(const Paso* pasos, std::size_t cuantos);
+    bool Ejecuta(const PasoEnLista* pasos, std::size_t cuantos);
 
     Manejador mManejador;
     QSet<long> mIgnorados;

@@ -201,6 +201,12 @@ QString Utilidades::NzTexto(const QVariant& valor)
 {
     if (valor.isNull())
         return QString();
+    // What CStr gives for a text and for a whole number, without its general road
+    // (a load reads thousands of fields).
+    if (valor.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(valor.constData());
+    if (valor.typeId() == QMetaType::Int)
+        return QString::number(*static_cast<const int*>(valor.constData()));
     try {
         return vb::CStr(valor);
     } catch (const ErrVB&) {
@@ -218,7 +224,7 @@ QString Utilidades::RellenaCodigo(const QString& codigo, int ancho)
     const int n = ancho > 0 ? ancho : 4;
     if (codigo.size() >= n)
         return codigo;
-    return codigo + QString(n - codigo.size(), QChar(' '));
+    return codigo.leftJustified(n, QChar(' '));
 }
 
 QString Utilidades::SinComillas(const QString& texto)

@@ -15,6 +15,7 @@
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
+#include <QStringBuilder>
 #include <functional>
 
 using G = GrillasDetalle;
@@ -61,7 +62,7 @@ QString CargaOrdenesDetalle::FiltroProveedor() const
     const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
     if (vb::Trim(cuenta).isEmpty())
         return QString();
-    return QStringLiteral(" AND CUENTA = '") + Dentro(cuenta) + QStringLiteral("' ");
+    return QStringLiteral(" AND CUENTA = '") % Dentro(cuenta) % QStringLiteral("' ");
 }
 
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
@@ -115,8 +116,8 @@ void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
         QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                        "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
                        "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-            + Dentro(idOrden) + QStringLiteral("' ") + filtro
-            + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,Equiv_UdBase "
+            % Dentro(idOrden) % QStringLiteral("' ") % filtro
+            % QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,Equiv_UdBase "
                              "ORDER BY DESCRIPCION"),
         rs);
     while (!rs.EOF_()) {
@@ -131,8 +132,8 @@ void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
 
     db.AbrirRecordset(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
                                      "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(idOrden) + QStringLiteral("'") + filtro
-                          + QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
+                          % Dentro(idOrden) % QStringLiteral("'") % filtro
+                          % QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
                       rs);
     while (!rs.EOF_()) {
         const int f = G::AgregaFila(g);
@@ -151,7 +152,7 @@ void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
     db.CierraRecordset(rs);
 
     db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(idOrden) + QStringLiteral("'") + filtro,
+                          % Dentro(idOrden) % QStringLiteral("'") % filtro,
                       rs);
     while (!rs.EOF_()) {
         const int f = G::AgregaFila(g);
@@ -184,7 +185,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
 
     AdoRecordset art;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO = '")
-                          + Dentro(codigo25) + QStringLiteral("'"),
+                          % Dentro(codigo25) % QStringLiteral("'"),
                       art);
     if (!art.EOF_()) {
         const QString unidad = NzTrim(rs, QStringLiteral("IDUNIDAD"));
@@ -213,7 +214,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
 
         // Unit equivalence between the line's unit and its base unit, looked
         // up once per load for each article, unit and base unit.
-        const QString claveEquivalencia = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + udBase;
+        const ClaveEquivalencia claveEquivalencia(codigo25, unidad, udBase);
         auto equivalencia = mEquivalencias.constFind(claveEquivalencia);
         if (equivalencia == mEquivalencias.constEnd()) {
             Equivalencia e;
@@ -234,16 +235,16 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
                 db.AbrirRecordset(
                     QStringLiteral("Select  sum(CANTIDAD) AS Recibido FROM  V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND "
                                    "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='")
-                        + Dentro(idOrden) + QStringLiteral("' AND IDARTICULO='") + Dentro(codigo25)
-                        + QStringLiteral("' AND IDUNIDAD = '") + Dentro(ud4) + QStringLiteral("' and anulado = 0"),
+                        % Dentro(idOrden) % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25)
+                        % QStringLiteral("' AND IDUNIDAD = '") % Dentro(ud4) % QStringLiteral("' and anulado = 0"),
                     r);
                 const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Recibido")));
                 db.CierraRecordset(r);
                 db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS  with(nolock) "
                                                  "WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                                      + Dentro(idOrden) + QStringLiteral("' ") + filtro
-                                      + QStringLiteral(" and idunidad = '") + Dentro(ud4)
-                                      + QStringLiteral("' AND IDARTICULO='") + Dentro(codigo25) + QStringLiteral("'"),
+                                      % Dentro(idOrden) % QStringLiteral("' ") % filtro
+                                      % QStringLiteral(" and idunidad = '") % Dentro(ud4)
+                                      % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25) % QStringLiteral("'"),
                                   r);
                 const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Pedidos")));
                 db.CierraRecordset(r);
@@ -266,17 +267,20 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
     DB_Dll& db = ModGlobal::gDB();
     G::EscribeTituloConsolidado(g);
     const bool consulta = *c.mConsulta;
+    const QString colorArticulos = QString::number(G::ColorArticulos);
+    const QString colorServicios = QString::number(G::ColorServicios);
+    const QString colorOtros = QString::number(G::ColorOtros);
 
     AdoRecordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
                                      "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
                                      "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(idOrden) + QStringLiteral("' ") + filtro
-                          + QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
+                          % Dentro(idOrden) % QStringLiteral("' ") % filtro
+                          % QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
-                                   QString::number(G::ColorArticulos), Moneda(0), consulta, &mIndice)) {
+                                   colorArticulos, Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorArticulos);
             G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
@@ -296,11 +300,11 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
     db.CierraRecordset(rs);
 
     db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(idOrden) + QStringLiteral("' ") + filtro + QStringLiteral(" ORDER BY IDTAREA"),
+                          % Dentro(idOrden) % QStringLiteral("' ") % filtro % QStringLiteral(" ORDER BY IDTAREA"),
                       rs);
     while (!rs.EOF_()) {
         if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
-                                   QString::number(G::ColorServicios), Moneda(0), consulta, &mIndice)) {
+                                   colorServicios, Moneda(0), consulta, &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorServicios);
             G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
@@ -317,11 +321,11 @@ void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
     db.CierraRecordset(rs);
 
     db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(idOrden) + QStringLiteral("' ") + filtro,
+                          % Dentro(idOrden) % QStringLiteral("' ") % filtro,
                       rs);
     while (!rs.EOF_()) {
-        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), QString::number(G::ColorOtros),
-                                   Moneda(0), consulta, &mIndice)) {
+        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), colorOtros, Moneda(0), consulta,
+                                   &mIndice)) {
             const int f = G::AgregaFila(g);
             G::Pinta(g, f, G::kOCs, G::ColorOtros);
             G::Pinta(g, f, G::kConsolidado, G::ColorOtros);

@@ -39,5 +39,18 @@ private:
         QString operador;
         double coeficiente = 0;
     };
-    QHash<QString, Equivalencia> mEquivalencias;
+    struct ClaveEquivalencia {
+        ClaveEquivalencia(const QString& a, const QString& u, const QString& b)
+            : articulo(a), unidad(u), base(b), hash(qHashMulti(0, a, u, b))
+        {
+        }
+        bool operator==(const ClaveEquivalencia& o) const
+        {
+            return hash == o.hash && articulo == o.articulo && unidad == o.unidad && base == o.base;
+        }
+        friend size_t qHash(const ClaveEquivalencia& c, size_t seed) { return c.hash ^ seed; }
+        QString articulo, unidad, base;
+        size_t hash;   // worked out once: the table grows through the load
+    };
+    QHash<ClaveEquivalencia, Equivalencia> mEquivalencias;
 };

@@ -114,7 +114,16 @@ bool GrillasDetalle::AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& R
                                         const Moneda& CantidadExtra, bool mConsulta, IndiceConsolidado* Indice)
 {
     const QVariant claveValor = RsOrigen.Valor(CampoClave);
-    const int color = vb::CLng(ColorFila);
+    // The loaders pass the colour's digits: read without the general conversion.
+    int color = 0;
+    bool digitos = !ColorFila.isEmpty() && ColorFila.size() <= 9;
+    for (qsizetype k = 0; k < ColorFila.size() && digitos; ++k) {
+        const char16_t u = ColorFila[k].unicode();
+        digitos = u >= u'0' && u <= u'9';
+        color = color * 10 + (u - u'0');
+    }
+    if (!digitos)
+        color = vb::CLng(ColorFila);
     const int filas = MSFlexGrid2.Rows();
     if (claveValor.isNull()) {
         if (filas > 1)

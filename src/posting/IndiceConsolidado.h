@@ -21,12 +21,24 @@ public:
     int BuscaConUnidad(int color, const QString& clave, const QString& unidad) const;
     void Limpia();
 
+    // A colour and one or two texts, compared with their letter case folded; the texts
+    // are kept as given and folded only to hash and compare them.
+    struct Clave {
+        Clave(int color, const QString& texto, const QString& unidad = QString());
+        bool operator==(const Clave& o) const;
+        int color;
+        QString texto;
+        QString unidad;
+        size_t hash;
+    };
+
 private:
-    static QString Clave(int color, const QString& texto);
-    static void Guarda(QHash<QString, int>& mapa, const QString& clave, int fila);
+    static void Guarda(QHash<Clave, int>& mapa, const Clave& clave, int fila);
 
     int mLeidas = 1;   // rows 1 .. mLeidas - 1 are in
-    QHash<QString, int> mPorCodigo;
-    QHash<QString, int> mPorDescripcion;
-    QHash<QString, int> mPorCodigoYUnidad;
+    QHash<Clave, int> mPorCodigo;
+    QHash<Clave, int> mPorDescripcion;
+    QHash<Clave, int> mPorCodigoYUnidad;
 };
+
+inline size_t qHash(const IndiceConsolidado::Clave& c, size_t seed = 0) { return c.hash ^ seed; }

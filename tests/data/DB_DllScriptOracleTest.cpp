@@ -109,4 +109,29 @@ TEST_F(ScriptOracleTest, AbrirRecordsetTraduceSoloConConvOracle)
     EXPECT_EQ(op->llamadas().size(), 1);
 }
 
+// Whether the connection is Oracle's follows its text from one statement to the next.
+TEST_F(ScriptOracleTest, AbrirRecordsetSigueALaConexionQueCambia)
+{
+    const QString sql = "SELECT ISNULL(A, 0) AS V FROM PRUEBA";
+    auto abre = [&] {
+        QString texto = sql;
+        AdoRecordset rs;
+        db().AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
+        return rs.State() == ado::adStateOpen;
+    };
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_FALSE(abre());
+    db().gCnn.Close();
+    db().OpenServerADODB(false, 3, textoConexion(rutaBase()), false, false);
+    ASSERT_FALSE(db().gCnn.ConnectionString().contains("oracle", Qt::CaseInsensitive));
+    db().gCnn.Execute("CREATE TABLE PRUEBA (A INTEGER, B VARCHAR(50))");
+    EXPECT_TRUE(abre());
+    EXPECT_TRUE(abre());
+    db().gCnn.Close();
+    db().OpenServerADODB(false, 3, textoConexion(mRuta), false, false);
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_FALSE(abre());
+    EXPECT_EQ(op->llamadas().size(), 2);
+}
+
 } // namespace

@@ -163,6 +163,32 @@ TEST_F(ArticulosTest, UnidadBaseDelArticulo)
     EXPECT_EQ(coef, 0);
 }
 
+// The article's code is found bare, filled to its width, or with blanks around it.
+TEST_F(ArticulosTest, EquivalenciaConElCodigoEnCualquierAncho)
+{
+    equivalencia(QStringLiteral("ART1"), QStringLiteral("CAJ"), QStringLiteral("UN"), 12);
+    const QString codigos[] = {
+        QStringLiteral("ART1"),
+        QStringLiteral("ART1").leftJustified(25),
+        QStringLiteral(" ART1").leftJustified(25),
+        QStringLiteral("  ART1  "),
+    };
+    for (const QString& codigo : codigos) {
+        QString operador, unidad = QStringLiteral("CAJ");
+        double coef = -1;
+        bool sinUnidad = true;
+        EXPECT_TRUE(Stock::IdArticuloTieneEquivalencias(codigo, QStringLiteral("UN"), operador, unidad, coef, sinUnidad))
+            << qPrintable(codigo);
+        EXPECT_EQ(operador, QStringLiteral("/")) << qPrintable(codigo);
+        EXPECT_EQ(coef, 12) << qPrintable(codigo);
+    }
+    QString operador, unidad = QStringLiteral("CAJ");
+    double coef = -1;
+    bool sinUnidad = true;
+    EXPECT_FALSE(Stock::IdArticuloTieneEquivalencias(QStringLiteral("ART12").leftJustified(25), QStringLiteral("UN"),
+                                                     operador, unidad, coef, sinUnidad));
+}
+
 TEST_F(ArticulosTest, CantidadesEnUnidadesConfiguradas)
 {
     equivalencia(QStringLiteral("ART1"), QStringLiteral("CAJ"), QStringLiteral("KG"), 2.5);

@@ -96,6 +96,37 @@ TEST_F(AdoRs, TiposDeLosCamposSegunLaColumnaDeclarada)
     EXPECT_EQ(ex.Fields()["M"].Type(), ado::adVarWChar);
 }
 
+// Fixed-width texts come back filled with blanks to their width, whatever their letters.
+TEST_F(AdoRs, TextosDeAnchoFijoSeRellenan)
+{
+    {
+        const RegistroSentencias::Pausa sinRegistro;
+        ejecuta("CREATE TABLE FIJOS (ID INTEGER PRIMARY KEY, C CHAR(5), N NCHAR(3))");
+    }
+    const struct Caso {
+        const char* c;
+        const char* esperado;
+    } casos[] = {
+        {"", "     "}, {"A", "A    "}, {" A", " A   "}, {"ABCDE", "ABCDE"}, {"ABCDEF", "ABCDEF"},
+        {"ÑA", "ÑA   "}, {"ÑAÑAÑ", "ÑAÑAÑ"}, {"AB   ", "AB   "}, {"a''b", "a'b  "},
+    };
+    int id = 0;
+    for (const Caso& c : casos)
+        ejecuta(QStringLiteral("INSERT INTO FIJOS (ID, C, N) VALUES (%1, '%2', 'x')")
+                    .arg(++id)
+                    .arg(QString::fromUtf8(c.c))
+                    .toUtf8()
+                    .constData());
+    AdoRecordset rs;
+    rs.Open(QStringLiteral("SELECT C, N FROM FIJOS ORDER BY ID"), cn);
+    for (const Caso& c : casos) {
+        ASSERT_FALSE(rs.EOF_());
+        EXPECT_EQ(rs.Valor(QStringLiteral("C")).toString(), QString::fromUtf8(c.esperado)) << c.c;
+        EXPECT_EQ(rs.Valor(QStringLiteral("N")).toString(), QStringLiteral("x  "));
+        rs.MoveNext();
+    }
+}
+
 TEST_F(AdoRs, CamposNulos)
 {
     AdoRecordset rs;
@@ -158,6 +189,26 @@ TEST_F(AdoRs, UnaCopiaDelRecordsetEsElMismoObjeto)
     EXPECT_EQ(copia.State(), ado::adStateOpen);
     copia.MoveNext();
     EXPECT_EQ(rs["ID"].toInt(), 2);
+}
+
+// Before it is opened a recordset answers with a closed connection of its own, the same
+// one each time; opened, with the connection it was opened on; closed, with a closed one.
+TEST_F(AdoRs, LaConexionActivaAntesYDespuesDeAbrir)
+{
+    AdoRecordset rs;
+    const AdoConnection antes = rs.ActiveConnection();
+    ASSERT_NE(antes.impl(), nullptr);
+    EXPECT_EQ(antes.State(), ado::adStateClosed);
+    EXPECT_TRUE(rs.ActiveConnection() == antes);
+    EXPECT_FALSE(antes == cn);
+    rs.Open(QStringLiteral("SELECT ID FROM TIPOS ORDER BY ID"), cn);
+    EXPECT_TRUE(rs.ActiveConnection() == cn);
+    rs.Close();
+    const AdoConnection despues = rs.ActiveConnection();
+    ASSERT_NE(despues.impl(), nullptr);
+    EXPECT_EQ(despues.State(), ado::adStateClosed);
+    EXPECT_TRUE(rs.ActiveConnection() == despues);
+    EXPECT_EQ(cn.State(), ado::adStateOpen);
 }
 
 TEST_F(AdoRs, AbrirUnComandoSinFilasDejaElRecordsetCerrado)

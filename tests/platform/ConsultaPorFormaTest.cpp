@@ -109,4 +109,21 @@ TEST_F(ConsultaPorForma, UnaActualizacionDejaLoQueDiceSuTexto)
     EXPECT_EQ(fila(QStringLiteral("SELECT COUNT(*) AS N FROM PRUEBA_SEL WHERE ID = 3")), QStringLiteral("N=1|"));
 }
 
+// A prepared shape keeps what its columns read as until SQLite prepares it anew:
+// after the table changes, the same shape gives the new columns and their types.
+TEST_F(ConsultaPorForma, UnaFormaPreparadaSigueAlEsquemaQueCambia)
+{
+    const QString sql = QStringLiteral("SELECT * FROM PRUEBA_SEL WHERE CODIGO = '%1'");
+    EXPECT_EQ(fila(sql.arg(QStringLiteral("AB"))), QStringLiteral("ID=1|CODIGO=AB    |NOMBRE=Ñandú|"));
+    EXPECT_EQ(fila(sql.arg(QStringLiteral("CD"))), QStringLiteral("ID=3|CODIGO=CD    |NOMBRE=Cañería|"));
+    cn.Execute(QStringLiteral("ALTER TABLE PRUEBA_SEL ADD COLUMN EXTRA CHAR(3)"));
+    cn.Execute(QStringLiteral("UPDATE PRUEBA_SEL SET EXTRA = 'x' WHERE ID = 3"));
+    EXPECT_EQ(fila(sql.arg(QStringLiteral("CD"))), QStringLiteral("ID=3|CODIGO=CD    |NOMBRE=Cañería|EXTRA=x  |"));
+    AdoRecordset rs = cn.Execute(sql.arg(QStringLiteral("12")));
+    ASSERT_EQ(rs.Fields().Count(), 4);
+    EXPECT_EQ(rs.Fields().Item(3).Name(), QStringLiteral("EXTRA"));
+    EXPECT_EQ(rs.Fields().Item(3).DefinedSize(), 3);
+    EXPECT_TRUE(rs.Valor(QStringLiteral("EXTRA")).isNull());
+}
+
 } // namespace

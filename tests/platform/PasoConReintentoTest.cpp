@@ -61,3 +61,28 @@ TEST(PasoConReintentoTest, CualquierOtraRespuestaAbandona)
         EXPECT_FALSE(siguio) << respuesta;
     }
 }
+
+// Steps given as lambdas, as std::function objects (an empty one does nothing) or as a
+// list kept in a vector run alike; a step retried runs the same object again.
+TEST(PasoConReintentoTest, PasosDeCualquierFormaCorrenIgual)
+{
+    QStringList hecho;
+    int fallas = 1;
+    PasoConReintento r([&](const ErrVB&) { return int(vb::vbRetry); });
+    const PasoConReintento::Paso guardado = [&] {
+        if (fallas-- > 0)
+            throw ErrVB(5);
+        hecho << "guardado";
+    };
+    const PasoConReintento::Paso vacio;
+    int llamadas = 0;
+    auto conEstado = [&, n = 0]() mutable { hecho << QString::number(++n); ++llamadas; };
+    EXPECT_TRUE(r.Ejecuta({guardado, vacio, conEstado, conEstado, PasoConReintento::Paso([&] { hecho << "temporal"; })}));
+    EXPECT_EQ(hecho, (QStringList{"guardado", "1", "2", "temporal"}));
+    EXPECT_EQ(llamadas, 2);
+
+    hecho.clear();
+    const std::vector<PasoConReintento::Paso> lista{[&] { hecho << "a"; }, vacio, [&] { hecho << "b"; }};
+    EXPECT_TRUE(r.Ejecuta(lista));
+    EXPECT_EQ(hecho, (QStringList{"a", "b"}));
+}

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(UtilidadesTest, RellenaCodigoPoneLosBlancosDetras)
 {
@@ -76,6 +77,19 @@ TEST(UtilidadesTest, NzTextoSeLeeDeVueltaConACurrency)
         EXPECT_DOUBLE_EQ(Utilidades::ADouble(t), d);
     }
     EXPECT_EQ(Utilidades::ATexto(3.5), "3,5");
+}
+
+// Texts and whole numbers read as CStr writes them.
+TEST(UtilidadesTest, NzTextoDeTextosYEnterosComoCStr)
+{
+    const QVariant valores[] = {
+        QVariant(QString()), QVariant(QStringLiteral("")), QVariant(QStringLiteral("  abc ")),
+        QVariant(QStringLiteral("Ñandú")), QVariant(0), QVariant(-7), QVariant(1),
+        QVariant(std::numeric_limits<int>::max()), QVariant(std::numeric_limits<int>::min()),
+        QVariant(qlonglong(5000000000LL)),
+    };
+    for (const QVariant& v : valores)
+        EXPECT_EQ(Utilidades::NzTexto(v), v.isNull() ? QString() : vb::CStr(v)) << qPrintable(v.toString());
 }
 
 TEST(UtilidadesTest, TextosYListas)

@@ -88,4 +88,43 @@ TEST_F(IndiceDelConsolidado, DejaLaGrillaComoLaRecorrida)
     EXPECT_EQ(g2.Rows(), 9);   // header and title, and the seven records that matched no row
 }
 
+// The index's keys match as their texts' case folding does, whatever road the
+// texts take (plain ASCII folded on the stack, anything else folded as a string):
+// equal keys hash alike.
+TEST(ClaveDelIndice, IgualesComoSuPlegado)
+{
+    const QString largo = QString(70, u'X');
+    const struct Caso {
+        QString a, b;
+    } casos[] = {
+        {QStringLiteral("TORN-001"), QStringLiteral("torn-001")},
+        {QStringLiteral("TORN-001"), QStringLiteral("TORN-001 ")},
+        {QStringLiteral("TORN-001"), QStringLiteral("TORN-002")},
+        {QStringLiteral("ÑANDÚ"), QStringLiteral("ñandú")},
+        {QStringLiteral("ÑANDÚ"), QStringLiteral("ñandu")},
+        {QStringLiteral("KILO"), QStringLiteral("Kilo")},   // Kelvin sign folds to k
+        {QStringLiteral("SACO"), QStringLiteral("ſaco")},   // long s folds to s
+        {QStringLiteral("[@]"), QStringLiteral("{`}")},          // beside the letters: not folded
+        {largo, largo.toLower()},
+        {largo, largo.toLower() + u'y'},
+        {QString(), QStringLiteral("")},
+        {QString(), QStringLiteral("A")},
+    };
+    for (const Caso& c : casos) {
+        for (const QString& unidad : {QString(), QStringLiteral("UN")}) {
+            const IndiceConsolidado::Clave a(7, c.a, unidad);
+            const IndiceConsolidado::Clave b(7, c.b, unidad.toLower());
+            const bool esperado = c.a.toCaseFolded() == c.b.toCaseFolded();
+            EXPECT_EQ(a == b, esperado) << qPrintable(c.a) << " / " << qPrintable(c.b);
+            if (esperado) {
+                EXPECT_EQ(qHash(a, 11), qHash(b, 11)) << qPrintable(c.a);
+            }
+            EXPECT_FALSE(a == IndiceConsolidado::Clave(8, c.b, unidad)) << qPrintable(c.a);
+        }
+        // The code and the unit are apart: a text cannot spill into the other.
+        EXPECT_FALSE(IndiceConsolidado::Clave(1, c.a + u'U', QStringLiteral("N"))
+                     == IndiceConsolidado::Clave(1, c.a, QStringLiteral("UN")));
+    }
+}
+
 } // namespace

@@ -33,7 +33,9 @@ TEST_F(AccesoAnchos, CadaTextoEntraEnSuControl)
     }
     EXPECT_GE(revisados, 10);
     // Everything stays inside the dialog.
-    for (QWidget* w : dialogo.findChildren<QWidget*>())
-        if (w->parentWidget() == &dialogo)
+    for (QWidget* w : dialogo.findChildren<QWidget*>()) {
+        if (w->parentWidget() == &dialogo) {
             EXPECT_LE(w->geometry().right(), dialogo.width() - 1) << w->objectName().toStdString();
+        }
+    }
 }
