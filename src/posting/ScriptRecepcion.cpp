@@ -104,6 +104,25 @@ void AgregaRecortado(QString& destino, QStringView v)
     destino += v.mid(i, n - i);
 }
 
+// Upper-cased (mayusculas) or case-folded in place when the text is plain
+// ASCII, as toUpper / toCaseFolded give it; any other text takes their road.
+QString EnCaja(QString&& t, bool mayusculas)
+{
+    QChar* p = t.data();
+    const qsizetype n = t.size();
+    for (qsizetype k = 0; k < n; ++k)
+        if (p[k].unicode() >= 0x80)
+            return mayusculas ? std::move(t).toUpper() : std::move(t).toCaseFolded();
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t ch = p[k].unicode();
+        if (mayusculas && ch >= u'a' && ch <= u'z')
+            p[k] = QChar(char16_t(ch - 32));
+        else if (!mayusculas && ch >= u'A' && ch <= u'Z')
+            p[k] = QChar(char16_t(ch + 32));
+    }
+    return std::move(t);
+}
+
 } // namespace
 
 QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
@@ -119,7 +138,7 @@ QString ScriptRecepcion::ClaveLinea(const QString& articulo, const QString& desc
     AgregaRecortado(clave, unidad);
     clave += QLatin1Char('\x1f');
     AgregaRecortado(clave, unidadBase);
-    return std::move(clave).toUpper();
+    return EnCaja(std::move(clave), true);
 }
 
 QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
@@ -145,7 +164,7 @@ QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
         }
         clave += QLatin1Char('\x1f');
     }
-    return std::move(clave).toCaseFolded();
+    return EnCaja(std::move(clave), false);
 }
 
 void ScriptRecepcion::CargaLineasOrden()

@@ -45,6 +45,10 @@ public:
     // current row of a recordset holding those fields; compared as the
     // database compares them (letter case and trailing blanks ignored).
     static QString ClaveLineaOrden(const AdoRecordset& rs);
+    // The key of a posted line among its order's lines when the loader did not
+    // record one: article, description, unit and base unit, trimmed, upper-cased.
+    static QString ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
+                              const QString& unidadBase);
 
     // The orders walked, in walk order.
     QStringList Ordenes;
@@ -67,8 +71,6 @@ private:
     bool GrabaOrden();
     void LayoutStock();
     void CargaLineasOrden();
-    static QString ClaveLinea(const QString& articulo, const QString& descripcion, const QString& unidad,
-                              const QString& unidadBase);
     QString UnidadBase(const QString& codigo);
 
     ContextoRecepcion& c;
