@@ -3,6 +3,7 @@
 // fitted codes, conversions, settings, reads and the error protocol.
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
+#include "platform/ConfiguracionRegional.h"
 #include "platform/ErrVB.h"
 #include "platform/Moneda.h"
 #include "platform/Operador.h"
@@ -235,6 +236,17 @@ struct ClsCmnCptes::Linea {
 };
 
 namespace motor {
+// Num(v) of a grid cell written straight into the row: the amount it reads as
+// in the invariant form (any decimal sign other than a point or a comma keeps
+// SQLValue's own road).
+inline void NumA(CamposInsert& campos, QStringView campo, const QString& v)
+{
+    const QChar decimal = ConfiguracionRegional::actual().SeparadorDecimal();
+    if (decimal == QLatin1Char('.') || decimal == QLatin1Char(','))
+        campos.AgregaNumero(campo, Utilidades::ACurrency(v));
+    else
+        campos.Agrega(campo, Num(v));
+}
 // The complement number of a row, unquoted: a whole number as it is, any
 // other text as the number it stands for.
 QString ComplementoSQL(const QString& complemento);

@@ -836,7 +836,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.Agrega(u"Fecha", c.LiteralFecha());
     if (!Blanco(ModGlobal::gCaja)) {
         ModGlobal::gCaja = SinApostrofos(ModGlobal::gCaja);
-        campos.Agrega(u"IdCaja", Lit(Rellena(ModGlobal::gCaja, 4)));
+        campos.AgregaLiteral(u"IdCaja", Rellena(ModGlobal::gCaja, 4));
     }
 
     // A. depots
@@ -866,12 +866,12 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
                                                                    : QStringLiteral("null"));
     }
 
-    campos.Agrega(u"IdPosicion", Lit(SinApostrofos(Trim(celda(4)))));
-    campos.Agrega(u"IdArticulo", Lit(Rellena(codigo, 25)));
+    campos.AgregaLiteral(u"IdPosicion", SinApostrofos(Trim(celda(4))));
+    campos.AgregaLiteral(u"IdArticulo", Rellena(codigo, 25));
     QString descripcion = Trim(celda(1));
     if (gLenDesc >= 0 && descripcion.size() > gLenDesc)
         descripcion = descripcion.left(gLenDesc);
-    campos.Agrega(u"Descripcion", Lit(SinApostrofos(descripcion)));
+    campos.AgregaLiteral(u"Descripcion", SinApostrofos(descripcion));
 
     // B. lot, serial and customs data
     const QString loteT = Trim(l.lote);
@@ -896,7 +896,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         controlado = SinApostrofos(Trim(c.Aduana));
     else
         controlado = despacho.controladoPor;
-    campos.Agrega(u"ControladoPor", Lit(controlado));
+    campos.AgregaLiteral(u"ControladoPor", controlado);
     QString origen;
     if (!Blanco(celda(36)))
         origen = celda(36);
@@ -931,7 +931,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     const Moneda signo(c.signo);
     const Moneda Q = cantidad * signo;
-    campos.Agrega(u"Cantidad", Num(Q));
+    campos.AgregaNumero(u"Cantidad", Q);
     l.cantSub = 0;
 
     // D. base unit and quantity in it
@@ -941,12 +941,12 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
     if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
         if (!Blanco(celda(41))) {
-            campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(74))));
-            campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
+            campos.AgregaNumero(u"CantidadUD", signo * Cur(celda(74)));
+            campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(41)), 4));
         }
     } else if (c.confirmaUDEquiv) {
-        campos.Agrega(u"CantidadUD", Num(signo * Cur(celda(10))));
-        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(9)), 4)));
+        campos.AgregaNumero(u"CantidadUD", signo * Cur(celda(10)));
+        campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(9)), 4));
     } else if (!Blanco(celda(41))) {
         Moneda ud;
         if (conLoteOSerie)
@@ -955,11 +955,11 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
             ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
         else
             ud = signo * Cur(celda(74));
-        campos.Agrega(u"CantidadUD", Num(ud));
-        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(41)), 4)));
+        campos.AgregaNumero(u"CantidadUD", ud);
+        campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(41)), 4));
     } else {
-        campos.Agrega(u"CantidadUD", Num(conLoteOSerie ? Q : signo * cantLinea));
-        campos.Agrega(u"IdUnidadBase", Lit(Rellena(Trim(celda(5)), 4)));
+        campos.AgregaNumero(u"CantidadUD", conLoteOSerie ? Q : signo * cantLinea);
+        campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(5)), 4));
     }
 
     // E. supplier account
@@ -971,7 +971,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     }
     c.cuentaTrabajo = cuenta;
     if (!EsNull(cuenta))
-        campos.Agrega(u"CuentaProveedor", Lit(cuenta));
+        campos.AgregaLiteral(u"CuentaProveedor", cuenta);
 
     // G. stock reason
     if (c.motivoGrilla)
@@ -992,17 +992,20 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
         return hasta(l.cantidadEscrita) - hasta(cantEscrita);
     };
-    campos.Agrega(u"PrecioVenta", esParte ? Num(parte(Cur(celda(14)))) : Num(celda(14)));
-    campos.Agrega(u"Importe_S_Iva", Num(celda(17)));
+    if (esParte)
+        campos.AgregaNumero(u"PrecioVenta", parte(Cur(celda(14))));
+    else
+        NumA(campos, u"PrecioVenta", celda(14));
+    NumA(campos, u"Importe_S_Iva", celda(17));
 
     // F. cost
     if (Cur(celda(38)) != Moneda(0))
-        campos.Agrega(u"Costo", Num(celda(38)));
+        NumA(campos, u"Costo", celda(38));
     else
-        campos.Agrega(u"Costo", Num(Cur(ArticuloDeCorrida(c, codigo).costo)));
+        campos.AgregaNumero(u"Costo", Cur(ArticuloDeCorrida(c, codigo).costo));
 
-    campos.Agrega(u"Impuestos", Num(parte(Cur(celda(40)) + Cur(celda(93)))));
-    campos.Agrega(u"DtoItem", Num(celda(11)));
+    campos.AgregaNumero(u"Impuestos", parte(Cur(celda(40)) + Cur(celda(93))));
+    NumA(campos, u"DtoItem", celda(11));
 
     // G. origin voucher
     if (c.tcOrigenGrilla)
@@ -1011,30 +1014,30 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         campos.Agrega(u"Tc_Origen", kNULL);
     } else {
         c.TcOrigen = SinApostrofos(c.TcOrigen);
-        campos.Agrega(u"Tc_Origen", Lit(c.TcOrigen));
+        campos.AgregaLiteral(u"Tc_Origen", c.TcOrigen);
     }
     if (c.cpteOrigenGrilla)
         c.ComprobanteOrigen = Lit(Trim(celda(34).mid(4, 13)));
     campos.Agrega(u"IdComprobante_Origen", c.ComprobanteOrigen);
 
-    campos.Agrega(u"Id_Origen", Num(celda(35)));
+    NumA(campos, u"Id_Origen", celda(35));
     // H. VAT
     if (Cur(celda(33)) == Moneda(0) && vb::CInt(Cur(celda(16)).aDouble()) != -1)
-        campos.Agrega(u"IVARI", Num(mPIVA));
+        campos.AgregaNumero(u"IVARI", Moneda::desdeDouble(mPIVA));
     else
-        campos.Agrega(u"IVARI", Num(celda(33)));
-    campos.Agrega(u"IVARNI", Num(celda(45)));
+        NumA(campos, u"IVARI", celda(33));
+    NumA(campos, u"IVARNI", celda(45));
     if (!EsNull(c.IdTecnico))
-        campos.Agrega(u"IdTecnico", Lit(Rellena(c.IdTecnico, 4)));
+        campos.AgregaLiteral(u"IdTecnico", Rellena(c.IdTecnico, 4));
     if (celda(8).isEmpty())
         g.setTextMatrix(f, 8, QStringLiteral("1"));
-    campos.Agrega(u"EQUIV_UDBASE", Num(celda(8)));
-    campos.Agrega(u"IDINSERT", Num(celda(80)));
-    campos.Agrega(u"IDCOMPULSA", Num(celda(81)));
-    campos.Agrega(u"Oferta", Num(celda(85)));
+    NumA(campos, u"EQUIV_UDBASE", celda(8));
+    NumA(campos, u"IDINSERT", celda(80));
+    NumA(campos, u"IDCOMPULSA", celda(81));
+    NumA(campos, u"Oferta", celda(85));
     campos.Agrega(u"IdVendedor", fijos.vendedor);
-    campos.Agrega(u"Importe_Ud", Num(celda(13)));
-    campos.Agrega(u"Ud_Pr", Lit(Rellena(celda(12), 4)));
+    NumA(campos, u"Importe_Ud", celda(13));
+    campos.AgregaLiteral(u"Ud_Pr", Rellena(celda(12), 4));
     if (c.unegocioLiteral.isNull() || c.unegocioDe != ModGlobal::gUNegocio) {
         c.unegocioDe = ModGlobal::gUNegocio;
         c.unegocioLiteral = UNegocioSQL();
@@ -1042,7 +1045,7 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.Agrega(u"UNEGOCIO", c.unegocioLiteral);
     campos.Agrega(u"ARTMONEDA", fijos.moneda);
     campos.Agrega(u"ARTCOTIZACION", fijos.cotizacion);
-    campos.Agrega(u"EnComodato", Num(celda(88)));
+    NumA(campos, u"EnComodato", celda(88));
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
         c.comodato = true;

@@ -225,6 +225,13 @@ Moneda Moneda::redondea(int decimales) const
 
 QString Moneda::aInvariante() const
 {
+    QString r;
+    agregaInvarianteA(r);
+    return r;
+}
+
+void Moneda::agregaInvarianteA(QString& destino) const
+{
     // Written digit by digit: amounts are formatted once per written row.
     const bool negativo = mCrudo < 0;
     const unsigned long long abs = negativo ? 0ULL - static_cast<unsigned long long>(mCrudo)
@@ -252,7 +259,7 @@ QString Moneda::aInvariante() const
     } while (entero != 0);
     if (negativo)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), fin - p);
+    destino.append(reinterpret_cast<const QChar*>(p), fin - p);
 }
 
 QString Moneda::aTexto() const

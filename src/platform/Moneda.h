@@ -41,6 +41,8 @@ public:
     QString aTexto() const;
     // With "." as decimal point, no trailing zeros ("12.5").
     QString aInvariante() const;
+    // The same, appended to destino (statements are built in place).
+    void agregaInvarianteA(QString& destino) const;
 
     Moneda operator-() const;
     Moneda& operator+=(Moneda otra);
