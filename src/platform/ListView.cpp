@@ -131,6 +131,36 @@ ListItem* ListView::ListItemsAdd(const QString& key, const QString& texto)
     return item;
 }
 
+void ListView::ListItemsAdd(QList<ListItem*>& items)
+{
+    if (items.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> arbol;
+    arbol.reserve(items.size());
+    for (ListItem* item : items) {
+        item->muestraCasilla(mCheckboxes);
+        arbol << item;
+    }
+    items.clear();
+    cambiaPorCodigo([&] { addTopLevelItems(arbol); });
+    if (mSorted)
+        ordena();
+}
+
+ListItem* TandaItems::Nuevo(const QString& key, const QString& texto)
+{
+    auto* item = new ListItem;
+    item->setKey(key);
+    item->QTreeWidgetItem::setText(0, texto);
+    mItems << item;
+    return item;
+}
+
+void TandaItems::Agrega()
+{
+    mLista.ListItemsAdd(mItems);
+}
+
 ListItem* ListView::ListItems(int indice) const
 {
     if (indice < 1 || indice > topLevelItemCount())

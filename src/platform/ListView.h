@@ -15,6 +15,27 @@
 
 #include "ListItem.h"
 
+class ListView;
+
+// Items of a long listing built apart from their list: their texts and ticks
+// raise nothing, and they join the list together on Agrega (or when the batch
+// ends), so the list shows every item built before each Agrega.
+class TandaItems {
+public:
+    explicit TandaItems(ListView& lista) : mLista(lista) {}
+    ~TandaItems() { Agrega(); }
+    TandaItems(const TandaItems&) = delete;
+    TandaItems& operator=(const TandaItems&) = delete;
+
+    ListItem* Nuevo(const QString& key = QString(), const QString& texto = QString());
+    int Pendientes() const { return int(mItems.size()); }
+    void Agrega();
+
+private:
+    ListView& mLista;
+    QList<ListItem*> mItems;
+};
+
 namespace lvw {
 enum OrdenLista : int { lvwAscending = 0, lvwDescending = 1 };
 }
@@ -31,6 +52,9 @@ public:
     ListItem* ListItemsKey(const QString& key) const;  // nullptr when no item has it
     void ListItemsRemove(int indice);
     void ListItemsClear();
+    // Items built apart (TandaItems) join the list at its end in one insertion,
+    // and a sorted list is sorted once: the same list as adding them one by one.
+    void ListItemsAdd(QList<ListItem*>& items);
 
     // --- ColumnHeaders ---
     int ColumnHeadersAdd(const QString& texto, int anchoTwips = 1440, const QString& key = QString(),

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/Utilidades.h"
+#include "reception/EstadoLineaOC.h"
 
 #include <QRegularExpression>
 
@@ -109,7 +110,8 @@ ConsultaOrdenesOC::LineasPorOrden::LineasPorOrden(AdoRecordset& Lineas)
         const QString id = Utilidades::NzTexto(Lineas.Valor(0)).trimmed();
         qint64 n = 0;
         LineasDeOrden& l = Numero(id, n) ? mPorNumero[n] : mPorTexto[id.toUpper()];
-        l.estados.append(Lineas.Valor(3));
+        if (!l.enColectora)
+            l.enColectora = EstadoLineaOC::EnColectora(Lineas.Valor(3));
         if (!l.pendiente)
             l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
         Lineas.MoveNext();

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+
 class AdoRecordset;
 class ListItem;
 class ListView;
@@ -17,6 +19,10 @@ public:
         colVencimiento = 6, colMotivo = 7, colConcepto = 8, colImporte = 9,
     };
 
+    // A long listing updates its progress notice (and lets events run) on its
+    // first order and then once every so many orders.
+    static constexpr int OrdenesPorAviso = 256;
+
     // Empties the list's columns and items and lays the ten columns out.
     static void ConfiguraColumnas(ListView& Lista);
     // Fills the item from the order row at the current position. Supplier
@@ -26,7 +32,10 @@ public:
     struct Vistos {
         QHash<QString, QString> motivos;
         QHash<QString, QString> razones;
-        QHash<const char*, int> columnas;   // of the listing's one recordset
+        // Where each column the item shows sits in the listing's one recordset
+        // (-1: not there), found on the first row.
+        std::array<int, 9> columnas{};
+        bool columnasHalladas = false;
         QHash<qint64, QString> fechas;      // dates as shown
         QHash<QString, QString> importes;   // amounts as shown
     };
