@@ -48,15 +48,22 @@ constexpr const char* NombreDato[nDatos] = {"TC",          "IdComprobante",   "C
 
 void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro, Vistos* vistos)
 {
-    const auto buscaUnaVez = [vistos](QHash<QString, QString> LayoutListaOC::Vistos::*cache, const QString& tabla,
-                                      const QString& valor, const QString& devuelto, const QString& clave) {
+    const auto unaVez = [](Vistos::Textos& t, const QString& texto, const auto& haz) {
+        if (t.hayUltimo && t.ultimo == texto)
+            return t.ultimoHecho;
+        auto it = t.hechos.constFind(texto);
+        if (it == t.hechos.constEnd())
+            it = t.hechos.insert(texto, haz());
+        t.ultimo = texto;
+        t.ultimoHecho = *it;
+        t.hayUltimo = true;
+        return t.ultimoHecho;
+    };
+    const auto buscaUnaVez = [vistos, &unaVez](Vistos::Textos Vistos::*cache, const QString& tabla,
+                                               const QString& valor, const QString& devuelto, const QString& clave) {
         if (!vistos)
             return Busca(tabla, valor, devuelto, clave);
-        QHash<QString, QString>& h = vistos->*cache;
-        auto it = h.constFind(valor);
-        if (it == h.constEnd())
-            it = h.insert(valor, Busca(tabla, valor, devuelto, clave));
-        return *it;
+        return unaVez(vistos->*cache, valor, [&] { return Busca(tabla, valor, devuelto, clave); });
     };
     // Within one listing the rows come from one recordset: each column is found by its name once.
     if (vistos && !vistos->columnasHalladas) {
@@ -81,17 +88,14 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
             hecha = vistos->fechas.insert(clave, Utilidades::NzTexto(v));
         return *hecha;
     };
-    const auto importe = [vistos](const QString& texto) {
+    const auto importe = [vistos, &unaVez](const QString& texto) {
         const auto formatea = [&texto] {
             return ModGlobal::FmtMoneda(texto, static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
                                         false);
         };
         if (!vistos)
             return formatea();
-        auto it = vistos->importes.constFind(texto);
-        if (it == vistos->importes.constEnd())
-            it = vistos->importes.insert(texto, formatea());
-        return *it;
+        return unaVez(vistos->importes, texto, formatea);
     };
     Item.setText(QString());
     Item.setSubItems(colTC, Campo(dTC));

@@ -30,14 +30,21 @@ public:
     // master's for the viewing mode and the collector list.
     // `Vistos`: the names already looked up in this listing (orders share them).
     struct Vistos {
-        QHash<QString, QString> motivos;
-        QHash<QString, QString> razones;
+        // Texts already worked out, by the text they come from; hashing a text
+        // costs more than comparing it with the last one, which neighbours often repeat.
+        struct Textos {
+            QHash<QString, QString> hechos;
+            QString ultimo, ultimoHecho;
+            bool hayUltimo = false;
+        };
+        Textos motivos;
+        Textos razones;
         // Where each column the item shows sits in the listing's one recordset
         // (-1: not there), found on the first row.
         std::array<int, 9> columnas{};
         bool columnasHalladas = false;
         QHash<qint64, QString> fechas;      // dates as shown
-        QHash<QString, QString> importes;   // amounts as shown
+        Textos importes;                    // amounts as shown
     };
     static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro,
                           Vistos* Vistos = nullptr);
