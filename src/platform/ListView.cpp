@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 [[noreturn]] void fueraDeRango()
 {
@@ -65,7 +67,7 @@ void ListView::setColumnasAnchas(const std::vector<int>& columnas)
 
 void ListView::pideAjuste()
 {
-    if (mAjustePedido || !isVisible())
+    if (mAjustePedido || mSinAjuste || !isVisible())
         return;
     mAjustePedido = true;
     QTimer::singleShot(0, this, [this] {
@@ -133,6 +135,11 @@ ListItem* ListView::ListItemsAdd(const QString& key, const QString& texto)
 
 void ListView::ListItemsAdd(QList<ListItem*>& items)
 {
+    agrega(items, true);
+}
+
+void ListView::agrega(QList<ListItem*>& items, bool midiendo)
+{
     if (items.isEmpty())
         return;
     QList<QTreeWidgetItem*> arbol;
@@ -142,6 +149,12 @@ void ListView::ListItemsAdd(QList<ListItem*>& items)
         arbol << item;
     }
     items.clear();
+    struct Restaura {
+        bool& valor;
+        const bool antes;
+        ~Restaura() { valor = antes; }
+    } restaura{mSinAjuste, mSinAjuste};
+    mSinAjuste = !midiendo;
     cambiaPorCodigo([&] { addTopLevelItems(arbol); });
     if (mSorted)
         ordena();
@@ -156,9 +169,24 @@ ListItem* TandaItems::Nuevo(const QString& key, const QString& texto)
     return item;
 }
 
+TandaItems::~TandaItems()
+{
+    Agrega();
+    if (mInserciones > 1)
+        mLista.pideAjuste();
+}
+
 void TandaItems::Agrega()
 {
-    mLista.ListItemsAdd(mItems);
+    if (mItems.isEmpty())
+        return;
+    mLista.agrega(mItems, mInserciones++ == 0);
+}
+
+void TandaItems::AgregaAlDoblar(int minimo)
+{
+    if (mItems.size() >= std::max(minimo, mLista.ListItemsCount()))
+        Agrega();
 }
 
 ListItem* ListView::ListItems(int indice) const

@@ -169,9 +169,11 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 db.CierraRecordset(lineas);
             }
         });
-        // A branch lists a hundred thousand orders: items join the list, the notice
-        // shows the order at hand and events run once every so many orders (the
-        // notice alone costs more than the order), so a stop still comes within milliseconds.
+        // A branch lists a hundred thousand orders: the notice shows the order at
+        // hand and events run once every so many orders (a notice costs more than
+        // an order), so a stop still comes within milliseconds; items are built
+        // apart and join the list when they double it (each insertion lays the
+        // shown list out again).
         TandaItems tanda(*LvwOC);
         int examinadas = 0;
         while (!dejar && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
@@ -219,13 +221,14 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 item->setChecked(!IdOrden.isEmpty() ? true : chkTodos->isChecked());
             });
             if (examinadas++ % LayoutListaOC::OrdenesPorAviso == 0) {
-                tanda.Agrega();
+                tanda.AgregaAlDoblar(LayoutListaOC::OrdenesPorAviso);
                 paso([&] {
                     detener = progreso.Actualiza(QStringLiteral("Cargando Información"),
                                                  QStringLiteral("Espere Por Favor"), id);
                 });
                 if (detener) {
                     // The items listed so far stay.
+                    tanda.Agrega();
                     progreso.Cierra();
                     mDetenido = true;
                     paso([&] { DetalleOn(true); });

@@ -251,3 +251,55 @@ TEST(ListView, EnUnaListaOrdenadaLasTandasDejanElMismoOrden)
                       : (QStringList{"01/c", "04/c", "07/b", "02/b", "06/b", "09/B", "03/a", "05/a", "08/A"}));
     }
 }
+
+// A shown list measures its columns after a tanda's first insertion and at its
+// end; the insertions between wait (each measure reads up to a thousand rows).
+TEST(ListView, UnaTandaMideLasColumnasAlEmpezarYAlTerminar)
+{
+    ListView lista;
+    configuraColumnas(lista);
+    lista.resize(1200, 300);
+    lista.show();
+    QApplication::processEvents();
+    const int disenado = lista.columnWidth(3);
+    const QString largo = QStringLiteral("Proveedor de nombre mucho más largo que su columna");
+    const auto cabe = [&](const QString& texto) {
+        return lista.fontMetrics().horizontalAdvance(texto) < lista.columnWidth(3);
+    };
+    ASSERT_FALSE(cabe(largo));
+    {
+        TandaItems tanda(lista);
+        tanda.Nuevo()->setSubItems(3, largo.left(30));
+        tanda.Agrega();
+        QApplication::processEvents();
+        EXPECT_GT(lista.columnWidth(3), disenado);
+        EXPECT_TRUE(cabe(largo.left(30)));
+        const int primero = lista.columnWidth(3);
+        tanda.Nuevo()->setSubItems(3, largo);
+        tanda.Agrega();
+        QApplication::processEvents();
+        EXPECT_EQ(lista.columnWidth(3), primero);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(cabe(largo));
+}
+
+TEST(ListView, AlDoblarUnaTandaSeSumaCuandoIgualaALaLista)
+{
+    ListView lista;
+    configuraColumnas(lista);
+    QSignalSpy inserciones(lista.model(), &QAbstractItemModel::rowsInserted);
+    QList<int> cuentas;
+    {
+        TandaItems tanda(lista);
+        for (int i = 1; i <= 11; ++i) {
+            tanda.Nuevo()->setSubItems(2, QString::number(i));
+            tanda.AgregaAlDoblar(2);
+            cuentas << lista.ListItemsCount();
+        }
+    }
+    EXPECT_EQ(cuentas, (QList<int>{0, 2, 2, 4, 4, 4, 4, 8, 8, 8, 8}));
+    EXPECT_EQ(lista.ListItemsCount(), 11);
+    EXPECT_EQ(inserciones.count(), 4);
+    EXPECT_EQ(lista.ListItems(11)->SubItems(2), QStringLiteral("11"));
+}

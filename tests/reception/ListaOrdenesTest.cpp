@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QLabel>
 #include <QTabBar>
@@ -486,13 +487,17 @@ TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
     EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
     op->olvida();
     const int eventos = op->eventosProcesados();
+    v.cmdCargar_Click();  // the list of a previous listing is emptied first
+    QSignalSpy inserciones(v.LvwOC->model(), &QAbstractItemModel::rowsInserted);
     v.cmdCargar_Click();
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 2);
+    // Items join the list when they double it: 257, then the last 257.
+    EXPECT_EQ(inserciones.count(), 2);
     QStringList mostradas;
     for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::ProgresoActualiza))
         mostradas << l.texto;
     const auto id = [](int i) { return QStringLiteral("0001%1X").arg(3000 + i, 8, 10, QLatin1Char('0')); };
-    EXPECT_EQ(mostradas, (QStringList{id(0), id(cada), id(2 * cada)}));
-    EXPECT_EQ(op->eventosProcesados() - eventos, 3);
+    EXPECT_EQ(mostradas, (QStringList{id(0), id(cada), id(2 * cada), id(0), id(cada), id(2 * cada)}));
+    EXPECT_EQ(op->eventosProcesados() - eventos, 6);
     EXPECT_FALSE(op->progresoAbierto());
 }
