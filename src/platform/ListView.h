@@ -59,8 +59,8 @@ public:
     ListItem* ListItemsKey(const QString& key) const;  // nullptr when no item has it
     void ListItemsRemove(int indice);
     void ListItemsClear();
-    // Items built apart (TandaItems) join the list at its end in one insertion,
-    // and a sorted list is sorted once: the same list as adding them one by one.
+    // Items built apart (TandaItems) join the list at its end in one insertion;
+    // a sorted list is then sorted once (stable: ties keep the order they came in).
     void ListItemsAdd(QList<ListItem*>& items);
 
     // --- ColumnHeaders ---
