@@ -185,21 +185,22 @@ TEST_F(ListaOrdenes, UnaOrdenTipeadaSeAgregaTildadaOSeTildaSiYaEstaba)
 TEST_F(ListaOrdenes, UnPedidoDeDetenerConservaLoListado)
 {
     // The notice is updated on the first order and then once every so many:
-    // the second update comes with order 1 + OrdenesPorAviso.
+    // the third update comes with order 1 + 2 x OrdenesPorAviso (the orders
+    // after the second update were not in the list yet).
     Frm_Velmora& v = abreSinOrdenes();
     constexpr int cada = LayoutListaOC::OrdenesPorAviso;
     EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
-    for (int i = 0; i < cada + 4; ++i) {
+    for (int i = 0; i < 2 * cada + 4; ++i) {
         const QString id = QStringLiteral("0001%1X").arg(600 + i, 8, 10, QLatin1Char('0'));
         orden(id);
         linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
     }
     EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
-    op->detenProgresoEnLlamada(2);
+    op->detenProgresoEnLlamada(3);
     v.cmdCargar_Click();
-    EXPECT_EQ(v.LvwOC->ListItemsCount(), cada + 1);
-    EXPECT_EQ(v.LvwOC->ListItems(cada + 1)->SubItems(LayoutListaOC::colNumero),
-              QStringLiteral("0001%1X").arg(600 + cada, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 1);
+    EXPECT_EQ(v.LvwOC->ListItems(2 * cada + 1)->SubItems(LayoutListaOC::colNumero),
+              QStringLiteral("0001%1X").arg(600 + 2 * cada, 8, 10, QLatin1Char('0')));
     EXPECT_TRUE(v.SSTab1->isTabEnabled(1));
     EXPECT_FALSE(op->progresoAbierto());
     EXPECT_TRUE(v.UtilMir1->Enabled());
