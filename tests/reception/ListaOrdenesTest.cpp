@@ -502,3 +502,34 @@ TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
     EXPECT_EQ(op->eventosProcesados() - eventos, 6);
     EXPECT_FALSE(op->progresoAbierto());
 }
+
+// The lines of many orders, in any order: each order's flags gather all its
+// lines, whether they come together or interleaved, its id in any letter case.
+TEST_F(ListaOrdenes, LasLineasDeVariasOrdenesSeAgrupanPorOrden)
+{
+    abreSinOrdenes();
+    EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS")));
+    linea(QStringLiteral("000100000500X"), 1, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("000100000501X"), 2, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("000100000500x"), 3, QStringLiteral("4"), QStringLiteral("3.5"));
+    linea(QStringLiteral("000100000501X"), 4, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("'EN COLECTORA|0001-X|1'"));
+    linea(QStringLiteral("000100000501X"), 5, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("OTRA-ORDEN"), 6, QStringLiteral("1"), QStringLiteral("0"));
+    linea(QStringLiteral("otra-orden"), 7, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("'en colectora|x'"));
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset lineas;
+    db.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                     "ORDER BY SECUENCIA"),
+                      lineas, &db.gCnn);
+    const ConsultaOrdenesOC::LineasPorOrden porOrden(lineas);
+    const auto flags = [&](const char* id) {
+        const ConsultaOrdenesOC::LineasDeOrden* l = porOrden.Busca(QString::fromLatin1(id));
+        return l ? QStringLiteral("%1%2").arg(l->pendiente ? "pendiente" : "recibida", l->enColectora ? "+colectora" : "")
+                 : QStringLiteral("sin lineas");
+    };
+    EXPECT_EQ(flags("000100000500X"), QStringLiteral("pendiente"));
+    EXPECT_EQ(flags("000100000500x "), QStringLiteral("pendiente"));
+    EXPECT_EQ(flags("000100000501X"), QStringLiteral("recibida+colectora"));
+    EXPECT_EQ(flags("Otra-Orden"), QStringLiteral("pendiente+colectora"));
+    EXPECT_EQ(flags("000100000502X"), QStringLiteral("sin lineas"));
+}
