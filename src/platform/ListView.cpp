@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 [[noreturn]] void fueraDeRango()
 {
@@ -65,7 +67,7 @@ void ListView::setColumnasAnchas(const std::vector<int>& columnas)
 
 void ListView::pideAjuste()
 {
-    if (mAjustePedido || !isVisible())
+    if (mAjustePedido || mSinAjuste || !isVisible())
         return;
     mAjustePedido = true;
     QTimer::singleShot(0, this, [this] {
@@ -129,6 +131,62 @@ ListItem* ListView::ListItemsAdd(const QString& key, const QString& texto)
     if (mSorted)
         ordena();
     return item;
+}
+
+void ListView::ListItemsAdd(QList<ListItem*>& items)
+{
+    agrega(items, true);
+}
+
+void ListView::agrega(QList<ListItem*>& items, bool midiendo)
+{
+    if (items.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> arbol;
+    arbol.reserve(items.size());
+    for (ListItem* item : items) {
+        item->muestraCasilla(mCheckboxes);
+        arbol << item;
+    }
+    items.clear();
+    struct Restaura {
+        bool& valor;
+        const bool antes;
+        ~Restaura() { valor = antes; }
+    } restaura{mSinAjuste, mSinAjuste};
+    mSinAjuste = !midiendo;
+    cambiaPorCodigo([&] { addTopLevelItems(arbol); });
+    if (mSorted)
+        ordena();
+}
+
+ListItem* TandaItems::Nuevo(const QString& key, const QString& texto)
+{
+    auto* item = new ListItem;
+    item->setKey(key);
+    item->QTreeWidgetItem::setText(0, texto);
+    mItems << item;
+    return item;
+}
+
+TandaItems::~TandaItems()
+{
+    Agrega();
+    if (mInserciones > 1)
+        mLista.pideAjuste();
+}
+
+void TandaItems::Agrega()
+{
+    if (mItems.isEmpty())
+        return;
+    mLista.agrega(mItems, mInserciones++ == 0);
+}
+
+void TandaItems::AgregaAlDoblar(int minimo)
+{
+    if (mItems.size() >= std::max(minimo, mLista.ListItemsCount()))
+        Agrega();
 }
 
 ListItem* ListView::ListItems(int indice) const

@@ -15,6 +15,34 @@
 
 #include "ListItem.h"
 
+class ListView;
+
+// Items of a long listing built apart from their list: their texts and ticks
+// raise nothing, and they join the list together on Agrega (or when the batch
+// ends), so the list shows every item built before each Agrega.
+// The widths (measured on up to a thousand rows per column) follow the first
+// insertion and the batch's end, not every insertion between.
+class TandaItems {
+public:
+    explicit TandaItems(ListView& lista) : mLista(lista) {}
+    ~TandaItems();
+    TandaItems(const TandaItems&) = delete;
+    TandaItems& operator=(const TandaItems&) = delete;
+
+    ListItem* Nuevo(const QString& key = QString(), const QString& texto = QString());
+    int Pendientes() const { return int(mItems.size()); }
+    void Agrega();
+    // Agrega once the batch holds at least Minimo items and as many as the list:
+    // a shown list lays every row out again after each insertion, so a long
+    // listing inserts a few times only (the list doubles each time).
+    void AgregaAlDoblar(int Minimo);
+
+private:
+    ListView& mLista;
+    QList<ListItem*> mItems;
+    int mInserciones = 0;
+};
+
 namespace lvw {
 enum OrdenLista : int { lvwAscending = 0, lvwDescending = 1 };
 }
@@ -31,6 +59,9 @@ public:
     ListItem* ListItemsKey(const QString& key) const;  // nullptr when no item has it
     void ListItemsRemove(int indice);
     void ListItemsClear();
+    // Items built apart (TandaItems) join the list at its end in one insertion;
+    // a sorted list is then sorted once (stable: ties keep the order they came in).
+    void ListItemsAdd(QList<ListItem*>& items);
 
     // --- ColumnHeaders ---
     int ColumnHeadersAdd(const QString& texto, int anchoTwips = 1440, const QString& key = QString(),
@@ -75,6 +106,9 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    friend class TandaItems;
+    void agrega(QList<ListItem*>& items, bool midiendo);
+
     struct Columna {
         QString texto;
         QString key;
@@ -95,4 +129,5 @@ private:
     int mPorCodigo = 0;
     std::vector<int> mAnchas;
     bool mAjustePedido = false;
+    bool mSinAjuste = false;
 };

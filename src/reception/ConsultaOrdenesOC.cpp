@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/Utilidades.h"
+#include "reception/EstadoLineaOC.h"
 
 #include <QRegularExpression>
 
@@ -105,11 +106,20 @@ bool ConsultaOrdenesOC::LineasPorOrden::Numero(const QString& id, qint64& n)
 ConsultaOrdenesOC::LineasPorOrden::LineasPorOrden(AdoRecordset& Lineas)
 {
     mPorNumero.reserve(static_cast<qsizetype>(std::max<long long>(0, Lineas.RecordCount())));
+    // An order's lines mostly come one after another: the same id finds the same entry.
+    QString anterior;
+    LineasDeOrden* deLaAnterior = nullptr;
     while (!Lineas.EOF_()) {
-        const QString id = Utilidades::NzTexto(Lineas.Valor(0)).trimmed();
-        qint64 n = 0;
-        LineasDeOrden& l = Numero(id, n) ? mPorNumero[n] : mPorTexto[id.toUpper()];
-        l.estados.append(Lineas.Valor(3));
+        const QString crudo = Utilidades::NzTexto(Lineas.Valor(0));
+        if (!deLaAnterior || crudo != anterior) {
+            const QString id = crudo.trimmed();
+            qint64 n = 0;
+            deLaAnterior = Numero(id, n) ? &mPorNumero[n] : &mPorTexto[id.toUpper()];
+            anterior = crudo;
+        }
+        LineasDeOrden& l = *deLaAnterior;
+        if (!l.enColectora)
+            l.enColectora = EstadoLineaOC::EnColectora(Lineas.Valor(3));
         if (!l.pendiente)
             l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
         Lineas.MoveNext();

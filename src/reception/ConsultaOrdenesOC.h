@@ -53,9 +53,11 @@ public:
     // Walks the lines from the current row until one is pending.
     static bool HayLineaPendiente(AdoRecordset& Lineas);
     // The lines of many orders (IDCOMPROBANTE, CANTIDAD, RECEPCIONADO,
-    // CONTROLADOPOR), grouped by order, letter case and blanks around the id aside.
+    // CONTROLADOPOR), grouped by order, letter case and blanks around the id
+    // aside. Of each order only what the list asks is kept: a hundred
+    // thousand orders must not hold their lines.
     struct LineasDeOrden {
-        QList<QVariant> estados;   // CONTROLADOPOR of every line
+        bool enColectora = false;  // some line is held in the collector
         bool pendiente = false;    // some line is pending
     };
     class LineasPorOrden {

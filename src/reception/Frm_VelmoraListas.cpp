@@ -169,6 +169,13 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 db.CierraRecordset(lineas);
             }
         });
+        // A branch lists a hundred thousand orders: the notice shows the order at
+        // hand and events run once every so many orders (a notice costs more than
+        // an order), so a stop still comes within milliseconds; items are built
+        // apart and join the list when they double it (each insertion lays the
+        // shown list out again).
+        TandaItems tanda(*LvwOC);
+        int examinadas = 0;
         while (!dejar && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
             AdoRecordset lineas;
             QString id;
@@ -190,14 +197,17 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 } else if (lineas.State() != ado::adStateOpen || lineas.EOF_()) {
                     return;
                 }
-                if (EstadoLineaOC::AlgunaEnColectora(deTodas ? deTodas->estados
-                                                             : ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                if (deTodas ? deTodas->enColectora
+                            : EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
                     if (!lblTab1->text().contains(QStringLiteral("Con registros en colectora"), Qt::CaseInsensitive))
                         lblTab1->setText(lblTab1->text() + QStringLiteral(" (Con registros en Colectora)"));
                     return;
                 }
-                if (!IdOrden.isEmpty() && MarcaOrdenEnLista(id))
-                    return;
+                if (!IdOrden.isEmpty()) {
+                    tanda.Agrega();
+                    if (MarcaOrdenEnLista(id))
+                        return;
+                }
                 if (deTodas) {
                     if (!deTodas->pendiente)
                         return;
@@ -206,26 +216,31 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                     if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
                         return;
                 }
-                ListItem* item = LvwOC->ListItemsAdd();
+                ListItem* item = tanda.Nuevo();
                 LayoutListaOC::LlenaItem(*item, ordenes, false, &vistos);
                 item->setChecked(!IdOrden.isEmpty() ? true : chkTodos->isChecked());
             });
-            paso([&] {
-                detener = progreso.Actualiza(QStringLiteral("Cargando Información"), QStringLiteral("Espere Por Favor"),
-                                             id);
-            });
-            if (detener) {
-                // The items listed so far stay.
-                progreso.Cierra();
-                mDetenido = true;
-                paso([&] { DetalleOn(true); });
-                return;
+            if (examinadas++ % LayoutListaOC::OrdenesPorAviso == 0) {
+                tanda.AgregaAlDoblar(LayoutListaOC::OrdenesPorAviso);
+                paso([&] {
+                    detener = progreso.Actualiza(QStringLiteral("Cargando Información"),
+                                                 QStringLiteral("Espere Por Favor"), id);
+                });
+                if (detener) {
+                    // The items listed so far stay.
+                    tanda.Agrega();
+                    progreso.Cierra();
+                    mDetenido = true;
+                    paso([&] { DetalleOn(true); });
+                    return;
+                }
+                paso([&] { op.ProcesaEventos(); });
             }
-            paso([&] { op.ProcesaEventos(); });
             if (!hayLineasDeTodas)
                 paso([&] { db.CierraRecordset(lineas); });
             paso([&] { ordenes.MoveNext(); });
         }
+        tanda.Agrega();
         if (dejar)
             return abandona();
         paso([&] {

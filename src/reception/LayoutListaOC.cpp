@@ -39,28 +39,45 @@ void LayoutListaOC::ConfiguraColumnas(ListView& Lista)
     Lista.ColumnHeadersAdd(QStringLiteral("Importe"), 2000);
 }
 
+namespace {
+// The order row's columns the item shows.
+enum Dato { dTC, dNumero, dCuenta, dNombre, dFecha, dVencimiento, dMotivo, dConcepto, dImporte, nDatos };
+constexpr const char* NombreDato[nDatos] = {"TC",          "IdComprobante",   "Cuenta",      "Nombre", "Fecha",
+                                            "Vencimiento", "idmotivocpravta", "comentarios", "Importe"};
+} // namespace
+
 void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro, Vistos* vistos)
 {
-    const auto buscaUnaVez = [vistos](QHash<QString, QString> LayoutListaOC::Vistos::*cache, const QString& tabla,
-                                      const QString& valor, const QString& devuelto, const QString& clave) {
+    const auto unaVez = [](Vistos::Textos& t, const QString& texto, const auto& haz) {
+        if (t.hayUltimo && t.ultimo == texto)
+            return t.ultimoHecho;
+        auto it = t.hechos.constFind(texto);
+        if (it == t.hechos.constEnd())
+            it = t.hechos.insert(texto, haz());
+        t.ultimo = texto;
+        t.ultimoHecho = *it;
+        t.hayUltimo = true;
+        return t.ultimoHecho;
+    };
+    const auto buscaUnaVez = [vistos, &unaVez](Vistos::Textos Vistos::*cache, const QString& tabla,
+                                               const QString& valor, const QString& devuelto, const QString& clave) {
         if (!vistos)
             return Busca(tabla, valor, devuelto, clave);
-        QHash<QString, QString>& h = vistos->*cache;
-        auto it = h.constFind(valor);
-        if (it == h.constEnd())
-            it = h.insert(valor, Busca(tabla, valor, devuelto, clave));
-        return *it;
+        return unaVez(vistos->*cache, valor, [&] { return Busca(tabla, valor, devuelto, clave); });
     };
     // Within one listing the rows come from one recordset: each column is found by its name once.
-    const auto Campo = [vistos](const AdoRecordset& rs, const char* nombre) {
-        if (!vistos)
-            return ::Campo(rs, nombre);
-        auto it = vistos->columnas.constFind(nombre);
-        if (it == vistos->columnas.constEnd())
-            it = vistos->columnas.insert(nombre, rs.Fields().IndiceDe(QString::fromLatin1(nombre)));
-        if (*it < 0)
-            return ::Campo(rs, nombre);
-        const QVariant v = rs.Valor(*it);
+    if (vistos && !vistos->columnasHalladas) {
+        const AdoFields campos = Orden.Fields();
+        for (int d = 0; d < nDatos; ++d)
+            vistos->columnas[d] = campos.IndiceDe(QString::fromLatin1(NombreDato[d]));
+        vistos->columnasHalladas = true;
+    }
+    const auto Campo = [vistos, &Orden](Dato d) {
+        if (!vistos || vistos->columnas[d] < 0)
+            return ::Campo(Orden, NombreDato[d]);
+        const QVariant v = Orden.Valor(vistos->columnas[d]);
+        if (v.typeId() == QMetaType::QString)
+            return v.toString();
         if (v.typeId() != QMetaType::QDateTime)
             return Utilidades::NzTexto(v);
         // Orders share their dates: each one is written once per listing.
@@ -71,32 +88,28 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
             hecha = vistos->fechas.insert(clave, Utilidades::NzTexto(v));
         return *hecha;
     };
-    const auto importe = [vistos](const QString& texto) {
+    const auto importe = [vistos, &unaVez](const QString& texto) {
         const auto formatea = [&texto] {
             return ModGlobal::FmtMoneda(texto, static_cast<int>(Utilidades::ALong(ModGlobal::gCantidadDecimales)),
                                         false);
         };
         if (!vistos)
             return formatea();
-        auto it = vistos->importes.constFind(texto);
-        if (it == vistos->importes.constEnd())
-            it = vistos->importes.insert(texto, formatea());
-        return *it;
+        return unaVez(vistos->importes, texto, formatea);
     };
     Item.setText(QString());
-    Item.setSubItems(colTC, Campo(Orden, "TC"));
-    Item.setSubItems(colNumero, Campo(Orden, "IdComprobante"));
-    const QString cuenta = Campo(Orden, "Cuenta");
+    Item.setSubItems(colTC, Campo(dTC));
+    Item.setSubItems(colNumero, Campo(dNumero));
+    const QString cuenta = Campo(dCuenta);
     Item.setSubItems(colProveedor, cuenta);
     Item.setSubItems(colRazonSocial, RazonSocialDelMaestro
                                          ? buscaUnaVez(&Vistos::razones, QStringLiteral("VT_PROVEEDORES"), cuenta,
                                                        QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"))
-                                         : Campo(Orden, "Nombre"));
-    Item.setSubItems(colFecha, Campo(Orden, "Fecha"));
-    Item.setSubItems(colVencimiento, Campo(Orden, "Vencimiento"));
-    Item.setSubItems(colMotivo, buscaUnaVez(&Vistos::motivos, QStringLiteral("V_TA_MOTIVOCPRA"),
-                                            Campo(Orden, "idmotivocpravta"), QStringLiteral("DESCRIPCION"),
-                                            QStringLiteral("IDMOTIVOCPRA")));
-    Item.setSubItems(colConcepto, Campo(Orden, "comentarios"));
-    Item.setSubItems(colImporte, importe(Campo(Orden, "Importe")));
+                                         : Campo(dNombre));
+    Item.setSubItems(colFecha, Campo(dFecha));
+    Item.setSubItems(colVencimiento, Campo(dVencimiento));
+    Item.setSubItems(colMotivo, buscaUnaVez(&Vistos::motivos, QStringLiteral("V_TA_MOTIVOCPRA"), Campo(dMotivo),
+                                            QStringLiteral("DESCRIPCION"), QStringLiteral("IDMOTIVOCPRA")));
+    Item.setSubItems(colConcepto, Campo(dConcepto));
+    Item.setSubItems(colImporte, importe(Campo(dImporte)));
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+
 class AdoRecordset;
 class ListItem;
 class ListView;
@@ -17,6 +19,10 @@ public:
         colVencimiento = 6, colMotivo = 7, colConcepto = 8, colImporte = 9,
     };
 
+    // A long listing updates its progress notice (and lets events run) on its
+    // first order and then once every so many orders.
+    static constexpr int OrdenesPorAviso = 256;
+
     // Empties the list's columns and items and lays the ten columns out.
     static void ConfiguraColumnas(ListView& Lista);
     // Fills the item from the order row at the current position. Supplier
@@ -24,11 +30,21 @@ public:
     // master's for the viewing mode and the collector list.
     // `Vistos`: the names already looked up in this listing (orders share them).
     struct Vistos {
-        QHash<QString, QString> motivos;
-        QHash<QString, QString> razones;
-        QHash<const char*, int> columnas;   // of the listing's one recordset
+        // Texts already worked out, by the text they come from; hashing a text
+        // costs more than comparing it with the last one, which neighbours often repeat.
+        struct Textos {
+            QHash<QString, QString> hechos;
+            QString ultimo, ultimoHecho;
+            bool hayUltimo = false;
+        };
+        Textos motivos;
+        Textos razones;
+        // Where each column the item shows sits in the listing's one recordset
+        // (-1: not there), found on the first row.
+        std::array<int, 9> columnas{};
+        bool columnasHalladas = false;
         QHash<qint64, QString> fechas;      // dates as shown
-        QHash<QString, QString> importes;   // amounts as shown
+        Textos importes;                    // amounts as shown
     };
     static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro,
                           Vistos* Vistos = nullptr);

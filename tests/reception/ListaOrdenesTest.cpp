@@ -9,12 +9,16 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "platform/AdoInterno.h"
+#include "platform/AdoRecordset.h"
+#include "reception/ConsultaOrdenesOC.h"
+#include "reception/EstadoLineaOC.h"
 #include "startup/ModGlobal.h"
 
 #include <sqlite3.h>
@@ -26,6 +30,20 @@ QStringList Numeros(const ListView* l)
     for (int i = 1; i <= l->ListItemsCount(); ++i)
         n << l->ListItems(i)->SubItems(LayoutListaOC::colNumero);
     return n;
+}
+// Every item as the operator sees it: its ten texts and its tick, one line each.
+std::vector<std::string> Filas(const ListView* l)
+{
+    std::vector<std::string> filas;
+    for (int i = 1; i <= l->ListItemsCount(); ++i) {
+        const ListItem* item = l->ListItems(i);
+        QStringList f{item->Text()};
+        for (int c = 1; c < l->ColumnHeadersCount(); ++c)
+            f << item->SubItems(c);
+        f << (item->Checked() ? QStringLiteral("tildada") : QStringLiteral("sin tilde"));
+        filas.push_back(f.join(QStringLiteral(" | ")).toStdString());
+    }
+    return filas;
 }
 } // namespace
 
@@ -166,15 +184,23 @@ TEST_F(ListaOrdenes, UnaOrdenTipeadaSeAgregaTildadaOSeTildaSiYaEstaba)
 
 TEST_F(ListaOrdenes, UnPedidoDeDetenerConservaLoListado)
 {
+    // The notice is updated on the first order and then once every so many:
+    // the third update comes with order 1 + 2 x OrdenesPorAviso (the orders
+    // after the second update were not in the list yet).
     Frm_Velmora& v = abreSinOrdenes();
-    for (int i = 60; i < 64; ++i) {
-        const QString id = QStringLiteral("0001000000%1X").arg(i);
+    constexpr int cada = LayoutListaOC::OrdenesPorAviso;
+    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+    for (int i = 0; i < 2 * cada + 4; ++i) {
+        const QString id = QStringLiteral("0001%1X").arg(600 + i, 8, 10, QLatin1Char('0'));
         orden(id);
         linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
     }
-    op->detenProgresoEnLlamada(2);
+    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+    op->detenProgresoEnLlamada(3);
     v.cmdCargar_Click();
-    EXPECT_EQ(v.LvwOC->ListItemsCount(), 2);
+    EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 1);
+    EXPECT_EQ(v.LvwOC->ListItems(2 * cada + 1)->SubItems(LayoutListaOC::colNumero),
+              QStringLiteral("0001%1X").arg(600 + 2 * cada, 8, 10, QLatin1Char('0')));
     EXPECT_TRUE(v.SSTab1->isTabEnabled(1));
     EXPECT_FALSE(op->progresoAbierto());
     EXPECT_TRUE(v.UtilMir1->Enabled());
@@ -340,4 +366,170 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalNoLeeOrdenPorOrden)
     };
     const int pocas = sentencias(4);
     EXPECT_EQ(sentencias(40), pocas);
+}
+
+// The branch's listing against the plain road: every candidate's lines read on
+// their own, every item added to the list at once and filled with nothing
+// looked up in advance; with more orders than one batch, and sorted.
+TEST_F(ListaOrdenes, LaListaDeUnaSucursalEsLaMismaQueOrdenPorOrden)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    const int ordenes = LayoutListaOC::OrdenesPorAviso + 60;
+    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+    for (int i = 0; i < ordenes; ++i) {
+        const QString id = QStringLiteral("0001%1X").arg(2000 + i, 8, 10, QLatin1Char('0'));
+        const QString motivo = i % 4 == 0 ? QStringLiteral("'OBR '") : i % 4 == 1 ? QStringLiteral("'IMP '")
+                             : i % 4 == 2 ? QStringLiteral("'REP '") : QStringLiteral("NULL");
+        orden(id, i % 3 ? QStringLiteral("PRV001") : QStringLiteral("PRV002"),
+              QStringLiteral("NOMBRE = 'Razón %1', FECHA = '2026-%2-%3 %4:15:00', VENCIMIENTO = %5, "
+                             "IMPORTE = %6, IDMOTIVOCPRAVTA = %7, COMENTARIOS = %8")
+                  .arg(i % 5)
+                  .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                  .arg(i % 3 ? QStringLiteral("00") : QStringLiteral("10"))
+                  .arg(i % 6 ? QStringLiteral("'2026-12-%1 00:00:00'").arg(1 + i % 20, 2, 10, QLatin1Char('0'))
+                             : QStringLiteral("NULL"))
+                  .arg(i % 7 ? QString::number(1000 + i * 37.25, 'f', 2) : QStringLiteral("0"))
+                  .arg(motivo)
+                  .arg(i % 9 ? QStringLiteral("'Concepto %1'").arg(i) : QStringLiteral("NULL")));
+        switch (i % 6) {
+        case 0:  // one line pending of two
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("4"));
+            linea(id, 2, QStringLiteral("6"), QStringLiteral("5.9999"));
+            break;
+        case 1:  // received in full
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("4"));
+            break;
+        case 2:  // a line in the collector
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"));
+            linea(id, 2, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("'En Colectora|0001-X|1'"));
+            break;
+        case 3:  // no lines
+            break;
+        case 4:  // Null quantities, then a received line and a pending one
+            linea(id, 1, QStringLiteral("NULL"), QStringLiteral("NULL"));
+            linea(id, 2, QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("'RECEPCIONADO|000100000009X'"));
+            linea(id, 3, QStringLiteral("2"), QStringLiteral("NULL"));
+            break;
+        default:  // over-received
+            linea(id, 1, QStringLiteral("3"), QStringLiteral("5"));
+            break;
+        }
+    }
+    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+
+    const auto ordenAOrden = [&] {
+        DB_Dll& db = ModGlobal::gDB();
+        ConsultaOrdenesOC::Filtro f;
+        f.Sucursal = QStringLiteral("0001");
+        f.Letra = QStringLiteral("X");
+        f.FiltrarDeposito = v.chkFiltroDep->isChecked();
+        f.Deposito = QStringLiteral("1");
+        f.FechaServidor = ModGlobal::FechaServidor();
+        ListView lista;
+        lista.setCheckboxes(true);
+        LayoutListaOC::ConfiguraColumnas(lista);
+        AdoRecordset candidatas;
+        db.AbrirRecordset(ConsultaOrdenesOC::SentenciaCandidatas(f), candidatas, &db.gCnn);
+        for (; !candidatas.EOF_(); candidatas.MoveNext()) {
+            AdoRecordset lineas;
+            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(QStringLiteral("OC"),
+                                                                 candidatas.Valor(QStringLiteral("IDCOMPROBANTE")).toString()),
+                              lineas, &db.gCnn);
+            if (lineas.EOF_() || EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas)))
+                continue;
+            lineas.MoveFirst();
+            if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
+                continue;
+            ListItem* item = lista.ListItemsAdd();
+            LayoutListaOC::LlenaItem(*item, candidatas, false);
+            item->setChecked(false);
+        }
+        // Every item in its place once its texts are there.
+        lista.setSortKey(v.LvwOC->SortKey());
+        lista.setSortOrder(v.LvwOC->SortOrder());
+        lista.setSorted(v.LvwOC->Sorted());
+        return Filas(&lista);
+    };
+
+    v.cmdCargar_Click();
+    const std::vector<std::string> esperadas = ordenAOrden();
+    int pendientes = 0;
+    for (int i = 0; i < ordenes; ++i)
+        pendientes += i % 6 == 0 || i % 6 == 4;
+    ASSERT_EQ(int(esperadas.size()), pendientes);
+    EXPECT_EQ(Filas(v.LvwOC), esperadas);
+    EXPECT_EQ(v.lblTab1->text().count(QStringLiteral("Con registros en Colectora")), 1);
+
+    // Sorted by the amount's text descending, then by date ascending: every item,
+    // the last one too, in its place, ties in the order they came in.
+    v.LvwOC_ColumnClick(LayoutListaOC::colImporte + 1);
+    v.cmdCargar_Click();
+    ASSERT_EQ(v.LvwOC->SortOrder(), lvw::lvwDescending);
+    EXPECT_EQ(Filas(v.LvwOC), ordenAOrden());
+    v.LvwOC_ColumnClick(LayoutListaOC::colFecha + 1);
+    v.cmdCargar_Click();
+    ASSERT_EQ(v.LvwOC->SortOrder(), lvw::lvwAscending);
+    EXPECT_EQ(Filas(v.LvwOC), ordenAOrden());
+}
+
+// The progress notice costs more than an order: a long listing updates it (and
+// lets events run) on its first order and then once every so many orders.
+TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    constexpr int cada = LayoutListaOC::OrdenesPorAviso;
+    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+    for (int i = 0; i < 2 * cada + 2; ++i) {
+        const QString id = QStringLiteral("0001%1X").arg(3000 + i, 8, 10, QLatin1Char('0'));
+        orden(id);
+        linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
+    }
+    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+    op->olvida();
+    const int eventos = op->eventosProcesados();
+    v.cmdCargar_Click();  // the list of a previous listing is emptied first
+    QSignalSpy inserciones(v.LvwOC->model(), &QAbstractItemModel::rowsInserted);
+    v.cmdCargar_Click();
+    EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 2);
+    // Items join the list when they double it: 257, then the last 257.
+    EXPECT_EQ(inserciones.count(), 2);
+    QStringList mostradas;
+    for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::ProgresoActualiza))
+        mostradas << l.texto;
+    const auto id = [](int i) { return QStringLiteral("0001%1X").arg(3000 + i, 8, 10, QLatin1Char('0')); };
+    EXPECT_EQ(mostradas, (QStringList{id(0), id(cada), id(2 * cada), id(0), id(cada), id(2 * cada)}));
+    EXPECT_EQ(op->eventosProcesados() - eventos, 6);
+    EXPECT_FALSE(op->progresoAbierto());
+}
+
+// The lines of many orders, in any order: each order's flags gather all its
+// lines, whether they come together or interleaved, its id in any letter case.
+TEST_F(ListaOrdenes, LasLineasDeVariasOrdenesSeAgrupanPorOrden)
+{
+    abreSinOrdenes();
+    EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS")));
+    linea(QStringLiteral("000100000500X"), 1, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("000100000501X"), 2, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("000100000500x"), 3, QStringLiteral("4"), QStringLiteral("3.5"));
+    linea(QStringLiteral("000100000501X"), 4, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("'EN COLECTORA|0001-X|1'"));
+    linea(QStringLiteral("000100000501X"), 5, QStringLiteral("4"), QStringLiteral("4"));
+    linea(QStringLiteral("OTRA-ORDEN"), 6, QStringLiteral("1"), QStringLiteral("0"));
+    linea(QStringLiteral("otra-orden"), 7, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("'en colectora|x'"));
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset lineas;
+    db.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                     "ORDER BY SECUENCIA"),
+                      lineas, &db.gCnn);
+    const ConsultaOrdenesOC::LineasPorOrden porOrden(lineas);
+    const auto flags = [&](const char* id) {
+        const ConsultaOrdenesOC::LineasDeOrden* l = porOrden.Busca(QString::fromLatin1(id));
+        return l ? QStringLiteral("%1%2").arg(l->pendiente ? "pendiente" : "recibida", l->enColectora ? "+colectora" : "")
+                 : QStringLiteral("sin lineas");
+    };
+    EXPECT_EQ(flags("000100000500X"), QStringLiteral("pendiente"));
+    EXPECT_EQ(flags("000100000500x "), QStringLiteral("pendiente"));
+    EXPECT_EQ(flags("000100000501X"), QStringLiteral("recibida+colectora"));
+    EXPECT_EQ(flags("Otra-Orden"), QStringLiteral("pendiente+colectora"));
+    EXPECT_EQ(flags("000100000502X"), QStringLiteral("sin lineas"));
 }
