@@ -9,6 +9,22 @@
 #include <QString>
 #include <QVarLengthArray>
 
+// Appends v quoted as a SQL text ('' for each quote).
+inline void AgregaCitado(QString& destino, QStringView v)
+{
+    destino += QLatin1Char('\'');
+    if (v.contains(QLatin1Char('\''))) {
+        for (const QChar ch : v) {
+            destino += ch;
+            if (ch == QLatin1Char('\''))
+                destino += ch;
+        }
+    } else {
+        destino += v;
+    }
+    destino += QLatin1Char('\'');
+}
+
 class CamposInsert {
 public:
     explicit CamposInsert(qsizetype reserva = 1024)
@@ -27,17 +43,7 @@ public:
     void AgregaLiteral(QStringView campo, QStringView valor)
     {
         Nombre(campo);
-        mValores += QLatin1Char('\'');
-        if (valor.contains(QLatin1Char('\''))) {
-            for (const QChar ch : valor) {
-                mValores += ch;
-                if (ch == QLatin1Char('\''))
-                    mValores += ch;
-            }
-        } else {
-            mValores += valor;
-        }
-        mValores += QLatin1Char('\'');
+        AgregaCitado(mValores, valor);
     }
     // An amount in the invariant form ("12.5"), written in place.
     void AgregaNumero(QStringView campo, Moneda valor)

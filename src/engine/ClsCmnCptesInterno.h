@@ -2,6 +2,7 @@
 // Small helpers shared by the files of the voucher engine: SQL literals,
 // fitted codes, conversions, settings, reads and the error protocol.
 #include "data/DB_Dll.h"
+#include "engine/CamposInsert.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ConfiguracionRegional.h"
 #include "platform/ErrVB.h"
@@ -26,17 +27,7 @@ inline QString Lit(const QString& v)
 {
     QString r;
     r.reserve(v.size() + 2);
-    r += QLatin1Char('\'');
-    if (v.contains(QLatin1Char('\''))) {
-        for (const QChar ch : v) {
-            r += ch;
-            if (ch == QLatin1Char('\''))
-                r += ch;
-        }
-    } else {
-        r += v;
-    }
-    r += QLatin1Char('\'');
+    AgregaCitado(r, v);
     return r;
 }
 inline QString Num(const QString& v) { return DB_Dll::SQLValue(v, QStringLiteral("@")); }
@@ -115,7 +106,6 @@ QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
 } // namespace motor
 
 // ---- state of one posting run ----
-#include "engine/CamposInsert.h"
 #include "engine/ClsCmnCptes.h"
 
 #include <QHash>

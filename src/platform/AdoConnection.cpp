@@ -782,75 +782,6 @@ bool FormaDeInsert(const QByteArray& sql, QByteArray& forma, QList<Literal>& val
     return enValores && !valores.isEmpty();
 }
 
-// "UPDATE …" with its quoted texts turned into "?" and listed in order (the
-// table's name comes before any of them). False for anything else (several
-// statements, comments, parameters, a text right after AS): those are
-// prepared as written.
-bool FormaDeActualizacion(const QByteArray& sql, QByteArray& forma, QList<QByteArray>& textos)
-{
-    const char* p = sql.constData();
-    const int n = sql.size();
-    int i = 0;
-    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
-        ++i;
-    if (n - i < 7 || qstrnicmp(p + i, "UPDATE", 6) != 0 || esIdent(p[i + 6]))
-        return false;
-    forma.clear();
-    forma.reserve(n);
-    textos.clear();
-    bool trasAs = false;
-    int tramo = 0;
-    while (i < n) {
-        const char ch = p[i];
-        if (ch == '\'') {
-            bool doble = false;
-            const int k = CierreDeTexto(p, i, n, doble);
-            if (k < 0 || trasAs)
-                return false;
-            QByteArray t(p + i + 1, k - i - 1);
-            if (doble)
-                t.replace("''", "'");
-            forma.append(p + tramo, i - tramo);
-            forma += '?';
-            tramo = k + 1;
-            textos << t;
-            i = k + 1;
-            continue;
-        }
-        if (ch == '"' || ch == '[' || ch == '`') {
-            const int k = CierreDeNombre(p, i, n);
-            if (k < 0)
-                return false;
-            i = k + 1;
-            trasAs = false;
-            continue;
-        }
-        if (NoPreparable(p, i, n))
-            return false;
-        if (ch == ';') {
-            if (!SoloBlancos(p, i + 1, n))
-                return false;
-            forma.append(p + tramo, i - tramo);
-            tramo = n;
-            break;
-        }
-        if (esIdent(ch)) {
-            int k = i;
-            while (k < n && esIdent(p[k]))
-                ++k;
-            trasAs = k - i == 2 && qstrnicmp(p + i, "AS", 2) == 0;
-            i = k;
-            continue;
-        }
-        if (!(ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'))
-            trasAs = false;
-        ++i;
-    }
-    if (tramo < n)
-        forma.append(p + tramo, n - tramo);
-    return !textos.isEmpty();
-}
-
 // "SELECT … FROM …" with the quoted texts after its first FROM (outside
 // parentheses) turned into "?" and listed in order. False for anything else
 // (several statements, comments, parameters, a text right after AS): those
@@ -872,14 +803,16 @@ struct TextosDeConsulta {
     }
 };
 
-bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta& textos)
+// With esConsulta false, the same for "UPDATE …": all its quoted texts (the
+// table's name comes before any of them); false when it has none.
+bool FormaConTextos(const QByteArray& sql, QByteArray& forma, TextosDeConsulta& textos, bool esConsulta)
 {
     const char* p = sql.constData();
     const int n = sql.size();
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
         ++i;
-    if (n - i < 7 || qstrnicmp(p + i, "SELECT", 6) != 0 || esIdent(p[i + 6]))
+    if (n - i < 7 || qstrnicmp(p + i, esConsulta ? "SELECT" : "UPDATE", 6) != 0 || esIdent(p[i + 6]))
         return false;
     // The shape is never longer than the text (a quoted text becomes one "?"): written
     // straight into room taken at once.
@@ -893,7 +826,7 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
     textos.vistas.clear();
     textos.propios.clear();
     int nivel = 0;
-    bool desdeFrom = false;
+    bool desdeFrom = !esConsulta;   // where texts are bound from
     bool trasAs = false;
     int tramo = 0;
     while (i < n) {
@@ -957,7 +890,12 @@ bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta&
     if (tramo < n)
         copia(tramo, n);
     forma.truncate(largo);
-    return desdeFrom;
+    return esConsulta ? desdeFrom : textos.size() > 0;
+}
+
+bool FormaDeConsulta(const QByteArray& sql, QByteArray& forma, TextosDeConsulta& textos)
+{
+    return FormaConTextos(sql, forma, textos, true);
 }
 
 using Sentencia = SqliteDialect::Sentencia;
@@ -1182,29 +1120,55 @@ struct Corrida {
 
     // An INSERT of a known shape: bind its values to the statement prepared
     // for the shape. False: not such a statement, run it as written.
+    // The statement prepared for a command's shape (INSERT, UPDATE), kept on
+    // the connection; null when the shape does not prepare as one command
+    // without results taking exactly `parametros` values.
+    sqlite3_stmt* comandoPreparado(const QByteArray& forma, qsizetype parametros)
+    {
+        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
+        if (st)
+            return st;
+        const char* cola = nullptr;
+        if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
+            || !st || sqlite3_bind_parameter_count(st) != parametros || sqlite3_column_count(st) != 0
+            || (cola && *cola)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (c.preparadas.size() >= 64)
+            c.olvidaPreparadas();
+        c.preparadas.insert(forma, st);
+        return st;
+    }
+
+    // Runs a prepared command whose values are bound, and makes it ready for the next.
+    void correComando(sqlite3_stmt* st, QStringView original)
+    {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
+                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), original.toString());
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            sincroniza();
+            registra(e, esConstraint(e));
+            return;
+        }
+        afectadas += sqlite3_changes(c.lite);
+        huboDml = true;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+
     bool insertPreparado(const QByteArray& b, const Sentencia& s)
     {
         QByteArray forma;
         QList<Literal> valores;
         if (!FormaDeInsert(b, forma, valores))
             return false;
-        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
-        if (!st) {
-            const char* cola = nullptr;
-            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
-                || !st) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (sqlite3_bind_parameter_count(st) != valores.size() || sqlite3_column_count(st) != 0
-                || (cola && *cola)) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (c.preparadas.size() >= 64)
-                c.olvidaPreparadas();
-            c.preparadas.insert(forma, st);
-        }
+        sqlite3_stmt* st = comandoPreparado(forma, valores.size());
+        if (!st)
+            return false;
         for (int k = 0; k < valores.size(); ++k) {
             const Literal& v = valores.at(k);
             if (v.tipo == Literal::Texto)
@@ -1214,20 +1178,7 @@ struct Corrida {
             else
                 sqlite3_bind_double(st, k + 1, v.real);
         }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            sincroniza();
-            registra(e, esConstraint(e));
-            return true;
-        }
-        afectadas += sqlite3_changes(c.lite);
-        huboDml = true;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        correComando(st, s.original);
         return true;
     }
 
@@ -1236,19 +1187,9 @@ struct Corrida {
     // did not prepare; run the statement translated.
     bool insertRapido(const QByteArray& forma, const QList<ValorRapido>& valores, QStringView sentencia)
     {
-        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
-        if (!st) {
-            const char* cola = nullptr;
-            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
-                || !st || sqlite3_bind_parameter_count(st) != valores.size() || sqlite3_column_count(st) != 0
-                || (cola && *cola)) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (c.preparadas.size() >= 64)
-                c.olvidaPreparadas();
-            c.preparadas.insert(forma, st);
-        }
+        sqlite3_stmt* st = comandoPreparado(forma, valores.size());
+        if (!st)
+            return false;
         QString conComillas;
         for (int k = 0; k < valores.size(); ++k) {
             const ValorRapido& v = valores.at(k);
@@ -1271,20 +1212,7 @@ struct Corrida {
                 sqlite3_bind_double(st, k + 1, LeeReal(v.texto));
             }
         }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), sentencia.toString());
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            sincroniza();
-            registra(e, esConstraint(e));
-            return true;
-        }
-        afectadas += sqlite3_changes(c.lite);
-        huboDml = true;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        correComando(st, sentencia);
         return true;
     }
 
@@ -1375,42 +1303,16 @@ struct Corrida {
     bool actualizacionPreparada(const QByteArray& b, const Sentencia& s)
     {
         QByteArray forma;
-        QList<QByteArray> textos;
-        if (!FormaDeActualizacion(b, forma, textos))
+        TextosDeConsulta textos;
+        if (!FormaConTextos(b, forma, textos, false))
             return false;
-        sqlite3_stmt* st = c.preparadas.value(forma, nullptr);
-        if (!st) {
-            const char* cola = nullptr;
-            if (sqlite3_prepare_v2(c.lite, forma.constData(), static_cast<int>(forma.size()), &st, &cola) != SQLITE_OK
-                || !st) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (sqlite3_bind_parameter_count(st) != textos.size() || sqlite3_column_count(st) != 0
-                || (cola && *cola)) {
-                sqlite3_finalize(st);
-                return false;
-            }
-            if (c.preparadas.size() >= 64)
-                c.olvidaPreparadas();
-            c.preparadas.insert(forma, st);
-        }
+        sqlite3_stmt* st = comandoPreparado(forma, textos.size());
+        if (!st)
+            return false;
         for (int k = 0; k < textos.size(); ++k)
-            sqlite3_bind_text(st, k + 1, textos[k].constData(), static_cast<int>(textos[k].size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), s.original);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            sincroniza();
-            registra(e, esConstraint(e));
-            return true;
-        }
-        afectadas += sqlite3_changes(c.lite);
-        huboDml = true;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+            sqlite3_bind_text(st, k + 1, textos.vistas[k].data(), static_cast<int>(textos.vistas[k].size()),
+                              SQLITE_STATIC);
+        correComando(st, s.original);
         return true;
     }
 

@@ -9,20 +9,30 @@
 #include <optional>
 #include <random>
 
+namespace {
+
+// desdeDouble gives what the 15-digit text of v reads as, or overflows as that reading does.
+void ComoSusQuinceCifras(double v)
+{
+    std::optional<Moneda> porDigitos;
+    try {
+        porDigitos = Moneda::desdeInvariante(QString::number(v, 'g', 15));
+    } catch (const ErrVB&) {
+    }
+    if (!porDigitos) {
+        EXPECT_THROW(Moneda::desdeDouble(v), ErrVB) << v;
+        return;
+    }
+    EXPECT_EQ(Moneda::desdeDouble(v).crudo(), porDigitos->crudo()) << QString::number(v, 'g', 17).toStdString();
+}
+
+} // namespace
+
 TEST(MonedaDesdeDouble, EnterosComoSusDigitos)
 {
     for (double v : {0.0, -0.0, 1.0, -3.0, 10000.0, 123456789012345.0, 922337203685477.0, -922337203685477.0, 2.5,
                      0.1, -2.00005, 1e-5, 922337203685478.0, 999999999999999.0}) {
-        std::optional<Moneda> porDigitos;
-        try {
-            porDigitos = Moneda::desdeInvariante(QString::number(v, 'g', 15));
-        } catch (const ErrVB&) {
-        }
-        if (!porDigitos) {
-            EXPECT_THROW(Moneda::desdeDouble(v), ErrVB) << v;
-            continue;
-        }
-        EXPECT_EQ(Moneda::desdeDouble(v).crudo(), porDigitos->crudo()) << v;
+        ComoSusQuinceCifras(v);
     }
 }
 
@@ -42,15 +52,6 @@ TEST(MonedaDesdeDouble, RealesComoSusQuinceCifras)
         valores << d << std::round(d * escala) / escala << std::round(d * escala) / escala + 0.5 / escala;
     }
     for (double v : valores) {
-        std::optional<Moneda> porDigitos;
-        try {
-            porDigitos = Moneda::desdeInvariante(QString::number(v, 'g', 15));
-        } catch (const ErrVB&) {
-        }
-        if (!porDigitos) {
-            EXPECT_THROW(Moneda::desdeDouble(v), ErrVB) << v;
-            continue;
-        }
-        EXPECT_EQ(Moneda::desdeDouble(v).crudo(), porDigitos->crudo()) << QString::number(v, 'g', 17).toStdString();
+        ComoSusQuinceCifras(v);
     }
 }
