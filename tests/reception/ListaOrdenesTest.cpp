@@ -61,6 +61,17 @@ protected:
         escribe("IdDeposito", QStringLiteral("1"));
         return v;
     }
+    // Orders 0001<desde>X onwards, each with one line pending, in one transaction.
+    void ordenesDeUnaLinea(int desde, int cuantas)
+    {
+        EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+        for (int i = 0; i < cuantas; ++i) {
+            const QString id = QStringLiteral("0001%1X").arg(desde + i, 8, 10, QLatin1Char('0'));
+            orden(id);
+            linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
+        }
+        EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+    }
 };
 
 TEST_F(ListaOrdenes, UnaLineaConAlgoPendienteAlcanzaParaListarLaOrden)
@@ -189,13 +200,7 @@ TEST_F(ListaOrdenes, UnPedidoDeDetenerConservaLoListado)
     // after the second update were not in the list yet).
     Frm_Velmora& v = abreSinOrdenes();
     constexpr int cada = LayoutListaOC::OrdenesPorAviso;
-    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
-    for (int i = 0; i < 2 * cada + 4; ++i) {
-        const QString id = QStringLiteral("0001%1X").arg(600 + i, 8, 10, QLatin1Char('0'));
-        orden(id);
-        linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
-    }
-    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+    ordenesDeUnaLinea(600, 2 * cada + 4);
     op->detenProgresoEnLlamada(3);
     v.cmdCargar_Click();
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 1);
@@ -479,13 +484,7 @@ TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
 {
     Frm_Velmora& v = abreSinOrdenes();
     constexpr int cada = LayoutListaOC::OrdenesPorAviso;
-    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
-    for (int i = 0; i < 2 * cada + 2; ++i) {
-        const QString id = QStringLiteral("0001%1X").arg(3000 + i, 8, 10, QLatin1Char('0'));
-        orden(id);
-        linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
-    }
-    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+    ordenesDeUnaLinea(3000, 2 * cada + 2);
     op->olvida();
     const int eventos = op->eventosProcesados();
     v.cmdCargar_Click();  // the list of a previous listing is emptied first
