@@ -200,6 +200,38 @@ int vigilaTiempo(void* datos)
     return limite > 0 && QDeadlineTimer::current().deadline() > limite ? 1 : 0;
 }
 
+// While a command runs, CommandTimeout is watched (vigilaTiempo); none once it ends.
+struct LimiteDeOrden {
+    qint64& limite;
+    explicit LimiteDeOrden(AdoConnection::Impl& c) : limite(c.limiteMs)
+    {
+        limite = c.commandTimeout > 0 ? QDeadlineTimer::current().deadline() + c.commandTimeout * 1000LL : 0;
+    }
+    ~LimiteDeOrden() { limite = 0; }
+    LimiteDeOrden(const LimiteDeOrden&) = delete;
+    LimiteDeOrden& operator=(const LimiteDeOrden&) = delete;
+};
+
+// Results that share a prepared SELECT may outlive it: they see it finalized.
+void finalizaConsultas(QHash<QByteArray, std::shared_ptr<ConsultaPreparada>>& consultas)
+{
+    for (const auto& p : std::as_const(consultas)) {
+        sqlite3_finalize(p->st);
+        p->st = nullptr;
+        p->disposicion.reset();
+    }
+    consultas.clear();
+}
+
+// The first error a command left, thrown as ADO raises it.
+void lanzaPrimerError(const AdoErrors& errores)
+{
+    if (!errores.isEmpty()) {
+        const AdoError& e = errores.Item(0);
+        throw ErrVB(e.Number, e.Description, e.Source);
+    }
+}
+
 } // namespace
 
 // ---- Impl ---------------------------------------------------------------------------
@@ -214,12 +246,7 @@ void AdoConnection::Impl::olvidaPreparadas()
     for (sqlite3_stmt* st : std::as_const(preparadas))
         sqlite3_finalize(st);
     preparadas.clear();
-    for (const auto& p : std::as_const(consultas)) {
-        sqlite3_finalize(p->st);
-        p->st = nullptr;
-        p->disposicion.reset();
-    }
-    consultas.clear();
+    finalizaConsultas(consultas);
 }
 
 void AdoConnection::Impl::cierraBase()
@@ -792,6 +819,12 @@ struct TextosDeConsulta {
     QVarLengthArray<QByteArray, 2> propios;
 
     qsizetype size() const { return vistas.size(); }
+    // Bound as views: the texts must outlive the statement's step.
+    void liga(sqlite3_stmt* st) const
+    {
+        for (int k = 0; k < vistas.size(); ++k)
+            sqlite3_bind_text(st, k + 1, vistas[k].data(), static_cast<int>(vistas[k].size()), SQLITE_STATIC);
+    }
     bool operator==(const TextosDeConsulta& o) const
     {
         if (vistas.size() != o.vistas.size())
@@ -1145,19 +1178,28 @@ struct Corrida {
     void correComando(sqlite3_stmt* st, QStringView original)
     {
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), original.toString());
+        if (rc == SQLITE_DONE) {
+            afectadas += sqlite3_changes(c.lite);
+            huboDml = true;
+        }
+        terminaPaso(st, rc, original);
+    }
+
+    // Makes a prepared statement ready for its next values; a step that did not
+    // end well leaves its error (`rc`: what the last step gave).
+    void terminaPaso(sqlite3_stmt* st, int rc, QStringView original)
+    {
+        if (rc == SQLITE_DONE) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
-            sincroniza();
-            registra(e, esConstraint(e));
             return;
         }
-        afectadas += sqlite3_changes(c.lite);
-        huboDml = true;
+        const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite), QString::fromUtf8(sqlite3_errmsg(c.lite)),
+                                         original.toString());
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        sincroniza();
+        registra(e, esConstraint(e));
     }
 
     bool insertPreparado(const QByteArray& b, const Sentencia& s)
@@ -1249,14 +1291,8 @@ struct Corrida {
             sqlite3_finalize(st);
             return nullptr;
         }
-        if (c.consultas.size() >= 64) {
-            for (const auto& v : std::as_const(c.consultas)) {
-                sqlite3_finalize(v->st);
-                v->st = nullptr;
-                v->disposicion.reset();
-            }
-            c.consultas.clear();
-        }
+        if (c.consultas.size() >= 64)
+            finalizaConsultas(c.consultas);
         p = std::make_shared<ConsultaPreparada>();
         p->st = st;
         p->repreparada = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
@@ -1268,9 +1304,7 @@ struct Corrida {
     bool consulta(ConsultaPreparada& p, const TextosDeConsulta& textos, const QString& original, bool guardaFilas)
     {
         sqlite3_stmt* st = p.st;
-        for (int k = 0; k < textos.size(); ++k)
-            sqlite3_bind_text(st, k + 1, textos.vistas[k].data(), static_cast<int>(textos.vistas[k].size()),
-                              SQLITE_STATIC);
+        textos.liga(st);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
             // Prepared anew (the schema changed): its columns may differ.
@@ -1284,17 +1318,7 @@ struct Corrida {
             if (guardaFilas)
                 ultimo = d;
         }
-        if (rc != SQLITE_DONE) {
-            const AdoError e = c.errorSqlite(sqlite3_extended_errcode(c.lite),
-                                             QString::fromUtf8(sqlite3_errmsg(c.lite)), original);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            sincroniza();
-            registra(e, esConstraint(e));
-            return true;
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        terminaPaso(st, rc, original);
         return true;
     }
 
@@ -1309,9 +1333,7 @@ struct Corrida {
         sqlite3_stmt* st = comandoPreparado(forma, textos.size());
         if (!st)
             return false;
-        for (int k = 0; k < textos.size(); ++k)
-            sqlite3_bind_text(st, k + 1, textos.vistas[k].data(), static_cast<int>(textos.vistas[k].size()),
-                              SQLITE_STATIC);
+        textos.liga(st);
         correComando(st, s.original);
         return true;
     }
@@ -1455,6 +1477,19 @@ bool tablaConRowid(sqlite3* db, const QString& tabla)
     return si;
 }
 
+// A statement the dialect refuses: the batch fails before anything runs.
+void fallaTraduccion(AdoConnection::Impl& c, const SqliteDialect::Resultado& r)
+{
+    AdoError e;
+    e.Number = ado::DB_E_ERRORSINCOMMAND;
+    e.SQLState = QStringLiteral("42000");
+    e.NativeError = 0;
+    e.Source = c.fuente();
+    e.Description = QStringLiteral("La sentencia no se puede ejecutar en la base embebida (%1): %2")
+                        .arg(r.error, r.sentenciaConError);
+    c.falla(e);
+}
+
 const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
 {
     for (auto it = l.crbegin(); it != l.crend(); ++it)
@@ -1486,10 +1521,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
                 for (const DiagnosticoOdbc& x : r.errores)
                     errores.Add(errorOdbc(x));
                 afectadas = r.afectadas;
-                if (!errores.isEmpty()) {
-                    const AdoError& e = errores.Item(0);
-                    throw ErrVB(e.Number, e.Description, e.Source);
-                }
+                lanzaPrimerError(errores);
                 return r.ultimo;
             }
         }
@@ -1518,11 +1550,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         const auto it = traducciones.find(formaOriginal);
         if (it != traducciones.end() && !it->forma.isEmpty()) {
             Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
-            limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
-            struct FinDelLimite {
-                qint64& l;
-                ~FinDelLimite() { l = 0; }
-            } finDelLimite{limiteMs};
+            const LimiteDeOrden limite(*this);
             bool corrio = false;
             try {
                 if (!it->preparada || !it->preparada->st)
@@ -1532,10 +1560,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
                 corrio = true;
             }
             if (corrio) {
-                if (!errores.isEmpty()) {
-                    const AdoError& e = errores.Item(0);
-                    throw ErrVB(e.Number, e.Description, e.Source);
-                }
+                lanzaPrimerError(errores);
                 return corrida.ultimo;
             }
         }
@@ -1556,22 +1581,10 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
             traducciones.clear();
         traducciones.insert(formaOriginal, Traduccion{formaTraducida, nullptr});
     }
-    if (!r.ok()) {
-        AdoError e;
-        e.Number = ado::DB_E_ERRORSINCOMMAND;
-        e.SQLState = QStringLiteral("42000");
-        e.NativeError = 0;
-        e.Source = fuente();
-        e.Description = QStringLiteral("La sentencia no se puede ejecutar en la base embebida (%1): %2")
-                            .arg(r.error, r.sentenciaConError);
-        falla(e);
-    }
+    if (!r.ok())
+        fallaTraduccion(*this, r);
     Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
-    limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
-    struct FinDelLimite {
-        qint64& l;
-        ~FinDelLimite() { l = 0; }
-    } finDelLimite{limiteMs};
+    const LimiteDeOrden limite(*this);
     if (esConsulta && !ocultaRowid.isEmpty()) {
         const Sentencia* s = ultimaConsulta(r.sentencias);
         if (s) {
@@ -1590,10 +1603,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     } catch (const Corrida::Aborta&) {
     }
     afectadas = corrida.huboDml ? corrida.afectadas : -1;
-    if (!errores.isEmpty()) {
-        const AdoError& e = errores.Item(0);
-        throw ErrVB(e.Number, e.Description, e.Source);
-    }
+    lanzaPrimerError(errores);
     return corrida.ultimo;
 }
 
@@ -1615,16 +1625,8 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     const SqliteDialect dialecto(conFunciones, conFunciones);
     const auto aSqlite = [&](QStringView texto) {
         SqliteDialect::Resultado r = dialecto.TraduceLote(texto.toString());
-        if (!r.ok()) {
-            AdoError e;
-            e.Number = ado::DB_E_ERRORSINCOMMAND;
-            e.SQLState = QStringLiteral("42000");
-            e.NativeError = 0;
-            e.Source = fuente();
-            e.Description = QStringLiteral("La sentencia no se puede ejecutar en la base embebida (%1): %2")
-                                .arg(r.error, r.sentenciaConError);
-            falla(e);
-        }
+        if (!r.ok())
+            fallaTraduccion(*this, r);
         return r.sentencias;
     };
     // The translated shape of an INSERT's shape, found by translating its first
@@ -1718,11 +1720,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     }
 
     Corrida corrida{*this, 0, false, nullptr, QString(), nullptr, QString()};
-    limiteMs = commandTimeout > 0 ? QDeadlineTimer::current().deadline() + commandTimeout * 1000LL : 0;
-    struct FinDelLimite {
-        qint64& l;
-        ~FinDelLimite() { l = 0; }
-    } finDelLimite{limiteMs};
+    const LimiteDeOrden limite(*this);
     try {
         qsizetype siguiente = 0;   // in formaDeCadaUna
         for (const Parte& parte : std::as_const(partes)) {
@@ -1751,10 +1749,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     } catch (const Corrida::Aborta&) {
     }
     afectadas = corrida.huboDml ? corrida.afectadas : -1;
-    if (!errores.isEmpty()) {
-        const AdoError& e = errores.Item(0);
-        throw ErrVB(e.Number, e.Description, e.Source);
-    }
+    lanzaPrimerError(errores);
 }
 
 void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
