@@ -1618,6 +1618,14 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
         ejecuta(texto, afectadas, false);
         return;
     }
+    if (RegistroSentencias::activo()) {
+        // Recorded as the batch the server would get, one statement a line (the
+        // joined text above is recorded where it runs).
+        QString lote;
+        for (const QStringView& p : piezas)
+            lote.append(p).append(QStringLiteral("\r\n"));
+        RegistroSentencias::anota(lote);
+    }
     exigeAbierta();
     errores.Clear();
     verificaArchivo();
@@ -2176,13 +2184,6 @@ AdoRecordset AdoConnection::Execute(const QString& CommandText, long long& Recor
 
 void AdoConnection::ExecuteLote(const QList<QStringView>& Piezas, long long& RecordsAffected)
 {
-    if (RegistroSentencias::activo()) {
-        // Recorded as the batch the server would get, one statement a line.
-        QString lote;
-        for (const QStringView& p : Piezas)
-            lote.append(p).append(QStringLiteral("\r\n"));
-        RegistroSentencias::anota(lote);
-    }
     d->ejecutaLote(Piezas, RecordsAffected);
 }
 
