@@ -53,7 +53,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnec
                             int CursorType, int LockType, long long Options, bool ConvOracle)
 {
     PasoConReintento r([&](const ErrVB& err) {
-        if (EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0) {
+        if (ConexionPerdida(err)) {
             // Only a test's hook comes back from the end: the call ends, recordset closed.
             if (!RecuperaConexion())
                 return 0;
