@@ -7,7 +7,6 @@
 #include "engine/DialogoLoteyPosicion.h"
 
 #include <QString>
-#include <QStringList>
 
 class CajaTexto;
 class MSFlexGrid;
@@ -39,9 +38,6 @@ public:
     bool Acepta();
     // The three toolbar actions, by button index.
     void Toolbar(int boton);
-
-    static void DescomponePosicionLote(const QString& PosicionCantidad, const QString& SerieLote,
-                                       QStringList& Posiciones, QStringList& Cantidades, QStringList& Lotes);
 
     AjustesEditorGrilla Ajustes();
     void setEditor(EditorGrillaDialogo* editor) { mEditor = editor; }
