@@ -189,17 +189,6 @@ bool ReglasLoteyPosicion::ValidaCantidadCantidadPedida() const
     return SumaFilas(-1) == v.Cantidad1;
 }
 
-void ReglasLoteyPosicion::CompletaTodoIgual()
-{
-    if (g.Rows() < 2)
-        return;
-    const QString valor = vb::Trim(g.TextMatrix(1, 2));
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (vb::Trim(g.TextMatrix(f, 2)).isEmpty())
-            g.setTextMatrix(f, 2, valor);
-    }
-}
-
 bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
 {
     mError = false;
@@ -217,7 +206,7 @@ bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
     }
     if (g.Row() == 1) {
         g.setText(texto);
-        CompletaTodoIgual();
+        reglas::CompletaTodoIgual(g, 2);
     }
     return true;
 }
@@ -287,6 +276,5 @@ AjustesEditorGrilla ReglasLoteyPosicion::Ajustes()
         if (EsPosicionYLote)
             g.setCol(g.Col() + 1);
     };
-    a.ColumnaCompleta = 2;
     return a;
 }

@@ -32,7 +32,6 @@ public:
     void ProponeCantidades();
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
-    void CompletaTodoIgual();
     bool CampoValida(CajaTexto& Texto);
     // True when the dialog may hide (outputs written).
     bool Acepta();
@@ -40,13 +39,11 @@ public:
     void Toolbar(int boton);
 
     AjustesEditorGrilla Ajustes();
-    void setEditor(EditorGrillaDialogo* editor) { mEditor = editor; }
     // Row of the depot-level balance (-1 when the depot has none).
     int FilaDeposito() const { return mFilaDeposito; }
 
 private:
     DialogoLoteyPosicion& v;
     MSFlexGrid& g;
-    EditorGrillaDialogo* mEditor = nullptr;
     int mFilaDeposito = -1;
 };
