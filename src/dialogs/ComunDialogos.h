@@ -24,7 +24,7 @@ void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto = 
 QLabel* EtiquetaArticulo(QWidget* padre);
 // A tool window as the suite's dialogs: fixed size, no minimise/maximise.
 void VentanaFija(QWidget* w, int anchoTwips, int altoTwips);
-// Adds an action with a standard icon and the given tooltip; returns its index from 1.
+// The dialog's toolbar "Toolbar1": fixed in place, small icons.
 QToolBar* BarraHerramientas(QWidget* padre);
 // Enter on a button that has the focus presses it, as the suite's forms do,
 // without making it the dialog's default button for the other controls.

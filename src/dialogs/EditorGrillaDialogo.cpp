@@ -235,18 +235,6 @@ void EditorGrillaDialogo::Blanquea()
         g.setTextMatrix(f, col, QString());
 }
 
-void EditorGrillaDialogo::CompletaTodoIgual()
-{
-    const int col = a.ColumnaCompleta;
-    if (col < 0 || col >= g.Cols() || g.Rows() < 2)
-        return;
-    const QString v = vb::Trim(g.TextMatrix(1, col));
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (vb::Trim(g.TextMatrix(f, col)).isEmpty())
-            g.setTextMatrix(f, col, v);
-    }
-}
-
 void EditorGrillaDialogo::AjustaAnchoColumnas(const QFontMetrics& letra)
 {
     for (int c = 0; c < g.Cols(); ++c) {

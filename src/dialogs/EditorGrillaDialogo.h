@@ -47,8 +47,6 @@ struct AjustesEditorGrilla {
     std::function<void()> TrasEscribir;
     // Called after every editing key was carried out (sizes: new proposal).
     std::function<void(int KeyCode)> TrasTecla;
-    // Column whose empty rows CompletaTodoIgual fills from row 1 (-1: none).
-    int ColumnaCompleta = 1;
     // Double-click opens the editor as if Space were typed.
     bool DobleClicEdita = false;
 };
@@ -76,7 +74,6 @@ public:
     // Toolbar: 1 copies the current cell down its column, 2 empties the rows below it.
     void Llena();
     void Blanquea();
-    void CompletaTodoIgual();
     // Every column as wide as its longest text; a column without text keeps its width.
     void AjustaAnchoColumnas(const QFontMetrics& letra);
 

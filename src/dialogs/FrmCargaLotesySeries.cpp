@@ -30,7 +30,6 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
 
     mReglas = std::make_unique<ReglasLotesySeries>(*this, *MSFlexGrid1);
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, mReglas->Ajustes(), this);
-    mReglas->setEditor(mEditor);
     mEditor->Conecta(VistaGrilla);
 
     comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});

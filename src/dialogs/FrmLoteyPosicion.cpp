@@ -33,7 +33,6 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
     AjustesEditorGrilla ajustes = mReglas->Ajustes();
     ajustes.EnterEnUltimaFila = [this] { CmdAceptar->setFocus(); };
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *TxtEdit, ajustes, this);
-    mReglas->setEditor(mEditor);
     mEditor->Conecta(VistaGrilla);
 
     // Cancelar is the window's cancel button: it takes Esc before any control.

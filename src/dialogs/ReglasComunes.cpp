@@ -40,6 +40,17 @@ double SumaColumna(const MSFlexGrid& g, int columna, int MenosCual)
     return suma;
 }
 
+void CompletaTodoIgual(MSFlexGrid& g, int columna)
+{
+    if (g.Rows() < 2)
+        return;
+    const QString valor = vb::Trim(g.TextMatrix(1, columna));
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (vb::Trim(g.TextMatrix(f, columna)).isEmpty())
+            g.setTextMatrix(f, columna, valor);
+    }
+}
+
 void ProponeCantidades(MSFlexGrid& g, double cantidad, int columnaDisponible, int columnaCantidad)
 {
     double resto = cantidad;

@@ -1,8 +1,8 @@
 #pragma once
 // What the rules of the quantity-spreading dialogs (lots and serials,
 // positions and lots) do alike: their load steps, the article caption, the
-// quantity column's sum and proposal, the refusal and the sum-against-order
-// question of the accept.
+// quantity column's sum and proposal, the copy of row 1 into a column's
+// empty rows, the refusal and the sum-against-order question of the accept.
 #include <QString>
 
 #include <functional>
@@ -17,6 +17,8 @@ void Pasos(std::initializer_list<std::function<void()>> pasos);
 QString Propio(const QString& texto);
 // Sum of a column over the data rows, leaving out row MenosCual (-1: none).
 double SumaColumna(const MSFlexGrid& g, int columna, int MenosCual);
+// The empty data rows of a column take row 1's text, trimmed.
+void CompletaTodoIgual(MSFlexGrid& g, int columna);
 // Fills the quantity column from the top with what each row has available
 // (a negative balance offers nothing) until the wanted quantity is reached;
 // a single data row takes it all.

@@ -259,19 +259,6 @@ bool ReglasLotesySeries::ValidaCantidadCantidadPedida() const
     return SumaFilas(-1) == v.Cantidad;
 }
 
-void ReglasLotesySeries::CompletaTodoIgual()
-{
-    if (mEditor) {
-        mEditor->CompletaTodoIgual();
-        return;
-    }
-    const QString valor = vb::Trim(g.TextMatrix(1, 1));
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (vb::Trim(g.TextMatrix(f, 1)).isEmpty())
-            g.setTextMatrix(f, 1, valor);
-    }
-}
-
 bool ReglasLotesySeries::CampoValida(CajaTexto& Texto)
 {
     mError = false;
@@ -304,7 +291,7 @@ bool ReglasLotesySeries::CampoValida(CajaTexto& Texto)
     if (g.Row() == 1) {
         g.setText(texto);
         Texto.setText(texto);
-        CompletaTodoIgual();
+        reglas::CompletaTodoIgual(g, 1);
     }
     return true;
 }
@@ -361,7 +348,7 @@ bool ReglasLotesySeries::Acepta()
 {
     Operador& op = Operador::actual();
     if (!Seleccion()) {
-        CompletaTodoIgual();
+        reglas::CompletaTodoIgual(g, 1);
         if (v.EsSerie && mFormatoAsterisco) {
             const int col = ColumnaSerie();
             for (int f = 1; f < g.Rows(); ++f) {
@@ -458,6 +445,5 @@ AjustesEditorGrilla ReglasLotesySeries::Ajustes()
         else if (Seleccion())
             g.setCol(3);
     };
-    a.ColumnaCompleta = 1;
     return a;
 }

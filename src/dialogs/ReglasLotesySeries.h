@@ -36,7 +36,6 @@ public:
 
     // The editor's settings for this dialog.
     AjustesEditorGrilla Ajustes();
-    void setEditor(EditorGrillaDialogo* editor) { mEditor = editor; }
 
     bool EsSerieYLote = false;
     bool mError = false;
@@ -56,11 +55,9 @@ private:
     void ProponeCantidades();
     void Reparte(const QString& fuente, int columna);
     QString Lista(int columna) const;
-    void CompletaTodoIgual();
     bool SerieYaEnStock(int columna);
 
     DialogoCargaLotesySeries& v;
     MSFlexGrid& g;
-    EditorGrillaDialogo* mEditor = nullptr;
     bool mHayStock = false;
 };

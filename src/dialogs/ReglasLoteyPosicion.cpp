@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "dialogs/ReglasComunes.h"
+#include "engine/ListaPipe.h"
 #include "numbering/Stock.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
@@ -80,7 +81,8 @@ void ReglasLoteyPosicion::VerificaAnteriores()
 {
     QStringList posiciones, cantidades, lotes;
     if (v.EsConsultaDePosicionLote)
-        DescomponePosicionLote(v.PosicionesAnteriores, v.LotesAnteriores, posiciones, cantidades, lotes);
+        ListaPipe::DescomponePosicionCantidad(v.PosicionesAnteriores, v.LotesAnteriores, posiciones, cantidades,
+                                              lotes);
 
     const bool conLote = EsPosicionYLote;
     const bool carga = EsPosicionYLote || v.EsConsultaDePosicionLote || v.EsPosicion;
@@ -187,17 +189,6 @@ bool ReglasLoteyPosicion::ValidaCantidadCantidadPedida() const
     return SumaFilas(-1) == v.Cantidad1;
 }
 
-void ReglasLoteyPosicion::CompletaTodoIgual()
-{
-    if (g.Rows() < 2)
-        return;
-    const QString valor = vb::Trim(g.TextMatrix(1, 2));
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (vb::Trim(g.TextMatrix(f, 2)).isEmpty())
-            g.setTextMatrix(f, 2, valor);
-    }
-}
-
 bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
 {
     mError = false;
@@ -215,7 +206,7 @@ bool ReglasLoteyPosicion::CampoValida(CajaTexto& Texto)
     }
     if (g.Row() == 1) {
         g.setText(texto);
-        CompletaTodoIgual();
+        reglas::CompletaTodoIgual(g, 2);
     }
     return true;
 }
@@ -264,43 +255,6 @@ void ReglasLoteyPosicion::Toolbar(int boton)
     }
 }
 
-void ReglasLoteyPosicion::DescomponePosicionLote(const QString& PosicionCantidad, const QString& SerieLote,
-                                                 QStringList& Posiciones, QStringList& Cantidades, QStringList& Lotes)
-{
-    Posiciones = {QString()};
-    Cantidades = {QString()};
-    QString texto = vb::Trim(PosicionCantidad);
-    if (texto.startsWith(QLatin1Char('|')))
-        texto.remove(0, 1);
-    while (texto.contains(QLatin1Char('|'))) {
-        const qsizetype p = texto.indexOf(QLatin1Char('|'));
-        Posiciones.last() = vb::Trim(texto.left(p));
-        Posiciones.append(QString());
-        texto = texto.mid(p + 1);
-        if (vb::Trim(texto).isEmpty())
-            break;
-    }
-    for (int i = 0; i + 1 < Posiciones.size(); ++i) {
-        const QString item = Posiciones.at(i);
-        const qsizetype a = item.indexOf(QLatin1Char('*'));
-        Cantidades.last() = a >= 0 ? item.mid(a + 1) : QString();
-        Cantidades.append(QString());
-        Posiciones[i] = a >= 0 ? item.left(a) : item;
-    }
-    Lotes.clear();
-    QString lotes = vb::Trim(SerieLote);
-    if (lotes.startsWith(QLatin1Char('|')))
-        lotes.remove(0, 1);
-    if (!lotes.isEmpty()) {
-        QStringList partes = lotes.split(QLatin1Char('|'));
-        if (lotes.endsWith(QLatin1Char('|')))
-            partes.removeLast();
-        for (const QString& p : partes)
-            Lotes << vb::Trim(p);
-    }
-    Lotes << QString();
-}
-
 AjustesEditorGrilla ReglasLoteyPosicion::Ajustes()
 {
     AjustesEditorGrilla a;
@@ -322,6 +276,5 @@ AjustesEditorGrilla ReglasLoteyPosicion::Ajustes()
         if (EsPosicionYLote)
             g.setCol(g.Col() + 1);
     };
-    a.ColumnaCompleta = 2;
     return a;
 }

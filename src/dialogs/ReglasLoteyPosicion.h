@@ -7,7 +7,6 @@
 #include "engine/DialogoLoteyPosicion.h"
 
 #include <QString>
-#include <QStringList>
 
 class CajaTexto;
 class MSFlexGrid;
@@ -33,24 +32,18 @@ public:
     void ProponeCantidades();
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
-    void CompletaTodoIgual();
     bool CampoValida(CajaTexto& Texto);
     // True when the dialog may hide (outputs written).
     bool Acepta();
     // The three toolbar actions, by button index.
     void Toolbar(int boton);
 
-    static void DescomponePosicionLote(const QString& PosicionCantidad, const QString& SerieLote,
-                                       QStringList& Posiciones, QStringList& Cantidades, QStringList& Lotes);
-
     AjustesEditorGrilla Ajustes();
-    void setEditor(EditorGrillaDialogo* editor) { mEditor = editor; }
     // Row of the depot-level balance (-1 when the depot has none).
     int FilaDeposito() const { return mFilaDeposito; }
 
 private:
     DialogoLoteyPosicion& v;
     MSFlexGrid& g;
-    EditorGrillaDialogo* mEditor = nullptr;
     int mFilaDeposito = -1;
 };

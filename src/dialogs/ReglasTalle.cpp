@@ -308,7 +308,6 @@ AjustesEditorGrilla ReglasTalle::Ajustes()
             MsflexKey(tecla);
         }
     };
-    a.ColumnaCompleta = -1;
     a.DobleClicEdita = true;
     return a;
 }

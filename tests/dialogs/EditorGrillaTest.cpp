@@ -3,6 +3,7 @@
 
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmCargaLotesySeries.h"
+#include "dialogs/ReglasComunes.h"
 
 class EditorGrilla : public PruebaDialogos {
 protected:
@@ -64,10 +65,10 @@ TEST_F(EditorGrilla, LlenarBlanquearYCompletar)
     e.Blanquea();
     EXPECT_EQ(Columna(g, 1), (QStringList{"", " X1 ", "", ""}));
     // CompletaTodoIgual with an empty first row changes nothing.
-    e.CompletaTodoIgual();
+    reglas::CompletaTodoIgual(g, 1);
     EXPECT_EQ(Columna(g, 1), (QStringList{"", " X1 ", "", ""}));
     g.setTextMatrix(1, 1, QStringLiteral("R1"));
-    e.CompletaTodoIgual();
+    reglas::CompletaTodoIgual(g, 1);
     EXPECT_EQ(Columna(g, 1), (QStringList{"R1", " X1 ", "R1", "R1"}));
 }
 

@@ -135,15 +135,6 @@ TEST_F(Posiciones, UnaSolaFilaTomaTodo)
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"7"}));
 }
 
-TEST(DescomponePosicionLote, Listas)
-{
-    QStringList p, c, l;
-    ReglasLoteyPosicion::DescomponePosicionLote(QStringLiteral("|P01*5|*3|"), QStringLiteral("|L1|L2|"), p, c, l);
-    EXPECT_EQ(p, (QStringList{"P01", "", ""}));
-    EXPECT_EQ(c, (QStringList{"5", "3", ""}));
-    EXPECT_EQ(l, (QStringList{"L1", "L2", ""}));
-}
-
 // ---- the engine's drivers open the real dialogs ----
 
 class MotorReal : public Posiciones {
