@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "lookup/ListaConsComprobantes.h"
+#include "lookup/ReglasConsulta.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -87,19 +88,6 @@ QString Transporte(const QString& filtro)
 
 } // namespace
 
-QString TextoLiteralLike(const QString& texto)
-{
-    QString r;
-    r.reserve(texto.size() + 8);
-    for (QChar c : texto) {
-        if (c == u'%' || c == u'_' || c == u'[')
-            r += u'[' + QString(c) + u']';
-        else
-            r += c;
-    }
-    return r;
-}
-
 QString FiltroBusqueda(const QString& Nombre, const QString& Numero)
 {
     const auto cuenta = [](const QString& texto, const QString& hint) {
@@ -116,8 +104,8 @@ QString FiltroBusqueda(const QString& Nombre, const QString& Numero)
     } else {
         return QString();
     }
-    return QStringLiteral(" AND ") + campo + QStringLiteral(" LIKE ")
-        + Lit(QStringLiteral("%") + TextoLiteralLike(vb::Trim(texto)) + QStringLiteral("%"));
+    return QStringLiteral(" AND ") + campo + QStringLiteral(" LIKE '%") + ReglasConsulta::LiteralLike(vb::Trim(texto))
+        + QStringLiteral("%'");
 }
 
 QString SinWhereInicial(const QString& filtro)

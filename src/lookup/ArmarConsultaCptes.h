@@ -28,7 +28,5 @@ QString ArmarConsultaCptes(const QString& TC, bool mPendientes, bool mTransporte
 
 // The LIKE condition of the search boxes (" AND NOMBRE LIKE '%…%'"), empty when neither counts.
 QString FiltroBusqueda(const QString& Nombre, const QString& Numero);
-// The text matched literally inside a server-style LIKE pattern.
-QString TextoLiteralLike(const QString& texto);
 // filtro without a leading WHERE keyword (blanks around it dropped).
 QString SinWhereInicial(const QString& filtro);

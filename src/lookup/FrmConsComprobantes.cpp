@@ -22,10 +22,7 @@
 namespace {
 constexpr int kTwips = 15;
 QRect Twips(int x, int y, int w, int h) { return QRect(x / kTwips, y / kTwips, w / kTwips, h / kTwips); }
-bool Igual(const QString& a, const QString& b)
-{
-    return QString::compare(vb::Trim(a), vb::Trim(b), Qt::CaseInsensitive) == 0;
-}
+using ListaConsComprobantes::Igual;
 } // namespace
 
 FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
-#include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
 #include <memory>
@@ -154,8 +153,6 @@ QString Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString& CampoBusqueda, 
 
     // Without the mask file (removed after start-up) the statement is built as
     // for a table without mask, never handed over as a bare name.
-    if (!QFileInfo::exists(gRutaMascaraConsultas))
-        return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n);
     const std::optional<MascaraConsultas::Mascara> m = MascaraConsultas::Busca(gRutaMascaraConsultas, SQL);
     if (!m)
         return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n);
@@ -279,7 +276,6 @@ void PreparaLista(Lib_FrmCons3& dlg, const QString& Titulo, bool conChecks)
     dlg.setWindowTitle(Titulo);
     dlg.OcultaNuevaBusqueda();
     dlg.OrdenarPorLwv = true;
-    dlg.SQL.clear();
     dlg.gConnString.clear();
     dlg.CampoDevuelto = Titulo;
     dlg.CheckBoxes = conChecks;

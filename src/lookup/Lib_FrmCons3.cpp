@@ -8,6 +8,7 @@
 #include "platform/ErrVB.h"
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
+#include "platform/TeclaVB.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -44,8 +45,7 @@ QColor ColorVB(const QVariant& v)
     const QString t = vb::Trim(Utilidades::NzTexto(v));
     if (t.isEmpty() || !vb::IsNumeric(t))
         return QColor();
-    const long long n = static_cast<long long>(vb::Val(t));
-    return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
+    return TeclaVB::Color(static_cast<int>(static_cast<long long>(vb::Val(t))));
 }
 
 void FondoCaja(QComboBox* c, const char* color)
@@ -59,54 +59,6 @@ QFont LetraCalibri()
     QFont f(QStringLiteral("Calibri"));
     f.setPointSizeF(8.25);
     return f;
-}
-
-int CodigoVB(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_F5:
-        return 116;
-    case Qt::Key_F12:
-        return 123;
-    default:
-        break;
-    }
-    if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
-        return (e->modifiers() & Qt::KeypadModifier) ? 96 + (e->key() - Qt::Key_0) : e->key();
-    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-        return e->key();
-    return 0;
-}
-
-int ShiftVB(const QKeyEvent* e)
-{
-    int s = 0;
-    if (e->modifiers() & Qt::ShiftModifier)
-        s |= 1;
-    if (e->modifiers() & Qt::ControlModifier)
-        s |= 2;
-    if (e->modifiers() & Qt::AltModifier)
-        s |= 4;
-    return s;
 }
 } // namespace
 
@@ -815,7 +767,7 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev)
         if (k->key() == Qt::Key_F12 && ReportaFaltante())
             return true;
         if (obj == mLista)
-            return ListaTecla(CodigoVB(k), ShiftVB(k), k->text());
+            return ListaTecla(TeclaVB::KeyCode(*k), TeclaVB::Shift(k->modifiers()), k->text());
         for (int i = 0; i < mCmbSearch.size(); ++i) {
             if (obj != mCmbSearch[i] && obj != mCmbSearch[i]->lineEdit())
                 continue;

@@ -118,15 +118,22 @@ QString Lib_FrmCons3Tree::SentenciaBusqueda(const QString& SQL, const QString& t
     return base + union_ + QStringLiteral("Descripcion like '%") + t + QStringLiteral("%' ") + orden;
 }
 
-void Lib_FrmCons3Tree::Inicia()
+void Lib_FrmCons3Tree::Vacia()
 {
     mTree->clear();
     mNodos.clear();
+    mPorClave.clear();
+}
+
+void Lib_FrmCons3Tree::Inicia()
+{
+    Vacia();
     auto* raiz = new QTreeWidgetItem(mTree, QStringList{QStringLiteral("Consulta...")});
     raiz->setData(0, kRolClave, QStringLiteral("A"));
     if (CheckBoxes)
         raiz->setCheckState(0, Qt::Unchecked);
     mNodos << raiz;
+    mPorClave.insert(QStringLiteral("A").toCaseFolded(), raiz);
     raiz->setExpanded(true);
 }
 
@@ -140,15 +147,14 @@ QTreeWidgetItem* Lib_FrmCons3Tree::Agrega(QTreeWidgetItem* padre, const QString&
     if (CheckBoxes)
         n->setCheckState(0, Qt::Unchecked);
     mNodos << n;
+    mPorClave.insert(clave.toCaseFolded(), n);
     return n;
 }
 
+// Looked up by key, not by walking the nodes: a tree of thousands of codes is built in linear time.
 QTreeWidgetItem* Lib_FrmCons3Tree::Nodo(const QString& clave) const
 {
-    for (QTreeWidgetItem* n : mNodos)
-        if (n->data(0, kRolClave).toString().compare(clave, Qt::CaseInsensitive) == 0)
-            return n;
-    return nullptr;
+    return mPorClave.value(clave.toCaseFolded(), nullptr);
 }
 
 void Lib_FrmCons3Tree::Form_Load()
@@ -157,15 +163,18 @@ void Lib_FrmCons3Tree::Form_Load()
     PasoConReintento r(Manejo("FORM_LOAD"));
     r.Ejecuta({
         [&] { Valores = QStringList(); },
-        [&] { mTree->clear(); mNodos.clear(); },
-        [&] {
-            if (SQL.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive))
-                ArmarTreeVFamilias();
-            else
-                ArmarTreeVAutomatico();
-        },
+        [&] { Vacia(); },
+        [&] { Arma(); },
     });
     mPropagando = false;
+}
+
+void Lib_FrmCons3Tree::Arma()
+{
+    if (SQL.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive))
+        ArmarTreeVFamilias();
+    else
+        ArmarTreeVAutomatico();
 }
 
 void Lib_FrmCons3Tree::ArmarTreeVFamilias()
@@ -213,13 +222,12 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
         const bool sigue = porFila.Ejecuta({[&] {
             const QString codigo = Utilidades::NzTexto(f.value(0));
             const QString clave = QStringLiteral("A") + codigo;
+            // The parent is the node of the longest key the code begins with, the root when none.
             QTreeWidgetItem* padre = mNodos.value(0);
-            int largo = 1;
-            for (QTreeWidgetItem* n : mNodos) {
-                const QString k = n->data(0, kRolClave).toString();
-                if (k.size() > largo && clave.startsWith(k, Qt::CaseInsensitive)) {
+            for (qsizetype largo = clave.size(); largo > 1; --largo) {
+                if (QTreeWidgetItem* n = Nodo(clave.left(largo))) {
                     padre = n;
-                    largo = k.size();
+                    break;
                 }
             }
             Agrega(padre, codigo, Utilidades::NzTexto(f.value(1)));
@@ -314,8 +322,7 @@ void Lib_FrmCons3Tree::CmdCancelar_Click()
 void Lib_FrmCons3Tree::closeEvent(QCloseEvent* ev)
 {
     ev->accept();
-    mTree->clear();
-    mNodos.clear();
+    Vacia();
     QDialog::done(QDialog::Rejected);
 }
 
@@ -323,10 +330,7 @@ void Lib_FrmCons3Tree::CmdNueva_Click()
 {
     try {
         mPropagando = true;
-        if (SQL.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive))
-            ArmarTreeVFamilias();
-        else
-            ArmarTreeVAutomatico();
+        Arma();
     } catch (...) {
     }
     mPropagando = false;
@@ -337,7 +341,6 @@ void Lib_FrmCons3Tree::BusquedaServidor()
     try {
         SQL = SentenciaBusqueda(SQL, mCmb->currentText());
         mCmb->setEditText(QString());
-        mSQLBase = SQL;
         Form_Load();
     } catch (...) {
     }

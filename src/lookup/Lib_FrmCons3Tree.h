@@ -4,6 +4,7 @@
 // two-column statement by code prefixes); returns the picked code, or every
 // ticked code, checked against its table.
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
@@ -66,7 +67,9 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
 
 private:
+    void Arma();
     void ArmarTreeVAutomatico();
+    void Vacia();
     void Inicia();
     QTreeWidgetItem* Agrega(QTreeWidgetItem* padre, const QString& codigo, const QString& descripcion);
     QString Devuelto(const QString& codigo, bool conMarcas, bool& agregar) const;
@@ -77,7 +80,6 @@ private:
     QPushButton* mCmdCancelar;
     QPushButton* mCmdNueva;
     QList<QTreeWidgetItem*> mNodos;
-    QString mSQLBase;
-    QString mOrderBy;
+    QHash<QString, QTreeWidgetItem*> mPorClave;  // key case-folded → node
     bool mPropagando = false;
 };
