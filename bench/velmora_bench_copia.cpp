@@ -132,7 +132,6 @@ int main(int argc, char** argv)
     AbreConexionPrincipal(ruta);
 
     std::printf("Voucher copy: an order (NP) of n article lines into a pro-forma's grids, best of %d\n", corridas);
-    bool bien = true;
     double mil = 0;
     for (int n : tamanos) {
         double mejor = std::numeric_limits<double>::max();
@@ -148,7 +147,7 @@ int main(int argc, char** argv)
         if (n == 1000)
             mil = mejor;
     }
-    bien = mil < ObjetivoMs;
+    const bool bien = mil < ObjetivoMs;
     std::printf("  1,000 lines: %.1f ms, target < %.0f ms: %s\n", mil, ObjetivoMs, bien ? "OK" : "SLOW");
     ModGlobal::gDB().gCnn.Close();
     return bien ? 0 : 1;

@@ -299,12 +299,9 @@ void ClsCmnCptes::PintarColuma(long long Columna, MSFlexGrid& MsFlexGrid, long l
 
 bool ClsCmnCptes::ExisteEnGrid(MSFlexGrid& MsFlexGrid, const QString& idArt)
 {
-    // Data rows only: a code equal to the column's title is not in the grid.
-    const QString buscado = Trim(idArt);
-    for (int r = 1; r < MsFlexGrid.Rows(); ++r)
-        if (Igual(Trim(MsFlexGrid.TextMatrix(r, 0)), buscado))
-            return true;
-    return false;
+    // Row 0 is the titles: ignoring it skips no data row.
+    long long fila = 0;
+    return Repetido(MsFlexGrid, idArt, 0, fila);
 }
 
 bool ClsCmnCptes::TareaRepetida(MSFlexGrid& MSFlexGrid1, const QString& Tarea, long long FilaIgnorar,

@@ -13,7 +13,7 @@ void CopiaComprobante::CargaArticulos()
     lContadorLineas = 0;
     if (mAbandonada || LrcsInsumos.State() != ado::adStateOpen || LrcsInsumos.BOF())
         return;
-    lPrimeraFila = true;
+    bool primera = true;
 
     // 9999 is what an unconfigured kind gets: no limit, like 0.
     const bool hayLimite = lCantLineas > 0 && lCantLineas != 9999;
@@ -25,9 +25,9 @@ void CopiaComprobante::CargaArticulos()
             && hayLimite && lineas > lCantLineas) {
             mClase.NPP_Cliente = vb::CStr(campo(LrcsCabecera, "Cuenta"));
             mClase.NPP_IDCpte = vb::CStr(campo(LrcsCabecera, "IdComprobante"));
-            lHojas = lineas / lCantLineas + (lineas % lCantLineas ? 1 : 0);
+            const long long hojas = lineas / lCantLineas + (lineas % lCantLineas ? 1 : 0);
             Operador::actual().MsgBox(QStringLiteral("Recuerde que para facturar este pedido completo necesita ")
-                                          + QString::number(lHojas) + QStringLiteral(" Hojas (El sistema tiene configurado ")
+                                          + QString::number(hojas) + QStringLiteral(" Hojas (El sistema tiene configurado ")
                                           + QString::number(lCantLineas) + QStringLiteral(" por hoja)"),
                                       vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
             avisoHojas = true;
@@ -48,11 +48,11 @@ void CopiaComprobante::CargaArticulos()
         });
         if (!saltar) {
             if (filaLibre) {
-                lPrimeraFila = true;
+                primera = true;
                 filaLibre = false;
             }
-            if (lPrimeraFila) {
-                lPrimeraFila = false;
+            if (primera) {
+                primera = false;
             } else {
                 paso([&] {
                     saltar = mPrimerHermano && mClase.ExisteEnGrid(g2, texto(LrcsInsumos, "IdArticulo"));
@@ -122,7 +122,7 @@ CopiaComprobante::FinFila CopiaComprobante::CargaFilaArticulo()
     // F6: articles of another business unit
     bool otraUnidad = false;
     paso([&] {
-        lControlUNegocio = 1;
+        int control = 1;
         QString codigo = Rellena(recortado(LrcsInsumos, "IdArticulo"), 25);
         bool porBarra = false;
         QString descripcion, unidad, lote;
@@ -130,9 +130,9 @@ CopiaComprobante::FinFila CopiaComprobante::CargaFilaArticulo()
         Moneda precio;
         mArticuloHallado = ModGlobal::BuscarArticulo(codigo, LrcsArticulo, true, porBarra, descripcion, QString(),
                                                      unidad, QString(), cantidad, precio, lote, QString(),
-                                                     lControlUNegocio);
+                                                     control);
         if (mArticuloHallado && !Igual(p.CpteDestino, QStringLiteral("FP"))
-            && !Igual(p.CpteDestino, QStringLiteral("NCFP")) && lControlUNegocio == 2) {
+            && !Igual(p.CpteDestino, QStringLiteral("NCFP")) && control == 2) {
             if (lContadorLineas != 0)
                 --lContadorLineas;
             otraUnidad = true;
@@ -176,13 +176,14 @@ void CopiaComprobante::ReglasDeCantidad()
         if (lEntregaParcialRemito && !lDescargaStockRemitos && (rm || np)) {
             if (menosUno) {
                 const double q = cantidad();
-                const double pend = pendiente(&lAplicado);
+                double aplicado = 0;
+                const double pend = pendiente(&aplicado);
                 if (Igual(p.TC, QStringLiteral("RM")) && q < 0 && pend == 0) {
                     lCantidadPendiente = q;
                     lCantidadAplicada = 0;
                 } else if (mPrimerHermano) {
                     lCantidadPendiente = pend;
-                    lCantidadAplicada = lAplicado;
+                    lCantidadAplicada = aplicado;
                 } else {
                     lCantidadPendiente = pend > q ? q : pend;
                     lCantidadAplicada = q - lCantidadPendiente;

@@ -75,6 +75,22 @@ double CopiaComprobante::numero(const AdoRecordset& rs, const char* nombre) cons
     return vb::CDbl(v);
 }
 
+double CopiaComprobante::alCambio(const AdoRecordset& rs, const char* nombre) const
+{
+    return vb::CDbl(texto(rs, nombre)) * vb::CDbl(texto(LrcsCabecera, "Cotizacion"));
+}
+
+QString CopiaComprobante::importe(const AdoRecordset& rs, const char* nombre) const
+{
+    const QString valor = p.ConvertirMoneda ? Trim(vb::TextoDeDouble(alCambio(rs, nombre))) : recortado(rs, nombre);
+    return ModGlobal::FmtMoneda(valor, -1, false);
+}
+
+QString CopiaComprobante::Bandera(const QVariant& v)
+{
+    return !v.isNull() && Utilidades::ADouble(v) != 0 ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
 QString CopiaComprobante::celda(int columna) const
 {
     return g2.TextMatrix(mFila, columna);
@@ -128,12 +144,15 @@ bool CopiaComprobante::Prepara()
         // Settings the rows read, once for the whole copy.
         lPreciosFinales = CfgSi(QStringLiteral("PreciosFinales"));
         lDescargaStockRemitos = CfgSi(QStringLiteral("DescargaStockRemitos"));
-        lCantidadNegativa = p.IdRepartoRM == -98;
+        // Negated quantities: asked by the caller, or a delivery note into a credit note.
+        lCantidadNegativa = p.IdRepartoRM == -98
+            || (Igual(p.TC, QStringLiteral("RM"))
+                && (Igual(p.CpteDestino, QStringLiteral("NC")) || Igual(p.CpteDestino, QStringLiteral("NCFP"))));
         lEntregaParcialRemito = ModGlobal::ValorLogico(Cfg(QStringLiteral("EntregaParcialRemito")), true);
         lPideDepositoEnCptes = CfgSi(QStringLiteral("PideDepositoEnCptes"));
         mFacturaNPPreparadas = CfgSi(QStringLiteral("FacturaNPPreparadas"));
         mOrdenaPorCodigo = CfgSi(QStringLiteral("OrdenaPorCodigo"));
-        mCondIva = Cfg(QStringLiteral("CONDIVA"));
+        QString condicionEmpresa = Cfg(QStringLiteral("CONDIVA"));
         mUnidadKG = Trim(ModGlobal::gUnidadDeMedidaKG);
         mMadTiras = Trim(ModGlobal::gMadTiras);
         mPrimerHermano = ProgramasHermanos::EsPrimero();
@@ -149,11 +168,8 @@ bool CopiaComprobante::Prepara()
 
         // The destination's letter first, so the printed-lines limit is the
         // one of the letter the new voucher takes.
-        if (Igual(p.CpteDestino, QStringLiteral("FC"))
-            || (Igual(p.CpteDestino, QStringLiteral("FP")) && Igual(p.TC, QStringLiteral("NP")))) {
-            if (p.LetraDestino.isEmpty())
-                p.LetraDestino = QStringLiteral("A");
-        }
+        if (DestinoFactura() && p.LetraDestino.isEmpty())
+            p.LetraDestino = QStringLiteral("A");
         AdoRecordset rs;
         Abre(QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC=") + Lit(p.CpteDestino)
                  + QStringLiteral(" AND LETRA=") + Lit(p.LetraDestino) + QStringLiteral(" ORDER BY ID"),
@@ -176,7 +192,7 @@ bool CopiaComprobante::Prepara()
             : std::optional<double>(vb::Val(texto(LrcsCabecera, "IdReparto")));
         mCondIvaCabecera = recortado(LrcsCabecera, "CondicionIva");
         QString condicionTercero = texto(LrcsCabecera, "CondicionIva");
-        mLetraCabecera = ast::LetraComprobante(mCondIva, condicionTercero);
+        mLetraCabecera = ast::LetraComprobante(condicionEmpresa, condicionTercero);
         seguir = true;
     });
     if (!seguir)
@@ -225,9 +241,8 @@ void CopiaComprobante::CorrigeImpuestos()
                                         + Num(id));
                 avisaError();
             }
-            QString condicionTercero = texto(LrcsCabecera, "CondicionIva");
             if (lPreciosFinales && !nulo(lineas, "Exento") && !Utilidades::ADouble(campo(lineas, "Exento"))
-                && ast::LetraComprobante(mCondIva, condicionTercero) == QLatin1String("A")
+                && mLetraCabecera == QLatin1String("A")
                 && !nulo(lineas, "Importe_S_IVA") && !nulo(lineas, "Importe")
                 && numero(lineas, "Importe_S_IVA") == numero(lineas, "Importe") && !nulo(lineas, "AlicIVA")
                 && !nulo(lineas, "Cantidad")) {
@@ -243,6 +258,12 @@ void CopiaComprobante::CorrigeImpuestos()
     }
     Cierra(lineas);
     Cierra(LrcsArticulo);
+}
+
+bool CopiaComprobante::DestinoFactura() const
+{
+    return Igual(p.CpteDestino, QStringLiteral("FC"))
+        || (Igual(p.CpteDestino, QStringLiteral("FP")) && Igual(p.TC, QStringLiteral("NP")));
 }
 
 QString CopiaComprobante::OrdenInsumos(bool destinoFactura) const
@@ -273,10 +294,8 @@ void CopiaComprobante::AbreFuentes()
     });
     paso([&] {
         // An order into an invoice reads its lines once, with the invoice's filter.
-        const bool destinoFactura = Igual(p.CpteDestino, QStringLiteral("FC"))
-            || (Igual(p.CpteDestino, QStringLiteral("FP")) && Igual(p.TC, QStringLiteral("NP")));
         Abre(QStringLiteral("SELECT * FROM ") + lPrefijo + QStringLiteral("MV_CPTEINSUMOS  ") + lWhere
-                 + OrdenInsumos(destinoFactura),
+                 + OrdenInsumos(DestinoFactura()),
              LrcsInsumos);
     });
     paso([&] {

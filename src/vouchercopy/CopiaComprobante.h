@@ -54,6 +54,8 @@ private:
     void CorrigeImpuestos();
     void AbreFuentes();
     QString OrdenInsumos(bool destinoFactura) const;
+    // An invoice, or a pro-forma made from an order.
+    bool DestinoFactura() const;
 
     // ---- error protocol: 4 runs the step again, 5 goes on, anything else ends the copy
     template <class F>
@@ -103,6 +105,13 @@ private:
     bool nulo(const AdoRecordset& rs, const char* nombre) const;
     // The field as a number; Null or a text that is not a number raises.
     double numero(const AdoRecordset& rs, const char* nombre) const;
+    // The field times the header's rate.
+    double alCambio(const AdoRecordset& rs, const char* nombre) const;
+    // An amount of a task or other-concept line as its grid shows it, at the
+    // header's rate when the copy converts.
+    QString importe(const AdoRecordset& rs, const char* nombre) const;
+    // A stored flag as the grid keeps it: "-1" set, "0" clear or Null.
+    static QString Bandera(const QVariant& v);
     QString celda(int columna) const;
     void pon(int columna, const QString& valor);
     QString claveAgrupa(int fila) const;
@@ -120,7 +129,6 @@ private:
     bool lPideDepositoEnCptes = false;
     bool mFacturaNPPreparadas = false;
     bool mOrdenaPorCodigo = false;
-    QString mCondIva;
     QString mUnidadKG;
     QString mMadTiras;
     bool mPrimerHermano = false;
@@ -139,7 +147,6 @@ private:
     AdoRecordset LrcsObserv;
     AdoRecordset LrcsArticulo;
     AdoRecordset LrcsCuenta;
-    bool lPrimeraFila = false;
     bool mAbandonada = false;
 
     // header values the article rows read
@@ -149,12 +156,9 @@ private:
 
     // article loop
     long long lContadorLineas = 0;
-    long long lHojas = 0;
     QSet<QString> lListaArticulos;
-    int lControlUNegocio = 0;
     double lCantidadAplicada = 0;
     double lCantidadPendiente = 0;
-    double lAplicado = 0;
     bool mArticuloHallado = false;
     int mFila = 0;                 // the row being filled
     // per copy: type descriptions, price-list VAT flags, rows by merge key

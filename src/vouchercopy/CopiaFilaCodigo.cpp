@@ -23,9 +23,6 @@ void CopiaComprobante::FilaCodigo()
     paso([&] { pon(95, recortado(l, "Secuencia")); });
 
     paso([&] {
-        if (Igual(p.TC, QStringLiteral("RM"))
-            && (Igual(p.CpteDestino, QStringLiteral("NC")) || Igual(p.CpteDestino, QStringLiteral("NCFP"))))
-            lCantidadNegativa = true;
         const double cantidad = numero(l, "Cantidad");
         // A delivery-note line with a negative quantity of which nothing was
         // applied keeps its quantity.

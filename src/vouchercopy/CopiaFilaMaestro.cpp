@@ -8,13 +8,6 @@
 
 using namespace motor;
 
-namespace {
-QString Bandera(const QVariant& v)
-{
-    return !v.isNull() && Utilidades::ADouble(v) != 0 ? QStringLiteral("-1") : QStringLiteral("0");
-}
-} // namespace
-
 bool CopiaComprobante::FilaMaestro()
 {
     AdoRecordset& l = LrcsInsumos;
@@ -80,9 +73,7 @@ bool CopiaComprobante::FilaMaestro()
 
     if (!p.ConvertirMoneda)
         return false;
-    auto convertido = [&](const char* nombre) {
-        return Trim(vb::TextoDeDouble(vb::CDbl(texto(l, nombre)) * vb::CDbl(texto(LrcsCabecera, "Cotizacion"))));
-    };
+    auto convertido = [&](const char* nombre) { return Trim(vb::TextoDeDouble(alCambio(l, nombre))); };
     paso([&] { pon(38, convertido("Costo")); });
     paso([&] { pon(17, convertido("Importe_S_IVA")); });
     paso([&] { pon(40, convertido("Impuestos")); });

@@ -54,7 +54,7 @@ void CopiaComprobante::FilaMedidas()
         paso([&] { pon(12, recortado(l, "Ud_Pr")); });
         paso([&] {
             if (p.ConvertirMoneda)
-                pon(13, vb::TextoDeDouble(vb::CDbl(texto(l, "Importe_Ud")) * vb::CDbl(texto(LrcsCabecera, "Cotizacion"))));
+                pon(13, vb::TextoDeDouble(alCambio(l, "Importe_Ud")));
             else
                 pon(13, recortado(l, "Importe_Ud"));
         });

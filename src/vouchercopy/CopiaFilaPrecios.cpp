@@ -52,10 +52,8 @@ void CopiaComprobante::FilaPrecios(bool convertido)
                              + Lit(texto(l, "IdArticulo")) + QStringLiteral(" AND IDLISTA = ")
                              + Lit(Rellena(texto(l, "IdLista"), 4)) + QStringLiteral(" AND TIPOLISTA = 'V'"),
                          lista);
-                    const QString conIva = !lista.EOF_() && !lista.Valor(QStringLiteral("CONIVA")).isNull()
-                            && Utilidades::ADouble(lista.Valor(QStringLiteral("CONIVA"))) != 0
-                        ? QStringLiteral("-1")
-                        : QStringLiteral("0");
+                    const QString conIva = lista.EOF_() ? QStringLiteral("0")
+                                                        : Bandera(lista.Valor(QStringLiteral("CONIVA")));
                     Cierra(lista);
                     it = mListasConIva.insert(clave, conIva);
                 }
@@ -99,10 +97,7 @@ void CopiaComprobante::FilaPrecios(bool convertido)
         paso([&] { pon(36, recortado(l, "IdOrigen")); });
     }
 
-    paso([&] {
-        const QVariant exento = campo(l, "Exento");
-        pon(16, !exento.isNull() && Utilidades::ADouble(exento) != 0 ? QStringLiteral("-1") : QStringLiteral("0"));
-    });
+    paso([&] { pon(16, Bandera(campo(l, "Exento"))); });
 
     auto granTotal = [&] {
         const double q = Utilidades::ADouble(celda(7));

@@ -24,15 +24,8 @@ void CopiaComprobante::CargaFilaOtroConcepto()
     if (salta)
         return;
     paso([&] { g3.setTextMatrix(r(), 0, recortado(o, "Observacion")); });
-    auto importe = [&](const char* nombre) {
-        if (!p.ConvertirMoneda)
-            return ModGlobal::FmtMoneda(recortado(o, nombre), -1, false);
-        return ModGlobal::FmtMoneda(
-            Trim(vb::TextoDeDouble(vb::CDbl(texto(o, nombre)) * vb::CDbl(texto(LrcsCabecera, "Cotizacion")))), -1,
-            false);
-    };
-    paso([&] { g3.setTextMatrix(r(), 2, importe("Importe")); });
-    paso([&] { g3.setTextMatrix(r(), 1, importe("Importe_S_IVA")); });
+    paso([&] { g3.setTextMatrix(r(), 2, importe(o, "Importe")); });
+    paso([&] { g3.setTextMatrix(r(), 1, importe(o, "Importe_S_IVA")); });
     paso([&] {
         const QString t = Trim(g3.TextMatrix(r(), 0));
         const int blanco = t.indexOf(QLatin1Char(' '));

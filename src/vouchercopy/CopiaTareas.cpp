@@ -11,10 +11,10 @@ void CopiaComprobante::CargaFilas(AdoRecordset& rs, MSFlexGrid& g, void (CopiaCo
 {
     if (mAbandonada || rs.State() != ado::adStateOpen || rs.BOF())
         return;
-    lPrimeraFila = true;
+    bool primera = true;
     while (!mAbandonada && !rs.EOF_()) {
-        if (lPrimeraFila)
-            lPrimeraFila = false;
+        if (primera)
+            primera = false;
         else
             g.setRows(g.Rows() + 1);
         (this->*fila)();
@@ -33,12 +33,6 @@ void CopiaComprobante::CargaFilaTarea()
 {
     const int r = g1.Rows() - 1;
     AdoRecordset& t = LrcsTareas;
-    auto importe = [&](const char* nombre) {
-        QString valor = recortado(t, nombre);
-        if (p.ConvertirMoneda)
-            valor = Trim(vb::TextoDeDouble(vb::CDbl(texto(t, nombre)) * vb::CDbl(texto(LrcsCabecera, "Cotizacion"))));
-        return ModGlobal::FmtMoneda(valor, -1, false);
-    };
 
     paso([&] { g1.setTextMatrix(r, 0, recortado(t, "IDTAREA")); });
     paso([&] { g1.setTextMatrix(r, 11, recortado(t, "IDTAREA")); });
@@ -47,9 +41,9 @@ void CopiaComprobante::CargaFilaTarea()
         long long horas = 0, resto = 0;
         g1.setTextMatrix(r, 2, ModGlobal::MinutosAHora(vb::CDbl(recortado(t, "Horas")), horas, resto, false));
     });
-    paso([&] { g1.setTextMatrix(r, 3, importe("ValorHora")); });
-    paso([&] { g1.setTextMatrix(r, 6, importe("valorHora_S_Iva")); });
-    paso([&] { g1.setTextMatrix(r, 4, importe("Total")); });
+    paso([&] { g1.setTextMatrix(r, 3, importe(t, "ValorHora")); });
+    paso([&] { g1.setTextMatrix(r, 6, importe(t, "valorHora_S_Iva")); });
+    paso([&] { g1.setTextMatrix(r, 4, importe(t, "Total")); });
     if (p.Compras)
         return;
     paso([&] { g1.setTextMatrix(r, 7, recortado(t, "descripcionadicional")); });
