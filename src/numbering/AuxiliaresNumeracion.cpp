@@ -1,6 +1,7 @@
 #include "numbering/AuxiliaresNumeracion.h"
 
 #include "data/DB_Dll.h"
+#include "engine/CamposInsert.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/Utilidades.h"
@@ -19,15 +20,7 @@ QString Q(const QString& texto)
 {
     QString r;
     r.reserve(texto.size() + 2);
-    r += QLatin1Char('\'');
-    qsizetype desde = 0;
-    for (qsizetype i = texto.indexOf(QLatin1Char('\'')); i >= 0; i = texto.indexOf(QLatin1Char('\''), desde)) {
-        r += QStringView(texto).mid(desde, i + 1 - desde);
-        r += QLatin1Char('\'');
-        desde = i + 1;
-    }
-    r += QStringView(texto).mid(desde);
-    r += QLatin1Char('\'');
+    AgregaCitado(r, texto);
     return r;
 }
 

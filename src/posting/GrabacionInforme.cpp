@@ -32,6 +32,13 @@ QString Dentro(const QString& valor)
     return v.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
+// A failure the provider did not list still fails the batch.
+void AnotaFalla(DB_Dll& db, const ErrVB& e)
+{
+    if (db.gCnn.Errors().Count() == 0)
+        db.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+}
+
 // Marks a run under way and clears the mark on every way out.
 class Marca {
 public:
@@ -265,22 +272,14 @@ bool GrabacionInforme::Excedida(DB_Dll& db)
             rs.MoveNext();
         }
     } catch (const ErrVB& e) {
-        if (db.gCnn.Errors().Count() == 0)
-            db.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+        AnotaFalla(db, e);
         return Falla(db, mLote);
     }
     if (detalle.isEmpty())
         return false;
-    *c.mError = true;
-    try {
-        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    } catch (...) {
-    }
-    Operador::actual().MsgBox(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la "
-                                             "Orden de Compra.")
-                                  + detalle,
-                              vb::vbCritical, QStringLiteral("Aviso al operador"));
-    return true;
+    return Rechaza(db, QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la "
+                                      "Orden de Compra.")
+                           + detalle);
 }
 
 bool GrabacionInforme::NoPendiente(DB_Dll& db)
@@ -289,14 +288,14 @@ bool GrabacionInforme::NoPendiente(DB_Dll& db)
     for (const QString& o : mOrdenes)
         if (!vb::Trim(o).isEmpty())
             lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(o) + QStringLiteral("'");
+    if (lista.isEmpty())
+        return false;
     // The update lock holds the orders until the commit on a server; on the
     // embedded database the open transaction already holds the write lock.
     const QString sql = QStringLiteral("SELECT IDCOMPROBANTE, ISNULL(CERRADA, 0), ISNULL(ANULADA, 0), "
                                        "ISNULL(FINALIZADO, 0), ISNULL(BLOQUEADO, 0) FROM C_MV_CPTE WITH (UPDLOCK, "
                                        "HOLDLOCK) WHERE TC = 'OC' AND IDCOMPROBANTE IN (")
                         + lista + QStringLiteral(")");
-    if (lista.isEmpty())
-        return false;
     QHash<QString, QString> estados;
     try {
         AdoRecordset rs = db.gCnn.Execute(sql);
@@ -314,8 +313,7 @@ bool GrabacionInforme::NoPendiente(DB_Dll& db)
             rs.MoveNext();
         }
     } catch (const ErrVB& e) {
-        if (db.gCnn.Errors().Count() == 0)
-            db.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+        AnotaFalla(db, e);
         return Falla(db, mLote);
     }
     QString detalle;
@@ -330,15 +328,19 @@ bool GrabacionInforme::NoPendiente(DB_Dll& db)
     }
     if (detalle.isEmpty())
         return false;
+    return Rechaza(db, QStringLiteral("No se grabó el Informe de Recepción: desde que se cargaron, otro puesto "
+                                      "modificó estas Ordenes de Compra, que ya no están pendientes:")
+                           + detalle + CRLF + QStringLiteral("Vuelva a cargar las órdenes."));
+}
+
+bool GrabacionInforme::Rechaza(DB_Dll& db, const QString& mensaje)
+{
     *c.mError = true;
     try {
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     } catch (...) {
     }
-    Operador::actual().MsgBox(QStringLiteral("No se grabó el Informe de Recepción: desde que se cargaron, otro puesto "
-                                             "modificó estas Ordenes de Compra, que ya no están pendientes:")
-                                  + detalle + CRLF + QStringLiteral("Vuelva a cargar las órdenes."),
-                              vb::vbCritical, QStringLiteral("Aviso al operador"));
+    Operador::actual().MsgBox(mensaje, vb::vbCritical, QStringLiteral("Aviso al operador"));
     return true;
 }
 
@@ -386,13 +388,7 @@ bool GrabacionInforme::Corre()
             db.EjecutaLoteSQL(mLote, desde, piezas, afectados);
         }
     } catch (const ErrVB& e) {
-        // A failure the provider did not list still fails the batch.
-        if (db.gCnn.Errors().Count() == 0) {
-            AdoError err;
-            err.Number = int(e.Number);
-            err.Description = e.Description;
-            db.gCnn.Errors().Add(err);
-        }
+        AnotaFalla(db, e);
     } catch (...) {
     }
     try {
@@ -434,8 +430,7 @@ void GrabacionInforme::Central(const QString& lote)
     try {
         central.EjecutaConsultaSQL(texto, afectados);
     } catch (const ErrVB& e) {
-        if (central.gCnn.Errors().Count() == 0)
-            central.gCnn.Errors().Add(AdoError{int(e.Number), e.Description, QString(), 0, QString()});
+        AnotaFalla(central, e);
     }
     AdoErrors& errores = central.gCnn.Errors();
     if (errores.Count() == 0) {

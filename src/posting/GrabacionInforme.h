@@ -46,6 +46,8 @@ private:
     // workstation closed, annulled, finalized or blocked one of the report's
     // orders (or removed it) since it was loaded (rolled back, told).
     bool NoPendiente(DB_Dll& db);
+    // Rolls the batch back and tells why the report was refused; true.
+    bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
 
     ContextoRecepcion& c;

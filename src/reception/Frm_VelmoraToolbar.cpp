@@ -1,9 +1,6 @@
 // Toolbar actions, function keys and the renumbering of a taken report number.
 #include "reception/Frm_Velmora.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "data/DB_Dll.h"
 #include "numbering/ast.h"
 #include "platform/CajaTexto.h"

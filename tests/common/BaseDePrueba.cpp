@@ -109,6 +109,24 @@ void BaseDePrueba::conectaBasePrincipal()
     db.gConnString = cadenaConexion();
 }
 
+void BaseDePrueba::configura(const QString& clave, const QString& valor)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
+                            .arg(clave, valor)));
+}
+
+void BaseDePrueba::desconectaBasePrincipal()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    if (db.gCnn.State() == ado::adStateOpen) {
+        if (db.gCnn.EnTransaccion())
+            db.gCnn.RollbackTrans();
+        db.gCnn.Close();
+    }
+    db.gCnn = AdoConnection();
+    db.gOpenFlag = false;
+}
+
 QSqlDatabase BaseDePrueba::conexion()
 {
     if (QSqlDatabase::contains(mNombreConexion)) {

@@ -33,6 +33,9 @@ protected:
     // Opens the program's main data-access object on the test database, as an
     // administrator (what the start-up leaves behind for the rest of the program).
     void conectaBasePrincipal();
+    // Lets it go: a transaction a failed test left open is rolled back, the
+    // connection closed and the object left as a fresh, closed one.
+    void desconectaBasePrincipal();
 
     // A connection to the test database (QSQLITE, collation registered), opened
     // on first use and closed at the end of the test.
@@ -44,6 +47,8 @@ protected:
     bool ejecuta(const QString& sql, QString* error = nullptr);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant valor(const QString& sql);
+    // Writes one setting of the configuration table.
+    void configura(const QString& clave, const QString& valor);
 
 private:
     bool mConDemo;

@@ -26,25 +26,11 @@ protected:
 
     void TearDown() override
     {
-        // A test that failed inside a transaction leaves nothing behind.
-        DB_Dll& db = ModGlobal::gDB();
-        if (db.gCnn.State() == ado::adStateOpen) {
-            if (db.gCnn.EnTransaccion())
-                db.gCnn.RollbackTrans();
-            db.gCnn.Close();
-        }
-        db.gCnn = AdoConnection();
-        db.gOpenFlag = false;
+        desconectaBasePrincipal();
         op = nullptr;
         mInstalado.reset();
         ModGlobal::LiberaTodo();
         BaseDePruebaDemo::TearDown();
-    }
-
-    void configura(const QString& clave, const QString& valor)
-    {
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
-                                .arg(clave, valor)));
     }
 
     OperadorGuionado* op = nullptr;

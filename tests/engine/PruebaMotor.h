@@ -37,25 +37,12 @@ protected:
 
     void TearDown() override
     {
-        DB_Dll& db = ModGlobal::gDB();
-        if (db.gCnn.State() == ado::adStateOpen) {
-            if (db.gCnn.EnTransaccion())
-                db.gCnn.RollbackTrans();
-            db.gCnn.Close();
-        }
-        db.gCnn = AdoConnection();
-        db.gOpenFlag = false;
+        desconectaBasePrincipal();
         ModGlobal::gUNegocio.clear();
         ModGlobal::gCaja.clear();
         op = nullptr;
         mInstalado.reset();
         BaseDePrueba::TearDown();
-    }
-
-    void configura(const QString& clave, const QString& valor)
-    {
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
-                                .arg(clave, valor)));
     }
 
     void tipo(const QString& tc, const QString& sistema, const QString& es, const QString& extra = QString())

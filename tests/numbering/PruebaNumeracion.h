@@ -91,12 +91,6 @@ protected:
                                 .arg(periodo)));
     }
 
-    void configura(const QString& clave, const QString& valor)
-    {
-        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
-                                .arg(clave, valor)));
-    }
-
     QString texto(const QString& sql) { return valor(sql).toString(); }
 
     std::unique_ptr<OperadorGuionado::Instalado> mInstalado;

@@ -142,14 +142,7 @@ protected:
         DialogosMotor::instala(nullptr);
         DialogosLinea::instala(nullptr);
         mMotor.reset();
-        DB_Dll& db = ModGlobal::gDB();
-        if (db.gCnn.State() == ado::adStateOpen) {
-            if (db.gCnn.EnTransaccion())
-                db.gCnn.RollbackTrans();
-            db.gCnn.Close();
-        }
-        db.gCnn = AdoConnection();
-        db.gOpenFlag = false;
+        desconectaBasePrincipal();
         ModGlobal::gUNegocio.clear();
         op = nullptr;
         mInstalado.reset();

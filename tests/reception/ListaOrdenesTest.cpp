@@ -15,13 +15,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "platform/AdoInterno.h"
+#include "../common/ContadorSqlite.h"
 #include "platform/AdoRecordset.h"
 #include "reception/ConsultaOrdenesOC.h"
 #include "reception/EstadoLineaOC.h"
 #include "startup/ModGlobal.h"
-
-#include <sqlite3.h>
 
 namespace {
 QStringList Numeros(const ListView* l)
@@ -354,22 +352,17 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalNoLeeOrdenPorOrden)
             orden(id);
             linea(id, 1, QStringLiteral("5"), i % 2 ? QStringLiteral("5") : QStringLiteral("1"));
         }
-        int n = 0;
-        sqlite3_trace_v2(
-            ModGlobal::gDB().gCnn.impl()->lite, SQLITE_TRACE_STMT,
-            [](unsigned, void* c, void*, void* x) {
-                const char* texto = static_cast<const char*>(x);
-                if (!(texto && texto[0] == '-' && texto[1] == '-'))
-                    ++*static_cast<int*>(c);
-                return 0;
-            },
-            &n);
-        v.cmdCargar_Click();
-        sqlite3_trace_v2(ModGlobal::gDB().gCnn.impl()->lite, 0, nullptr, nullptr);
+        long long n = 0;
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            EXPECT_TRUE(contador.activo());
+            v.cmdCargar_Click();
+            n = contador.cuenta().sentencias;
+        }
         EXPECT_EQ(v.LvwOC->ListItemsCount(), ordenes / 2);
         return n;
     };
-    const int pocas = sentencias(4);
+    const long long pocas = sentencias(4);
     EXPECT_EQ(sentencias(40), pocas);
 }
 
