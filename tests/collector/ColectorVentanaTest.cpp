@@ -247,14 +247,9 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
     EXPECT_EQ(consolidado(QStringLiteral("TORN-001"), G::kPedido), QStringLiteral("300"));
     EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("36"));
 
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    const QString numero = numeroInforme();
     op->olvida();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString tag = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(tag);
+    grabaConfirmando();
     EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'")
                                .arg(numero))

@@ -41,13 +41,8 @@ protected:
     // the three offers after it; the receipt's number.
     QString graba()
     {
-        const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
-        for (int i = 0; i < 3; ++i)
-            op->respondeMsgBox(vb::vbYes);
-        for (int i = 0; i < 3; ++i)
-            op->respondeMsgBox(vb::vbNo);
-        QString tag = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(tag);
+        const QString numero = numeroInforme();
+        grabaConfirmando();
         return numero;
     }
     // The window opened on supplier PRV004 (and the depot, when given), its

@@ -132,18 +132,15 @@ TEST_F(VentanaRecepcion, NadaMarcadoVuelveALasOrdenes)
 TEST_F(VentanaRecepcion, RecepcionCompleta)
 {
     preparaRecepcion();
-    const QString numero = caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    const QString numero = numeroInforme();
     ASSERT_EQ(numero.size(), 13);
     EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(2, G::kCodigo).isEmpty(), false);
     const QString concepto = item(QStringLiteral("000100000101X"))->SubItems(8);
     EXPECT_FALSE(concepto.isEmpty());
 
     op->olvida();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);   // number, short orders, confirmation
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);    // report, positions…
-    const QString mensajes = graba();
+    grabaConfirmando();
+    const QString mensajes = op->mensajes().join(QStringLiteral(" / "));
     EXPECT_FALSE(ventana->mError) << mensajes.toStdString();
     EXPECT_TRUE(mensajes.contains(QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes")))
         << mensajes.toStdString();
@@ -204,11 +201,7 @@ TEST_F(VentanaRecepcion, GrabarEnLaVentanaEnBlancoNoRepiteElInforme)
 
     preparaRecepcion();
     op->olvida();
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 3; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    graba();
+    grabaConfirmando();
     ASSERT_FALSE(ventana->mError);
     EXPECT_EQ(informes(), antes + 1);
     op->olvida();

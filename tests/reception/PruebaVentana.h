@@ -63,6 +63,22 @@ protected:
 
     CajaTexto* caja(const char* campo) const { return ventana->Campo(QString::fromLatin1(campo)); }
     void escribe(const char* campo, const QString& texto) { caja(campo)->setText(texto); }
+    // The report's 13-character id as the header boxes show it.
+    QString numeroInforme() const
+    {
+        return caja("SUCURSAL")->Text() + caja("NUMERO")->Text() + caja("LETRA")->Text();
+    }
+    // GRABAR, answering yes to the three confirmations (number, short orders,
+    // confirmation) and no to the three offers after it (report, positions…).
+    void grabaConfirmando()
+    {
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString tag = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(tag);
+    }
     // Enter on a header box, as the operator commits it.
     void enter(const char* campo)
     {
