@@ -11,8 +11,9 @@
 //     the same selects, prepared once per shape, their rows placed in a grid.
 //   - listing the pending orders of a supplier (10,000 open) and of a branch and
 //     letter (100,000 open, no supplier).
-// Median and spread of N runs, CPU time beside wall time, growth per line and
-// per serial, peak memory of each posting above the size of its SQL text.
+// Median and spread of N runs (a posting's program and floor runs alternate),
+// CPU time beside wall time, growth per line and per serial, peak memory of
+// each posting above the size of its SQL text.
 // Exits 1 when a target is missed.
 //
 //   velmora_bench [--runs N] [--keep] [--no-trigger] [--only posting|serials|loading|listing]
@@ -936,7 +937,11 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         if (sqlite.open(QIODevice::WriteOnly))
             sqlite.write(QStringList(trazada.lote).join(QStringLiteral(";\n")).toUtf8());
     }
+    // Each program run is followed by a floor run, so that a slow spell of a
+    // shared machine weighs on both sides of the ratio alike. The floor runs on
+    // a fresh copy of the data each time; its end database must be the program's.
     QList<double> picos;
+    int formas = 0;
     for (int i = 0; i < o.corridas; ++i) {
         const Corrida c = PosteaUnaVez(caso, base, ruta, false);
         if (!c.ok) {
@@ -947,14 +952,12 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         m.programa.agrega(c.ns, c.cpu);
         picos << double(c.pico);
         m.texto = c.texto;
-    }
-    m.pico = static_cast<long long>(Serie::Mediana(picos));
 
-    // The floor on a fresh copy of the data each run; its end database must be the program's.
-    int formas = 0;
-    for (int i = 0; i < o.corridas; ++i) {
-        if (!CopiaBase(base, ruta))
-            break;
+        if (!CopiaBase(base, ruta)) {
+            m.fallo = true;
+            m.error = QStringLiteral("no se pudo copiar la base para el piso");
+            return m;
+        }
         AdoConnection cn;
         cn.Open(CadenaConexion(ruta));
         sqlite3* h = Handle(cn);
@@ -974,6 +977,8 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         }
         m.piso.agrega(p.ns, p.cpu);
     }
+    m.pico = static_cast<long long>(Serie::Mediana(picos));
+
     m.detalle = QStringLiteral("%1 statements in %2 shapes; tables %3 identical (hash %4); batch text %5 KB, median peak "
                                "%6 KB above the start, %7 B per stock row above the text")
                     .arg(trazada.lote.size())
