@@ -7,6 +7,7 @@
 #include "startup/ModGlobal.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,4 +54,15 @@ void FrmPerecedero::cmdCancelar_Click()
 {
     Fecha.clear();
     done(QDialog::Rejected);
+}
+
+// Esc does nothing here, as in the dispatch dialog: only Cancelar clears the date
+// (QDialog would take Esc for a cancel).
+void FrmPerecedero::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
