@@ -5,6 +5,7 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascaraConsultas.h"
 #include "platform/AdoRecordset.h"
+#include "platform/LectorLineas.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -324,8 +325,8 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QVariantList& Op
 
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&)
 {
-    QFile f(QueArchivo);
-    if (!ModGlobal::ExisteArchivo(QueArchivo) || !f.open(QIODevice::ReadOnly)) {
+    LectorLineas lector(QueArchivo);
+    if (!ModGlobal::ExisteArchivo(QueArchivo) || !lector.Abierto()) {
         Operador::actual().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
                                       + QStringLiteral(" que desea consultar consulta "),
                                   vb::vbOKOnly);
@@ -334,7 +335,10 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     auto dlg = std::make_unique<Lib_FrmCons3>();
     PreparaLista(*dlg, Titulo, false);
     int largo = Titulo.size();
-    for (const QString& l : vb::LineasAnsi(f.readAll())) {
+    // Line by line: the reading stops at the end, or at a read failure or a line
+    // too long for a list, keeping the rows read so far.
+    QString l;
+    while (lector.Siguiente(l)) {
         dlg->AgregaFila({l}, false);
         largo = std::max<int>(largo, l.size());
     }
