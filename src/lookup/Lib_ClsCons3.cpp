@@ -5,6 +5,7 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascaraConsultas.h"
 #include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -76,10 +78,18 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 long long Lib_ClsCons3::LimiteFilas()
 {
-    const double v = vb::Val(LeeCfg("TopConsArt"));
-    // Halves go to the even neighbour, as the suite rounds.
-    const long long n = static_cast<long long>(std::nearbyint(v));
-    return n == 0 ? 1000 : n;
+    double n = 0;
+    try {
+        // Halves go to the even neighbour, as the suite rounds.
+        n = std::nearbyint(vb::Val(LeeCfg("TopConsArt")));
+    } catch (const ErrVB&) {
+        return 1000;  // a number too big to read
+    }
+    // Zero, a negative count or one beyond a whole number's range would make no
+    // usable TOP: the default then.
+    if (!std::isfinite(n) || n < 1 || n > std::numeric_limits<int>::max())
+        return 1000;
+    return static_cast<long long>(n);
 }
 
 QString Lib_ClsCons3::FiltroEntreParentesis(const QString& Where)
