@@ -88,7 +88,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     connect(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
-    setFixedHeight(y + px(375) + 8);
+    // The operator may size the window; the controls keep their designed places.
 }
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
