@@ -6,6 +6,7 @@
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +17,7 @@ FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPerecedero"));
     setWindowTitle(QStringLiteral("Articulo Perecedero"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* disposicion = new QVBoxLayout(this);
     disposicion->addWidget(new QLabel(QStringLiteral("Ingrese la fecha de vencimiento:"), this));
     txtFecha = new CajaTexto(this);
@@ -32,6 +33,11 @@ FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
     botones->addWidget(cmdAceptar);
     botones->addWidget(cmdCancelar);
     disposicion->addLayout(botones);
+    // A short prompt must not cut its title: at least as wide as the title in bold, as
+    // title bars draw it, and the bar's icon and buttons (some window managers draw all three).
+    QFont negrita = font();
+    negrita.setBold(true);
+    setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(windowTitle()) + 150);
     connect(txtFecha, &CajaTexto::KeyPress, this,
             [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtFecha, KeyAscii); });
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });

@@ -160,6 +160,10 @@ TEST_F(Despachos, PerecederoIgnoraEsc)
         EXPECT_EQ(p.result(), 0);
     }
     EXPECT_EQ(p.Fecha, QStringLiteral("20250201"));
+    // Its title is not cut: the prompt is wider than the title drawn in bold.
+    QFont negrita = p.font();
+    negrita.setBold(true);
+    EXPECT_GT(p.width(), QFontMetrics(negrita).horizontalAdvance(p.windowTitle()) + 100);
 }
 
 // Esc does nothing in the dispatch dialog; F2 accepts from any box.

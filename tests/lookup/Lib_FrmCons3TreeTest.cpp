@@ -54,6 +54,7 @@ TEST_F(Arbol, VentanaDeTamanoVariable)
         EXPECT_EQ(t->size(), nuevo);
         EXPECT_EQ(t->findChild<QTreeWidget*>("TreeV")->geometry(), arbol);
     }
+    EXPECT_TRUE(t->windowFlags() & Qt::CustomizeWindowHint);  // the bar shows only what is asked for
     EXPECT_FALSE(t->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(t->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
