@@ -6,7 +6,9 @@
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,7 +17,7 @@ FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPerecedero"));
     setWindowTitle(QStringLiteral("Articulo Perecedero"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* disposicion = new QVBoxLayout(this);
     disposicion->addWidget(new QLabel(QStringLiteral("Ingrese la fecha de vencimiento:"), this));
     txtFecha = new CajaTexto(this);
@@ -31,6 +33,11 @@ FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
     botones->addWidget(cmdAceptar);
     botones->addWidget(cmdCancelar);
     disposicion->addLayout(botones);
+    // A short prompt must not cut its title: at least as wide as the title in bold, as
+    // title bars draw it, and the bar's icon and buttons (some window managers draw all three).
+    QFont negrita = font();
+    negrita.setBold(true);
+    setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(windowTitle()) + 150);
     connect(txtFecha, &CajaTexto::KeyPress, this,
             [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtFecha, KeyAscii); });
     connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
@@ -53,4 +60,15 @@ void FrmPerecedero::cmdCancelar_Click()
 {
     Fecha.clear();
     done(QDialog::Rejected);
+}
+
+// Esc does nothing here, as in the dispatch dialog: only Cancelar clears the date
+// (QDialog would take Esc for a cancel).
+void FrmPerecedero::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CajaTexto;
+class QKeyEvent;
 class QPushButton;
 
 class FrmPerecedero : public QDialog {
@@ -20,4 +21,7 @@ public:
     CajaTexto* txtFecha = nullptr;
     QPushButton* cmdAceptar = nullptr;
     QPushButton* cmdCancelar = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
 };

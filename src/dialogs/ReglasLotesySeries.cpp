@@ -23,11 +23,6 @@ using reglas::Propio;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-int Redondea(double v)
-{
-    return static_cast<int>(std::nearbyint(v));
-}
-
 } // namespace
 
 ReglasLotesySeries::ReglasLotesySeries(DialogoCargaLotesySeries& variables, MSFlexGrid& grilla)
@@ -79,7 +74,8 @@ void ReglasLotesySeries::InicializaGrid()
         g.setFixedRows(0);
         g.setFixedCols(0);
         g.setCols(EsSerieYLote ? 3 : 2);
-        g.setRows(Redondea(v.Cantidad) + 1);
+        // The sum is rounded, not the quantity: 2.5 gives 3.5 → 4 rows, 1.5 gives 2.5 → 2.
+        g.setRows(vb::CLng(v.Cantidad + 1.0));
         g.setFixedRows(1);
         g.setFixedCols(1);
         g.setColWidth(0, 0);

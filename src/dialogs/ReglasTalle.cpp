@@ -77,24 +77,16 @@ void ReglasTalle::AsignarDatos()
     if (!TalleColorSexo.isEmpty()) {
         TalleColorSexo = vb::Trim(TalleColorSexo);
         Cantidades = vb::Trim(Cantidades);
-        QString claves = TalleColorSexo;
-        if (claves.startsWith(QLatin1Char('|')))
-            claves.remove(0, 1);
-        QStringList items = claves.split(QLatin1Char('|'));
-        if (!items.isEmpty() && claves.endsWith(QLatin1Char('|')))
-            items.removeLast();
+        QStringList talles, colores, sexos;
+        ModGlobal::ExtraeTalles_colores_sexo(TalleColorSexo, QStringLiteral("-"), talles, colores, sexos);
         const QStringList cantidades = Cantidades.mid(1, Cantidades.size() - 2).split(QLatin1Char('|'));
-        for (int i = 0; i < items.size(); ++i) {
-            const QString item = vb::Trim(items.at(i));
-            const qsizetype p1 = item.indexOf(QLatin1Char('-'));
-            const QString talle = p1 < 0 ? item : item.left(p1);
-            const QString resto = p1 < 0 ? QString() : item.mid(p1 + 1);
-            const qsizetype p2 = resto.indexOf(QLatin1Char('-'));
-            const QString color = p2 < 0 ? resto : resto.left(p2);
-            const QString sexo = p2 < 0 ? QString() : resto.mid(p2 + 1);
+        // Each list ends in one extra empty element.
+        for (int i = 0; i + 1 < talles.size(); ++i) {
+            const QString& talle = talles.at(i);
+            const QString color = colores.value(i);
             if (talle.isEmpty() || Indice(Talles, talle) < 0 || Indice(Colores, color) < 0)
                 continue;
-            AgregaTalleEnGrilla(talle, color, sexo, cantidades.value(i));
+            AgregaTalleEnGrilla(talle, color, sexos.value(i), cantidades.value(i));
         }
     }
 

@@ -1,25 +1,17 @@
 #include "lookup/AnchosColumnas.h"
 
 #include "platform/CarpetaPrograma.h"
-#include <cstdio>
+#include "platform/LectorLineas.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
-QStringList LineasDe(const QString& ruta, bool& hay)
-{
-    QFile f(ruta);
-    hay = f.open(QIODevice::ReadOnly);
-    if (!hay)
-        return {};
-    return vb::LineasAnsi(f.readAll());
-}
-
 // One field from position i: quoted up to its closing quote, else up to the next comma.
 QString Campo(const QString& linea, int& i)
 {
@@ -58,11 +50,12 @@ bool AnchosColumnas::PartesLinea(const QString& linea, QString& tabla, QString& 
 
 bool AnchosColumnas::Lee(const QString& ruta, const QString& tabla, QList<double>& anchos)
 {
-    bool hay = false;
-    const QStringList lineas = LineasDe(ruta, hay);
-    if (!hay)
+    LectorLineas lector(ruta);
+    if (!lector.Abierto())
         return false;
-    for (const QString& linea : lineas) {
+    // A read failure (a line too long included) ends the reading; what was applied stays.
+    QString linea;
+    while (lector.Siguiente(linea)) {
         QString t, w;
         PartesLinea(linea, t, w);
         if (vb::Trim(t).compare(vb::Trim(tabla), Qt::CaseInsensitive) != 0)
@@ -80,31 +73,44 @@ bool AnchosColumnas::Lee(const QString& ruta, const QString& tabla, QList<double
 
 bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QList<double>& anchos, QString* error)
 {
-    bool hay = false;
-    const QStringList viejas = LineasDe(ruta, hay);
-    QByteArray texto;
-    for (const QString& linea : viejas) {
-        QString t, w;
-        PartesLinea(linea, t, w);
-        if (vb::Trim(t).compare(vb::Trim(tabla), Qt::CaseInsensitive) == 0)
-            continue;
-        texto += vb::AAnsi(QLatin1Char('"') + t + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
+    const QString aux = QFileInfo(ruta).absoluteDir().filePath(QStringLiteral("CONSULTASLEN.AUX"));
+    QFile nuevo(aux);
+    auto falla = [&](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        nuevo.close();
+        QFile::remove(aux);
+        return false;
+    };
+    auto escribe = [&](const QString& t, const QString& w) {
+        const QByteArray linea = vb::AAnsi(QLatin1Char('"') + t + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
+        return nuevo.write(linea) == linea.size();
+    };
+    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return falla(nuevo.errorString());
+    // The other tables' lines are copied as they are read. A file that is there and
+    // cannot be read whole is never replaced: its lines would be lost with it.
+    if (QFileInfo::exists(ruta)) {
+        LectorLineas viejo(ruta);
+        QString linea;
+        while (viejo.Siguiente(linea)) {
+            QString t, w;
+            PartesLinea(linea, t, w);
+            if (vb::Trim(t).compare(vb::Trim(tabla), Qt::CaseInsensitive) == 0)
+                continue;
+            if (!escribe(t, w))
+                return falla(nuevo.errorString());
+        }
+        if (!viejo.Fallo().isEmpty())
+            return falla(QStringLiteral("No se pudo leer %1 (%2): los anchos de columnas no se grabaron y el "
+                                        "archivo queda como estaba.")
+                             .arg(QDir::toNativeSeparators(ruta), viejo.Fallo()));
     }
     QString w;
     for (double a : anchos)
         w += vb::CStr(QVariant(a)) + QLatin1Char('|');
-    texto += vb::AAnsi(QLatin1Char('"') + tabla + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
-
-    const QString aux = QFileInfo(ruta).absoluteDir().filePath(QStringLiteral("CONSULTASLEN.AUX"));
-    QFile nuevo(aux);
-    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate) || nuevo.write(texto) != texto.size()
-        || !nuevo.flush()) {
-        if (error)
-            *error = nuevo.errorString();
-        nuevo.close();
-        QFile::remove(aux);
-        return false;
-    }
+    if (!escribe(tabla, w) || !nuevo.flush())
+        return falla(nuevo.errorString());
     nuevo.close();
     // rename(2) replaces the old file atomically: there is never a moment without one.
     if (std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) != 0) {

@@ -10,14 +10,17 @@ public:
     static QString Ruta();
 
     // Applies the saved widths of the table to `anchos` (one per column, in
-    // column order), every matching line in file order. A line with fewer
-    // widths than columns sets the first ones and ends the reading.
-    // False when there is no file.
+    // column order), every matching line in file order, reading one line at a
+    // time. A line with fewer widths than columns sets the first ones and ends
+    // the reading, as a read failure or a line too long does (LectorLineas).
+    // False when the file cannot be opened.
     static bool Lee(const QString& ruta, const QString& tabla, QList<double>& anchos);
 
     // Rewrites the file with the table's line last and every other line as it
     // was. The new text is written completely to "CONSULTASLEN.AUX" first and
     // then replaces the file in one step, so a failure leaves the old file whole.
+    // A file that is there and cannot be read to its end is a failure too: it
+    // is left as it was and `error` says why.
     static bool Graba(const QString& ruta, const QString& tabla, const QList<double>& anchos,
                       QString* error = nullptr);
 

@@ -5,6 +5,8 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascaraConsultas.h"
 #include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
+#include "platform/LectorLineas.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -75,10 +78,18 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 long long Lib_ClsCons3::LimiteFilas()
 {
-    const double v = vb::Val(LeeCfg("TopConsArt"));
-    // Halves go to the even neighbour, as the suite rounds.
-    const long long n = static_cast<long long>(std::nearbyint(v));
-    return n == 0 ? 1000 : n;
+    double n = 0;
+    try {
+        // Halves go to the even neighbour, as the suite rounds.
+        n = std::nearbyint(vb::Val(LeeCfg("TopConsArt")));
+    } catch (const ErrVB&) {
+        return 1000;  // a number too big to read
+    }
+    // Zero, a negative count or one beyond a whole number's range would make no
+    // usable TOP: the default then.
+    if (!std::isfinite(n) || n < 1 || n > std::numeric_limits<int>::max())
+        return 1000;
+    return static_cast<long long>(n);
 }
 
 QString Lib_ClsCons3::FiltroEntreParentesis(const QString& Where)
@@ -324,8 +335,8 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QVariantList& Op
 
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&)
 {
-    QFile f(QueArchivo);
-    if (!ModGlobal::ExisteArchivo(QueArchivo) || !f.open(QIODevice::ReadOnly)) {
+    LectorLineas lector(QueArchivo);
+    if (!ModGlobal::ExisteArchivo(QueArchivo) || !lector.Abierto()) {
         Operador::actual().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
                                       + QStringLiteral(" que desea consultar consulta "),
                                   vb::vbOKOnly);
@@ -334,7 +345,10 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     auto dlg = std::make_unique<Lib_FrmCons3>();
     PreparaLista(*dlg, Titulo, false);
     int largo = Titulo.size();
-    for (const QString& l : vb::LineasAnsi(f.readAll())) {
+    // Line by line: the reading stops at the end, or at a read failure or a line
+    // too long for a list, keeping the rows read so far.
+    QString l;
+    while (lector.Siguiente(l)) {
         dlg->AgregaFila({l}, false);
         largo = std::max<int>(largo, l.size());
     }

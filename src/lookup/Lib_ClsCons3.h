@@ -53,7 +53,8 @@ public:
     QString ArmaSentencia(const QString& SQL, QString& CampoBusqueda, QString& Where,
                           const QString& SentenciaOpcional, bool& Rechazada);
 
-    // The row limit of built statements (setting "TopConsArt"; 1000 when 0 or absent).
+    // The row limit of built statements (setting "TopConsArt"; 1000 when absent,
+    // 0, negative or beyond a whole number's range).
     static long long LimiteFilas();
     // The filter as the driver rewrites it: "a = 1" → " (a = 1) ".
     static QString FiltroEntreParentesis(const QString& Where);

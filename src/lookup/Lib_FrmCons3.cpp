@@ -215,8 +215,6 @@ void Lib_FrmCons3::Carga()
         [&] { db.AbrirRecordset(SQL, rs); },
         [&] { mModelo->setCheckBoxes(CheckBoxes); },
         [&] {
-            if (rs.State() == 0)
-                throw ErrVB(3704, QStringLiteral("La consulta no se pudo abrir: ") + SQL, QStringLiteral("FORM_LOAD"));
             mRs = &rs;
             Encolumnar();
         },
@@ -251,48 +249,50 @@ void Lib_FrmCons3::Carga()
 
 void Lib_FrmCons3::Encolumnar()
 {
-    if (!mRs)
-        return;
-    const AdoFields campos = mRs->Fields();
-    const bool preciosArticulo = SQL.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive)
-                                 || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
     QStringList cabeceras;
     QList<int> anchos;
-    // Measured in the list's own (bold) font, so a full-width value is never cut.
-    const QFontMetrics fm(mLista->font());
-    const QFontMetrics fmCabecera(mLista->horizontalHeader()->font());
-    for (int i = 0; i < campos.Count(); ++i) {
-        const AdoField campo = campos.Item(i);
-        double w = static_cast<double>(campo.DefinedSize());
-        if (campo.Type() == 6 || campo.Type() == 131)
-            w = 12;
-        QComboBox* c = CreaBusqueda(i);
-        c->setProperty("DataField", campo.Name());
-        c->setVisible(true);
-        if (w >= 60)
-            w = 60;
-        QString caption = campo.Name();
-        if (preciosArticulo) {
-            for (int n = 1; n <= 8; ++n) {
-                if (Es(caption, QStringLiteral("PRECIO%1").arg(n).toLatin1().constData())) {
-                    QString v;
-                    try {
-                        v = ModGlobal::Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
-                    } catch (...) {
+    // Its own handler: a failure is told in a plain box and ends the column
+    // building with the columns built so far; the load goes on.
+    try {
+        if (!mRs || mRs->State() != ado::adStateOpen)
+            throw ErrVB(3704, QStringLiteral("La consulta no se pudo abrir: ") + SQL, QStringLiteral("Encolumnar"));
+        const AdoFields campos = mRs->Fields();
+        const bool preciosArticulo = SQL.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive)
+                                     || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
+        // Measured in the list's own (bold) font, so a full-width value is never cut.
+        const QFontMetrics fm(mLista->font());
+        const QFontMetrics fmCabecera(mLista->horizontalHeader()->font());
+        for (int i = 0; i < campos.Count(); ++i) {
+            const AdoField campo = campos.Item(i);
+            double w = static_cast<double>(campo.DefinedSize());
+            if (campo.Type() == 6 || campo.Type() == 131)
+                w = 12;
+            QComboBox* c = CreaBusqueda(i);
+            c->setProperty("DataField", campo.Name());
+            c->setVisible(true);
+            if (w >= 60)
+                w = 60;
+            QString caption = campo.Name();
+            if (preciosArticulo) {
+                for (int n = 1; n <= 8; ++n) {
+                    if (Es(caption, QStringLiteral("PRECIO%1").arg(n).toLatin1().constData())) {
+                        const QString v = ModGlobal::Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
+                        caption = v.isEmpty() ? QStringLiteral(" ") : v;
+                        break;
                     }
-                    caption = v.isEmpty() ? QStringLiteral(" ") : v;
-                    break;
                 }
+            } else if (Es(ValoresDefault, "@10")) {
+                w += 10;
             }
-        } else if (Es(ValoresDefault, "@10")) {
-            w += 10;
+            // Never narrower than the caption itself, so no header is cut.
+            const int x = fm.horizontalAdvance(QString(static_cast<int>(w + 0.5), QLatin1Char('X')));
+            anchos << std::max(x, fmCabecera.horizontalAdvance(caption) + 16);
+            cabeceras << caption;
         }
-        cabeceras << caption;
-        // Never narrower than the caption itself, so no header is cut.
-        const int x = fm.horizontalAdvance(QString(static_cast<int>(w + 0.5), QLatin1Char('X')));
-        anchos << std::max(x, fmCabecera.horizontalAdvance(caption) + 16);
+    } catch (const ErrVB& e) {
+        Operador::actual().MsgBox(e.Description, vb::vbOKOnly);
     }
-    for (int i = campos.Count(); i < mCmbSearch.size(); ++i)
+    for (int i = cabeceras.size(); i < mCmbSearch.size(); ++i)
         mCmbSearch[i]->setVisible(false);
     mModelo->setCabeceras(cabeceras);
     for (int i = 0; i < anchos.size(); ++i)

@@ -50,7 +50,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
     setWindowTitle(QStringLiteral("Consulta..."));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Sizable, without minimise or maximise buttons (the window manager adds them unless the bar is customised).
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(px(5910), px(4755));
 
     mCmb = new QComboBox(this);
@@ -88,7 +89,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     connect(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
-    setFixedHeight(y + px(375) + 8);
+    // The operator may size the window; the controls keep their designed places.
 }
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;

@@ -384,8 +384,10 @@ std::optional<FilaCons> Llenado::Fila(const QVariantList& v) const
 QHash<QString, QString> LeeNombresProveedor(const QStringList& cuentas)
 {
     return LeePorPartes(cuentas, [](const QString& lista) {
-        return QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_PROVEEDORES with(nolock) WHERE CODIGO IN (") + lista
-            + QStringLiteral(")");
+        // Codes compare trimmed: a code stored with leading blanks still finds its name.
+        return QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_PROVEEDORES with(nolock) "
+                              "WHERE LTRIM(RTRIM(CODIGO)) IN (")
+            + lista + QStringLiteral(")");
     });
 }
 

@@ -132,8 +132,10 @@ QString CantidadMenos(const QString& celda, bool& desmarcar)
 
 QString CantidadIngresada(const QString& respuesta, bool& marcar)
 {
+    // Only a zero answer (or none) is taken as Delete to zero; a negative one is
+    // written and ticked like any other.
     const double v = vb::Val(respuesta);
-    marcar = v > 0;
+    marcar = v != 0;
     return marcar ? FormatoDecimal(v, 2) : QStringLiteral("0.00");
 }
 

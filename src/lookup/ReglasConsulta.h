@@ -37,10 +37,12 @@ bool EsValorPorDefecto(const QString& valor, const QString& ValoresDefault);
 int NivelStock(double puntoPedido, double stock);
 
 // Quantity keys: the cell after Insert (+1) or Delete (-1); Delete to zero or
-// below gives "0.00" and unticks the row.
+// below gives "0.00" and unticks the row. Cells are read and written with "."
+// as the decimal point, whatever the regional settings.
 QString CantidadMas(const QString& celda);
 QString CantidadMenos(const QString& celda, bool& desmarcar);
-// The answer typed after Shift+Insert; a zero answer behaves like Delete to zero.
+// The answer typed after Shift+Insert, with two decimals, ticking the row (a
+// negative answer too); only a zero answer behaves like Delete to zero.
 QString CantidadIngresada(const QString& respuesta, bool& marcar);
 
 // The program the "N&uevo" button starts for a table, and its extra parameter.

@@ -144,6 +144,28 @@ TEST_F(Despachos, Perecedero)
     EXPECT_EQ(p.Fecha, QString());
 }
 
+// Esc does nothing in the expiry prompt, whatever has the focus.
+TEST_F(Despachos, PerecederoIgnoraEsc)
+{
+    FrmPerecedero p;
+    p.Fecha = QStringLiteral("20250201");
+    p.show();
+    QApplication::setActiveWindow(&p);
+    for (QWidget* destino : {static_cast<QWidget*>(p.txtFecha), static_cast<QWidget*>(p.cmdAceptar),
+                             static_cast<QWidget*>(&p)}) {
+        destino->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(destino, &esc);
+        EXPECT_TRUE(p.isVisible()) << destino->objectName().toStdString();
+        EXPECT_EQ(p.result(), 0);
+    }
+    EXPECT_EQ(p.Fecha, QStringLiteral("20250201"));
+    // Its title is not cut: the prompt is wider than the title drawn in bold.
+    QFont negrita = p.font();
+    negrita.setBold(true);
+    EXPECT_GT(p.width(), QFontMetrics(negrita).horizontalAdvance(p.windowTitle()) + 100);
+}
+
 // Esc does nothing in the dispatch dialog; F2 accepts from any box.
 TEST_F(Despachos, TeclasDelDialogo)
 {

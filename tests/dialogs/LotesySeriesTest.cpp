@@ -42,7 +42,9 @@ TEST_F(LotesySeries, FilasPorUnidadYCabecera)
         double cantidad;
         int filas;
     };
-    for (const Caso& c : {Caso{3, 4}, Caso{2.5, 3}, Caso{1.5, 3}, Caso{0.5, 1}}) {
+    // The row count is the quantity plus the header row, rounded as a whole, halves to even.
+    for (const Caso& c : {Caso{3, 4}, Caso{2.5, 4}, Caso{1.5, 2}, Caso{0.5, 2}, Caso{3.5, 4}, Caso{0.4, 1},
+                          Caso{0, 1}}) {
         auto d = entrada(c.cantidad, true, false);
         EXPECT_EQ(d->MSFlexGrid1->Rows(), c.filas) << c.cantidad;
     }

@@ -108,6 +108,25 @@ TEST_F(Talles, DesgloseAnteriorYValoresPorDefecto)
     EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
 }
 
+// Only a list cut by bars is a breakdown: a single key without any bar restores nothing.
+TEST_F(Talles, DesgloseAnteriorSegunSusBarras)
+{
+    struct Caso {
+        const char* claves;
+        const char* cantidades;
+        QStringList filas;
+    };
+    for (const Caso& c : {Caso{"S-NEGRO-H", "|3|", {""}}, Caso{" S-NEGRO-H ", "3", {""}},
+                          Caso{"S-NEGRO-H|", "|3|", {"S-NEGRO-H"}},
+                          Caso{"S-NEGRO-H|L-GRIS-Q|", "|3|4|", {"S-NEGRO-H", "L-GRIS-Q"}},
+                          Caso{"|S-NEGRO-H|", "|3|", {"S-NEGRO-H"}}}) {
+        auto d = talle(7, QString::fromLatin1(c.claves), QString::fromLatin1(c.cantidades));
+        EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), c.filas) << c.claves;
+        EXPECT_TRUE(op->mensajes().isEmpty()) << c.claves;
+    }
+    EXPECT_EQ(talle(7, QStringLiteral("S-NEGRO-H"), QStringLiteral("|3|"))->txtCantidad->Text(), QStringLiteral("7"));
+}
+
 TEST_F(Talles, SinValoresHabilitadosOfreceSinDefinir)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'TALLESHABILITADOS'")));

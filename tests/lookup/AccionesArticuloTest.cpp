@@ -136,6 +136,21 @@ TEST_F(Articulos, TeclasDeCantidad)
     EXPECT_EQ(ReglasConsulta::CantidadMenos("3.0", desmarcar), "2.0");
     EXPECT_FALSE(desmarcar);
 
+    // The answer after Shift+Insert: any answer that is not zero is written and ticks the
+    // row; "." is the decimal point of the cell whatever the regional settings.
+    struct Caso {
+        const char* respuesta;
+        const char* celda;
+        bool marcada;
+    };
+    for (const Caso& c : {Caso{"-2", "-2.00", true}, Caso{"-0.5", "-0.50", true}, Caso{"3.456", "3.46", true},
+                          Caso{"2,5", "2.00", true}, Caso{"7 cajas", "7.00", true}, Caso{"0", "0.00", false},
+                          Caso{"", "0.00", false}, Caso{"abc", "0.00", false}}) {
+        bool marcar = !c.marcada;
+        EXPECT_EQ(ReglasConsulta::CantidadIngresada(c.respuesta, marcar), c.celda) << c.respuesta;
+        EXPECT_EQ(marcar, c.marcada) << c.respuesta;
+    }
+
     auto l = std::make_unique<Lib_FrmCons3>();
     l->SQL = "SELECT IDARTICULO, 0 AS [**Cantidad**] FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
     l->UsaCantidades = true;
@@ -151,4 +166,8 @@ TEST_F(Articulos, TeclasDeCantidad)
     EXPECT_TRUE(l->ListaTecla(46, 0));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "0.00");
     EXPECT_FALSE(l->Modelo().FilaEn(0).marcada);
+    op->respondeInputBox("-3");
+    EXPECT_TRUE(l->ListaTecla(45, 1));
+    EXPECT_EQ(l->Modelo().Texto(0, 1), "-3.00");
+    EXPECT_TRUE(l->Modelo().FilaEn(0).marcada);
 }

@@ -2,9 +2,11 @@
 #include "../common/BaseDePrueba.h"
 
 #include "lookup/AnchosColumnas.h"
+#include "platform/LectorLineas.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 class Anchos : public BaseDePrueba {
 protected:
@@ -34,6 +36,9 @@ TEST_F(Anchos, LecturaPorTabla)
         {"\"T\",\"1|2|3|4|5|\"\r\n", {1, 2, 3}},                                  // more: surplus ignored
         {"\"T\",\"1|2|3|\"\r\n\"OTRA\",\"9|9|9|\"\r\n\"T\",\"4||6|\"\r\n", {4, 0, 6}},  // later line wins, empty is 0
         {"\"T\",\"10|\"\r\n\"T\",\"7|8|9|\"\r\n", {10, 200, 300}},                // a short line ends the reading
+        // A line too long for the file ends the reading too: the later line is never read.
+        {"\"T\",\"1|2|3|\"\r\n" + QByteArray(LectorLineas::LargoMaximo + 1, '9') + "\r\n\"T\",\"7|8|9|\"\r\n",
+         {1, 2, 3}},
     };
     for (const Caso& c : casos) {
         escribe(c.archivo);
@@ -65,4 +70,26 @@ TEST_F(Anchos, UnaFallaAlEscribirDejaElArchivoAnterior)
     EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n"));
+}
+
+// A file that is there but cannot be read to its end is never replaced: the
+// other tables' widths would go with it. The failure is told.
+TEST_F(Anchos, UnArchivoQueNoSePuedeLeerNoSeReemplaza)
+{
+    const QByteArray ilegible = "\"A\",\"3|\"\r\n" + QByteArray(LectorLineas::LargoMaximo + 1, '9') + "\r\n\"B\",\"4|\"\r\n";
+    escribe(ilegible);
+    QString error;
+    EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1500}, &error));
+    EXPECT_TRUE(error.contains("CONSULTASLEN.DVK")) << error.toStdString();
+    EXPECT_EQ(contenido(), ilegible);
+    EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("CONSULTASLEN.AUX")));
+
+    // A folder that holds the file's name cannot be read either.
+    ASSERT_TRUE(QFile::remove(ruta()));
+    ASSERT_TRUE(QDir(carpeta()).mkdir("CONSULTASLEN.DVK"));
+    error.clear();
+    EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1500}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(ruta()).isDir());
+    EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("CONSULTASLEN.AUX")));
 }

@@ -4,6 +4,7 @@
 #include "engine/ClsCmnCptes.h"
 #include "engine/DialogosMotor.h"
 #include "lookup/FrmConsComprobantes.h"
+#include "lookup/ListaConsComprobantes.h"
 #include "lookup/ModeloConsComprobantes.h"
 #include "platform/CajaTexto.h"
 
@@ -234,6 +235,24 @@ TEST_F(ConsComprobantes, ListaGeneralEIconos)
         frm.cmdAceptar_Click();
     });
     EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
+}
+
+// A supplier's name is found by its code without blanks on either side.
+TEST_F(ConsComprobantes, NombresDeProveedorPorCodigoSinBlancos)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO MA_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('  PRV77', 'Con blancos delante'), "
+                        "('PRV78   ', 'Con blancos detrás'), ('prv79', 'En minúsculas')"));
+    const QHash<QString, QString> nombres =
+        ListaConsComprobantes::LeeNombresProveedor({"PRV77", "PRV78", "PRV79", "PRV80"});
+    struct Caso {
+        const char* cuenta;
+        const char* nombre;
+    };
+    for (const Caso& c : {Caso{"PRV77", "Con blancos delante"}, Caso{"PRV78", "Con blancos detrás"},
+                          Caso{"PRV79", "En minúsculas"}, Caso{"PRV80", ""}}) {
+        EXPECT_EQ(nombres.value(ListaConsComprobantes::Llenado::ClaveBusqueda(c.cuenta)), QString::fromUtf8(c.nombre))
+            << c.cuenta;
+    }
 }
 
 TEST_F(ConsComprobantes, ClicEnCabeceraInvierteElOrden)

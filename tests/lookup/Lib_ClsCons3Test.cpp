@@ -39,10 +39,14 @@ TEST_F(Driver, SentenciaDelLlamadorYLimiteDeFilas)
     EXPECT_EQ(Lib_ClsCons3::FiltroEntreParentesis("a"), "a");
 
     struct Caso { const char* valor; long long n; };
-    for (const Caso& c : {Caso{"250", 250}, Caso{"0", 1000}, Caso{"abc", 1000}, Caso{"2.5", 2}, Caso{"3.5", 4}}) {
+    for (const Caso& c : {Caso{"250", 250}, Caso{"0", 1000}, Caso{"abc", 1000}, Caso{"2.5", 2}, Caso{"3.5", 4},
+                          Caso{"0.4", 1000}, Caso{"1e30", 1000}, Caso{"-5", 1000}, Caso{"2147483647", 2147483647},
+                          Caso{"2147483648", 1000}, Caso{"1e999", 1000}}) {
         fija("TOPCONSART", c.valor);
         EXPECT_EQ(Lib_ClsCons3::LimiteFilas(), c.n) << c.valor;
     }
+    fija("TOPCONSART", "1e30");
+    EXPECT_TRUE(arma(*d, "V_TA_DEPOSITO").startsWith("SELECT TOP 1000 ")) << arma(*d, "V_TA_DEPOSITO").toStdString();
     ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TOPCONSART'");
     EXPECT_EQ(Lib_ClsCons3::LimiteFilas(), 1000);
 }

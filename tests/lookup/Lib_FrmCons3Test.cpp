@@ -2,6 +2,7 @@
 #include "PruebaConsultas.h"
 
 #include "lookup/ReglasConsulta.h"
+#include "platform/LectorLineas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -232,6 +233,48 @@ TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
     g->Form_Unload();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"1|\"\r\n\"V_TA_DEPOSITO\",\"1500|1200|\"\r\n"));
+}
+
+// The column building has its own handler: a result it cannot read is told in a
+// plain OK box, not in the load's retry box; the load's later steps then fail
+// into theirs.
+TEST_F(Lista, ElArmadoDeColumnasAvisaConUnCuadroSimple)
+{
+    op->respondeMsgBox(vb::vbAbort);  // the data layer's box, and the load's
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbAbort);
+    auto l = abre("SELECT CODIGO FROM TABLA_QUE_NO_EXISTE");
+    QList<OperadorGuionado::Llamada> columnas;
+    for (const OperadorGuionado::Llamada& c : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+        if (c.texto.contains("La consulta no se pudo abrir"))
+            columnas << c;
+    ASSERT_EQ(columnas.size(), 1) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(columnas.first().estilo, vb::vbOKOnly);
+    EXPECT_EQ(columnas.first().titulo, QString());
+    EXPECT_TRUE(columnas.first().texto.startsWith("La consulta no se pudo abrir: SELECT CODIGO"))
+        << columnas.first().texto.toStdString();
+    EXPECT_TRUE(l->Modelo().Cabeceras().isEmpty());
+}
+
+// A width file that cannot be read to its end keeps every line: the save is
+// refused with the unload's error box.
+TEST_F(Lista, AnchosQueNoSePuedenLeerNoSeReemplazan)
+{
+    const QString ruta = QDir(carpeta()).filePath("CONSULTASLEN.DVK");
+    const QByteArray ilegible = "\"OTRA\",\"1|\"\r\n" + QByteArray(LectorLineas::LargoMaximo + 1, '9') + "\r\n";
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ilegible);
+    f.close();
+    auto g = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
+    g->GrabarCfg = true;
+    g->Form_Unload();
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_EQ(op->llamadas().first().titulo, "Aviso al Operador");
+    EXPECT_EQ(op->llamadas().first().estilo & 0xF0, vb::vbCritical);
+    EXPECT_TRUE(op->ultimoMensaje().contains("CONSULTASLEN.DVK")) << op->ultimoMensaje().toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ilegible);
 }
 
 TEST_F(Lista, LaFilaElegidaSigueSiendoLaMismaAlOrdenar)

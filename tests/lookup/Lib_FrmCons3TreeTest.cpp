@@ -43,6 +43,22 @@ TEST_F(Arbol, FamiliasConSuPadre)
     EXPECT_EQ(t->ValorDevuelto.toString(), "0201");
 }
 
+// The window can be sized both ways; its controls stay where they were designed.
+TEST_F(Arbol, VentanaDeTamanoVariable)
+{
+    auto t = abre("SELECT TOP 1000 IdFamilia, Descripcion FROM V_TA_FAMILIAS ORDER BY IdFamilia", "idfamilia");
+    const QSize antes = t->size();
+    const QRect arbol = t->findChild<QTreeWidget*>("TreeV")->geometry();
+    for (const QSize& nuevo : {antes + QSize(120, 90), antes - QSize(40, 30)}) {
+        t->resize(nuevo);
+        EXPECT_EQ(t->size(), nuevo);
+        EXPECT_EQ(t->findChild<QTreeWidget*>("TreeV")->geometry(), arbol);
+    }
+    EXPECT_TRUE(t->windowFlags() & Qt::CustomizeWindowHint);  // the bar shows only what is asked for
+    EXPECT_FALSE(t->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(t->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
 TEST_F(Arbol, ArbolAutomaticoBusquedaYMarcas)
 {
     ejecuta("CREATE TABLE TG (Codigo VARCHAR(5), Descripcion VARCHAR(20)); "

@@ -1,6 +1,8 @@
 // Option lists and the lookup over a text file.
 #include "PruebaConsultas.h"
 
+#include "platform/LectorLineas.h"
+
 #include <QPushButton>
 
 class Opciones : public PruebaConsultas {};
@@ -79,4 +81,26 @@ TEST_F(Opciones, ArchivoInexistenteOVacio)
     f.close();
     d->ConsultaDesdeArchivo("Archivo", lineas);
     EXPECT_EQ(filas, 0);
+}
+
+// The file is read line by line: a line too long for a list stops the reading
+// there, and the lines read before it are offered.
+TEST_F(Opciones, ArchivoConUnaLineaDemasiadoLarga)
+{
+    auto d = driver();
+    const QString lineas = QDir(carpeta()).filePath("lineas.txt");
+    QFile f(lineas);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("primera\r\n" + QByteArray(LectorLineas::LargoMaximo + 1, 'x') + "\r\ntercera\r\n");
+    f.close();
+    QStringList filas;
+    alMostrarLista([&](Lib_FrmCons3& l) {
+        for (int i = 0; i < l.Modelo().Filas(); ++i)
+            filas << l.Modelo().Texto(i, 0);
+        l.SeleccionaFila(0);
+        l.CmdAceptar_Click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(d->ConsultaDesdeArchivo("Archivo", lineas), "primera");
+    EXPECT_EQ(filas, QStringList{"primera"});
 }

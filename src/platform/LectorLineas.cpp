@@ -1,0 +1,34 @@
+#include "platform/LectorLineas.h"
+
+#include "platform/VB.h"
+
+LectorLineas::LectorLineas(const QString& ruta) : mArchivo(ruta)
+{
+    mAbierto = mArchivo.open(QIODevice::ReadOnly);
+    if (!mAbierto)
+        mFallo = mArchivo.errorString();
+}
+
+bool LectorLineas::Siguiente(QString& linea)
+{
+    if (!mAbierto || !mFallo.isEmpty() || mArchivo.atEnd())
+        return false;
+    // Room for the longest line allowed and its CR LF; anything longer shows as a cut line.
+    QByteArray bytes = mArchivo.readLine(LargoMaximo + 3);
+    if (bytes.isEmpty()) {
+        mFallo = mArchivo.error() != QFileDevice::NoError ? mArchivo.errorString()
+                                                          : QStringLiteral("no se pudo leer el archivo");
+        return false;
+    }
+    const bool completa = bytes.endsWith('\n');
+    if (completa)
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() > LargoMaximo || (!completa && !mArchivo.atEnd())) {
+        mFallo = QStringLiteral("una línea tiene más de %1 caracteres").arg(LargoMaximo);
+        return false;
+    }
+    linea = vb::DeAnsi(bytes);
+    return true;
+}
