@@ -463,6 +463,8 @@ protected:
 TEST_F(CopiaErrores, AbandonarTerminaLaCopia)
 {
     Copia k = c();
+    AdoRecordset cabecera;
+    k.cabecera = &cabecera;
     copia(k);   // unanswered: the error box's default leaves
     ASSERT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 1);
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MsgBox)[0].titulo.contains(
@@ -472,6 +474,7 @@ TEST_F(CopiaErrores, AbandonarTerminaLaCopia)
     EXPECT_EQ(tareas->Rows(), 2);
     EXPECT_EQ(articulos->Rows(), 2);
     EXPECT_EQ(articulos->TextMatrix(1, 0), QString());
+    EXPECT_EQ(cabecera.State(), ado::adStateClosed);   // nothing handed back
 }
 
 TEST_F(CopiaErrores, SeguirDejaLaCeldaYContinua)
