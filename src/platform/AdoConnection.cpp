@@ -104,11 +104,13 @@ QString valorDe(const QList<Parte>& partes, std::initializer_list<const char*> c
     return QString();
 }
 
-// A value for an ODBC connection text: braced when it holds characters that would
-// end or change the text.
+// A value for a connection text, ours or an ODBC driver's: braced when it holds
+// characters that would end or change the text (an opening quote is read as
+// quoting by partesDe).
 QString valorOdbc(const QString& v)
 {
-    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'=') || v != v.trimmed())
+    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'=') || v != v.trimmed()
+        || v.startsWith(u'"') || v.startsWith(u'\''))
         return u'{' + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
     return v;
 }
@@ -2108,6 +2110,8 @@ void AdoConnection::setConnectionString(const QString& texto)
 }
 
 QString AdoConnection::ConnectionStringSinClave() const { return d->sinClave(ConnectionString()); }
+
+QString AdoConnection::ValorDeTexto(const QString& Valor) { return valorOdbc(Valor); }
 QString AdoConnection::Provider() const
 {
     if (!d->proveedor.isEmpty())

@@ -45,6 +45,10 @@ public:
     QString ConnectionStringSinClave() const;
     // The provider name as given in the text ("SQLOLEDB", "SQLite", "MSDASQL" for ODBC texts).
     QString Provider() const;
+    // A value to write into a connection text after "Key=" so that Open reads it back
+    // whole: braced, with "}" doubled, when a ";", brace, "=", opening quote or
+    // surrounding blank would end or change it; as it is otherwise.
+    static QString ValorDeTexto(const QString& Valor);
 
     int CommandTimeout() const;            // seconds; 30 by default; 0 = no limit
     void setCommandTimeout(int segundos);

@@ -367,9 +367,41 @@ bool Utilidades::Calendario(QString& fecha)
 
 QString Utilidades::OcultaClaves(const QString& Texto)
 {
-    static const QRegularExpression re(
-        QStringLiteral("\\b((?:pwd|password)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|\"(?:[^\"]|\"\")*\"?|'(?:[^']|'')*'?|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString t = Texto;
-    return t.replace(re, QStringLiteral("\\1***"));
+    static const QRegularExpression clave(QStringLiteral("\\b(?:pwd|password)\\s*=\\s*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString& s = Texto;
+    const int n = s.size();
+    QString r;
+    int i = 0;
+    QRegularExpressionMatch m;
+    while ((m = clave.match(s, i)).hasMatch()) {
+        int j = m.capturedEnd();
+        r += s.mid(i, j - i) + QStringLiteral("***");
+        if (j < n && (s[j] == u'{' || s[j] == u'"' || s[j] == u'\'')) {
+            const QChar cierre = s[j] == u'{' ? QChar(u'}') : s[j];
+            for (++j; j < n; ++j) {
+                if (s[j] != cierre)
+                    continue;
+                if (j + 1 < n && s[j + 1] == cierre)
+                    ++j;
+                else
+                    break;
+            }
+        }
+        // What stands after a closing brace or quote belongs to the value too.
+        while (j < n && s[j] != u';')
+            ++j;
+        // Segments without "=" that follow: the rest of a password with ";" in it.
+        while (j < n) {
+            const int siguiente = s.indexOf(u';', j + 1);
+            const int fin = siguiente < 0 ? n : siguiente;
+            const QStringView segmento = QStringView(s).mid(j + 1, fin - j - 1);
+            if ((siguiente < 0 && segmento.isEmpty()) || segmento.contains(u'=') || segmento.contains(u'\r')
+                || segmento.contains(u'\n'))
+                break;
+            j = fin;
+        }
+        i = j;
+    }
+    return r + s.mid(i);
 }

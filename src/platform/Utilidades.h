@@ -75,17 +75,20 @@ public:
     static QString CarpetaConBarra(const QString& Carpeta);
 
     // ---- stored passwords ----
+    // A text that may hold a connection text with its password masked: every
+    // Pwd= or Password= value becomes "***", whole and on the safe side: a
+    // braced or quoted value up to its closing brace or quote ("}}" and
+    // doubled quotes inside it) and on to the next ";", any other value up to
+    // the next ";"; and each following segment without "=" (on the same line)
+    // goes with it, since only the rest of a password written unbraced can
+    // stand there. The one masking of the program.
+    static QString OcultaClaves(const QString& Texto);
+
     // Reversible encoding for passwords kept in BASES.TXT. It is obfuscation,
     // not encryption: it keeps the password from being read at a glance, not
     // from anyone who has this program. The result holds only "~" and
     // hexadecimal digits. Decodifica gives back a text that is not in that
     // form unchanged.
-    // A text that may hold a connection text with its password masked: every
-    // Pwd= or Password= value, whole as the connection text delimits it (a
-    // braced value with its "}}", a quoted one with its doubled quotes, else
-    // up to the next ";"), becomes "***". The one masking of the program.
-    static QString OcultaClaves(const QString& Texto);
-
     static QString Codifica(const QString& Texto);
     static QString Decodifica(const QString& Texto);
 

@@ -309,6 +309,19 @@ void frmAcceso::CmdBuscarBase_Click()
         TxtServidor->setText(QStringLiteral("EMBEBIDA"));
 }
 
+QString frmAcceso::TextoDeConexion(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+                                   const QString& Password, const QString& Proveedor)
+{
+    // Each typed value braced when it must be, so that a ";" or "}" of a
+    // password neither cuts it short nor adds keys to the text.
+    auto valor = [](const QString& v) { return AdoConnection::ValorDeTexto(v); };
+    if (Proveedor.compare(QLatin1String(ado::ProveedorEmbebido), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("PROVIDER=SQLite;Data Source=") + valor(Dbname) + QLatin1Char(';');
+    return QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";Server=") + valor(Servidor)
+        + QStringLiteral(";Database =") + valor(Dbname) + QStringLiteral(";UId=") + valor(Usuario)
+        + QStringLiteral(";Pwd=") + valor(Password) + QLatin1Char(';');
+}
+
 bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                                   const QString& Password, const QString& Proveedor)
 {
@@ -319,18 +332,10 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
     } catch (const std::exception&) {
     }
     try {
-        QString texto;
-        if (Proveedor.compare(QLatin1String(ado::ProveedorEmbebido), Qt::CaseInsensitive) == 0) {
-            if (!QFileInfo(Dbname).isFile())
-                return false;
-            texto = QStringLiteral("PROVIDER=SQLite;Data Source=") + Dbname + QLatin1Char(';');
-        } else {
-            texto = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") + QStringLiteral("Server=") + Servidor
-                + QStringLiteral(";") + QStringLiteral("Database =") + Dbname + QStringLiteral(";")
-                + QStringLiteral("UId=") + Usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + Password
-                + QStringLiteral(";");
-        }
-        db.gCnn.Open(texto);
+        const bool embebida = Proveedor.compare(QLatin1String(ado::ProveedorEmbebido), Qt::CaseInsensitive) == 0;
+        if (embebida && !QFileInfo(Dbname).isFile())
+            return false;
+        db.gCnn.Open(TextoDeConexion(Servidor, Dbname, Usuario, Password, Proveedor));
         if (db.gCnn.State() == ado::adStateOpen) {
             db.gCnn.Close();
             return true;

@@ -35,6 +35,10 @@ public:
     // for a connection.
     static void InstalaComoDialogoDeAcceso();
 
+    // The connection text of the quiet test of a connection to register.
+    static QString TextoDeConexion(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+                                   const QString& Password, const QString& Proveedor);
+
     // Controls (names as the suite's code knows them).
     QLabel* Label1_0 = nullptr;
     QLabel* Label1_1 = nullptr;

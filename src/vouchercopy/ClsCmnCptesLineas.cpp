@@ -193,11 +193,14 @@ void ClsCmnCptes::TotalizadorControl(MSFlexGrid& MSFlexGrid1, MSFlexGrid& MSFlex
                                                                 QStringLiteral("MM"), true));
                 ++cuenta;
             }
-            // Minutes carried into hours: 1:45 and 2:45 make 4:30.
+            // Minutes carried into hours: 1:45 and 2:45 make 4:30. The sign
+            // goes in front, so that -30 minutes do not read as 0:30.
+            const long long absolutos = std::llabs(minutos);
             g4.setTextMatrix(ultima(), 0, SSTab1.TabCaption(0));
             g4.setTextMatrix(ultima(), 1, QString::number(cuenta));
-            g4.setTextMatrix(ultima(), 2, QString::number(minutos / 60) + QLatin1Char(':')
-                                              + QString::number(std::llabs(minutos % 60)).rightJustified(2, QLatin1Char('0')));
+            g4.setTextMatrix(ultima(), 2, (minutos < 0 ? QStringLiteral("-") : QString())
+                                              + QString::number(absolutos / 60) + QLatin1Char(':')
+                                              + QString::number(absolutos % 60).rightJustified(2, QLatin1Char('0')));
             cierraSeccion(kAmarillo);
         },
         [&] {

@@ -129,6 +129,9 @@ void CopiaComprobante::Ejecuta()
     CargaTareas();
     CargaArticulos();
     CargaOtrosConceptos();
+    // Left by the operator: the header is not handed back either.
+    if (mAbandonada)
+        return;
 
     if (p.LrcsCpte)
         *p.LrcsCpte = LrcsCabecera;

@@ -30,8 +30,9 @@ void CopiaComprobante::FilaCodigo()
         if (lCantidadNegativa) {
             lCantidadAplicada = -lCantidadAplicada;
             const double q = (-cantidad) - lCantidadAplicada;
-            // More applied than the line holds leaves nothing to credit.
-            if (Moneda::desdeDouble(q) > Moneda() && !remitoNegativo)
+            // More applied than a positive line holds leaves nothing to credit;
+            // a negative line credits its quantity back, positive.
+            if (cantidad > 0 && Moneda::desdeDouble(q) > Moneda())
                 pon(7, QStringLiteral("0"));
             else
                 pon(7, Trim(vb::TextoDeDouble(q)));

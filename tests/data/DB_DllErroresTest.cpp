@@ -166,14 +166,20 @@ TEST_F(TratamientoErroresTest, CarpetaSinPermisoNoImpideLaRespuesta)
 
 TEST_F(TratamientoErroresTest, UnaClaveNuncaLlegaALaCajaNiAlLog)
 {
-    op->respondeMsgBox(vb::vbAbort);
-    db.TratamientoErrores(ErrVB(5, "No se pudo abrir Provider=SQLOLEDB;Server=S;UId=sa;Pwd=Secreta123;"), QVariant(),
-                          QString("R"));
-    EXPECT_FALSE(op->llamadas().first().texto.contains("Secreta123"));
-    const QStringList l = lineas(log());
-    ASSERT_EQ(l.size(), 1);
-    EXPECT_FALSE(l.first().contains("Secreta123"));
-    EXPECT_TRUE(l.first().contains("Pwd=***"));
+    // Whole, also when a ";" or "}" of the password was written unbraced.
+    const char* textos[] = {"No se pudo abrir Provider=SQLOLEDB;Server=S;UId=sa;Pwd=Secreta123;",
+                            "No se pudo abrir Provider=SQLOLEDB;Server=S;UId=sa;Pwd=ab;Secreta123;",
+                            "No se pudo abrir Provider=SQLOLEDB;Server=S;UId=sa;PWD={ab}Secreta123};"};
+    int n = 0;
+    for (const char* texto : textos) {
+        op->respondeMsgBox(vb::vbAbort);
+        db.TratamientoErrores(ErrVB(5, texto), QVariant(), QString("R"));
+        EXPECT_FALSE(op->llamadas().last().texto.contains("Secreta123")) << texto;
+        const QStringList l = lineas(log());
+        ASSERT_EQ(l.size(), ++n);
+        EXPECT_FALSE(l.last().contains("Secreta123")) << texto;
+        EXPECT_TRUE(l.last().contains("=***;")) << texto;
+    }
 }
 
 } // namespace

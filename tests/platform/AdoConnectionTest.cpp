@@ -441,6 +441,8 @@ TEST(AdoConexion, ServidorQueNoRespondeFallaEnPocosSegundosSinMostrarLaClave)
     EXPECT_FALSE(cn.Errors()[0].Description.contains(QStringLiteral("Secreto")));
     EXPECT_EQ(cn.State(), ado::adStateClosed);
     EXPECT_FALSE(cn.ConnectionStringSinClave().contains(QStringLiteral("Secreto")));
+    // "987" can only be the rest of a password with a ";" written unbraced.
+    EXPECT_FALSE(cn.ConnectionStringSinClave().contains(QStringLiteral("987")));
     EXPECT_EQ(cn.Dialecto(), ado::Dialecto::SqlServer);
 }
 

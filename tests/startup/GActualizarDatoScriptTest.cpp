@@ -138,6 +138,23 @@ TEST_F(Script, GrabarErrorAuxRecortaLaDescripcionYCompletaElProceso)
     EXPECT_EQ(valor("SELECT Fecha FROM AUX_ERR WHERE Error = 43").toString().size(), 14);  // dd/mm/yy hh:mm
 }
 
+TEST_F(Script, GrabarErrorAuxNoGuardaClaves)
+{
+    // A password whose ";" or "}" was written unbraced is hidden whole too.
+    const char* textos[] = {"Pwd=ab;Clave2Secreta;", "PWD={ab}Clave2Secreta};"};
+    int error = 50;
+    for (const char* texto : textos) {
+        QString proceso = "X";
+        GrabarErrorAux(QString("Server=S;") + texto + "\r\nSELECT 1", proceso, ++error,
+                       QString("No conecta ") + texto);
+        const QString descripcion = valor(QString("SELECT Descripcion FROM AUX_ERR WHERE Error = %1").arg(error)).toString();
+        const QString sql = valor(QString("SELECT SQL FROM AUX_ERR WHERE Error = %1").arg(error)).toString();
+        EXPECT_FALSE(descripcion.contains("Clave2Secreta")) << descripcion.toStdString();
+        EXPECT_FALSE(sql.contains("Clave2Secreta")) << sql.toStdString();
+        EXPECT_TRUE(sql.endsWith("=***;\r\nSELECT 1")) << sql.toStdString();
+    }
+}
+
 TEST_F(Script, GrabarErrorAuxSinTablaNoFalla)
 {
     ASSERT_TRUE(ejecuta("DROP TABLE AUX_ERR"));

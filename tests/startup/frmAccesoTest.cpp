@@ -165,6 +165,32 @@ TEST_F(Acceso, RegistrarNoGuardaLaClave)
     EXPECT_EQ(entradas.size(), 1);
 }
 
+TEST_F(Acceso, ValoresDelTextoDePruebaEntreLlaves)
+{
+    struct Caso {
+        const char* clave;
+        const char* pwd;
+    };
+    const Caso casos[] = {
+        {"secreta", "Pwd=secreta;"},
+        {"ab;Clave2Secreta", "Pwd={ab;Clave2Secreta};"},
+        {"ab}Clave3Secreta", "Pwd={ab}}Clave3Secreta};"},
+        {"{ab", "Pwd={{ab};"},
+        {"", "Pwd=;"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(frmAcceso::TextoDeConexion("SRV\\INST", "EMPRESA", "sa", c.clave, "SQLOLEDB"),
+                  QString("PROVIDER=SQLOLEDB;Server=SRV\\INST;Database =EMPRESA;UId=sa;") + c.pwd)
+            << c.clave;
+
+    // The connection reads a braced value back whole: a file whose name holds ";" and "}".
+    const QString archivo = QDir(carpeta()).filePath("base;de}prueba.db");
+    ASSERT_TRUE(QFile::copy(rutaBase(), archivo));
+    AdoConnection cn;
+    cn.Open(frmAcceso::TextoDeConexion("EMBEBIDA", archivo, "", "", ado::ProveedorEmbebido));
+    EXPECT_EQ(cn.State(), ado::adStateOpen);
+}
+
 TEST_F(Acceso, RegistrarPuertoVacioOLetrasDa1433)
 {
     for (const char* puerto : {"", "0", "abc"}) {

@@ -318,6 +318,51 @@ TEST_F(CopiaReglas, NotaDeCreditoDeUnRemito)
     EXPECT_EQ(articulos->TextMatrix(filaDe(QStringLiteral("LAMP-LED")), 7), QStringLiteral("2"));
 }
 
+TEST_F(CopiaReglas, CopiaNegadaDeUnPedido)
+{
+    // An order copied with negated quantities: each line credits what was not
+    // applied of it, a negative line positive; only more applied than a
+    // positive line holds gives 0.
+    struct Caso {
+        const char* articulo;
+        const char* cantidad;
+        const char* aplicada;   // by an earlier voucher made from this order; null: none
+        const char* columna7;
+    };
+    const Caso casos[] = {
+        {"TORN-001", "4", nullptr, "-4"},
+        {"ADHE-001", "-3", nullptr, "3"},
+        {"GUAN-010", "-3", "-1", "2"},
+        {"LAMP-LED", "10", "4", "-6"},
+        {"PINT-020", "10", "12", "0"},
+    };
+    const QString id = QStringLiteral("000100000905X");
+    cabeceraVenta(QStringLiteral("NP"), id);
+    cabeceraVenta(QStringLiteral("NC"), QStringLiteral("000100000905A"), QStringLiteral("0"),
+                  QStringLiteral("TCORIGEN = 'NP  ', COMPROBANTEORIGEN = '000100000905X'"));
+    int secuencia = 0;
+    for (const Caso& k : casos) {
+        ++secuencia;
+        lineaVenta(QStringLiteral("NP"), id, secuencia, QString::fromLatin1(k.articulo), QString::fromLatin1(k.cantidad));
+        if (k.aplicada)
+            lineaVenta(QStringLiteral("NC"), QStringLiteral("000100000905A"), secuencia, QString::fromLatin1(k.articulo),
+                       QString::fromLatin1(k.aplicada));
+    }
+    Copia c;
+    c.sucNroLetra = id;
+    c.idReparto = -98;
+    c.destino = QStringLiteral("NC");
+    c.letra = QStringLiteral("A");
+    copia(c);
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(QLatin1Char('|')).toStdString();
+    for (const Caso& k : casos) {
+        const int f = filaDe(QString::fromLatin1(k.articulo));
+        ASSERT_GT(f, 0) << k.articulo;
+        EXPECT_EQ(articulos->TextMatrix(f, 7), QString::fromLatin1(k.columna7)) << k.articulo;
+    }
+    EXPECT_EQ(articulos->TextMatrix(filaDe(QStringLiteral("ADHE-001")), 23), QStringLiteral("-3"));
+}
+
 TEST_F(CopiaReglas, LimiteSinConfigurarYAvisoDeLineasOmitidas)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET CANTLINEAS = 9999 WHERE TC = 'FC' AND LETRA = 'A';"
@@ -418,6 +463,8 @@ protected:
 TEST_F(CopiaErrores, AbandonarTerminaLaCopia)
 {
     Copia k = c();
+    AdoRecordset cabecera;
+    k.cabecera = &cabecera;
     copia(k);   // unanswered: the error box's default leaves
     ASSERT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 1);
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MsgBox)[0].titulo.contains(
@@ -427,6 +474,7 @@ TEST_F(CopiaErrores, AbandonarTerminaLaCopia)
     EXPECT_EQ(tareas->Rows(), 2);
     EXPECT_EQ(articulos->Rows(), 2);
     EXPECT_EQ(articulos->TextMatrix(1, 0), QString());
+    EXPECT_EQ(cabecera.State(), ado::adStateClosed);   // nothing handed back
 }
 
 TEST_F(CopiaErrores, SeguirDejaLaCeldaYContinua)

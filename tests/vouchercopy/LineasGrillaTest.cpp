@@ -334,4 +334,38 @@ TEST_F(LineasGrilla, TotalesDeControl)
     EXPECT_EQ(g4.colorFondo(2, 0), 0xFF0000);
 }
 
+TEST_F(LineasGrilla, TotalDeHorasNegativoConservaElSigno)
+{
+    preparaGrillas(QStringLiteral("FC"));
+    Pestanas tabs;
+    tabs.setTabCaption(0, QStringLiteral("Tareas"));
+    tabs.setTabVisible(0, true);
+    tabs.setTabVisible(1, false);
+    tabs.setTabVisible(2, false);
+    struct Caso {
+        QStringList horas;
+        const char* total;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("-1:30")}, "-0:30"},
+        {{QStringLiteral("0:-1")}, "-0:01"},
+        {{QStringLiteral("-1:00"), QStringLiteral("0:01")}, "-0:59"},
+        {{QStringLiteral("-1:00")}, "-1:00"},
+        {{QStringLiteral("-2:30")}, "-1:30"},
+        {{QStringLiteral("1:00"), QStringLiteral("-1:00")}, "0:00"},
+        {{QStringLiteral("0:30")}, "0:30"},
+    };
+    for (const Caso& k : casos) {
+        MSFlexGrid& t = *tareas;
+        t.setRows(1);   // nothing of the last case stays
+        t.setRows(static_cast<int>(k.horas.size()) + 2);
+        for (int i = 0; i < k.horas.size(); ++i) {
+            t.setTextMatrix(i + 1, 0, QStringLiteral("INST"));
+            t.setTextMatrix(i + 1, 2, k.horas[i]);
+        }
+        motor().TotalizadorControl(t, *articulos, *otros, *totales, tabs, 0, 0);
+        EXPECT_EQ(totales->TextMatrix(1, 2), QString::fromLatin1(k.total)) << k.horas.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 } // namespace
