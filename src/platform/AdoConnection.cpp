@@ -2069,6 +2069,10 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->traduce = true;
         d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);
         sqlite3_exec(d->lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        // A double-quoted word is a name, as on the server: "abc" where no column is
+        // so named fails instead of reading as a text.
+        sqlite3_db_config(d->lite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(d->lite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_progress_handler(d->lite, 10000, vigilaTiempo, d.get());
     } else if (esServidor) {
         d->dialecto = ado::Dialecto::SqlServer;
