@@ -1617,7 +1617,8 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     }
     const SqliteDialect dialecto(conFunciones, conFunciones);
     SqliteDialect::Resultado r = dialecto.TraduceLote(texto);
-    if (conForma && !traducciones.contains(formaOriginal)) {
+    // A text SQLite's dialect was let through for is not a shape for the program's texts.
+    if (conForma && !traducciones.contains(formaOriginal) && !SqliteDialect::AdmiteSqlite::Vigente()) {
         // Kept only when the translation holds the same texts in the same order.
         QByteArray formaTraducida;
         TextosDeConsulta textosTraducidos;
@@ -1728,7 +1729,8 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
             if (iguales)
                 f = traducida;
         }
-        formasRapidas.insert(clave, f);
+        if (!SqliteDialect::AdmiteSqlite::Vigente())
+            formasRapidas.insert(clave, f);
         if (!f.isEmpty())
             anota(clave, f);
         return !f.isEmpty();

@@ -1279,6 +1279,7 @@ SqliteDialect::SqliteDialect(bool conColacion, bool conFunciones)
 
 SqliteDialect::AdmiteSqlite::AdmiteSqlite() { ++tAdmitidas; }
 SqliteDialect::AdmiteSqlite::~AdmiteSqlite() { --tAdmitidas; }
+bool SqliteDialect::AdmiteSqlite::Vigente() { return tAdmitidas > 0; }
 
 SqliteDialect::Resultado SqliteDialect::TraduceLote(const QString& texto) const
 {

@@ -62,6 +62,8 @@ public:
         ~AdmiteSqlite();
         AdmiteSqlite(const AdmiteSqlite&) = delete;
         AdmiteSqlite& operator=(const AdmiteSqlite&) = delete;
+        // One lives on this thread: what is translated now is not kept for later texts.
+        static bool Vigente();
 
     private:
         RegistroSentencias::Pausa mPausa;

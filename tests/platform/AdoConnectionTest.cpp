@@ -251,6 +251,22 @@ TEST_F(AdoSqlite, LoQueSoloEsDeSqliteFallaComoEnElServidor)
     EXPECT_TRUE(cn.Errors()[0].Description.contains(QStringLiteral("UPDATE T SET D = ifnull(D, 'x')")))
         << cn.Errors()[0].Description.toStdString();
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE C = 'Z'"), 0);
+    // Let through on purpose once, it is not let through again by its shape.
+    {
+        const SqliteDialect::AdmiteSqlite dialectoDeSqlite;
+        long long n = 0;
+        cn.Execute(QStringLiteral("SELECT length(D) FROM T WHERE C = 'A'"), n);
+        cn.ExecuteLote({u"INSERT INTO T (C, D) VALUES ('Y', substr('xyz', 1, 1))"}, n);
+    }
+    falla(QStringLiteral("SELECT length(D) FROM T WHERE C = 'B'"));
+    EXPECT_TRUE(cn.Errors()[0].Description.contains(QStringLiteral("length()"))) << cn.Errors()[0].Description.toStdString();
+    long long n = 0;
+    try {
+        cn.ExecuteLote({u"INSERT INTO T (C, D) VALUES ('W', substr('xyz', 1, 1))"}, n);
+        ADD_FAILURE() << "substr() pasó por la forma de un texto admitido antes";
+    } catch (const ErrVB&) {
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE C = 'W'"), 0);
 
     // A double-quoted word is a name, as on the server: where no column has it, the
     // server's error, not a text.
