@@ -3,8 +3,9 @@
 
 Reads the records VELMORA_REGISTRO_SQL left in a folder (sentencias-<pid>.jsonl),
 folds literals and numbers so statements of one shape are checked once, and parses
-each shape with sqlfluff's T-SQL dialect. Exits 1, naming the statement and the test
-it came from, when any shape does not parse.
+each shape with sqlfluff's T-SQL dialect. SQLite's own SQL that the parser takes for
+T-SQL (its functions, `= true`, ADD COLUMN, a double-quoted text) is refused as well.
+Exits 1, naming the statement and the test it came from, when any shape fails.
 """
 import glob
 import json
@@ -45,11 +46,81 @@ def forma(sql):
     return "\n".join(lineas)
 
 
+# SQLite's functions that SQL Server does not have (a call without a schema).
+FUNCIONES_SQLITE = {
+    "date", "datetime", "julianday", "unixepoch", "strftime", "ifnull", "substr", "length", "instr",
+    "group_concat", "last_insert_rowid", "printf", "changes", "total_changes", "typeof", "random",
+    "randomblob", "zeroblob", "hex", "quote", "sqlite_version", "total", "glob", "likely", "unlikely",
+    "likelihood",
+}
+
+PIEZA = re.compile(r"""
+    (?P<texto>N?'(?:[^']|'')*')
+  | (?P<corchete>\[[^\]]*\])
+  | (?P<comillas>"(?:[^"]|"")*")
+  | (?P<comentario>--[^\r\n]*|/\*.*?\*/)
+  | (?P<palabra>[^\W\d][\w@#$]*|[@#][\w@#$]*)
+  | (?P<numero>\d+(?:\.\d+)?)
+  | (?P<simbolo><>|!=|<=|>=|\|\||.)
+""", re.S | re.X)
+
+COMPARACION = {"=", "<>", "!=", "<", ">", "<=", ">="}
+
+
+def piezas(sql):
+    r = []
+    for m in PIEZA.finditer(sql):
+        tipo = m.lastgroup
+        if tipo == "comentario" or (tipo == "simbolo" and m.group(0).isspace()):
+            continue
+        valor = m.group(0)
+        r.append((tipo, valor.upper() if tipo == "palabra" else valor))
+    return r
+
+
+def propio_de_sqlite(sql):
+    """What in `sql` is SQLite's and not SQL Server's, or None.
+
+    A double-quoted word is a name in T-SQL (QUOTED_IDENTIFIER ON), so it is taken for
+    a text only where a value goes: right after a comparison or LIKE, or alone in a
+    VALUES or IN list, and never as part of a qualified name ("T"."C")."""
+    p = piezas(sql)
+    parentesis = []   # the word before each open parenthesis
+    alter = False
+    for i, (tipo, valor) in enumerate(p):
+        antes = p[i - 1] if i > 0 else ("", "")
+        despues = p[i + 1] if i + 1 < len(p) else ("", "")
+        if tipo == "simbolo" and valor == "(":
+            parentesis.append(antes[1] if antes[0] == "palabra" else "")
+        elif tipo == "simbolo" and valor == ")":
+            if parentesis:
+                parentesis.pop()
+        elif tipo == "palabra":
+            if valor == "ALTER":
+                alter = True
+            elif valor == "ADD" and alter and despues == ("palabra", "COLUMN"):
+                return "ADD COLUMN es de SQLite (T-SQL: ALTER TABLE t ADD columna tipo)"
+            elif despues == ("simbolo", "(") and valor.lower() in FUNCIONES_SQLITE and antes[1] != ".":
+                return f"{valor.lower()}() es una función de SQLite, no de SQL Server"
+            elif valor in ("TRUE", "FALSE") and antes[1] != "." and despues[1] != "." and (
+                    antes[1] in COMPARACION or antes[1] in ("IS", "NOT", "THEN", "ELSE")
+                    or despues[1] in COMPARACION):
+                return f"{valor.lower()} es un valor lógico de SQLite (T-SQL: 1 o 0)"
+        elif tipo == "comillas" and antes[1] != "." and despues[1] != ".":
+            en_lista = antes[1] in ("(", ",") and parentesis and parentesis[-1] in ("VALUES", "IN")
+            if antes[1] in COMPARACION or antes[1] == "LIKE" or en_lista:
+                return f"{valor} es un texto entre comillas dobles: en T-SQL es un nombre (use apóstrofos)"
+    return None
+
+
 _linter = None
 
 
 def analiza(sql):
     global _linter
+    propio = propio_de_sqlite(sql)
+    if propio:
+        return propio
     if _linter is None:
         from sqlfluff.core import FluffConfig, Linter
         _linter = Linter(config=FluffConfig(overrides={"dialect": "tsql"}))

@@ -194,6 +194,51 @@ void enlaza(sqlite3_stmt* st, int i, const QVariant& v)
 
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"'; }
 
+QString corchetes(const QString& nombre) { return u'[' + QString(nombre).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']'; }
+
+// The catalogue queries OpenSchema sends to the server (written out where it sends
+// them), for the record; on the embedded database SQLite's catalogue answers them.
+const QString& esquemaTablas()
+{
+    static const QString s = QStringLiteral(
+        "SELECT TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES "
+        "ORDER BY TABLE_TYPE, TABLE_NAME");
+    return s;
+}
+
+const QString& esquemaColumnas()
+{
+    static const QString s = QStringLiteral(
+        "SELECT COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+        "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? AND "
+        "TABLE_SCHEMA = ? ORDER BY ORDINAL_POSITION");
+    return s;
+}
+
+// A statement with ODBC's "?" markers as the server receives it: @P1, @P2…
+QString conMarcasDelServidor(const QString& sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    int n = 0;
+    QChar dentro;   // the quote or bracket being read, if any
+    for (const QChar c : sql) {
+        if (!dentro.isNull()) {
+            if (c == dentro)
+                dentro = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            dentro = c;
+        } else if (c == u'[') {
+            dentro = u']';
+        } else if (c == u'?') {
+            r += QStringLiteral("@P") + QString::number(++n);
+            continue;
+        }
+        r += c;
+    }
+    return r;
+}
+
 // A command that runs longer than the connection's CommandTimeout is stopped, as the
 // server's query time-out does.
 int vigilaTiempo(void* datos)
@@ -256,6 +301,8 @@ void AdoConnection::Impl::cierraBase()
     olvidaPreparadas();
     if (nombreQt.isEmpty())
         return;
+    if (nivelTransaccion > 0)
+        anota(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
     if (lite && nivelTransaccion > 0)
         sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
     lite = nullptr;
@@ -560,6 +607,7 @@ void AdoConnection::Impl::verificaArchivo()
 void AdoConnection::Impl::inicia()
 {
     if (nivelTransaccion == 0) {
+        anota(QStringLiteral("BEGIN TRANSACTION"));
         if (lite) {
             if (sqlite3_get_autocommit(lite) != 0) {
                 // IMMEDIATE takes the write lock now, so a second program waits here
@@ -594,6 +642,7 @@ void AdoConnection::Impl::confirma()
     }
     if (--nivelTransaccion > 0)
         return;
+    anota(QStringLiteral("COMMIT TRANSACTION"));
     if (lite) {
         const int rc = sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -624,6 +673,7 @@ void AdoConnection::Impl::deshace()
         falla(e);
     }
     nivelTransaccion = 0;
+    anota(QStringLiteral("ROLLBACK TRANSACTION"));
     if (lite) {
         const int rc = sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && sqlite3_get_autocommit(lite) == 0)
@@ -1569,7 +1619,8 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     }
     const SqliteDialect dialecto(conFunciones, conFunciones);
     SqliteDialect::Resultado r = dialecto.TraduceLote(texto);
-    if (conForma && !traducciones.contains(formaOriginal)) {
+    // A text SQLite's dialect was let through for is not a shape for the program's texts.
+    if (conForma && !traducciones.contains(formaOriginal) && !SqliteDialect::AdmiteSqlite::Vigente()) {
         // Kept only when the translation holds the same texts in the same order.
         QByteArray formaTraducida;
         TextosDeConsulta textosTraducidos;
@@ -1680,7 +1731,8 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
             if (iguales)
                 f = traducida;
         }
-        formasRapidas.insert(clave, f);
+        if (!SqliteDialect::AdmiteSqlite::Vigente())
+            formasRapidas.insert(clave, f);
         if (!f.isEmpty())
             anota(clave, f);
         return !f.isEmpty();
@@ -1762,6 +1814,60 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     lanzaPrimerError(errores);
 }
 
+void AdoConnection::Impl::anota(const QString& sql) const
+{
+    if (dialecto != ado::Dialecto::Oracle && RegistroSentencias::activo())
+        RegistroSentencias::anota(sql);
+}
+
+namespace {
+
+// The primary key of a table of the embedded database, in key order.
+QStringList claveSqlite(sqlite3* db, const QString& tabla)
+{
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", -1, &st,
+                                  nullptr)
+            != SQLITE_OK)
+        return r;
+    const QByteArray nombre = tabla.toUtf8();
+    sqlite3_bind_text(st, 1, nombre.constData(), nombre.size(), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+// The write of an updatable recordset's row as a SQL Server client sends it: the new
+// row's columns, or the changed ones with the row found by its key (by every column
+// read when the table has none); values as parameters.
+QString escrituraDeFila(const Datos& d, const QStringList& columnas, bool agrega, const QStringList& clave)
+{
+    int n = 0;
+    const auto marca = [&n] { return QStringLiteral("@P") + QString::number(++n); };
+    if (agrega) {
+        if (columnas.isEmpty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(corchetes(d.tabla));
+        QStringList nombres, marcas;
+        for (const QString& c : columnas) {
+            nombres << corchetes(c);
+            marcas << marca();
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(corchetes(d.tabla), nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    }
+    QStringList asignaciones, condiciones;
+    for (const QString& c : columnas)
+        asignaciones << corchetes(c) + QStringLiteral(" = ") + marca();
+    for (const QString& k : clave.isEmpty() ? d.nombres : clave)
+        condiciones << corchetes(k) + QStringLiteral(" = ") + marca();
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(corchetes(d.tabla), asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
+}
+
+} // namespace
+
 void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
 {
     exigeAbierta();
@@ -1778,6 +1884,9 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
     const bool agrega = d.editMode == ado::adEditAdd;
     if (!agrega && columnas.isEmpty())
         return;
+    // A server row without a key is not written (below): nothing is sent.
+    if (RegistroSentencias::activo() && (lite || agrega || !d.claves.isEmpty()))
+        anota(escrituraDeFila(d, columnas, agrega, lite && !agrega ? claveSqlite(lite, d.tabla) : d.claves));
     auto filaNoEncontrada = [&]() {
         AdoError e;
         e.Number = static_cast<int>(0x80040E38u);
@@ -1964,6 +2073,10 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->traduce = true;
         d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);
         sqlite3_exec(d->lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        // A double-quoted word is a name, as on the server: "abc" where no column is
+        // so named fails instead of reading as a text.
+        sqlite3_db_config(d->lite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(d->lite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_progress_handler(d->lite, 10000, vigilaTiempo, d.get());
     } else if (esServidor) {
         d->dialecto = ado::Dialecto::SqlServer;
@@ -2145,6 +2258,7 @@ void AdoConnection::setIsolationLevel(int valor)
     default: nivel = QStringLiteral("READ COMMITTED"); break;
     }
     QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+    d->anota(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel);
     if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel)) {
         d->errores.Clear();
         d->falla(d->errorQt(q.lastError(), QString()));
@@ -2160,6 +2274,7 @@ void AdoConnection::setDefaultDatabase(const QString& nombre)
         || d->defaultDatabase.isEmpty())
         return;
     QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
+    d->anota(QStringLiteral("USE ") + corchetes(d->defaultDatabase));
     if (!q.exec(QStringLiteral("USE [%1]").arg(QString(d->defaultDatabase).replace(QStringLiteral("]"), QStringLiteral("]]"))))) {
         d->errores.Clear();
         d->falla(d->errorQt(q.lastError(), QString()));
@@ -2274,6 +2389,9 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     struct Tabla {
         QString catalogo, esquema, nombre, tipo;
     };
+    d->anota(esquemaTablas());
+    if (Schema == ado::adSchemaColumns)
+        d->anota(conMarcasDelServidor(esquemaColumnas()));
     QList<Tabla> tablas;
     if (sqlite) {
         for (const QVariantList& f : consulta(QStringLiteral(

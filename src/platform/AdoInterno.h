@@ -150,4 +150,7 @@ struct AdoConnection::Impl {
     QString sinClave(QString texto) const;
     QString fuente() const;
     void grabaFila(AdoField::Datos& d);
+    // Into the statement record: what the connection sends on its own behalf, or what
+    // the server would be sent for what the embedded road does (RegistroSentencias).
+    void anota(const QString& sql) const;
 };

@@ -17,25 +17,29 @@ struct Estado {
     QFile archivo;
     QSet<QString> vistas;
     QString origen;
+    Captura* captura = nullptr;   // the innermost one
+    QStringList* capturadas = nullptr;
 };
 
+// Never destroyed: connections closed while the program ends still record.
 const QString& carpeta()
 {
-    static const QString c = qEnvironmentVariable("VELMORA_REGISTRO_SQL");
-    return c;
+    static const QString* c = new QString(qEnvironmentVariable("VELMORA_REGISTRO_SQL"));
+    return *c;
 }
 
 Estado& estado()
 {
-    static Estado e;
-    return e;
+    static Estado* e = new Estado;
+    return *e;
 }
 
 std::atomic<int> pausas{0};
+std::atomic<int> capturas{0};
 
 } // namespace
 
-bool activo() { return !carpeta().isEmpty(); }
+bool activo() { return !carpeta().isEmpty() || capturas.load() > 0; }
 
 void setOrigen(const QString& origen)
 {
@@ -52,7 +56,9 @@ void anota(const QString& sql)
         return;
     Estado& e = estado();
     QMutexLocker l(&e.candado);
-    if (e.vistas.contains(sql))
+    if (e.capturadas)
+        e.capturadas->append(sql);
+    if (carpeta().isEmpty() || e.vistas.contains(sql))
         return;
     e.vistas.insert(sql);
     if (!e.archivo.isOpen()) {
@@ -72,5 +78,32 @@ void anota(const QString& sql)
 
 Pausa::Pausa() { ++pausas; }
 Pausa::~Pausa() { --pausas; }
+
+Captura::Captura()
+{
+    Estado& e = estado();
+    QMutexLocker l(&e.candado);
+    anterior = e.captura;
+    anteriores = e.capturadas;
+    e.captura = this;
+    e.capturadas = &lista;
+    ++capturas;
+}
+
+Captura::~Captura()
+{
+    Estado& e = estado();
+    QMutexLocker l(&e.candado);
+    e.captura = anterior;
+    e.capturadas = anteriores;
+    --capturas;
+}
+
+QStringList Captura::sentencias() const
+{
+    Estado& e = estado();
+    QMutexLocker l(&e.candado);
+    return lista;
+}
 
 } // namespace RegistroSentencias

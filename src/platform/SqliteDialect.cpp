@@ -261,6 +261,25 @@ const QSet<QString>& palabrasQueCortanExpresion()
     return s;
 }
 
+// SQLite's own functions, which SQL Server does not know: refused in the program's
+// text (the translation itself writes some of them), with the server's way when it
+// has one.
+const QHash<QString, const char*>& funcionesDeSqlite()
+{
+    static const QHash<QString, const char*> s{
+        {"DATE", "CONVERT o GETDATE"}, {"DATETIME", "GETDATE o CONVERT(DATETIME, …)"},
+        {"JULIANDAY", "DATEDIFF"}, {"UNIXEPOCH", "DATEDIFF"}, {"STRFTIME", "CONVERT con estilo o DATEPART"},
+        {"IFNULL", "ISNULL"}, {"SUBSTR", "SUBSTRING"}, {"LENGTH", "LEN"}, {"INSTR", "CHARINDEX"},
+        {"GROUP_CONCAT", nullptr}, {"LAST_INSERT_ROWID", "@@IDENTITY"}, {"PRINTF", "CONVERT o STR"},
+        {"CHANGES", "@@ROWCOUNT"}, {"TOTAL_CHANGES", nullptr}, {"TYPEOF", nullptr}, {"RANDOM", "RAND"},
+        {"RANDOMBLOB", nullptr}, {"ZEROBLOB", nullptr}, {"HEX", nullptr}, {"QUOTE", nullptr},
+        {"SQLITE_VERSION", nullptr}, {"TOTAL", "SUM"}, {"GLOB", "LIKE"}, {"LIKELY", nullptr},
+        {"UNLIKELY", nullptr}, {"LIKELIHOOD", nullptr}};
+    return s;
+}
+
+thread_local int tAdmitidas = 0;   // SqliteDialect::AdmiteSqlite alive on this thread
+
 enum class ClaseTipo { Texto, Entero, Decimal, Real, Fecha, Otro };
 
 struct TipoSql {
@@ -274,8 +293,9 @@ struct TipoSql {
 
 class Traductor {
 public:
-    Traductor(const QString& texto, bool colacion, bool funciones)
-        : mTexto(texto), mColacion(colacion), mFunciones(funciones)
+    // rechazaSqlite: the text is the program's, so SQLite's own words in it are refused.
+    Traductor(const QString& texto, bool colacion, bool funciones, bool rechazaSqlite)
+        : mTexto(texto), mColacion(colacion), mFunciones(funciones), mRechazaSqlite(rechazaSqlite)
     {
         t = tokeniza(texto);
         pareja.assign(t.size(), -1);
@@ -738,6 +758,27 @@ public:
         return alguna;
     }
 
+    static bool esComparacion(const Token& k)
+    {
+        if (k.tipo != Token::Simbolo)
+            return false;
+        const QString& v = k.valor;
+        return v == u"=" || v == u"<>" || v == u"!=" || v == u"<" || v == u">" || v == u"<=" || v == u">=";
+    }
+
+    // TRUE or FALSE at `i` standing as a value compared or chosen (`= true`, `IS NOT
+    // FALSE`, `THEN true`): SQLite's logical constants there, a column's name nowhere
+    // the program writes one.
+    bool esLogicoComparado(int i, int b) const
+    {
+        const int a = anterior(i, 0);
+        const int d = siguiente(i, b);
+        if (a >= 0 && (esComparacion(t[a]) || esPalabra(a, "IS") || esPalabra(a, "NOT") || esPalabra(a, "THEN")
+                       || esPalabra(a, "ELSE")))
+            return true;
+        return d < b && esComparacion(t[d]);
+    }
+
     int emiteNombre(int i, int b, QString& out)
     {
         const Token& k = t[i];
@@ -771,8 +812,19 @@ public:
         // Most words are column and table names that go out as written.
         static const QSet<QString> conReglaSinLlamada{"SELECT", "DELETE", "INSERT", "TRUNCATE", "UPDATE", "TOP"};
         if (!llamada && !conReglaSinLlamada.contains(w)) {
+            if (mRechazaSqlite && (w.size() == 4 || w.size() == 5) && (w == u"TRUE" || w == u"FALSE")
+                && esLogicoComparado(i, b))
+                throw FalloTraduccion{QStringLiteral("%1 es un valor lógico de SQLite; SQL Server no lo tiene "
+                                                     "(use 1 o 0)").arg(k.texto)};
             out += k.texto;
             return i + 1;
+        }
+        if (llamada && mRechazaSqlite && !esSimbolo(anterior(i, 0), ".")) {
+            const auto propia = funcionesDeSqlite().constFind(w);
+            if (propia != funcionesDeSqlite().constEnd())
+                throw FalloTraduccion{*propia ? QStringLiteral("%1() es de SQLite, no de SQL Server (use %2)")
+                                                    .arg(k.texto, QString::fromUtf8(*propia))
+                                              : QStringLiteral("%1() es de SQLite, no de SQL Server").arg(k.texto)};
         }
 
         if (w == u"WITH" && llamada && soloSugerencias(s1)) {
@@ -1085,6 +1137,11 @@ public:
         if (w == u"ELSE" || w == u"END")
             throw FalloTraduccion{QStringLiteral("%1 sin IF o BEGIN").arg(w)};
         i = finDeSentencia(ini, fin);
+        if (mRechazaSqlite && w == u"ALTER")
+            for (int k = s1; k < i; k = siguiente(k, i))
+                if (esPalabra(k, "ADD") && esPalabra(siguiente(k, i), "COLUMN"))
+                    throw FalloTraduccion{QStringLiteral("ADD COLUMN es de SQLite; SQL Server escribe ALTER TABLE … "
+                                                         "ADD columna tipo")};
         s.tipo = S::Sql;
         s.original = original(ini, i);
         s.sql = emiteSentencia(ini, i);
@@ -1190,6 +1247,7 @@ private:
     QHash<QString, QStringList> mFormas;     // shape → translation split at the lifted values
     bool mColacion;
     bool mFunciones;
+    bool mRechazaSqlite;
 };
 
 QString unaLinea(QString s)
@@ -1219,11 +1277,16 @@ SqliteDialect::SqliteDialect(bool conColacion, bool conFunciones)
 {
 }
 
+SqliteDialect::AdmiteSqlite::AdmiteSqlite() { ++tAdmitidas; }
+SqliteDialect::AdmiteSqlite::~AdmiteSqlite() { --tAdmitidas; }
+bool SqliteDialect::AdmiteSqlite::Vigente() { return tAdmitidas > 0; }
+
 SqliteDialect::Resultado SqliteDialect::TraduceLote(const QString& texto) const
 {
     Resultado r;
+    const bool rechaza = tAdmitidas == 0;
     try {
-        Traductor tr(texto, mColacion, mFunciones);
+        Traductor tr(texto, mColacion, mFunciones, rechaza);
         r.sentencias = tr.lote();
     } catch (const FalloTraduccion& f) {
         r.sentencias.clear();
@@ -1231,7 +1294,7 @@ SqliteDialect::Resultado SqliteDialect::TraduceLote(const QString& texto) const
         r.sentenciaConError = unaLinea(texto);
         // Name the statement that failed when the batch holds several.
         try {
-            Traductor tr(texto, false, true);
+            Traductor tr(texto, false, true, false);
             int i = 0;
             const int fin = tr.tamano();
             while ((i = tr.primero(i, fin)) < fin) {
@@ -1243,7 +1306,7 @@ SqliteDialect::Resultado SqliteDialect::TraduceLote(const QString& texto) const
                 const int f = tr.finDeSentencia(ini, fin);
                 QString parcial = tr.original(ini, f);
                 try {
-                    Traductor una(parcial, mColacion, mFunciones);
+                    Traductor una(parcial, mColacion, mFunciones, rechaza);
                     una.lote();
                 } catch (const FalloTraduccion&) {
                     r.sentenciaConError = unaLinea(parcial);
@@ -1281,7 +1344,7 @@ QString SqliteDialect::Traduce(const QString& sentencia, QString* error) const
 QString SqliteDialect::AgregaRowid(const QString& sqlite, const QString& nombre, QString* tabla)
 {
     try {
-        Traductor tr(sqlite, false, true);
+        Traductor tr(sqlite, false, true, false);
         const int fin = tr.tamano();
         int i = tr.primero(0, fin);
         if (!tr.esPalabra(i, "SELECT"))

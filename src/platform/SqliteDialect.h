@@ -3,6 +3,8 @@
 // Works on tokens (quoted texts, quoted identifiers and comments are never touched),
 // splits a batch into statements the way the server reads it, and turns the batch's
 // transaction statements and IF guards into steps the connection runs itself.
+#include "platform/RegistroSentencias.h"
+
 #include <QList>
 #include <QString>
 
@@ -48,6 +50,24 @@ public:
     // can be written back; empty when the query is not one (joins, grouping, unions…).
     // `tabla` receives the table name.
     static QString AgregaRowid(const QString& sqlite, const QString& nombre, QString* tabla);
+
+    // The text given is SQL Server's: SQLite's own functions (ifnull, substr, length,
+    // datetime…), its logical constants (`= true`) and ADD COLUMN are refused, so a
+    // statement that would only run here fails where it is written. While one of these
+    // lives on this thread they pass as written, and nothing is recorded: for a test's
+    // fixture that builds or fills a database in SQLite's dialect on purpose.
+    class AdmiteSqlite {
+    public:
+        AdmiteSqlite();
+        ~AdmiteSqlite();
+        AdmiteSqlite(const AdmiteSqlite&) = delete;
+        AdmiteSqlite& operator=(const AdmiteSqlite&) = delete;
+        // One lives on this thread: what is translated now is not kept for later texts.
+        static bool Vigente();
+
+    private:
+        RegistroSentencias::Pausa mPausa;
+    };
 
 private:
     bool mColacion;

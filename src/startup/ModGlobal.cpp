@@ -1051,7 +1051,8 @@ void RegistrarIngreso(const QString& Proceso)
         try {
             QString sql;
             switch (db.gCnn.Dialecto()) {
-            case ado::Dialecto::Sqlite: sql = QStringLiteral("SELECT last_insert_rowid() AS ID"); break;
+            // The embedded database answers the server's question with its own row id.
+            case ado::Dialecto::Sqlite:
             case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
             case ado::Dialecto::Oracle:
                 sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ")

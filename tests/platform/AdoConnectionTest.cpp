@@ -1,5 +1,6 @@
 #include "platform/AdoConnection.h"
 #include "platform/RegistroSentencias.h"
+#include "platform/SqliteDialect.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 
@@ -25,7 +26,7 @@ protected:
         cn.Open(cadena());
         long long n = 0;
         // SQLite's own table definitions: not statements the program sends.
-        const RegistroSentencias::Pausa sinRegistro;
+        const SqliteDialect::AdmiteSqlite dialectoDeSqlite;
         cn.Execute(QStringLiteral(
                        "CREATE TABLE T (C CHAR(4) COLLATE MODERN_SPANISH_CI_AS PRIMARY KEY, N INT, "
                        "D VARCHAR(20) COLLATE MODERN_SPANISH_CI_AS, CONSTRAINT trunc_T_C CHECK (length(C) <= 4));\n"
@@ -237,6 +238,45 @@ TEST_F(AdoSqlite, SentenciaQueNoSePuedeTraducir)
     EXPECT_TRUE(cn.Errors()[0].Description.contains(QStringLiteral("DECLARE @n INT")))
         << cn.Errors()[0].Description.toStdString();
     EXPECT_EQ(cn.State(), ado::adStateOpen);
+}
+
+TEST_F(AdoSqlite, LoQueSoloEsDeSqliteFallaComoEnElServidor)
+{
+    // Deliberate errors: kept out of the dialect check's record.
+    const RegistroSentencias::Pausa sinRegistro;
+    // SQLite's own function: refused before anything of the batch runs, naming the statement.
+    ErrVB e = falla(QStringLiteral("INSERT INTO T (C, N) VALUES ('Z', 1)\rUPDATE T SET D = ifnull(D, 'x')"));
+    EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_TRUE(cn.Errors()[0].Description.contains(QStringLiteral("UPDATE T SET D = ifnull(D, 'x')")))
+        << cn.Errors()[0].Description.toStdString();
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE C = 'Z'"), 0);
+    // Let through on purpose once, it is not let through again by its shape.
+    {
+        const SqliteDialect::AdmiteSqlite dialectoDeSqlite;
+        long long n = 0;
+        cn.Execute(QStringLiteral("SELECT length(D) FROM T WHERE C = 'A'"), n);
+        cn.ExecuteLote({u"INSERT INTO T (C, D) VALUES ('Y', substr('xyz', 1, 1))"}, n);
+    }
+    falla(QStringLiteral("SELECT length(D) FROM T WHERE C = 'B'"));
+    EXPECT_TRUE(cn.Errors()[0].Description.contains(QStringLiteral("length()"))) << cn.Errors()[0].Description.toStdString();
+    long long n = 0;
+    try {
+        cn.ExecuteLote({u"INSERT INTO T (C, D) VALUES ('W', substr('xyz', 1, 1))"}, n);
+        ADD_FAILURE() << "substr() pasó por la forma de un texto admitido antes";
+    } catch (const ErrVB&) {
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE C = 'W'"), 0);
+
+    // A double-quoted word is a name, as on the server: where no column has it, the
+    // server's error, not a text.
+    e = falla(QStringLiteral("SELECT COUNT(*) FROM T WHERE D = \"abc\""));
+    EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 207);
+    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Invalid column name 'abc'."));
+    e = falla(QStringLiteral("INSERT INTO T (C, D) VALUES ('Z', \"abc\")"));
+    EXPECT_EQ(cn.Errors()[0].NativeError, 207);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE \"C\" = 'Z' OR \"D\" = \"C\""), 0);
 }
 
 TEST_F(AdoSqlite, ArchivoQueFaltaEsElError3024)

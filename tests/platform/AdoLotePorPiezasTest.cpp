@@ -32,10 +32,12 @@ protected:
             .arg(QString::fromUtf8(texto), QString::fromUtf8(numero));
     }
 
-    // Every row, column by column, with SQLite's own type of each value.
+    // Every row, column by column, with SQLite's own type of each value (typeof: SQLite's
+    // on purpose).
     QString filas()
     {
         QString r;
+        const SqliteDialect::AdmiteSqlite dialectoDeSqlite;
         AdoRecordset rs = cn.Execute(QStringLiteral(
             "SELECT ID, typeof(TEXTO), TEXTO, typeof(NUMERO), NUMERO, CUANDO FROM PRUEBA_LOTE ORDER BY ID"));
         while (!rs.EOF_()) {

@@ -116,7 +116,7 @@ TEST_F(ConsultaPorForma, UnaFormaPreparadaSigueAlEsquemaQueCambia)
     const QString sql = QStringLiteral("SELECT * FROM PRUEBA_SEL WHERE CODIGO = '%1'");
     EXPECT_EQ(fila(sql.arg(QStringLiteral("AB"))), QStringLiteral("ID=1|CODIGO=AB    |NOMBRE=Ñandú|"));
     EXPECT_EQ(fila(sql.arg(QStringLiteral("CD"))), QStringLiteral("ID=3|CODIGO=CD    |NOMBRE=Cañería|"));
-    cn.Execute(QStringLiteral("ALTER TABLE PRUEBA_SEL ADD COLUMN EXTRA CHAR(3)"));
+    cn.Execute(QStringLiteral("ALTER TABLE PRUEBA_SEL ADD EXTRA CHAR(3)"));
     cn.Execute(QStringLiteral("UPDATE PRUEBA_SEL SET EXTRA = 'x' WHERE ID = 3"));
     EXPECT_EQ(fila(sql.arg(QStringLiteral("CD"))), QStringLiteral("ID=3|CODIGO=CD    |NOMBRE=Cañería|EXTRA=x  |"));
     AdoRecordset rs = cn.Execute(sql.arg(QStringLiteral("12")));

@@ -206,6 +206,68 @@ TEST(SqliteDialect, SinLasFuncionesPropiasRechazaLoQueLasNecesita)
               QStringLiteral("SELECT IFNULL(a,0) FROM T LIMIT 1"));
 }
 
+// SQLite's own SQL in the program's text: refused with a reason that names it, so the
+// statement fails where it is written instead of running only on the embedded database.
+class PropioDeSqlite : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(PropioDeSqlite, SeRechazaNombrandoLoQueEsDeSqlite)
+{
+    const Caso c = GetParam();
+    const SqliteDialect d;
+    const auto r = d.TraduceLote(QStringLiteral("INSERT INTO U VALUES (1)\r") + QString::fromUtf8(c.entrada));
+    EXPECT_FALSE(r.ok()) << c.entrada;
+    EXPECT_TRUE(r.sentencias.isEmpty());
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.esperado), Qt::CaseInsensitive)) << r.error.toStdString();
+    EXPECT_EQ(r.sentenciaConError, QString::fromUtf8(c.entrada).simplified());
+
+    // A test's fixture may write it on purpose, saying so.
+    const SqliteDialect::AdmiteSqlite admite;
+    EXPECT_TRUE(d.TraduceLote(QString::fromUtf8(c.entrada)).ok()) << c.entrada;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lista, PropioDeSqlite,
+    ::testing::Values(Caso{"SELECT a FROM T WHERE f > date('now')", "date()"},
+                      Caso{"SELECT datetime(f, '+1 day') FROM T", "datetime()"},
+                      Caso{"SELECT strftime('%Y', f) FROM T", "strftime()"},
+                      Caso{"SELECT IFNULL(a, 0) FROM T", "ifnull()"},
+                      Caso{"UPDATE T SET a = substr(a, 1, 2)", "substr()"},
+                      Caso{"SELECT a FROM T WHERE length(a) > 2", "length()"},
+                      Caso{"SELECT group_concat(a) FROM T", "group_concat()"},
+                      Caso{"SELECT last_insert_rowid() AS ID", "last_insert_rowid()"},
+                      Caso{"SELECT instr(a, '-') FROM T", "instr()"},
+                      Caso{"SELECT printf('%05d', a) FROM T", "printf()"},
+                      Caso{"SELECT a FROM T WHERE activo = true", "true"},
+                      Caso{"SELECT a FROM T WHERE activo IS NOT FALSE", "false"},
+                      Caso{"UPDATE T SET b = CASE WHEN a = 1 THEN TRUE ELSE 0 END", "true"},
+                      Caso{"ALTER TABLE T ADD COLUMN PESO DECIMAL(18,4)", "ADD COLUMN"}));
+
+TEST(SqliteDialect, LoQueSeParecePeroEsDeSqlServerPasa)
+{
+    const SqliteDialect d(false, true);
+    for (const char* s :
+         {"SELECT LEN(a), SUBSTRING(a, 1, 2), CHARINDEX('-', a), ISNULL(b, 0), GETDATE() FROM T",
+          "SELECT CONVERT(VARCHAR(10), f, 103), CAST(f AS DATE), CONVERT(DATETIME, a, 103) FROM T",
+          "SELECT dbo.length(a), [length], [true] FROM T WHERE \"Nro Asiento\" = 1 AND T.\"true\" = 0",
+          "SELECT a FROM T WHERE b = 'date(''now'') = true' -- ifnull(a, 0)",
+          "ALTER TABLE dbo.ART ADD PESO decimal(18,4) Null CONSTRAINT DF_ART_PESO DEFAULT (0)",
+          "CREATE TABLE X (F DATETIME DEFAULT GETDATE(), D DATE, H TIME(7))", "SELECT @@IDENTITY AS ID"}) {
+        QString error;
+        EXPECT_FALSE(d.Traduce(QString::fromUtf8(s), &error).isEmpty()) << s;
+        EXPECT_TRUE(error.isEmpty()) << s << ": " << error.toStdString();
+    }
+}
+
+TEST(SqliteDialect, LoQueLaTraduccionEscribeNoSeRechaza)
+{
+    // The translation gives SQLite's ifnull and substr; a query of its own is read again
+    // to carry row ids.
+    const SqliteDialect d(false, true);
+    const QString traducida = d.Traduce("SELECT ISNULL(a, 0), SUBSTRING(b, 1, 2) FROM T WHERE LEN(b) > 1");
+    ASSERT_TRUE(traducida.contains(QStringLiteral("IFNULL"))) << traducida.toStdString();
+    EXPECT_FALSE(SqliteDialect::AgregaRowid(traducida, "r", nullptr).isEmpty());
+}
+
 TEST(SqliteDialect, AgregaRowidSoloAConsultasDeUnaTabla)
 {
     QString tabla;

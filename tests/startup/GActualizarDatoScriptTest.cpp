@@ -1,5 +1,6 @@
 // Scripts in one transaction and the failed-script table.
 #include "BaseStartup.h"
+#include "platform/RegistroSentencias.h"
 
 #include <QSqlQuery>
 
@@ -128,8 +129,14 @@ TEST_F(Script, CommitRechazadoNoEsExito)
 TEST_F(Script, GrabarErrorAuxRecortaLaDescripcionYCompletaElProceso)
 {
     QString proceso;
+    const RegistroSentencias::Captura captura;
     GrabarErrorAux("SELECT 1", proceso, 42, QString(300, 'x'));
     EXPECT_EQ(proceso, NombreEjecutable());
+    // The row goes in as the server would be sent it, so the dialect check sees it.
+    EXPECT_TRUE(captura.sentencias().contains(
+        "INSERT INTO [AUX_ERR] ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) "
+        "VALUES (@P1, @P2, @P3, @P4, @P5, @P6, @P7)"))
+        << captura.sentencias().join('\n').toStdString();
     EXPECT_EQ(valor("SELECT LENGTH(Descripcion) FROM AUX_ERR").toInt(), 250);
     proceso = "MIO";
     GrabarErrorAux("SELECT 2", proceso, 43, "d");

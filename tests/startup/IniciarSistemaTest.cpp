@@ -1,6 +1,7 @@
 // Start-up from the parameter string or the connection dialog, the lookup
 // mask file and the login log.
 #include "BaseStartup.h"
+#include "platform/RegistroSentencias.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "startup/frmAcceso.h"
 
@@ -26,6 +27,7 @@ protected:
 TEST_F(Inicio, DesdeLaCadenaDeParametros)
 {
     QString conexion;
+    const RegistroSentencias::Captura captura;
     ASSERT_TRUE(IniciarSistema(cadena("@UsuarioLogeado = JUAN; @Caja=3; @ParametroAdicional=; @Menu=STK;"),
                                conexion, 3));
     DB_Dll& db = gDB();
@@ -50,6 +52,8 @@ TEST_F(Inicio, DesdeLaCadenaDeParametros)
     // This run's login-log row.
     ASSERT_EQ(filasAcceso(), 1);
     EXPECT_EQ(gIdControlAcceso, valor("SELECT id FROM Control_Acceso").toLongLong());
+    // Asked as the server is asked (the embedded database answers with its row id).
+    EXPECT_TRUE(captura.sentencias().contains("SELECT @@IDENTITY AS ID"));
     EXPECT_EQ(valor("SELECT Usuario FROM Control_Acceso").toString(), QString("SUPERVISOR"));
     EXPECT_EQ(valor("SELECT NombreUsuario FROM Control_Acceso").toString(), QString("SUPERVISOR"));
     EXPECT_EQ(valor("SELECT Formulario FROM Control_Acceso").toString(), NombreEjecutable().toUpper());
