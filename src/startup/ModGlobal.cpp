@@ -1,4 +1,5 @@
 #include "startup/ModGlobal.h"
+#include "startup/ModGlobalInterno.h"
 
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -94,77 +95,9 @@ void LiberaTodo()
     sConsultas.reset();
 }
 
-// =====================================================================
-// Local helpers
-// =====================================================================
-namespace {
+using namespace interno;
 
-using vb::Trim;
-
-const QString kCR = QStringLiteral("\r");
-const QString kCRLF = QStringLiteral("\r\n");
-
-ErrVB comoErrVB(const std::exception& e)
-{
-    if (auto p = dynamic_cast<const ErrVB*>(&e))
-        return *p;
-    return ErrVB::desde(e);
-}
-
-// "On Error Resume Next": the step's failure is passed over.
-template <typename F>
-void ignora(F&& paso)
-{
-    try {
-        paso();
-    } catch (const std::exception&) {
-    }
-}
-
-// One step under the program's error protocol (4 again, 5 next, other: leave).
-template <typename F>
-bool paso(F&& cuerpo, const PasoConReintento::Manejador& manejador)
-{
-    PasoConReintento r(manejador);
-    return r.Ejecuta({PasoConReintento::Paso(std::forward<F>(cuerpo))});
-}
-
-std::function<int(const ErrVB&)> conManejoError(const QString& rutina)
-{
-    return [rutina](const ErrVB& e) { return ManejoError(e, QVariant(), rutina); };
-}
-
-QString texto(const QVariant& v) { return Utilidades::NzTexto(v); }
-QString literal(const QString& valor) { return DB_Dll::SQLValue(valor, QStringLiteral("'")); }
-QString ajusta(const QString& codigo, int ancho) { return Utilidades::RellenaCodigo(codigo, ancho); }
-
-bool igualSinMayusculas(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Text that may hold a connection text: password values are masked before
-// they reach a box, a log or the failed-script table.
-QString ocultaClaves(const QString& t) { return Utilidades::OcultaClaves(t); }
-
-void cierra(AdoRecordset& rs)
-{
-    ignora([&] {
-        if (rs.State() != 0)
-            rs.Close();
-    });
-}
-
-// The leading number of a configuration text ("." decimal point, 0 when none).
-double valorNumerico(const QString& t) { return vb::Val(t); }
-
-// A configuration text that is a plain number ("." as decimal point).
-bool esNumeroPlano(const QString& t)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    return re.match(t).hasMatch();
-}
-
-// A number of a settings file (each is read once per run), read as Val reads
-// it; one too large for any number is told naming the file and key, and the
-// default is used.
+namespace interno {
 double numeroIni(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto)
 {
     const QString valor = ArchivoIni::LeeValor(archivo, seccion, clave, defecto);
@@ -181,19 +114,19 @@ double numeroIni(const QString& archivo, const QString& seccion, const QString& 
         vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
     return defecto.toDouble();
 }
+} // namespace interno
 
-// Nearest whole number, halves to even, inside the 16-bit range (0 otherwise).
-int entero16(double v, bool* desborda = nullptr)
+QString CarpetaConBarra() { return Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()); }
+
+QString NombreEjecutable()
 {
-    const double r = std::nearbyint(v);
-    if (r < -32768.0 || r > 32767.0) {
-        if (desborda)
-            *desborda = true;
-        return 0;
-    }
-    return static_cast<int>(r);
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
+// =====================================================================
+// Central error box and failed-script table
+// =====================================================================
+namespace {
 QString respuestaEnPalabra(int r)
 {
     switch (r) {
@@ -206,39 +139,8 @@ QString respuestaEnPalabra(int r)
     default: return QString();
     }
 }
-
-// The statistics database's password: a setting of the installation, kept
-// encoded in the suite's settings file, never built into the program.
-QString claveEstadisticas()
-{
-    return Utilidades::Decodifica(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), QStringLiteral("DV_ESTADISTICAS"),
-                                                       QStringLiteral("Clave"), QString()));
-}
-
-// A database named by a file is the embedded one.
-bool esArchivoEmbebido(const QString& base)
-{
-    const QString b = Trim(base);
-    if (b.isEmpty())
-        return false;
-    for (const char* ext : {".db", ".sqlite", ".sqlite3"})
-        if (b.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
-            return true;
-    return (b.contains(QLatin1Char('/')) || b.contains(QLatin1Char('\\'))) && QFileInfo(b).isFile();
-}
-
 } // namespace
 
-QString CarpetaConBarra() { return Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()); }
-
-QString NombreEjecutable()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
-
-// =====================================================================
-// Central error box and failed-script table
-// =====================================================================
 int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Rutina)
 {
     QString carpeta = Trim(qEnvironmentVariable("TEMP"));
@@ -609,6 +511,16 @@ void GrabaCfgDV(const QString& Clave, const QVariant& Valor, const QString& Valo
 // =====================================================================
 // Statistics connection
 // =====================================================================
+namespace {
+// The statistics database's password: a setting of the installation, kept
+// encoded in the suite's settings file, never built into the program.
+QString claveEstadisticas()
+{
+    return Utilidades::Decodifica(ArchivoIni::LeeValor(QStringLiteral("RT520kx.INI"), QStringLiteral("DV_ESTADISTICAS"),
+                                                       QStringLiteral("Clave"), QString()));
+}
+} // namespace
+
 void ConectarEstadisticas()
 {
     gTimeOut = 360;
@@ -662,6 +574,15 @@ void ConectarEstadisticas()
 // =====================================================================
 // Settings loaded at start-up
 // =====================================================================
+namespace {
+// A configuration text that is a plain number ("." as decimal point).
+bool esNumeroPlano(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    return re.match(t).hasMatch();
+}
+} // namespace
+
 void CargarConfiguracion(const QString& Ruta)
 {
     Q_UNUSED(Ruta);
@@ -850,6 +771,20 @@ QString NombreServidor(const QString& Servidor)
         s = s.left(dosPuntos);
     return s;
 }
+
+namespace {
+// A database named by a file is the embedded one.
+bool esArchivoEmbebido(const QString& base)
+{
+    const QString b = Trim(base);
+    if (b.isEmpty())
+        return false;
+    for (const char* ext : {".db", ".sqlite", ".sqlite3"})
+        if (b.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return (b.contains(QLatin1Char('/')) || b.contains(QLatin1Char('\\'))) && QFileInfo(b).isFile();
+}
+} // namespace
 
 bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, long long TipoCursor)
 {
