@@ -1,38 +1,29 @@
+// ModGlobal: a run's life: the global objects, the start-up (IniciarSistema),
+// the login-log row and the release at the end. The other routines of the
+// module live in ModGlobal*.cpp, one file per concern.
 #include "startup/ModGlobal.h"
 #include "startup/ModGlobalInterno.h"
 
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
-#include "platform/Operador.h"
-#include "platform/VB.h"
-#include "startup/CadenaParametros.h"
-#include "startup/ProgramasHermanos.h"
-#include "startup/SkinVentana.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QIcon>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
-#include <QWidget>
-#include <functional>
-#include <memory>
-
 #include "platform/ArchivoIni.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/Controles.h"
 #include "platform/DialogoComun.h"
 #include "platform/Equipo.h"
 #include "platform/MotorReporte.h"
-#include "platform/PasoConReintento.h"
+#include "platform/Operador.h"
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
+#include "startup/CadenaParametros.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
+#include <memory>
 
 namespace ModGlobal {
 
