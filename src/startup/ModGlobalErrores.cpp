@@ -1,0 +1,97 @@
+// ModGlobal: the central error box (ManejoError) and the failed-script table AUX_ERR.
+#include "startup/ModGlobal.h"
+#include "startup/ModGlobalInterno.h"
+
+#include "platform/Equipo.h"
+#include "platform/Operador.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace ModGlobal {
+using namespace interno;
+
+// =====================================================================
+// Central error box and failed-script table
+// =====================================================================
+namespace {
+QString respuestaEnPalabra(int r)
+{
+    switch (r) {
+    case vb::vbCancel: return QStringLiteral("Cancelar");
+    case vb::vbAbort: return QStringLiteral("Abortar");
+    case vb::vbRetry: return QStringLiteral("Reintentar");
+    case vb::vbIgnore: return QStringLiteral("Ignorar");
+    case vb::vbYes: return QStringLiteral("Sí");
+    case vb::vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+} // namespace
+
+int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Rutina)
+{
+    QString carpeta = Trim(qEnvironmentVariable("TEMP"));
+    if (carpeta.isEmpty())
+        carpeta = Equipo::CarpetaTemporal();
+    carpeta = Utilidades::CarpetaConBarra(carpeta);
+    if (!carpeta.endsWith(QLatin1Char('/')) && !carpeta.endsWith(QLatin1Char('\\')))
+        carpeta += QLatin1Char('/');
+    const QString archivo = carpeta + QStringLiteral("DVERR.LOG");
+
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(ErrObj.Number)
+        + QStringLiteral(") ") + Trim(ocultaClaves(ErrObj.Description));
+    const QString parteRutina = Rutina.isNull() ? QString() : QStringLiteral(" - ") + Rutina.toString();
+    const QString titulo = ErrObj.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
+
+    if (ErrObj.Number == 0)
+        return 0;
+
+    const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
+    const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+
+    ignora([&] {
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
+            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
+            + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ")
+            + respuestaEnPalabra(respuesta) + kCRLF;
+        QFile f(archivo);
+        if (f.open(QIODevice::Append))
+            f.write(vb::AAnsi(linea));
+    });
+    return respuesta;
+}
+
+void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion)
+{
+    if (Proceso.isEmpty())
+        Proceso = NombreEjecutable();
+    AdoRecordset rs;
+    try {
+        // Opened on the connection itself: a failure here is passed over without a box.
+        rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), gDB().gCnn, ado::adOpenDynamic,
+                ado::adLockOptimistic);
+        rs.AddNew();
+        rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso);
+        rs.Fields().Item(QStringLiteral("Fecha"))
+            .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
+        rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
+        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(ocultaClaves(Descripcion).left(250));
+        rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
+        rs.Fields().Item(QStringLiteral("PC")).setValue(Equipo::NombrePC());
+        rs.Fields().Item(QStringLiteral("Usuario")).setValue(gDB().gUsuario);
+        rs.Update();
+    } catch (const std::exception&) {
+        ignora([&] { rs.CancelUpdate(); });
+    }
+    ignora([&] { gDB().CierraRecordset(rs); });
+}
+
+void GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion)
+{
+    QString copia = Proceso;
+    GrabarErrorAux(SQL, copia, NroError, Descripcion);
+}
+
+} // namespace ModGlobal

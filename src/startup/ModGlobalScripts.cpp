@@ -1,0 +1,167 @@
+// ModGlobal: scripts run in one transaction (GActualizarDatoScript) and the
+// builders of their INSERT and UPDATE statements.
+#include "startup/ModGlobal.h"
+#include "startup/ModGlobalInterno.h"
+
+#include "platform/AdoErrors.h"
+#include "platform/Operador.h"
+
+namespace ModGlobal {
+using namespace interno;
+
+// =====================================================================
+// Scripts in one transaction
+// =====================================================================
+namespace {
+// The lines "native : description" of the connection's errors (every one but
+// the last when there are several, as the provider repeats the last one).
+QString textoDeErrores(const AdoErrors& errores)
+{
+    QString t;
+    const int n = errores.Count();
+    const int hasta = n == 1 ? 1 : n - 1;
+    for (int i = 0; i < hasta; ++i)
+        t += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ")
+            + ocultaClaves(errores.Item(i).Description) + kCRLF;
+    return t;
+}
+
+// Runs one command of the transaction and reports whether the connection took it.
+bool ejecutaControlado(const QString& sentencia, AdoErrors& copiaErrores)
+{
+    DB_Dll& db = gDB();
+    db.gCnn.Errors().Clear();
+    QString falloPropio;
+    try {
+        db.EjecutaConsultaSQL(sentencia);
+    } catch (const std::exception& e) {
+        falloPropio = comoErrVB(e).Description;
+    }
+    copiaErrores = db.gCnn.Errors();
+    if (copiaErrores.Count() == 0 && (!falloPropio.isEmpty() || db.gCnn.State() != ado::adStateOpen)) {
+        // The command never reached the database: that is a failure too.
+        AdoError e;
+        e.Description = falloPropio.isEmpty() ? QStringLiteral("No hay conexión con la base de datos.") : falloPropio;
+        copiaErrores.Add(e);
+    }
+    return copiaErrores.Count() == 0;
+}
+} // namespace
+
+void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
+                           bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
+                           QString& MensajeError, bool MostrarMensaje)
+{
+    HuboError = false;
+    QString cuerpo;
+    for (const QString& s : Sentencias)
+        if (!Trim(s).isEmpty())
+            cuerpo += kCR + s;
+    if (cuerpo.isEmpty())
+        return;
+
+    const QString lote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+    long long numero = 0;
+    QString textoError;
+    paso(
+        [&] {
+            SentenciaEjecutada = lote;
+            AdoErrors errores;
+            if (!ejecutaControlado(lote, errores)) {
+                numero = errores.Item(0).NativeError;
+                HuboError = true;
+                textoError = textoDeErrores(errores);
+                MensajeError = textoError;
+                if ((IgnorarDuplicado && numero == 2627) || (IgnorarFK && numero == 547)) {
+                    MensajeError = errores.Item(0).Description;
+                    textoError.clear();
+                }
+                gDB().gCnn.Errors().Clear();
+            }
+
+            if (!HuboError) {
+                // A commit the database refuses leaves nothing saved: it is a failure.
+                if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
+                    HuboError = true;
+                    numero = errores.Item(0).NativeError;
+                    textoError = QStringLiteral("No se pudo confirmar la transacción.") + kCRLF + textoDeErrores(errores);
+                    MensajeError = textoError;
+                    gDB().gCnn.Errors().Clear();
+                } else {
+                    NativeError = 0;
+                    return;
+                }
+            }
+
+            AdoErrors erroresRollback;
+            if (!ejecutaControlado(QStringLiteral("ROLLBACK TRANSACTION"), erroresRollback)
+                && gDB().gCnn.EnTransaccion()) {
+                const QString aviso = QStringLiteral("No se pudo deshacer la transacción.") + kCRLF
+                    + textoDeErrores(erroresRollback);
+                if (!textoError.isEmpty())
+                    textoError += aviso;
+                MensajeError += kCRLF + aviso;
+            }
+            gDB().gCnn.Errors().Clear();
+            GrabarErrorAux(lote, NombreEjecutable(), numero, textoError);
+            if (!Trim(textoError).isEmpty() && MostrarMensaje)
+                Operador::actual().MsgBox(textoError, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+            NativeError = numero;
+        },
+        conManejoError(QStringLiteral("GActualizarDatoScript")));
+}
+
+// =====================================================================
+// Statement builders
+// =====================================================================
+void AgregarCampo(const QString& Campo, const QString& Valor, const QString& TipoDato, bool Reiniciar)
+{
+    if (Reiniciar)
+        gCamposSQL.clear();
+    CampoValor cv;
+    cv.Campo = Campo;
+    if (igualSinMayusculas(Valor, QStringLiteral("NULL")))
+        cv.Valor = QStringLiteral("Null");
+    else
+        cv.Valor = DB_Dll::SQLValue(Valor, TipoDato);
+    gCamposSQL.append(cv);
+}
+
+void ArmarSentencia(QList<CampoValor>& Lista, QStringList& Script, const QString& Tabla, bool EsUpdate,
+                    QString& Where, bool ConservarLista)
+{
+    QString sentencia;
+    if (EsUpdate) {
+        QStringList asignaciones;
+        for (const CampoValor& cv : Lista)
+            asignaciones << cv.Campo + QStringLiteral(" = ") + cv.Valor;
+        if (!Where.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+            Where = QStringLiteral(" WHERE ") + Where;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
+            + QLatin1Char(' ') + Where;
+    } else {
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QLatin1Char(' ');
+        ArmarInsertValores(sentencia, Lista, false);
+    }
+    Script.append(sentencia);
+    Script.append(QString());
+    if (!ConservarLista) {
+        Lista.clear();
+        Lista.append(CampoValor{});
+    }
+}
+
+void ArmarInsertValores(QString& Texto, QList<CampoValor>& Lista, bool Borrar)
+{
+    QStringList nombres, valores;
+    for (const CampoValor& cv : Lista) {
+        nombres << cv.Campo;
+        valores << cv.Valor;
+    }
+    Texto += QLatin1Char('(') + nombres.join(QLatin1Char(',')) + QLatin1Char(')') + QStringLiteral(" VALUES (")
+        + valores.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (Borrar)
+        Lista.clear();
+}
+
+} // namespace ModGlobal
