@@ -227,6 +227,14 @@ void finalizaConsultas(QHash<QByteArray, std::shared_ptr<ConsultaPreparada>>& co
     consultas.clear();
 }
 
+// A driver's message without the "[vendor][driver]" marks ODBC puts before it: the
+// server's own words, as the OLE DB provider gives them.
+QString sinMarcas(const QString& texto)
+{
+    static const QRegularExpression marcas(QStringLiteral("^(\\[[^\\]]*\\])+"));
+    return QString(texto).remove(marcas).trimmed();
+}
+
 // The level of SET TRANSACTION ISOLATION LEVEL for an ADO isolation level; empty for
 // the server's default (READ COMMITTED) and for the levels SQL Server has no word for.
 QString nombreDeNivel(int nivel)
@@ -553,7 +561,7 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
         e.SQLState.replace(0, 2, QStringLiteral("HY"));
     else if (e.SQLState == QLatin1String("37000"))
         e.SQLState = QStringLiteral("42000");
-    e.Description = sinClave(x.texto);
+    e.Description = sinClave(sinMarcas(x.texto));
     if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState == QLatin1String("22001")) {
         e.Number = ado::DB_E_INTEGRITYVIOLATION;
     } else if (e.SQLState == QLatin1String("42S02")) {
@@ -607,7 +615,7 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
     const DiagnosticoOdbc* motivo = nullptr;
     QStringList textos;
     for (const DiagnosticoOdbc& x : std::as_const(registros)) {
-        textos << x.texto;
+        textos << sinMarcas(x.texto);
         const bool red = x.estado.startsWith(QLatin1String("08")) || x.estado.startsWith(QLatin1String("HYT"))
             || (x.nativo >= 20000 && x.nativo < 21000);
         if (!red && x.nativo > 0 && !propio)
@@ -646,7 +654,7 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
         r.Number = ado::E_FAIL;
         r.SQLState = x.estado;
         r.NativeError = x.nativo;
-        r.Description = sinClave(x.texto);
+        r.Description = sinClave(sinMarcas(x.texto));
         if (propio != &x)
             errores.Add(r);
     }

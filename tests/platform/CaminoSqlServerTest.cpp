@@ -185,6 +185,9 @@ TEST_F(CaminoSqlServer, LosErroresDeUnLoteSeInforman)
         EXPECT_EQ(e.Description, cn.Errors().Item(0).Description);
         if (c.nativo == 2627) {
             EXPECT_EQ(e.Number, ado::DB_E_INTEGRITYVIOLATION);
+            // The server's words, as the OLE DB provider gives them (no driver marks before them).
+            EXPECT_TRUE(e.Description.startsWith(QLatin1String("Violation of PRIMARY KEY constraint 'PK_T'.")))
+                << e.Description.toStdString();
         }
         // The connection goes on.
         AdoRecordset rs = cn.Execute(QStringLiteral("SELECT ID FROM T"));
