@@ -2184,6 +2184,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->dialecto = ado::Dialecto::SqlServer;
         d->proveedor = proveedor.isEmpty() ? QStringLiteral("SQLOLEDB") : proveedor;
         QString servidor = valorDe(partes, {"server", "datasource", "address", "addr", "networkaddress"}).trimmed();
+        QString mostrado = servidor;   // as the operator wrote it, for the messages
         const QString base = valorDe(partes, {"database", "initialcatalog"}).trimmed();
         const QString usuario = UserID.isEmpty() ? valorDe(partes, {"uid", "userid", "user"}) : UserID;
         if (servidor.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
@@ -2212,6 +2213,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             if (p == 0)
                 fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0, porque);
             puerto = QString::number(p);
+            mostrado += QStringLiteral(" (puerto %1)").arg(p);
         }
         if (puerto.isEmpty())
             puerto = QStringLiteral("1433");
@@ -2221,7 +2223,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         if (!usuario.isEmpty())
             odbc += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(usuario), valorOdbc(d->clave));
         odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-        d->abreOdbc(odbc, espera, servidor + u',' + puerto);
+        d->abreOdbc(odbc, espera, mostrado);
     } else if (esOracle) {
         d->dialecto = ado::Dialecto::Oracle;
         d->proveedor = proveedor;

@@ -25,7 +25,6 @@ bool ConexionOdbc::Abre(const QString& texto, int segundos, QList<DiagnosticoOdb
     mDbc = dbc;
     const SQLULEN espera = static_cast<SQLULEN>(segundos > 0 ? segundos : 1);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(espera), 0);
-    SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(espera), 0);
     std::u16string t = texto.toStdU16String();
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(t.data()),
                                            static_cast<SQLSMALLINT>(t.size()), nullptr, 0, nullptr,

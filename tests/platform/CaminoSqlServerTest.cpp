@@ -282,9 +282,9 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
         AdoConnection cn;
         cn.setConnectionTimeout(1);
         const ErrVB e = falla([&] { cn.Open(tds.Conexion(c.servidor)); });
-        const QString servidor = c.servidor.contains(u'\\') ? QStringLiteral("127.0.0.1,") + puertoMudo
-            : c.servidor.contains(u',')                     ? c.servidor
-                                                            : c.servidor + QStringLiteral(",1433");
+        // The server as written; a named instance with the port its lookup gave.
+        const QString servidor =
+            c.servidor.contains(u'\\') ? c.servidor + QStringLiteral(" (puerto %1)").arg(puertoMudo) : c.servidor;
         QString esperado = QString::fromUtf8(c.comienzo);
         if (esperado.contains(QLatin1String("%1")))
             esperado = esperado.arg(servidor);
