@@ -2195,7 +2195,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             puerto = servidor.mid(coma + 1).trimmed();
             servidor = servidor.left(coma).trimmed();
         }
-        // "host\\INSTANCIA" without a port: the instance's port is asked here, within the
+        // "host\INSTANCIA" without a port: the instance's port is asked here, within the
         // connection time-out (a port given wins over the instance, as SQL Server's clients do).
         QString instancia;
         const int barra = servidor.indexOf(u'\\');
