@@ -7,12 +7,16 @@ scripts/build.sh
 build=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 
-# A throw-away ODBC server for the batch-walk tests, stopped whatever happens.
+# A throw-away ODBC server for the batch-walk tests and a scripted TDS listener for
+# the SQL Server road (FreeTDS), both stopped whatever happens.
 servidor=$(mktemp -d /tmp/velmora-odbc.XXXXXX)
+escucha=$(mktemp -d /tmp/velmora-tds.XXXXXX)
 registro=$(mktemp -d /tmp/velmora-sql.XXXXXX)
-trap 'scripts/servidor-odbc.sh detiene "$servidor"; rm -rf "$registro"' EXIT
+trap 'scripts/servidor-odbc.sh detiene "$servidor"; scripts/servidor-tds.sh detiene "$escucha"; rm -rf "$registro"' EXIT
 VELMORA_PRUEBA_ODBC=$(scripts/servidor-odbc.sh inicia "$servidor")
-export VELMORA_PRUEBA_ODBC
+VELMORA_PRUEBA_TDS=$(scripts/servidor-tds.sh inicia "$escucha" $$)
+VELMORA_PRUEBA_TDS_DIR=$escucha
+export VELMORA_PRUEBA_ODBC VELMORA_PRUEBA_TDS VELMORA_PRUEBA_TDS_DIR
 # Every statement the tests give the data layer is recorded, then checked as T-SQL.
 export VELMORA_REGISTRO_SQL=$registro
 

@@ -4,9 +4,12 @@
 #include "platform/AdoInterno.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ColacionEspanol.h"
+#include "platform/ConexionOdbc.h"
 #include "platform/ErrVB.h"
 #include "platform/FormasSql.h"
 #include "platform/FuncionesSqlite.h"
+#include "platform/InstanciaSqlServer.h"
+#include "platform/LiteralTsql.h"
 #include "platform/LoteOdbc.h"
 #include "platform/RegistroSentencias.h"
 
@@ -18,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
@@ -267,6 +271,26 @@ void finalizaConsultas(QHash<QByteArray, std::shared_ptr<ConsultaPreparada>>& co
     consultas.clear();
 }
 
+// A driver's message without the "[vendor][driver]" marks ODBC puts before it: the
+// server's own words, as the OLE DB provider gives them.
+QString sinMarcas(const QString& texto)
+{
+    static const QRegularExpression marcas(QStringLiteral("^(\\[[^\\]]*\\])+"));
+    return QString(texto).remove(marcas).trimmed();
+}
+
+// The level of SET TRANSACTION ISOLATION LEVEL for an ADO isolation level; empty for
+// the server's default (READ COMMITTED) and for the levels SQL Server has no word for.
+QString nombreDeNivel(int nivel)
+{
+    switch (nivel) {
+    case ado::adXactReadUncommitted: return QStringLiteral("READ UNCOMMITTED");
+    case ado::adXactRepeatableRead: return QStringLiteral("REPEATABLE READ");
+    case ado::adXactSerializable: return QStringLiteral("SERIALIZABLE");
+    default: return QString();
+    }
+}
+
 // The first error a command left, thrown as ADO raises it.
 void lanzaPrimerError(const AdoErrors& errores)
 {
@@ -296,6 +320,21 @@ void AdoConnection::Impl::olvidaPreparadas()
 void AdoConnection::Impl::cierraBase()
 {
     olvidaPreparadas();
+    if (odbc) {
+        if (nivelTransaccion > 0) {
+            // Closing ends the transaction; what the server says then is no news to the caller.
+            const AdoErrors antes = errores;
+            try {
+                ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+            } catch (const ErrVB&) {
+            }
+            errores = antes;
+        }
+        odbc.reset();
+        nivelTransaccion = 0;
+        nivelEnCurso = 0;
+        estado = ado::adStateClosed;
+    }
     if (nombreQt.isEmpty())
         return;
     if (nivelTransaccion > 0)
@@ -568,16 +607,138 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
         e.SQLState.replace(0, 2, QStringLiteral("HY"));
     else if (e.SQLState == QLatin1String("37000"))
         e.SQLState = QStringLiteral("42000");
-    e.Description = sinClave(x.texto);
-    if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState == QLatin1String("22001"))
+    e.Description = sinClave(sinMarcas(x.texto));
+    if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState == QLatin1String("22001")) {
         e.Number = ado::DB_E_INTEGRITYVIOLATION;
-    else if (e.SQLState == QLatin1String("42S02"))
+    } else if (e.SQLState == QLatin1String("42S02")) {
         e.Number = ado::DB_E_NOTABLE;
-    else if (e.SQLState.startsWith(QLatin1String("08")))
+    } else if (e.SQLState == QLatin1String("HYT00") || e.SQLState == QLatin1String("HYT01")) {
+        // The driver's own words are English; the operator reads what happened.
+        e.Number = static_cast<int>(0x80040E31u);
+        e.Description = QStringLiteral("Se agotó el tiempo de espera (%1 s): el servidor no respondió. (%2)")
+                            .arg(commandTimeout)
+                            .arg(e.Description);
+    } else if (e.SQLState.startsWith(QLatin1String("08"))) {
         e.Number = ado::E_FAIL;
-    else
+        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(e.Description);
+    } else {
         e.Number = ado::DB_E_ERRORSINCOMMAND;
+    }
     return e;
+}
+
+std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& sql, long long* afectadas)
+{
+    // The one place the ODBC road sends from, so the record is what the server got.
+    anota(sql);
+    const ResultadoLoteOdbc r = EjecutaLoteOdbc(odbc ? odbc->hdbc() : nullptr, sql, commandTimeout);
+    if (!r.ejecutado) {
+        AdoError e;
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("08003");
+        e.Source = fuente();
+        e.Description = QStringLiteral("No hay conexión con el servidor.");
+        falla(e);
+    }
+    for (const DiagnosticoOdbc& x : r.errores)
+        errores.Add(errorOdbc(x));
+    if (afectadas)
+        *afectadas = r.afectadas;
+    lanzaPrimerError(errores);
+    return r.ultimo;
+}
+
+void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor)
+{
+    auto conexion = std::make_unique<ConexionOdbc>();
+    QList<DiagnosticoOdbc> registros;
+    if (conexion->Abre(texto, espera, registros)) {
+        odbc = std::move(conexion);
+        return;
+    }
+    errores.Clear();
+    // A refusal by the server itself (a login, a database) is the server's own message;
+    // the driver's words about the network are told in Spanish, its text kept beside.
+    const DiagnosticoOdbc* propio = nullptr;
+    const DiagnosticoOdbc* motivo = nullptr;
+    QStringList textos;
+    for (const DiagnosticoOdbc& x : std::as_const(registros)) {
+        textos << sinMarcas(x.texto);
+        const bool red = x.estado.startsWith(QLatin1String("08")) || x.estado.startsWith(QLatin1String("HYT"))
+            || (x.nativo >= 20000 && x.nativo < 21000);
+        if (!red && x.nativo > 0 && !propio)
+            propio = &x;
+        if (!motivo && (x.estado.startsWith(QLatin1String("HYT")) || x.nativo == 20013 || x.nativo == 20009))
+            motivo = &x;
+    }
+    AdoError e;
+    e.Source = fuente();
+    e.Number = ado::E_FAIL;
+    if (propio) {
+        e = errorOdbc(*propio);
+    } else {
+        const DiagnosticoOdbc& x = motivo ? *motivo : registros.first();
+        e.SQLState = x.estado.startsWith(QLatin1String("HYT")) ? x.estado : QStringLiteral("08001");
+        e.NativeError = x.nativo;
+        QString porque;
+        if (x.estado.startsWith(QLatin1String("HYT")))
+            porque = QStringLiteral("El servidor %1 no respondió dentro del tiempo de espera de la conexión (%2 s).")
+                         .arg(servidor)
+                         .arg(espera);
+        else if (x.nativo == 20013)
+            porque = QStringLiteral("No se encuentra el servidor %1: el nombre no existe en la red.").arg(servidor);
+        else if (x.nativo == 20009)
+            porque = QStringLiteral("El servidor %1 no está disponible: no existe, está apagado o no acepta "
+                                    "conexiones en ese puerto.")
+                         .arg(servidor);
+        else
+            porque = QStringLiteral("No se pudo conectar con el servidor %1.").arg(servidor);
+        e.Description = sinClave(porque + QStringLiteral(" (") + textos.join(QStringLiteral(" / ")) + u')');
+    }
+    errores.Add(e);
+    for (const DiagnosticoOdbc& x : std::as_const(registros)) {
+        AdoError r;
+        r.Source = fuente();
+        r.Number = ado::E_FAIL;
+        r.SQLState = x.estado;
+        r.NativeError = x.nativo;
+        r.Description = sinClave(sinMarcas(x.texto));
+        if (propio != &x)
+            errores.Add(r);
+    }
+    cierraBase();
+    throw ErrVB(e.Number, e.Description, e.Source);
+}
+
+QStringList AdoConnection::Impl::clavePrimaria(const QString& tabla)
+{
+    QStringList claves;
+    if (!odbc) {
+        const QSqlRecord r = QSqlDatabase::database(nombreQt, false).primaryIndex(tabla);
+        for (int i = 0; i < r.count(); ++i)
+            claves << r.fieldName(i);
+        return claves;
+    }
+    // "esquema.tabla" or "tabla", brackets aside.
+    QStringList partes = tabla.split(u'.');
+    for (QString& p : partes) {
+        p = p.trimmed();
+        if (p.startsWith(u'[') && p.endsWith(u']'))
+            p = p.mid(1, p.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    }
+    QString sql = QStringLiteral(
+                      "SELECT k.COLUMN_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS c JOIN "
+                      "INFORMATION_SCHEMA.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = c.CONSTRAINT_NAME AND "
+                      "k.TABLE_SCHEMA = c.TABLE_SCHEMA AND k.TABLE_NAME = c.TABLE_NAME WHERE c.CONSTRAINT_TYPE = "
+                      "'PRIMARY KEY' AND c.TABLE_NAME = %1")
+                      .arg(LiteralTsql::Valor(partes.last()));
+    if (partes.size() > 1)
+        sql += QStringLiteral(" AND c.TABLE_SCHEMA = %1").arg(LiteralTsql::Valor(partes[partes.size() - 2]));
+    sql += QStringLiteral(" ORDER BY k.ORDINAL_POSITION");
+    const std::shared_ptr<AdoField::Datos> d = ordenOdbc(sql);
+    for (long long f = 0; d && d->ncols > 0 && f < d->nfilas; ++f)
+        claves << d->celda(f, 0).toString().trimmed();
+    return claves;
 }
 
 void AdoConnection::Impl::verificaArchivo()
@@ -604,7 +765,8 @@ void AdoConnection::Impl::verificaArchivo()
 void AdoConnection::Impl::inicia()
 {
     if (nivelTransaccion == 0) {
-        anota(QStringLiteral("BEGIN TRANSACTION"));
+        if (!odbc)
+            anota(QStringLiteral("BEGIN TRANSACTION"));
         if (lite) {
             if (sqlite3_get_autocommit(lite) != 0) {
                 // IMMEDIATE takes the write lock now, so a second program waits here
@@ -614,6 +776,26 @@ void AdoConnection::Impl::inicia()
                     falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
                                       QStringLiteral("BEGIN TRANSACTION")));
             }
+        } else if (odbc) {
+            // The isolation level holds for this transaction only, as ADO applies it.
+            const QString nivel = nombreDeNivel(isolationLevel);
+            if (nivel.isEmpty()) {
+                ordenOdbc(QStringLiteral("BEGIN TRANSACTION"));
+            } else {
+                try {
+                    ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
+                              + QStringLiteral("\r\nBEGIN TRANSACTION"));
+                } catch (const ErrVB&) {
+                    const AdoErrors fallo = errores;
+                    try {
+                        ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+                    } catch (const ErrVB&) {
+                    }
+                    errores = fallo;
+                    throw;
+                }
+                nivelEnCurso = isolationLevel;
+            }
         } else {
             QSqlQuery q(QSqlDatabase::database(nombreQt, false));
             const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
@@ -622,6 +804,17 @@ void AdoConnection::Impl::inicia()
         }
     }
     ++nivelTransaccion;
+}
+
+// The end of a transaction on `odbc`, and the server's default level back when the
+// transaction began with another.
+void AdoConnection::Impl::terminaOdbc(const QString& paso)
+{
+    QString sql = paso;
+    if (nivelEnCurso != 0)
+        sql += QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    nivelEnCurso = 0;
+    ordenOdbc(sql);
 }
 
 void AdoConnection::Impl::confirma()
@@ -639,7 +832,8 @@ void AdoConnection::Impl::confirma()
     }
     if (--nivelTransaccion > 0)
         return;
-    anota(QStringLiteral("COMMIT TRANSACTION"));
+    if (!odbc)
+        anota(QStringLiteral("COMMIT TRANSACTION"));
     if (lite) {
         const int rc = sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -648,6 +842,8 @@ void AdoConnection::Impl::confirma()
             falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
                               QStringLiteral("COMMIT TRANSACTION")));
         }
+    } else if (odbc) {
+        terminaOdbc(QStringLiteral("COMMIT TRANSACTION"));
     } else {
         QSqlQuery q(QSqlDatabase::database(nombreQt, false));
         const QString sql = traduce ? QStringLiteral("COMMIT") : QStringLiteral("COMMIT TRANSACTION");
@@ -670,12 +866,15 @@ void AdoConnection::Impl::deshace()
         falla(e);
     }
     nivelTransaccion = 0;
-    anota(QStringLiteral("ROLLBACK TRANSACTION"));
+    if (!odbc)
+        anota(QStringLiteral("ROLLBACK TRANSACTION"));
     if (lite) {
         const int rc = sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && sqlite3_get_autocommit(lite) == 0)
             falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
                               QStringLiteral("ROLLBACK TRANSACTION")));
+    } else if (odbc) {
+        terminaOdbc(QStringLiteral("ROLLBACK TRANSACTION"));
     } else {
         QSqlQuery q(QSqlDatabase::database(nombreQt, false));
         const QString sql = traduce ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TRANSACTION");
@@ -1085,27 +1284,15 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
                                                                bool esConsulta, const QString& ocultaRowid)
 {
     exigeAbierta();
-    if (RegistroSentencias::activo() && dialecto != ado::Dialecto::Oracle)
-        RegistroSentencias::anota(texto);
+    if (!odbc)
+        anota(texto);
     errores.Clear();
     verificaArchivo();
     afectadas = -1;
+    if (odbc)
+        return ordenOdbc(texto, &afectadas);
     if (!traduce) {
         QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
-        const QVariant manejador = db.driver() ? db.driver()->handle() : QVariant();
-        // The ODBC driver hands its connection handle over as a plain pointer.
-        if (db.driverName() == QLatin1String("QODBC") && manejador.isValid()
-            && manejador.metaType() == QMetaType::fromType<void*>()) {
-            ResultadoLoteOdbc r = EjecutaLoteOdbc(*static_cast<void* const*>(manejador.constData()), texto,
-                                                  commandTimeout);
-            if (r.ejecutado) {
-                for (const DiagnosticoOdbc& x : r.errores)
-                    errores.Add(errorOdbc(x));
-                afectadas = r.afectadas;
-                lanzaPrimerError(errores);
-                return r.ultimo;
-            }
-        }
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(texto))
@@ -1414,7 +1601,7 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
     if (!agrega && columnas.isEmpty())
         return;
     // A server row without a key is not written (below): nothing is sent.
-    if (RegistroSentencias::activo() && (lite || agrega || !d.claves.isEmpty()))
+    if (!odbc && RegistroSentencias::activo() && (lite || agrega || !d.claves.isEmpty()))
         anota(escrituraDeFila(d, columnas, agrega, lite && !agrega ? claveSqlite(lite, d.tabla) : d.claves));
     auto filaNoEncontrada = [&]() {
         AdoError e;
@@ -1480,7 +1667,42 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
         }
         return;
     }
-    // Other databases: by the table's primary key.
+    // Other databases: by the table's primary key. A server gets the write as one plain
+    // statement with its values written as literals, as every other statement of the layer.
+    if (odbc) {
+        QString sql;
+        if (agrega) {
+            QStringList nombres, literales;
+            for (int i = 0; i < columnas.size(); ++i) {
+                nombres << LiteralTsql::Nombre(columnas[i]);
+                literales << LiteralTsql::Valor(valores[i]);
+            }
+            sql = columnas.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(LiteralTsql::Nombre(d.tabla))
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(LiteralTsql::Nombre(d.tabla), nombres.join(u", "), literales.join(u", "));
+        } else {
+            if (d.claves.isEmpty())
+                filaNoEncontrada();
+            QStringList asignaciones, condiciones;
+            for (int i = 0; i < columnas.size(); ++i)
+                asignaciones << LiteralTsql::Nombre(columnas[i]) + QStringLiteral(" = ") + LiteralTsql::Valor(valores[i]);
+            for (const QString& k : d.claves) {
+                const int col = d.columna(k);
+                if (col < 0)
+                    filaNoEncontrada();
+                const QVariant v = d.copia.empty() ? d.celda(d.pos, col) : d.copia[static_cast<size_t>(col)];
+                condiciones << LiteralTsql::Nombre(k)
+                        + (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + LiteralTsql::Valor(v));
+            }
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(LiteralTsql::Nombre(d.tabla), asignaciones.join(u", "), condiciones.join(QStringLiteral(" AND ")));
+        }
+        long long n = -1;
+        ordenOdbc(sql, &n);
+        if (!agrega && n == 0)
+            filaNoEncontrada();
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
     QSqlQuery q(db);
     if (agrega) {
@@ -1611,6 +1833,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->dialecto = ado::Dialecto::SqlServer;
         d->proveedor = proveedor.isEmpty() ? QStringLiteral("SQLOLEDB") : proveedor;
         QString servidor = valorDe(partes, {"server", "datasource", "address", "addr", "networkaddress"}).trimmed();
+        QString mostrado = servidor;   // as the operator wrote it, for the messages
         const QString base = valorDe(partes, {"database", "initialcatalog"}).trimmed();
         const QString usuario = UserID.isEmpty() ? valorDe(partes, {"uid", "userid", "user"}) : UserID;
         if (servidor.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
@@ -1621,33 +1844,35 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             puerto = servidor.mid(coma + 1).trimmed();
             servidor = servidor.left(coma).trimmed();
         }
+        // "host\INSTANCIA" without a port: the instance's port is asked here, within the
+        // connection time-out (a port given wins over the instance, as SQL Server's clients do).
+        QString instancia;
+        const int barra = servidor.indexOf(u'\\');
+        if (barra >= 0) {
+            instancia = servidor.mid(barra + 1).trimmed();
+            servidor = servidor.left(barra).trimmed();
+        }
         if (servidor == u"." || servidor.compare(u"(local)", Qt::CaseInsensitive) == 0
             || servidor.compare(u"localhost", Qt::CaseInsensitive) == 0)
             servidor = QStringLiteral("127.0.0.1");
-        if (puerto.isEmpty() && !servidor.contains(u'\\'))
+        const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
+        if (puerto.isEmpty() && !instancia.isEmpty()) {
+            QString porque;
+            const int p = InstanciaSqlServer::Puerto(servidor, instancia, espera, porque);
+            if (p == 0)
+                fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0, porque);
+            puerto = QString::number(p);
+            mostrado += QStringLiteral(" (puerto %1)").arg(p);
+        }
+        if (puerto.isEmpty())
             puerto = QStringLiteral("1433");
-        QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(valorOdbc(servidor));
-        if (!puerto.isEmpty())
-            odbc += QStringLiteral("PORT=%1;").arg(valorOdbc(puerto));
+        QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;").arg(valorOdbc(servidor), valorOdbc(puerto));
         if (!base.isEmpty())
             odbc += QStringLiteral("DATABASE=%1;").arg(valorOdbc(base));
         if (!usuario.isEmpty())
             odbc += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(usuario), valorOdbc(d->clave));
         odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
-        // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
-        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        db.setDatabaseName(odbc);
-        const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
-        if (!db.open()) {
-            const AdoError e = d->errorQt(db.lastError(), QString());
-            db = QSqlDatabase();
-            fallaApertura(ado::E_FAIL, e.SQLState.isEmpty() ? QStringLiteral("08001") : e.SQLState, e.NativeError,
-                          e.Description.isEmpty() ? QStringLiteral("No se puede conectar con el servidor %1.").arg(servidor)
-                                                  : e.Description);
-        }
-        db = QSqlDatabase();
+        d->abreOdbc(odbc, espera, mostrado);
     } else if (esOracle) {
         d->dialecto = ado::Dialecto::Oracle;
         d->proveedor = proveedor;
@@ -1676,23 +1901,33 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         const QString driver = valorDe(partes, {"driver"});
         d->dialecto = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? ado::Dialecto::Sqlite
                                                                                      : ado::Dialecto::SqlServer;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
-        // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
-        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        // No closing ";": some drivers (MariaDB's) refuse a text that ends in one.
-        db.setDatabaseName(resto.join(u';'));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(d->connectionTimeout > 0 ? d->connectionTimeout : 5));
-        if (!UserID.isEmpty())
-            db.setUserName(UserID);
-        if (!Password.isEmpty())
-            db.setPassword(Password);
-        if (!db.open()) {
-            const AdoError e = d->errorQt(db.lastError(), QString());
+        const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
+        if (d->dialecto == ado::Dialecto::Sqlite) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+            // Decimal and money columns as numbers, as ADO gives them (the driver's default is text).
+            db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            // No closing ";": some drivers (MariaDB's) refuse a text that ends in one.
+            db.setDatabaseName(resto.join(u';'));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
+            if (!UserID.isEmpty())
+                db.setUserName(UserID);
+            if (!Password.isEmpty())
+                db.setPassword(Password);
+            if (!db.open()) {
+                const AdoError e = d->errorQt(db.lastError(), QString());
+                db = QSqlDatabase();
+                fallaApertura(ado::E_FAIL, QStringLiteral("08001"), e.NativeError, e.Description);
+            }
             db = QSqlDatabase();
-            fallaApertura(ado::E_FAIL, QStringLiteral("08001"), e.NativeError, e.Description);
+            d->traduce = true;
+        } else {
+            if (!UserID.isEmpty())
+                resto << QStringLiteral("UID=") + valorOdbc(UserID);
+            if (!Password.isEmpty())
+                resto << QStringLiteral("PWD=") + valorOdbc(Password);
+            // No closing ";": some drivers (MariaDB's) refuse a text that ends in one.
+            d->abreOdbc(resto.join(u';'), espera, valorDe(partes, {"server", "dsn", "socket"}));
         }
-        db = QSqlDatabase();
-        d->traduce = d->dialecto == ado::Dialecto::Sqlite;
     } else {
         d->proveedor = proveedor;
         fallaApertura(ado::adErrProviderNotFound, QStringLiteral("IM002"), 0,
@@ -1700,12 +1935,9 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
                                    : QStringLiteral("La cadena de conexión no indica el proveedor."));
     }
     d->estado = ado::adStateOpen;
-    if (d->dialecto == ado::Dialecto::SqlServer && !d->traduce) {
-        if (d->isolationLevel != ado::adXactReadCommitted)
-            setIsolationLevel(d->isolationLevel);
-        if (!d->defaultDatabase.isEmpty())
-            setDefaultDatabase(d->defaultDatabase);
-    }
+    // The isolation level waits for the next BeginTrans, as ADO applies it.
+    if (d->odbc && !d->defaultDatabase.isEmpty())
+        setDefaultDatabase(d->defaultDatabase);
 }
 
 void AdoConnection::Close()
@@ -1774,40 +2006,18 @@ int AdoConnection::CursorLocation() const { return d->cursorLocation; }
 void AdoConnection::setCursorLocation(int valor) { d->cursorLocation = valor; }
 int AdoConnection::IsolationLevel() const { return d->isolationLevel; }
 
-void AdoConnection::setIsolationLevel(int valor)
-{
-    d->isolationLevel = valor;
-    if (d->estado != ado::adStateOpen || d->traduce || d->dialecto != ado::Dialecto::SqlServer)
-        return;
-    QString nivel;
-    switch (valor) {
-    case ado::adXactReadUncommitted: nivel = QStringLiteral("READ UNCOMMITTED"); break;
-    case ado::adXactRepeatableRead: nivel = QStringLiteral("REPEATABLE READ"); break;
-    case ado::adXactSerializable: nivel = QStringLiteral("SERIALIZABLE"); break;
-    default: nivel = QStringLiteral("READ COMMITTED"); break;
-    }
-    QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
-    d->anota(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel);
-    if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel)) {
-        d->errores.Clear();
-        d->falla(d->errorQt(q.lastError(), QString()));
-    }
-}
+// As ADO: the level takes effect at the next BeginTrans and ends with that transaction.
+void AdoConnection::setIsolationLevel(int valor) { d->isolationLevel = valor; }
 
 QString AdoConnection::DefaultDatabase() const { return d->defaultDatabase; }
 
 void AdoConnection::setDefaultDatabase(const QString& nombre)
 {
     d->defaultDatabase = nombre.trimmed();
-    if (d->estado != ado::adStateOpen || d->traduce || d->dialecto != ado::Dialecto::SqlServer
-        || d->defaultDatabase.isEmpty())
+    if (d->estado != ado::adStateOpen || !d->odbc || d->defaultDatabase.isEmpty())
         return;
-    QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
-    d->anota(QStringLiteral("USE ") + corchetes(d->defaultDatabase));
-    if (!q.exec(QStringLiteral("USE [%1]").arg(QString(d->defaultDatabase).replace(QStringLiteral("]"), QStringLiteral("]]"))))) {
-        d->errores.Clear();
-        d->falla(d->errorQt(q.lastError(), QString()));
-    }
+    d->errores.Clear();
+    d->ordenOdbc(QStringLiteral("USE [%1]").arg(QString(d->defaultDatabase).replace(QStringLiteral("]"), QStringLiteral("]]"))));
 }
 
 AdoRecordset AdoConnection::Execute(const QString& CommandText, long long& RecordsAffected, long long Options)
@@ -1900,6 +2110,16 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     // The catalogue queries are fixed texts; restrictions are applied here, never in SQL.
     auto consulta = [&](const QString& sql) {
         QList<QVariantList> filas;
+        if (d->odbc) {
+            const std::shared_ptr<Datos> r = d->ordenOdbc(sql);
+            for (long long f = 0; r && f < r->nfilas; ++f) {
+                QVariantList fila;
+                for (int c = 0; c < r->ncols; ++c)
+                    fila << r->celda(f, c);
+                filas << fila;
+            }
+            return filas;
+        }
         QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
         q.setForwardOnly(true);
         if (!q.exec(sql))
@@ -1918,9 +2138,11 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     struct Tabla {
         QString catalogo, esquema, nombre, tipo;
     };
-    d->anota(esquemaTablas());
-    if (Schema == ado::adSchemaColumns)
-        d->anota(conMarcasDelServidor(esquemaColumnas()));
+    if (!d->odbc) {
+        d->anota(esquemaTablas());
+        if (Schema == ado::adSchemaColumns)
+            d->anota(conMarcasDelServidor(esquemaColumnas()));
+    }
     QList<Tabla> tablas;
     if (sqlite) {
         for (const QVariantList& f : consulta(QStringLiteral(
@@ -1983,28 +2205,27 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
                                      texto ? QVariant(tamano) : QVariant(), precision, escala};
             }
         } else {
-            QSqlQuery q(QSqlDatabase::database(d->nombreQt, false));
-            q.prepare(QStringLiteral(
-                "SELECT COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? AND "
-                "TABLE_SCHEMA = ? ORDER BY ORDINAL_POSITION"));
-            q.addBindValue(t.nombre);
-            q.addBindValue(t.esquema);
-            if (!q.exec())
-                d->falla(d->errorQt(q.lastError(), QString()));
-            while (q.next()) {
+            // The names come from the catalogue, written as literals.
+            for (const QVariantList& f : consulta(
+                     QStringLiteral("SELECT COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE, "
+                                    "CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE FROM "
+                                    "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = %1 AND TABLE_SCHEMA = %2 ORDER BY "
+                                    "ORDINAL_POSITION")
+                         .arg(LiteralTsql::Valor(t.nombre), LiteralTsql::Valor(t.esquema)))) {
+                if (f.size() < 8)
+                    continue;
                 int tipo;
                 long long tamano;
                 LecturaColumna lectura;
-                const QVariant largo = q.value(5);
-                Datos::tipoDeclarado(q.value(4).toString() + (largo.isNull() ? QString()
-                                                                              : QStringLiteral("(%1)").arg(largo.toLongLong() < 0 ? QStringLiteral("MAX") : largo.toString())),
+                const QVariant largo = f[5];
+                Datos::tipoDeclarado(f[4].toString() + (largo.isNull() ? QString()
+                                                                        : QStringLiteral("(%1)").arg(largo.toLongLong() < 0 ? QStringLiteral("MAX") : largo.toString())),
                                      tipo, tamano, lectura);
                 if (tipo < 0)
                     tipo = ado::adVarWChar;
-                cols << QVariantList{t.catalogo, t.esquema, t.nombre, q.value(0).toString(), q.value(1).toInt(),
-                                     !q.value(2).isNull(), q.value(2), q.value(3).toString() == u"YES", tipo,
-                                     largo, q.value(6), q.value(7)};
+                cols << QVariantList{t.catalogo, t.esquema, t.nombre, f[0].toString(), f[1].toInt(),
+                                     !f[2].isNull(), f[2], f[3].toString() == u"YES", tipo,
+                                     largo, f[6], f[7]};
             }
         }
         for (QVariantList& c : cols)

@@ -56,7 +56,9 @@ public:
     void setConnectionTimeout(int segundos);
     int CursorLocation() const;            // ado::adUseServer (2) by default
     void setCursorLocation(int valor);
-    int IsolationLevel() const;            // ado::adXactReadCommitted by default
+    // ado::adXactReadCommitted by default. As ADO applies it: a server transaction opened
+    // by the next BeginTrans runs at this level, and its end puts READ COMMITTED back.
+    int IsolationLevel() const;
     void setIsolationLevel(int valor);
     QString DefaultDatabase() const;
     void setDefaultDatabase(const QString& nombre);

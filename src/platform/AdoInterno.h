@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct DiagnosticoOdbc;
+class ConexionOdbc;
 struct sqlite3_stmt;
 class QSqlQuery;
 class QSqlError;
@@ -98,6 +99,13 @@ struct AdoConnection::Impl {
     AdoErrors errores;
     ado::Dialecto dialecto = ado::Dialecto::SqlServer;
     QString nombreQt;
+    // A server reached through the ODBC API (SQL Server, or an ODBC text that is not
+    // SQLite's): every statement, the layer's own included, goes there as a plain batch
+    // with the command time-out.
+    std::unique_ptr<ConexionOdbc> odbc;
+    // The isolation level the open transaction began with, when it is not the server's
+    // default: the transaction's end puts READ COMMITTED back (0: none).
+    int nivelEnCurso = 0;
     QString archivo;             // SQLite: the database file
     QString archivoNativoDe;     // the name `archivoNativo` was encoded from
     QByteArray archivoNativo;
@@ -138,6 +146,16 @@ struct AdoConnection::Impl {
     void inicia();
     void confirma();
     void deshace();
+    void terminaOdbc(const QString& paso);
+    // Connects `odbc` (login time-out `espera`); a failure is told in Spanish, naming
+    // `servidor`, before the driver's own records, and thrown.
+    void abreOdbc(const QString& texto, int espera, const QString& servidor);
+    // One of the layer's own statements on `odbc` (transaction steps, USE, catalogue
+    // reads, an updatable recordset's writes): its rows or null; errors are added to
+    // `errores` and the first is thrown.
+    std::shared_ptr<AdoField::Datos> ordenOdbc(const QString& sql, long long* afectadas = nullptr);
+    // The primary key columns of a table (for an updatable recordset on a server).
+    QStringList clavePrimaria(const QString& tabla);
     void exigeAbierta() const;
     void verificaArchivo();
 

@@ -658,9 +658,7 @@ void AdoRecordset::Open(const QString& Source, AdoConnection& ActiveConnection, 
             QString tabla;
             if (!SqliteDialect::AgregaRowid(Source, QStringLiteral("x"), &tabla).isEmpty()) {
                 nuevo->tabla = tabla;
-                const QSqlRecord clave = ActiveConnection.BaseQt().primaryIndex(tabla);
-                for (int i = 0; i < clave.count(); ++i)
-                    nuevo->claves << clave.fieldName(i);
+                nuevo->claves = c->clavePrimaria(tabla);
                 nuevo->actualizable = true;
             }
         }

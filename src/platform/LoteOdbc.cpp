@@ -17,18 +17,20 @@ QString textoDe(const SQLWCHAR* p, qsizetype n)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), n);
 }
 
-void leeDiagnosticos(SQLHSTMT h, QList<DiagnosticoOdbc>& destino)
+} // namespace
+
+void LeeDiagnosticosOdbc(short tipoManejador, void* h, QList<DiagnosticoOdbc>& destino)
 {
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR estado[6] = {};
         SQLINTEGER nativo = 0;
         std::vector<SQLWCHAR> texto(1024);
         SQLSMALLINT largo = 0;
-        SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, estado, &nativo, texto.data(),
+        SQLRETURN rc = SQLGetDiagRecW(tipoManejador, h, i, estado, &nativo, texto.data(),
                                       static_cast<SQLSMALLINT>(texto.size()), &largo);
         if (rc == SQL_SUCCESS_WITH_INFO && largo >= static_cast<SQLSMALLINT>(texto.size())) {
             texto.resize(static_cast<size_t>(largo) + 1);
-            rc = SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, estado, &nativo, texto.data(),
+            rc = SQLGetDiagRecW(tipoManejador, h, i, estado, &nativo, texto.data(),
                                 static_cast<SQLSMALLINT>(texto.size()), &largo);
         }
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
@@ -39,6 +41,13 @@ void leeDiagnosticos(SQLHSTMT h, QList<DiagnosticoOdbc>& destino)
         d.texto = textoDe(texto.data(), qMin<qsizetype>(largo, static_cast<qsizetype>(texto.size()) - 1)).trimmed();
         destino.append(d);
     }
+}
+
+namespace {
+
+void leeDiagnosticos(SQLHSTMT h, QList<DiagnosticoOdbc>& destino)
+{
+    LeeDiagnosticosOdbc(SQL_HANDLE_STMT, h, destino);
 }
 
 // The meta type each SQL type is read as (the Qt ODBC driver's choices, decimals as doubles).

@@ -23,6 +23,9 @@ struct ResultadoLoteOdbc {
     bool ejecutado = false;                 // false: no statement handle could be had
 };
 
-// `hdbc`: the connection handle of the Qt ODBC driver (QSqlDriver::handle()).
+// Every diagnostic record of an ODBC handle (SQL_HANDLE_ENV, _DBC or _STMT), first to last.
+void LeeDiagnosticosOdbc(short tipoManejador, void* manejador, QList<DiagnosticoOdbc>& destino);
+
+// `hdbc`: an ODBC connection handle (ConexionOdbc, or the Qt ODBC driver's QSqlDriver::handle()).
 // `segundos`: the command time-out (0 = none).
 ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos);

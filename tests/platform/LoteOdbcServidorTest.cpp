@@ -53,6 +53,9 @@ TEST_F(LoteOdbcServidor, ElErrorDeUnaSentenciaPosteriorLlegaAErrors)
     EXPECT_EQ(filas(), 1);
 }
 
+// MariaDB's connector reports this error when the batch is executed, so this holds
+// without the result walk too; an error met only while walking past a result set, or
+// while its rows are read, is shown through FreeTDS (CaminoSqlServerTest).
 TEST_F(LoteOdbcServidor, UnErrorDespuesDeUnaConsultaTambienSeInforma)
 {
     cn.Execute(QStringLiteral("INSERT INTO %1 (id) VALUES (1)").arg(tabla));

@@ -1,0 +1,525 @@
+#!/usr/bin/env python3
+"""A scripted TDS listener on the loopback, for the tests of the SQL Server road.
+
+It is not a database. It answers the client's pre-login and login (no
+encryption), records every request that arrives and replays answers shaped like
+SQL Server's (DONE tokens with row counts, ERROR tokens, small result sets,
+transaction changes) as the connection's scenario asks. What it shows is what
+the client sends and how the client takes such answers; what a real server does
+with the statements is not shown here.
+
+    servidor-tds.py DIR [--vida SEGUNDOS] [--padre PID]
+
+Listens on 127.0.0.1 only, on ports the system chooses, and writes into DIR:
+  servidor   "127.0.0.1,PORT" of the scripted listener (written last: the others are there)
+  mudo       "127.0.0.1,PORT" of a listener that accepts and never answers a byte
+  navegador  the UDP port of an instance lookup (SQL Server Browser's request):
+             instance VELMORA gives the scripted port, MUDA the silent one; any
+             other name gets no answer
+A connection's scenario is DIR/escenas/<database>.json, <database> being the one
+named in its login; what arrives on it is appended to DIR/registro/<database>.jsonl.
+The listener ends by itself after SEGUNDOS (3600 by default) or once process PID
+is gone.
+
+Scenario (every key optional):
+  {"callar": true,                       nothing is answered after the login
+   "reglas": [{"si": "regular expression on one statement",
+               "columnas": [["NOMBRE", "nvarchar"], ["N", "int"]],   result set
+               "filas": [["x", 1]],
+               "error": {"numero": 2627, "texto": "...", "clase": 14, "estado": 1},
+               "afectadas": 3,           DONE row count of a write (1 by default)
+               "callar": true,           from this statement on nothing is answered
+               "veces": 1}]}             the rule serves that many statements
+A rule with "columnas" and "error" sends the rows, then the error (an error
+while the rows are read). Without a rule a SELECT gives an empty result named
+after its select list and a write counts one row.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import socket
+import socketserver
+import struct
+import sys
+import threading
+import time
+
+COLACION = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])   # SQL_Latin1_General_CP1_CI_AS (code page 1252)
+TDS74 = 0x74000004
+
+DONE_MORE, DONE_ERROR, DONE_INXACT, DONE_COUNT, DONE_ATTN = 0x01, 0x02, 0x04, 0x10, 0x20
+CMD = {"select": 0xC1, "insert": 0xC3, "delete": 0xC4, "update": 0xC5}
+
+# The numbers after which SQL Server adds "The statement has been terminated.".
+TERMINA = {2627, 2601, 547, 515, 8152}
+
+# RPC procedure ids (the "special" form of the request).
+PROCS = {1: "sp_cursor", 2: "sp_cursoropen", 3: "sp_cursorprepare", 4: "sp_cursorexecute",
+         5: "sp_cursorprepexec", 6: "sp_cursorunprepare", 7: "sp_cursorfetch", 8: "sp_cursoroption",
+         9: "sp_cursorclose", 10: "sp_executesql", 11: "sp_prepare", 12: "sp_execute",
+         13: "sp_prepexec", 14: "sp_prepexecrpc", 15: "sp_unprepare"}
+
+carpeta = ""
+cerrojo = threading.Lock()
+
+
+# ---- writing tokens ---------------------------------------------------------------
+
+def ucs2(texto):
+    return texto.encode("utf-16-le")
+
+
+def b_varchar(texto):
+    return bytes([len(texto)]) + ucs2(texto)
+
+
+def us_varchar(texto):
+    return struct.pack("<H", len(texto)) + ucs2(texto)
+
+
+def envchange(tipo, nuevo, viejo):
+    cuerpo = bytes([tipo]) + nuevo + viejo
+    return b"\xE3" + struct.pack("<H", len(cuerpo)) + cuerpo
+
+
+def env_texto(tipo, nuevo, viejo):
+    return envchange(tipo, b_varchar(nuevo), b_varchar(viejo))
+
+
+def mensaje(token, numero, estado, clase, texto, linea=1):
+    cuerpo = (struct.pack("<iBB", numero, estado, clase) + us_varchar(texto) + b_varchar("VELMORA-PRUEBA")
+              + b_varchar("") + struct.pack("<i", linea))
+    return bytes([token]) + struct.pack("<H", len(cuerpo)) + cuerpo
+
+
+def done(estado, cmd=0, filas=0, token=0xFD):
+    return bytes([token]) + struct.pack("<HHQ", estado, cmd, filas)
+
+
+TIPOS = {  # name: (TYPE_INFO, writer of one value)
+    "int": (b"\x26\x04", lambda v: b"\x00" if v is None else b"\x04" + struct.pack("<i", int(v))),
+    "bigint": (b"\x26\x08", lambda v: b"\x00" if v is None else b"\x08" + struct.pack("<q", int(v))),
+    "float": (b"\x6D\x08", lambda v: b"\x00" if v is None else b"\x08" + struct.pack("<d", float(v))),
+    "bit": (b"\x68\x01", lambda v: b"\x00" if v is None else b"\x01" + bytes([1 if v else 0])),
+    "nvarchar": (b"\xE7" + struct.pack("<H", 8000) + COLACION,
+                 lambda v: b"\xFF\xFF" if v is None else struct.pack("<H", len(ucs2(str(v)))) + ucs2(str(v))),
+}
+
+
+def fecha_tds(v):
+    d = datetime.datetime.fromisoformat(v)
+    dias = (d.date() - datetime.date(1900, 1, 1)).days
+    tics = round((d.hour * 3600 + d.minute * 60 + d.second + d.microsecond / 1e6) * 300)
+    return b"\x08" + struct.pack("<iI", dias, tics)
+
+
+TIPOS["datetime"] = (b"\x6F\x08", lambda v: b"\x00" if v is None else fecha_tds(v))
+
+
+def resultado(columnas, filas):
+    t = b"\x81" + struct.pack("<H", len(columnas))
+    for nombre, tipo in columnas:
+        t += struct.pack("<IH", 0, 0x0001) + TIPOS[tipo][0] + b_varchar(nombre)
+    for fila in filas:
+        t += b"\xD1"
+        for (nombre, tipo), valor in zip(columnas, fila):
+            t += TIPOS[tipo][1](valor)
+    return t
+
+
+# ---- reading requests ---------------------------------------------------------------
+
+def lee_exacto(s, n):
+    datos = b""
+    while len(datos) < n:
+        trozo = s.recv(n - len(datos))
+        if not trozo:
+            raise ConnectionError("cerrada")
+        datos += trozo
+    return datos
+
+
+def lee_mensaje(s):
+    """One request: its packet type and its data, however many packets it took."""
+    datos, tipo = b"", None
+    while True:
+        cabecera = lee_exacto(s, 8)
+        tipo, estado, largo = cabecera[0], cabecera[1], struct.unpack(">H", cabecera[2:4])[0]
+        datos += lee_exacto(s, largo - 8)
+        if estado & 0x01:
+            return tipo, datos
+
+
+def envia(s, datos, tamano, tipo=0x04):
+    trozo = max(512, tamano) - 8
+    partes = [datos[i:i + trozo] for i in range(0, len(datos), trozo)] or [b""]
+    for i, p in enumerate(partes):
+        ultimo = i == len(partes) - 1
+        s.sendall(struct.pack(">BBHHBB", tipo, 1 if ultimo else 0, len(p) + 8, 0, (i + 1) % 256, 0) + p)
+
+
+def sin_cabeceras(datos):
+    """A batch or RPC after TDS 7.2's ALL_HEADERS."""
+    if len(datos) >= 4:
+        total = struct.unpack("<I", datos[:4])[0]
+        if 4 <= total <= len(datos):
+            return datos[total:]
+    return datos
+
+
+def lee_rpc(datos):
+    datos = sin_cabeceras(datos)
+    largo = struct.unpack("<H", datos[:2])[0]
+    if largo == 0xFFFF:
+        ident = struct.unpack("<H", datos[2:4])[0]
+        nombre, pos = PROCS.get(ident, "proc#%d" % ident), 4
+    else:
+        nombre, pos = datos[2:2 + 2 * largo].decode("utf-16-le"), 2 + 2 * largo
+    # The texts among its parameters (the statement of a cursor or of sp_executesql).
+    textos = [t.decode("utf-16-le", "replace") for t in re.findall(rb"(?:[\x20-\x7e]\x00){6,}", datos[pos:])]
+    return nombre, textos
+
+
+def lee_login(datos):
+    def campo(posicion):
+        desde, n = struct.unpack("<HH", datos[posicion:posicion + 4])
+        return datos[desde:desde + 2 * n].decode("utf-16-le", "replace")
+    return {"version": "0x%08x" % struct.unpack("<I", datos[4:8])[0],
+            "paquete": struct.unpack("<I", datos[8:12])[0],
+            "usuario": campo(40), "app": campo(48), "servidor": campo(52), "base": campo(68)}
+
+
+# ---- what a batch says ----------------------------------------------------------------
+
+def sentencias(texto):
+    """The batch's statements: split at line ends and ';' outside quotes and brackets."""
+    fuera, actual, i, n = [], [], 0, len(texto)
+    while i < n:
+        ch = texto[i]
+        if ch in "'[":
+            cierre = "'" if ch == "'" else "]"
+            j = i + 1
+            while j < n:
+                if texto[j] == cierre:
+                    if j + 1 < n and texto[j + 1] == cierre:
+                        j += 2
+                        continue
+                    break
+                j += 1
+            actual.append(texto[i:j + 1])
+            i = j + 1
+            continue
+        if ch in "\r\n;":
+            s = "".join(actual).strip()
+            if s:
+                fuera.append(s)
+            actual = []
+        else:
+            actual.append(ch)
+        i += 1
+    s = "".join(actual).strip()
+    if s:
+        fuera.append(s)
+    return fuera
+
+
+NIVEL = re.compile(r"^SET\s+TRANSACTION\s+ISOLATION\s+LEVEL\s+(READ\s+UNCOMMITTED|READ\s+COMMITTED|"
+                   r"REPEATABLE\s+READ|SNAPSHOT|SERIALIZABLE)\s*$", re.I)
+
+
+def clase(s):
+    if re.match(r"^IF\s+@@TRANCOUNT\s*>\s*0\s+ROLLBACK(\s+TRAN(SACTION)?)?\s*$", s, re.I):
+        return "deshace-si"
+    for nombre, patron in (("inicia", r"BEGIN\s+TRAN(SACTION)?\b"), ("confirma", r"COMMIT(\s+TRAN(SACTION)?)?\s*$"),
+                           ("deshace", r"ROLLBACK(\s+TRAN(SACTION)?)?\s*$"), ("usa", r"USE\s"),
+                           ("select", r"(SELECT|WITH)\b"), ("insert", r"INSERT\b"), ("update", r"UPDATE\b"),
+                           ("delete", r"DELETE\b")):
+        if re.match(patron, s, re.I):
+            return nombre
+    return "nivel" if NIVEL.match(s) else "otra"
+
+
+def columnas_de(s):
+    """Column names of a SELECT's list, for an empty answer."""
+    m = re.match(r"^(?:SELECT|WITH)\s+(?:DISTINCT\s+)?(?:TOP\s*\(?\s*\d+\s*\)?\s*(?:PERCENT\s+)?)?(.*)$", s, re.I | re.S)
+    lista, nivel, parte, partes = (m.group(1) if m else "x"), 0, "", []
+    for palabra in re.findall(r"'(?:[^']|'')*'|\w+|\S", lista):
+        if palabra == "(":
+            nivel += 1
+        elif palabra == ")":
+            nivel -= 1
+        if nivel == 0 and palabra.upper() == "FROM":
+            break
+        if nivel == 0 and palabra == ",":
+            partes.append(parte)
+            parte = ""
+        else:
+            parte += " " + palabra
+    partes.append(parte)
+    nombres = []
+    for i, p in enumerate(partes):
+        ids = re.findall(r"\w+", p)
+        nombres.append(ids[-1] if ids and not p.strip().endswith(")") else "c%d" % (i + 1))
+    return [[n, "nvarchar"] for n in nombres]
+
+
+class Conexion:
+    def __init__(self, base):
+        self.base = base
+        self.escena = {}
+        ruta = os.path.join(carpeta, "escenas", base + ".json")
+        if os.path.isfile(ruta):
+            with open(ruta, encoding="utf-8") as f:
+                self.escena = json.load(f)
+        self.reglas = [dict(r, usos=0) for r in self.escena.get("reglas", [])]
+        self.callada = bool(self.escena.get("callar"))
+        self.nivel = "READ COMMITTED"
+        self.transacciones = 0
+        self.descriptor = 0
+
+    def anota(self, registro):
+        registro["cuando"] = time.time()
+        with cerrojo:
+            with open(os.path.join(carpeta, "registro", self.base + ".jsonl"), "a", encoding="utf-8") as f:
+                f.write(json.dumps(registro, ensure_ascii=False) + "\n")
+
+    def regla(self, s):
+        for r in self.reglas:
+            if r.get("veces") is not None and r["usos"] >= r["veces"]:
+                continue
+            if re.search(r["si"], s, re.I | re.S):
+                r["usos"] += 1
+                return r
+        return None
+
+    def estado(self):
+        return DONE_INXACT if self.transacciones else 0
+
+    def responde(self, s):
+        """Tokens before the statement's DONE, its DONE flags, command and count."""
+        tipo = clase(s)
+        r = self.regla(s)
+        if r and r.get("callar"):
+            self.callada = True
+            return None
+        antes = b""
+        if r and "columnas" in r:
+            antes += resultado(r["columnas"], r.get("filas", []))
+        if r and "error" in r:
+            e = r["error"]
+            numero = e.get("numero", 50000)
+            antes += mensaje(0xAA, numero, e.get("estado", 1), e.get("clase", 16), e.get("texto", "error"))
+            if numero in TERMINA:
+                antes += mensaje(0xAB, 3621, 0, 0, "The statement has been terminated.")
+            return antes, DONE_ERROR, CMD.get(tipo, 0), 0
+        if tipo == "select":
+            if not r:
+                antes += resultado(columnas_de(s), [])
+            return antes, DONE_COUNT, CMD["select"], len(r.get("filas", [])) if r else 0
+        if tipo in ("insert", "update", "delete"):
+            return antes, DONE_COUNT, CMD[tipo], r.get("afectadas", 1) if r else 1
+        if tipo == "usa":
+            nueva = re.match(r"USE\s+\[?(.*?)\]?\s*$", s, re.I).group(1).replace("]]", "]")
+            antes += env_texto(1, nueva, self.base)
+            antes += mensaje(0xAB, 5701, 2, 0, "Changed database context to '%s'." % nueva)
+            return antes, 0, 0, 0
+        if tipo == "nivel":
+            self.nivel = re.sub(r"\s+", " ", NIVEL.match(s).group(1).upper())
+            return antes, 0, 0, 0
+        if tipo == "inicia":
+            self.transacciones += 1
+            if self.transacciones == 1:
+                self.descriptor += 1
+                antes += envchange(8, b"\x08" + struct.pack("<Q", self.descriptor), b"\x00")
+            return antes, 0, 0, 0
+        if tipo in ("confirma", "deshace", "deshace-si"):
+            if self.transacciones == 0:
+                if tipo == "deshace-si":
+                    return antes, 0, 0, 0
+                numero = 3902 if tipo == "confirma" else 3903
+                texto = "The %s TRANSACTION request has no corresponding BEGIN TRANSACTION." % (
+                    "COMMIT" if tipo == "confirma" else "ROLLBACK")
+                return antes + mensaje(0xAA, numero, 1, 16, texto), DONE_ERROR, 0, 0
+            if tipo == "confirma" and self.transacciones > 1:
+                self.transacciones -= 1
+                return antes, 0, 0, 0
+            self.transacciones = 0
+            antes += envchange(9 if tipo == "confirma" else 10, b"\x00", b"\x08" + struct.pack("<Q", self.descriptor))
+            return antes, 0, 0, 0
+        return antes, 0, 0, 0
+
+    def lote(self, texto):
+        partes = []
+        registradas = []
+        for s in sentencias(texto):
+            registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
+            if self.callada:
+                continue
+            r = self.responde(s)
+            if r is None:
+                continue
+            antes, estado, cmd, filas = r
+            partes.append((antes, estado, cmd, filas))
+        self.anota({"tipo": "lote", "sql": texto, "sentencias": registradas})
+        if self.callada:
+            return None
+        if not partes:
+            partes.append((b"", 0, 0, 0))
+        salida = b""
+        for i, (antes, estado, cmd, filas) in enumerate(partes):
+            mas = DONE_MORE if i < len(partes) - 1 else 0
+            salida += antes + done(estado | mas | self.estado(), cmd, filas)
+        return salida
+
+
+# ---- the three listeners ------------------------------------------------------------------
+
+class Guionado(socketserver.BaseRequestHandler):
+    def handle(self):
+        s = self.request
+        tamano = 4096
+        cifrado = None
+        conexion = None
+        try:
+            while True:
+                tipo, datos = lee_mensaje(s)
+                if tipo == 0x12:   # pre-login
+                    cifrado = prelogin_cifrado(datos)
+                    envia(s, respuesta_prelogin(), tamano)
+                elif tipo == 0x10:   # login
+                    datos_login = lee_login(datos)
+                    tamano = min(max(datos_login["paquete"] or 4096, 512), 32767)
+                    conexion = Conexion(datos_login["base"] or "master")
+                    conexion.anota(dict(datos_login, tipo="login", cifrado=cifrado))
+                    envia(s, respuesta_login(datos_login["base"] or "master", tamano), tamano)
+                elif conexion is None:
+                    return
+                elif tipo == 0x01:   # SQL batch
+                    texto = sin_cabeceras(datos).decode("utf-16-le", "replace")
+                    salida = conexion.lote(texto)
+                    if salida is not None:
+                        envia(s, salida, tamano)
+                elif tipo == 0x03:   # RPC
+                    nombre, textos = lee_rpc(datos)
+                    conexion.anota({"tipo": "rpc", "proc": nombre, "textos": textos})
+                    if not conexion.callada:
+                        envia(s, mensaje(0xAA, 16954, 1, 16, "El escucha de prueba no atiende %s." % nombre)
+                              + done(DONE_ERROR | conexion.estado(), 0, 0, 0xFE), tamano)
+                elif tipo == 0x06:   # attention
+                    conexion.anota({"tipo": "atencion"})
+                    if not conexion.callada:
+                        envia(s, done(DONE_ATTN), tamano)
+                else:
+                    conexion.anota({"tipo": "paquete", "numero": tipo})
+        except (ConnectionError, OSError, struct.error, ValueError):
+            return
+
+
+def prelogin_cifrado(datos):
+    i = 0
+    while i < len(datos) and datos[i] != 0xFF:
+        token, desde, largo = datos[i], *struct.unpack(">HH", datos[i + 1:i + 5])
+        if token == 0x01 and largo >= 1:
+            return datos[desde]
+        i += 5
+    return None
+
+
+def respuesta_prelogin():
+    opciones = [(0x00, bytes([16, 0, 0x07, 0xD0, 0, 0])),   # version
+                (0x01, b"\x02"),                            # encryption: not supported
+                (0x02, b"\x00"),                            # instance: fine
+                (0x03, b""),                                # thread id
+                (0x04, b"\x00")]                            # MARS off
+    cabecera, cuerpo = b"", b""
+    desde = 5 * len(opciones) + 1
+    for token, valor in opciones:
+        cabecera += struct.pack(">BHH", token, desde + len(cuerpo), len(valor))
+        cuerpo += valor
+    return cabecera + b"\xFF" + cuerpo
+
+
+def respuesta_login(base, tamano):
+    t = env_texto(1, base, "master")
+    t += mensaje(0xAB, 5701, 2, 0, "Changed database context to '%s'." % base)
+    t += envchange(7, bytes([5]) + COLACION, b"\x00")
+    t += env_texto(2, "us_english", "")
+    t += mensaje(0xAB, 5703, 1, 0, "Changed language setting to us_english.")
+    acuse = b"\x01" + struct.pack(">I", TDS74) + b_varchar("Microsoft SQL Server") + bytes([16, 0, 0x07, 0xD0])
+    t += b"\xAD" + struct.pack("<H", len(acuse)) + acuse
+    t += env_texto(4, str(tamano), str(tamano))
+    return t + done(0)
+
+
+class Mudo(socketserver.BaseRequestHandler):
+    def handle(self):
+        try:
+            while self.request.recv(4096):
+                pass
+        except OSError:
+            pass
+
+
+class Servidor(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def navegador(udp, puertos):
+    while True:
+        try:
+            datos, origen = udp.recvfrom(1024)
+        except OSError:
+            return
+        if not datos or datos[0] != 0x04:
+            continue
+        instancia = datos[1:].split(b"\x00")[0].decode("ascii", "replace").upper()
+        puerto = puertos.get(instancia)
+        if puerto is None:
+            continue
+        texto = ("ServerName;VELMORA-PRUEBA;InstanceName;%s;IsClustered;No;Version;16.0.1000.6;tcp;%d;;"
+                 % (instancia, puerto)).encode("ascii")
+        udp.sendto(b"\x05" + struct.pack("<H", len(texto)) + texto, origen)
+
+
+def escribe(nombre, texto):
+    temporal = os.path.join(carpeta, nombre + ".tmp")
+    with open(temporal, "w", encoding="utf-8") as f:
+        f.write(texto)
+    os.replace(temporal, os.path.join(carpeta, nombre))
+
+
+def main():
+    global carpeta
+    p = argparse.ArgumentParser(description="Escucha TDS guionado para las pruebas")
+    p.add_argument("carpeta")
+    p.add_argument("--vida", type=float, default=3600)
+    p.add_argument("--padre", type=int, default=0)
+    a = p.parse_args()
+    carpeta = a.carpeta
+    os.makedirs(os.path.join(carpeta, "escenas"), exist_ok=True)
+    os.makedirs(os.path.join(carpeta, "registro"), exist_ok=True)
+    guionado = Servidor(("127.0.0.1", 0), Guionado)
+    mudo = Servidor(("127.0.0.1", 0), Mudo)
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.bind(("127.0.0.1", 0))
+    puertos = {"VELMORA": guionado.server_address[1], "MUDA": mudo.server_address[1]}
+    for srv in (guionado, mudo):
+        threading.Thread(target=srv.serve_forever, daemon=True).start()
+    threading.Thread(target=navegador, args=(udp, puertos), daemon=True).start()
+    escribe("mudo", "127.0.0.1,%d" % mudo.server_address[1])
+    escribe("navegador", "%d" % udp.getsockname()[1])
+    escribe("servidor", "127.0.0.1,%d" % guionado.server_address[1])
+    fin = time.monotonic() + a.vida
+    while time.monotonic() < fin:
+        if a.padre and not os.path.exists("/proc/%d" % a.padre):
+            break
+        time.sleep(0.5)
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,101 @@
+#include "ServidorTdsPrueba.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Carpeta() { return qEnvironmentVariable("VELMORA_PRUEBA_TDS_DIR"); }
+
+QString Lee(const QString& nombre)
+{
+    QFile f(QDir(Carpeta()).filePath(nombre));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+} // namespace
+
+bool ServidorTdsPrueba::Disponible()
+{
+    return !qEnvironmentVariable("VELMORA_PRUEBA_TDS").isEmpty() && !Carpeta().isEmpty();
+}
+
+ServidorTdsPrueba::ServidorTdsPrueba(const QString& sufijo)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString nombre = info ? QString::fromLatin1(info->test_suite_name()) + u'_' + QString::fromLatin1(info->name())
+                          : QStringLiteral("prueba");
+    nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    mBase = QStringLiteral("%1_%2%3").arg(nombre).arg(QCoreApplication::applicationPid()).arg(sufijo);
+    QFile::remove(QDir(Carpeta()).filePath(QStringLiteral("registro/%1.jsonl").arg(mBase)));
+    QFile::remove(QDir(Carpeta()).filePath(QStringLiteral("escenas/%1.json").arg(mBase)));
+}
+
+void ServidorTdsPrueba::Escena(const QString& json) const
+{
+    QJsonParseError e;
+    QJsonDocument::fromJson(json.toUtf8(), &e);
+    EXPECT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+    QFile f(QDir(Carpeta()).filePath(QStringLiteral("escenas/%1.json").arg(mBase)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.fileName().toStdString();
+    f.write(json.toUtf8());
+}
+
+QString ServidorTdsPrueba::Servidor() const { return qEnvironmentVariable("VELMORA_PRUEBA_TDS"); }
+QString ServidorTdsPrueba::ServidorMudo() const { return Lee(QStringLiteral("mudo")); }
+int ServidorTdsPrueba::PuertoNavegador() const { return Lee(QStringLiteral("navegador")).toInt(); }
+
+QString ServidorTdsPrueba::Conexion(const QString& servidor) const
+{
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=prueba;Pwd=clave-de-prueba;")
+        .arg(servidor.isEmpty() ? Servidor() : servidor, mBase);
+}
+
+QList<QJsonObject> ServidorTdsPrueba::Registro() const
+{
+    QList<QJsonObject> r;
+    QFile f(QDir(Carpeta()).filePath(QStringLiteral("registro/%1.jsonl").arg(mBase)));
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (!linea.trimmed().isEmpty())
+            r << QJsonDocument::fromJson(linea).object();
+    return r;
+}
+
+QStringList ServidorTdsPrueba::Lotes() const
+{
+    QStringList r;
+    for (const QJsonObject& o : Registro())
+        if (o.value(QStringLiteral("tipo")).toString() == u"lote")
+            r << o.value(QStringLiteral("sql")).toString();
+    return r;
+}
+
+QStringList ServidorTdsPrueba::OtrosPedidos() const
+{
+    QStringList r;
+    for (const QJsonObject& o : Registro()) {
+        const QString tipo = o.value(QStringLiteral("tipo")).toString();
+        if (tipo != u"lote" && tipo != u"login")
+            r << (tipo + u' ' + o.value(QStringLiteral("proc")).toString()).trimmed();
+    }
+    return r;
+}
+
+QList<ServidorTdsPrueba::Sentencia> ServidorTdsPrueba::Sentencias() const
+{
+    QList<Sentencia> r;
+    for (const QJsonObject& o : Registro())
+        for (const QJsonValue& s : o.value(QStringLiteral("sentencias")).toArray()) {
+            const QJsonObject x = s.toObject();
+            r << Sentencia{x.value(QStringLiteral("sql")).toString(), x.value(QStringLiteral("nivel")).toString(),
+                           x.value(QStringLiteral("transacciones")).toInt()};
+        }
+    return r;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The scripted TDS listener the test command starts (scripts/servidor-tds.py): it
+// answers FreeTDS's login and replays answers shaped like SQL Server's, as a
+// scenario asks, and records what reaches the wire. VELMORA_PRUEBA_TDS holds its
+// address ("127.0.0.1,port"), VELMORA_PRUEBA_TDS_DIR its folder; without them
+// the tests that need it are skipped.
+//
+// Each test names its own database: the listener takes the scenario of that name
+// and keeps that database's record apart from every other test's.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ServidorTdsPrueba {
+public:
+    static bool Disponible();
+
+    // A database name of this test's own (and this process's).
+    explicit ServidorTdsPrueba(const QString& sufijo = QString());
+
+    // The scenario (the JSON text scripts/servidor-tds.py describes), before connecting.
+    void Escena(const QString& json) const;
+
+    QString Base() const { return mBase; }
+    QString Servidor() const;        // "127.0.0.1,port"
+    QString ServidorMudo() const;    // accepts and never answers
+    int PuertoNavegador() const;     // UDP: instance VELMORA → Servidor(), MUDA → ServidorMudo()
+    // The connection text the data class builds for SQL Server, on this test's database.
+    QString Conexion(const QString& servidor = QString()) const;
+
+    // What reached the wire, in order: every request as the listener recorded it.
+    QList<QJsonObject> Registro() const;
+    // The text of each SQL batch, in order.
+    QStringList Lotes() const;
+    // The requests that were not SQL batches ("rpc sp_cursoropen", "atencion"...).
+    QStringList OtrosPedidos() const;
+    // Each statement of the batches, with the isolation level and the open transactions it met.
+    struct Sentencia {
+        QString sql;
+        QString nivel;
+        int transacciones = 0;
+    };
+    QList<Sentencia> Sentencias() const;
+
+private:
+    QString mBase;
+};

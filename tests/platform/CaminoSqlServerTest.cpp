@@ -1,0 +1,305 @@
+// The data layer on the SQL Server road, through Qt's build of FreeTDS's ODBC
+// driver, against the scripted TDS listener the test command starts: what reaches
+// the wire (every statement a plain SQL batch, none a server cursor), the isolation
+// level a transaction runs under, errors that come after rows or while they are
+// read, and a server that stops answering. The listener replays answers shaped
+// like SQL Server's; it is not a server.
+#include "../common/ServidorTdsPrueba.h"
+
+#include "platform/AdoConnection.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
+#include "platform/InstanciaSqlServer.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kTiempoAgotado = static_cast<int>(0x80040E31u);
+
+class CaminoSqlServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ServidorTdsPrueba::Disponible())
+            GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    }
+
+    // Runs what must fail and gives the error it raised.
+    static ErrVB falla(const std::function<void()>& orden)
+    {
+        try {
+            orden();
+        } catch (const ErrVB& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no falló";
+        return ErrVB();
+    }
+
+    ServidorTdsPrueba tds;
+};
+
+TEST_F(CaminoSqlServer, LasOrdenesDeLaCapaLleganComoLotesYElNivelDuraLaTransaccion)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "INFORMATION_SCHEMA.TABLES",
+         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
+                      ["TABLE_TYPE", "nvarchar"]],
+         "filas": [["B", "dbo", "T", "BASE TABLE"]]},
+        {"si": "INFORMATION_SCHEMA.COLUMNS",
+         "columnas": [["COLUMN_NAME", "nvarchar"], ["ORDINAL_POSITION", "int"], ["COLUMN_DEFAULT", "nvarchar"],
+                      ["IS_NULLABLE", "nvarchar"], ["DATA_TYPE", "nvarchar"], ["CHARACTER_MAXIMUM_LENGTH", "int"],
+                      ["NUMERIC_PRECISION", "int"], ["NUMERIC_SCALE", "int"]],
+         "filas": [["ID", 1, null, "NO", "int", null, 10, 0]]}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    cn.setCommandTimeout(30);
+    // As the start-up leaves it: the level waits for a transaction.
+    cn.setIsolationLevel(ado::adXactReadUncommitted);
+    cn.setDefaultDatabase(tds.Base());
+    cn.Execute(QStringLiteral("SELECT ID FROM T"));
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("SELECT ID FROM T"));
+    cn.Execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    cn.CommitTrans();
+    cn.Execute(QStringLiteral("SELECT ID FROM T"));
+    cn.BeginTrans();
+    cn.RollbackTrans();
+    AdoRecordset tablas = cn.OpenSchema(ado::adSchemaTables);
+    EXPECT_EQ(tablas.Fields().Item(QStringLiteral("TABLE_NAME")).Value().toString(), QStringLiteral("T"));
+    AdoRecordset columnas = cn.OpenSchema(ado::adSchemaColumns, {QVariant(), QVariant(), QStringLiteral("T")});
+    EXPECT_EQ(columnas.Fields().Item(QStringLiteral("COLUMN_NAME")).Value().toString(), QStringLiteral("ID"));
+    cn.BeginTrans();
+    cn.Close();   // an open transaction is rolled back
+
+    EXPECT_EQ(tds.OtrosPedidos(), QStringList()) << "nada como cursor del servidor ni como llamada a procedimiento";
+    const QStringList lotes = tds.Lotes();
+    const QStringList esperados{
+        QStringLiteral("USE [%1]").arg(tds.Base()),
+        QStringLiteral("SELECT ID FROM T"),
+        QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION"),
+        QStringLiteral("SELECT ID FROM T"),
+        QStringLiteral("INSERT INTO T (ID) VALUES (1)"),
+        QStringLiteral("COMMIT TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+        QStringLiteral("SELECT ID FROM T"),
+        QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION"),
+        QStringLiteral("ROLLBACK TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+        QStringLiteral("(catálogo: tablas)"),
+        QStringLiteral("(catálogo: tablas)"),
+        QStringLiteral("(catálogo: columnas)"),
+        QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION"),
+        QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
+    };
+    ASSERT_EQ(lotes.size(), esperados.size()) << lotes.join(QStringLiteral(" | ")).toStdString();
+    for (qsizetype i = 0; i < lotes.size(); ++i) {
+        if (esperados[i] == u"(catálogo: tablas)") {
+            EXPECT_TRUE(lotes[i].contains(QLatin1String("FROM INFORMATION_SCHEMA.TABLES"))) << lotes[i].toStdString();
+        } else if (esperados[i] == u"(catálogo: columnas)") {
+            EXPECT_TRUE(lotes[i].contains(QLatin1String("FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = N'T' "
+                                                        "AND TABLE_SCHEMA = N'dbo'")))
+                << lotes[i].toStdString();
+        } else {
+            EXPECT_EQ(lotes[i], esperados[i]) << i;
+        }
+    }
+
+    // The reads: dirty inside the transaction only.
+    QStringList lecturas;
+    for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias())
+        if (s.sql == u"SELECT ID FROM T")
+            lecturas << QStringLiteral("%1/%2").arg(s.nivel).arg(s.transacciones);
+    EXPECT_EQ(lecturas, QStringList({QStringLiteral("READ COMMITTED/0"), QStringLiteral("READ UNCOMMITTED/1"),
+                                     QStringLiteral("READ COMMITTED/0")}));
+}
+
+TEST_F(CaminoSqlServer, UnRecordsetActualizableEscribeSentenciasConLiterales)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT ID, Proceso, Error FROM AUX_ERR",
+         "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Error", "int"]], "filas": [[7, "VELMORA", 0]]},
+        {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    AdoRecordset rs;
+    rs.Open(QStringLiteral("SELECT ID, Proceso, Error FROM AUX_ERR"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields().Item(QStringLiteral("Proceso")).setValue(QStringLiteral("O'Hara; DROP TABLE T --"));
+    rs.Fields().Item(QStringLiteral("Error")).setValue(2627);
+    rs.Update();
+    rs.MoveFirst();
+    rs.Fields().Item(QStringLiteral("Error")).setValue(1);
+    rs.Update();
+
+    EXPECT_EQ(tds.OtrosPedidos(), QStringList());
+    const QStringList lotes = tds.Lotes();
+    ASSERT_EQ(lotes.size(), 4) << lotes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(lotes[1].contains(QLatin1String("c.TABLE_NAME = N'AUX_ERR'"))) << lotes[1].toStdString();
+    EXPECT_EQ(lotes[2], QStringLiteral("INSERT INTO [AUX_ERR] ([Proceso], [Error]) VALUES (N'O''Hara; DROP TABLE T --', "
+                                       "2627)"));
+    EXPECT_EQ(lotes[3], QStringLiteral("UPDATE [AUX_ERR] SET [Error] = 1 WHERE [ID] = 7"));
+}
+
+// Errors of a batch: after a result set and a further statement (only the result
+// walk finds it), while the rows are read, in the 2nd or 10th statement, and in the
+// first one (the driver manager passes no walk on after a failed execute: that
+// error is raised, the connection goes on).
+TEST_F(CaminoSqlServer, LosErroresDeUnLoteSeInforman)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "VALUES \\(1\\)", "error": {"numero": 2627, "clase": 14,
+         "texto": "Violation of PRIMARY KEY constraint 'PK_T'. Cannot insert duplicate key in object 'dbo.T'. The duplicate key value is (1)."}},
+        {"si": "FROM FILAS", "columnas": [["ID", "int"]], "filas": [[1], [2], [3]],
+         "error": {"numero": 8134, "texto": "Divide by zero error encountered."}}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    auto inserts = [](int n, int duplicado) {
+        QStringList l;
+        for (int i = 1; i <= n; ++i)
+            l << QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(i == duplicado ? 1 : i + 100);
+        return l.join(QStringLiteral("\r\n"));
+    };
+    struct Caso {
+        const char* nombre;
+        QString lote;
+        int nativo;
+        QString estado;
+    } casos[] = {
+        {"tras una consulta y otra sentencia",
+         QStringLiteral("SELECT ID FROM T\r\nUPDATE T SET ID = 2 WHERE ID = 2\r\nINSERT INTO T (ID) VALUES (1)"), 2627,
+         QStringLiteral("23000")},
+        {"al leer las filas", QStringLiteral("SELECT ID FROM FILAS\r\nUPDATE T SET ID = 2 WHERE ID = 2"), 8134,
+         QStringLiteral("22012")},
+        {"en la segunda sentencia", inserts(3, 2), 2627, QStringLiteral("23000")},
+        {"en la décima sentencia", inserts(12, 10), 2627, QStringLiteral("23000")},
+        {"en la primera sentencia", inserts(3, 1), 2627, QStringLiteral("23000")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        long long n = 0;
+        const ErrVB e = falla([&] { cn.Execute(c.lote, n); });
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).NativeError, c.nativo);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState, c.estado);
+        EXPECT_EQ(e.Description, cn.Errors().Item(0).Description);
+        if (c.nativo == 2627) {
+            EXPECT_EQ(e.Number, ado::DB_E_INTEGRITYVIOLATION);
+            // The server's words, as the OLE DB provider gives them (no driver marks before them).
+            EXPECT_TRUE(e.Description.startsWith(QLatin1String("Violation of PRIMARY KEY constraint 'PK_T'.")))
+                << e.Description.toStdString();
+        }
+        // The connection goes on.
+        AdoRecordset rs = cn.Execute(QStringLiteral("SELECT ID FROM T"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
+    }
+    EXPECT_FALSE(tds.OtrosPedidos().contains(QStringLiteral("rpc sp_cursoropen")));
+}
+
+// A server that accepts the login and then answers nothing: each of the layer's
+// operations ends with its time-out and a Spanish message, none waits for ever.
+TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
+{
+    const QString escuchaLaSelect = QStringLiteral(
+        R"j({"si": "^SELECT ID, Error FROM AUX_ERR", "columnas": [["ID", "int"], ["Error", "int"]], "filas": [[7, 0]]},
+           {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]})j");
+    struct Caso {
+        const char* nombre;
+        QString escena;     // where the listener falls silent
+        std::function<void(AdoConnection&)> antes;
+        std::function<void(AdoConnection&)> orden;
+    } casos[] = {
+        {"Execute", QStringLiteral(R"j({"callar": true})j"), nullptr,
+         [](AdoConnection& cn) { cn.Execute(QStringLiteral("SELECT ID FROM T")); }},
+        {"DefaultDatabase", QStringLiteral(R"j({"callar": true})j"), nullptr,
+         [](AdoConnection& cn) { cn.setDefaultDatabase(QStringLiteral("OTRA")); }},
+        {"BeginTrans", QStringLiteral(R"j({"callar": true})j"), nullptr, [](AdoConnection& cn) { cn.BeginTrans(); }},
+        {"CommitTrans", QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "callar": true}]})j"),
+         [](AdoConnection& cn) { cn.BeginTrans(); }, [](AdoConnection& cn) { cn.CommitTrans(); }},
+        {"RollbackTrans", QStringLiteral(R"j({"reglas": [{"si": "^ROLLBACK", "callar": true}]})j"),
+         [](AdoConnection& cn) { cn.BeginTrans(); }, [](AdoConnection& cn) { cn.RollbackTrans(); }},
+        {"OpenSchema", QStringLiteral(R"j({"callar": true})j"), nullptr,
+         [](AdoConnection& cn) { cn.OpenSchema(ado::adSchemaTables); }},
+        {"Recordset.Update", QStringLiteral(R"j({"reglas": [%1, {"si": "^UPDATE", "callar": true}]})j").arg(escuchaLaSelect),
+         nullptr,
+         [](AdoConnection& cn) {
+             AdoRecordset rs;
+             rs.Open(QStringLiteral("SELECT ID, Error FROM AUX_ERR"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+             rs.Fields().Item(QStringLiteral("Error")).setValue(5);
+             rs.Update();
+         }},
+    };
+    int terminadas = 0;
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba mudo(QStringLiteral("_%1").arg(++i));
+        mudo.Escena(c.escena);
+        AdoConnection cn;
+        cn.Open(mudo.Conexion());
+        cn.setCommandTimeout(1);
+        if (c.antes)
+            c.antes(cn);
+        const ErrVB e = falla([&] { c.orden(cn); });
+        ++terminadas;
+        EXPECT_EQ(e.Number, kTiempoAgotado);
+        EXPECT_TRUE(e.Description.startsWith(QStringLiteral("Se agotó el tiempo de espera (1 s): el servidor no "
+                                                           "respondió.")))
+            << e.Description.toStdString();
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState, QStringLiteral("HYT00"));
+        // What follows on the abandoned connection fails at once, as a lost connection.
+        const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T")); });
+        EXPECT_EQ(despues.Number, ado::E_FAIL);
+        EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
+            << despues.Description.toStdString();
+        cn.Close();
+    }
+    EXPECT_EQ(terminadas, static_cast<int>(std::size(casos)));
+}
+
+// Connecting: a server that accepts and never answers, a named instance whose
+// lookup gets no answer or names a silent port, and a server name that does not
+// exist: each ends within the connection time-out, told in Spanish.
+TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
+{
+    InstanciaSqlServer::FijaPuertoDeBusqueda(tds.PuertoNavegador());
+    struct Caso {
+        const char* nombre;
+        QString servidor;
+        const char* comienzo;
+    } casos[] = {
+        {"servidor mudo", tds.ServidorMudo(), "El servidor %1 no respondió dentro del tiempo de espera de la conexión (1 s)."},
+        {"instancia sin respuesta", QStringLiteral("127.0.0.1\\NINGUNA"),
+         "El servidor \"127.0.0.1\" no informó el puerto de la instancia \"NINGUNA\" dentro del tiempo de espera (1 s)"},
+        {"instancia muda", QStringLiteral("127.0.0.1\\MUDA"), "El servidor %1 no respondió dentro del tiempo de espera"},
+        {"nombre inexistente", QStringLiteral("servidor-inexistente.invalid"), "No se encuentra el servidor %1: el "
+                                                                               "nombre no existe en la red. ("},
+    };
+    const QString puertoMudo = tds.ServidorMudo().section(u',', 1);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AdoConnection cn;
+        cn.setConnectionTimeout(1);
+        const ErrVB e = falla([&] { cn.Open(tds.Conexion(c.servidor)); });
+        // The server as written; a named instance with the port its lookup gave.
+        const QString servidor =
+            c.servidor.contains(u'\\') ? c.servidor + QStringLiteral(" (puerto %1)").arg(puertoMudo) : c.servidor;
+        QString esperado = QString::fromUtf8(c.comienzo);
+        if (esperado.contains(QLatin1String("%1")))
+            esperado = esperado.arg(servidor);
+        EXPECT_TRUE(e.Description.startsWith(esperado)) << e.Description.toStdString() << "\n" << esperado.toStdString();
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
+        EXPECT_EQ(cn.State(), ado::adStateClosed);
+    }
+    // The instance the lookup knows leads to the listener.
+    AdoConnection cn;
+    cn.setConnectionTimeout(1);
+    cn.Open(tds.Conexion(QStringLiteral("127.0.0.1\\VELMORA")));
+    cn.Execute(QStringLiteral("SELECT ID FROM T"));
+    EXPECT_EQ(tds.Lotes(), QStringList{QStringLiteral("SELECT ID FROM T")});
+    InstanciaSqlServer::FijaPuertoDeBusqueda(0);
+}
+
+} // namespace

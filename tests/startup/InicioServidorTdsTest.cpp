@@ -1,0 +1,72 @@
+// The program's start-up on a SQL Server connection, through FreeTDS, against the
+// scripted TDS listener the test command starts (it replays answers shaped like
+// SQL Server's): everything the start-up sends reaches the wire as a plain SQL
+// batch, and the isolation level it sets waits for a transaction.
+#include "../common/ServidorTdsPrueba.h"
+#include "BaseStartup.h"
+
+using namespace ModGlobal;
+
+namespace {
+
+class InicioServidorTds : public BaseStartup {
+protected:
+    void SetUp() override
+    {
+        if (!ServidorTdsPrueba::Disponible())
+            GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+        BaseStartup::SetUp();
+    }
+};
+
+TEST_F(InicioServidorTds, TodoLoQueEnviaLlegaComoLotes)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "INFORMATION_SCHEMA.TABLES",
+         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
+                      ["TABLE_TYPE", "nvarchar"]],
+         "filas": [["B", "dbo", "TA_USUARIOS", "BASE TABLE"], ["B", "dbo", "TA_CONFIGURACION", "BASE TABLE"],
+                   ["B", "dbo", "CONTROL_ACCESO", "BASE TABLE"]]},
+        {"si": "FROM ta_usuarios",
+         "columnas": [["NOMBRE", "nvarchar"], ["Administrador", "nvarchar"], ["UNegocio", "nvarchar"]],
+         "filas": [["PRUEBA", "1", "CEN "]]},
+        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j"));
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                                   .arg(tds.Servidor(), tds.Base()),
+                               conexion, 3));
+    DB_Dll& db = gDB();
+    ASSERT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.CommandTimeout(), 360);
+    EXPECT_EQ(db.gCnn.IsolationLevel(), ado::adXactReadUncommitted);
+    EXPECT_TRUE(db.gEsAdmin);
+    EXPECT_EQ(gIdControlAcceso, 41);
+
+    EXPECT_EQ(tds.OtrosPedidos(), QStringList()) << "nada como cursor del servidor ni como llamada a procedimiento";
+    const QStringList lotes = tds.Lotes();
+    ASSERT_FALSE(lotes.isEmpty());
+    EXPECT_EQ(lotes.first(), QStringLiteral("USE [%1]").arg(tds.Base()));
+    // The login-log row: its own transaction, then the identity of the row on that connection.
+    qsizetype inicio = -1, fila = -1, confirma = -1, identidad = -1;
+    for (qsizetype i = 0; i < lotes.size(); ++i) {
+        if (lotes[i].startsWith(QLatin1String("BEGIN TRAN")) && inicio < 0)
+            inicio = i;
+        if (lotes[i].contains(QLatin1String("Control_Acceso"), Qt::CaseInsensitive)
+            && lotes[i].contains(QLatin1String("INSERT"), Qt::CaseInsensitive))
+            fila = i;
+        if (lotes[i].startsWith(QLatin1String("COMMIT TRAN")))
+            confirma = i;
+        if (lotes[i].contains(QLatin1String("@@IDENTITY")))
+            identidad = i;
+    }
+    EXPECT_TRUE(inicio >= 0 && inicio <= fila && fila <= confirma && confirma < identidad)
+        << lotes.join(QStringLiteral("\n")).toStdString();
+    // Nothing session-wide: every statement of the start-up ran at the server's own level.
+    for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
+        EXPECT_FALSE(s.sql.contains(QLatin1String("ISOLATION LEVEL"), Qt::CaseInsensitive)) << s.sql.toStdString();
+        EXPECT_EQ(s.nivel, QStringLiteral("READ COMMITTED")) << s.sql.toStdString();
+    }
+}
+
+} // namespace
