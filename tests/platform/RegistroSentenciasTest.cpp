@@ -133,8 +133,10 @@ TEST(RegistroDeSentenciasServidor, LoQueLaConexionEnviaPorSuCuenta)
     }
     const QStringList s = captura.sentencias();
     const std::string todas = s.join(u'\n').toStdString();
-    EXPECT_TRUE(s.contains(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"))) << todas;
-    EXPECT_TRUE(s.contains(QStringLiteral("BEGIN TRANSACTION"))) << todas;
+    // The level goes with the transaction it is for, in the batch that begins it.
+    EXPECT_TRUE(s.contains(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION")))
+        << todas;
+    EXPECT_TRUE(s.contains(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"))) << todas;
     EXPECT_TRUE(s.join(u'\n').contains(QStringLiteral("FROM INFORMATION_SCHEMA.TABLES"))) << todas;
 }
 
