@@ -178,15 +178,6 @@ FormatoColector::Detalle FormatoColector::CortaDetalle(const QString& linea)
     return d;
 }
 
-QString FormatoColector::IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
-                                        const QString& SucursalDefault, const QString& LetrasTalonario)
-{
-    const QString suc = vb::Format(Utilidades::ALong(SucursalDefault), QStringLiteral("0000"));
-    if (ReglaC(LetraCaja))
-        return suc + QLatin1Char('0') + NumeroColector.left(6) + QLatin1Char('0') + vb::Trim(LetrasTalonario).left(1);
-    return suc + QStringLiteral("00") + NumeroColector.left(6) + QLatin1Char('X');
-}
-
 QByteArray FormatoColector::Codifica(const QStringList& lineas)
 {
     QByteArray bytes;

@@ -77,12 +77,6 @@ public:
     };
     static Detalle CortaDetalle(const QString& linea);
 
-    // The order id the suite rebuilt from the six digits: the OC book's
-    // default branch, and "0", the digits, "0" and the book's first letter
-    // under a letter box ending in "C"; else "00", the digits and "X".
-    static QString IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
-                                  const QString& SucursalDefault, const QString& LetrasTalonario);
-
     // Whether the letter box asks for the "C" cut.
     static bool ReglaC(const QString& LetraCaja);
 

@@ -15,15 +15,6 @@ TEST(FormatoColector, NumeroColectorSegunLaCajaDeLetra)
     EXPECT_EQ(F::LineaCabecera(QStringLiteral("000100012345X"), QStringLiteral("X")), QStringLiteral("012345-00"));
 }
 
-TEST(FormatoColector, ElLectorReconstruyeConLaSucursalDelTalonario)
-{
-    // The "C" rule loses the last digit of the number: another order's id.
-    EXPECT_EQ(F::IdReconstruido(QStringLiteral("001234"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ABC")),
-              QStringLiteral("000100012340A"));
-    EXPECT_EQ(F::IdReconstruido(QStringLiteral("012345"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("ABC")),
-              QStringLiteral("000100012345X"));
-}
-
 TEST(FormatoColector, LineaDeDetalleByteABytes)
 {
     F::Fila f;
