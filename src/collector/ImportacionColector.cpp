@@ -181,9 +181,12 @@ void ImportacionColector::Carga(const QStringList& lineas)
     QStringList ordenes;
     QSet<QString> ordenesVistas;
     for (int i = 0; i < lineas.size(); ++i) {
+        // A blank line holds no count.
+        if (vb::Trim(lineas[i]).isEmpty())
+            continue;
         Linea l{i + 1, FormatoColector::CortaDetalle(lineas[i]), QString()};
-        if (!l.d.completa || !l.d.cuentasValidas()) {
-            noUbicada(l.n, l.d, QStringLiteral("la línea está incompleta o dañada."));
+        if (!l.d.cuentasValidas()) {
+            noUbicada(l.n, l.d, QStringLiteral("la cantidad contada no es un número."));
             continue;
         }
         const QStringList candidatas = porNumero.value(l.d.numeroColector);
@@ -318,34 +321,54 @@ void ImportacionColector::Carga(const QStringList& lineas)
     QHash<QString, int> usados;         // order and article → groups already taken
     QString anterior;
     int primera = -1;
-    // The articles of each order by the six characters of their code the file
-    // carries and by the bar code exported for them.
-    auto barraDe = [&](const QString& codigo) {
-        const auto art = datos.constFind(codigo.toUpper());
-        return art == datos.constEnd() ? FormatoColector::CodigoBarra(QString(), QString(), codigo)
-                                       : FormatoColector::CodigoBarra(art->dun, art->barra, codigo);
-    };
-    QSet<QString> cortes;
-    QHash<QString, QStringList> porCorteYBarra;
+    // The articles of each order by the code the file carries: the code
+    // itself, or its first six characters when it is longer.
+    QHash<QString, QStringList> porCorte;
     for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
         const QString codigo = lista.front().idArticulo;
-        const QString corte = Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo));
-        cortes.insert(corte);
-        porCorteYBarra[corte + QChar(0x1F) + barraDe(codigo)] << codigo;
+        porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
     }
+    // A bar code as the collector may write it back: the one exported, the
+    // box or the unit code, with or without zeros in front.
+    auto sinCeros = [](const QString& barra) {
+        QString t = vb::Trim(barra).toUpper();
+        qsizetype i = 0;
+        while (i < t.size() && t.at(i) == QLatin1Char('0'))
+            ++i;
+        return t.mid(i);
+    };
+    auto llevaLaBarra = [&](const QString& codigo, const QString& barra) {
+        const QString leida = sinCeros(barra);
+        if (leida.isEmpty())
+            return false;
+        const auto art = datos.constFind(codigo.toUpper());
+        const QString dun = art == datos.constEnd() ? QString() : art->dun;
+        const QString unidad = art == datos.constEnd() ? QString() : art->barra;
+        for (const QString& propia : {dun, unidad, FormatoColector::CodigoBarra(dun, unidad, codigo)})
+            if (sinCeros(propia) == leida)
+                return true;
+        return false;
+    };
     for (const Linea& l : validas) {
-        // The article whose code the six characters begin and whose bar code
-        // the line carries: a code cut to six is still told from another one.
-        const QString corte = Clave(l.orden, l.d.codigo);
-        if (!cortes.contains(corte)) {
+        // The order line is found by its article code; the bar code only tells
+        // apart articles whose codes share the six characters the file carries.
+        const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
+        if (porCodigo.isEmpty()) {
             noUbicada(l.n, l.d, QStringLiteral("el artículo no está en la Orden de Compra ") + l.orden + QLatin1Char('.'));
             continue;
         }
-        const QStringList candidatos = porCorteYBarra.value(corte + QChar(0x1F) + l.d.codigoBarra);
+        QStringList candidatos = porCodigo;
+        if (candidatos.size() > 1) {
+            candidatos.clear();
+            for (const QString& codigo : porCodigo)
+                if (llevaLaBarra(codigo, l.d.codigoBarra))
+                    candidatos << codigo;
+        }
         if (candidatos.isEmpty()) {
             noUbicada(l.n, l.d,
-                      QStringLiteral("su código de barras no es el de ningún artículo de la Orden de Compra ") + l.orden
-                          + QLatin1Char('.'));
+                      QStringLiteral("varios artículos de la Orden de Compra ") + l.orden
+                          + QStringLiteral(" comienzan con ese código (") + porCodigo.join(QStringLiteral(", "))
+                          + QStringLiteral(") y su código de barras no es el de ninguno."));
             continue;
         }
         if (candidatos.size() > 1) {

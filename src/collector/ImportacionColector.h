@@ -6,11 +6,14 @@
 // through the quantity validation (so the line dialogs open as for a typed
 // quantity). The report is then saved with GRABAR as after a manual entry.
 //
-// A line only reaches a grid when it can be placed for certain: its six
-// digits name exactly one order held in the collector (lines marked
-// "EN COLECTORA|"), its article code is an article of that order in full and
-// its bar code is the one exported for that article. Every other line, and
-// every short or damaged one, is listed to the operator.
+// Each line is cut by its positions whatever its length, and its counts read
+// as numbers (blank is 0). A line only reaches a grid when it can be placed
+// for certain: its six digits name exactly one order held in the collector
+// (lines marked "EN COLECTORA|") and its article code names one article of
+// that order (the code, or its first six characters when longer; only when
+// several articles share them does the bar code tell them apart). Every other
+// line, and every line with a count that is not a number, is listed to the
+// operator.
 #include <QHash>
 #include <QString>
 #include <QStringList>

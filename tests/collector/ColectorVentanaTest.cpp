@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using G = GrillasDetalle;
 using F = FormatoColector;
@@ -337,10 +338,12 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     for (const char* parte :
          {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
           "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
-          "Línea 4 (orden 000102, artículo TORN-0): su código de barras no es el de ningún artículo",
+          // The article is found by its code whatever bar code the line carries.
+          "Línea 4 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
           "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 7 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada.",
-          "Línea 8 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada."})
+          // A short line is read by its positions.
+          "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 8 (orden 000102, artículo ADHE-0): la cantidad contada no es un número."})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -428,6 +431,78 @@ TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
     ASSERT_EQ(cuentas.size(), lineas.size());
     for (int i = 0; i < cuentas.size(); ++i)
         EXPECT_EQ(cuentas[i], QString::number(i + 1)) << despues[i].toStdString();
+}
+
+TEST_F(ColectorVentana, LoQueEscribeUnaColectoraSeLee)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    const QStringList exportadas = detalle();
+    ASSERT_EQ(exportadas.size(), 6);
+    // The unit bar code of each article, as a collector that scans the unit writes it.
+    QHash<QString, QString> unidad;
+    for (const char* codigo : {"TORN-001", "ADHE-001", "GUAN-010", "CLAV-200"})
+        unidad.insert(QString::fromLatin1(codigo).left(6),
+                      valor(QStringLiteral("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                                .arg(QString::fromLatin1(codigo)))
+                          .toString()
+                          .trimmed());
+    // The k-th line counts k.
+    auto cuentas = [&](const std::function<QString(const QString&, int)>& forma) {
+        QStringList l;
+        for (int i = 0; i < exportadas.size(); ++i)
+            l << forma(exportadas[i], i + 1);
+        return l;
+    };
+    auto seis = [](int k) { return QStringLiteral("%1").arg(k, 6, 10, QLatin1Char('0')); };
+    auto crlf = [](const QStringList& l) { return F::Codifica(l); };
+    const struct {
+        const char* caso;
+        QByteArray archivo;
+    } formas[] = {
+        {"código de barras de la unidad", crlf(cuentas([&](const QString& l, int k) {
+             const QString u = unidad.value(l.mid(36, 6));
+             return l.left(8) + (u.isEmpty() ? l.mid(8, 14) : u.rightJustified(14, QLatin1Char('0'))) + l.mid(22, 34)
+                    + seis(k) + QStringLiteral("00000000");
+         }))},
+        {"sin unidades de venta", crlf(cuentas([&](const QString& l, int k) { return l.left(56) + seis(k); }))},
+        {"unidades de venta en blanco",
+         crlf(cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QString(8, QLatin1Char(' ')); }))},
+        {"un blanco al final", crlf(cuentas([&](const QString& l, int k) {
+             return l.left(56) + seis(k) + QStringLiteral("00000000 ");
+         }))},
+        {"líneas recortadas",
+         crlf(cuentas([&](const QString& l, int k) { return l.left(56) + QString::number(k); }))},
+        {"fin de línea CR", [&] {
+             QByteArray b;
+             for (const QString& l : cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QStringLiteral("00000000"); }))
+                 b += F::Codifica({l}).chopped(2) + "\r";
+             return b;
+         }()},
+        {"UTF-8 con marca", [&] {
+             QByteArray b("\xEF\xBB\xBF");
+             for (const QString& l : cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QStringLiteral("00000000"); }))
+                 b += l.toUtf8() + "\r\n";
+             return b;
+         }()},
+    };
+    for (const auto& forma : formas) {
+        QFile f(ruta(F::NombreDetalle()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(forma.archivo);
+        f.close();
+        ventana->Inicializa();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+            << forma.caso << ": " << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QStringList contadas;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                contadas << g.TextMatrix(r, G::cCantidad);
+        EXPECT_EQ(contadas, QStringList({"1", "2", "3", "4", "5", "6"})) << forma.caso;
+    }
 }
 
 TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
