@@ -14,6 +14,7 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/CargaOrdenesDetalle.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
 #include "posting/ValidacionCampo.h"
@@ -221,9 +222,7 @@ void ImportacionColector::Carga(const QStringList& lineas)
                                "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
                                "ELSE NULL END) AS ENCOLECTORA FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
                                "IDCOMPROBANTE = ")
-                    + DB_Dll::SQLValue(orden, QStringLiteral("'"))
-                    + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,"
-                                     "Equiv_UdBase ORDER BY DESCRIPCION"),
+                    + DB_Dll::SQLValue(orden, QStringLiteral("'")) + CargaOrdenesDetalle::AgrupaYOrdenaFilas(),
                 rs);
             while (!rs.EOF_()) {
                 Grupo gr;

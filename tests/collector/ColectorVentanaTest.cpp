@@ -505,6 +505,59 @@ TEST_F(ColectorVentana, LoQueEscribeUnaColectoraSeLee)
     }
 }
 
+TEST_F(ColectorVentana, FilasEmpatadasVuelvenACadaUnaAunqueLaBaseLasDevuelvaEnOtroOrden)
+{
+    // The screw of order 102X also in boxes: two rows of one article and
+    // description, told apart only by their unit.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000102X', 9, 'PRV001', 'TORN-001', "
+        "'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0);")));
+    cargaOrdenes();
+    auto filas = [&] {
+        QStringList r;
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, G::cTipo) == QLatin1String("A"))
+                r << g.TextMatrix(f, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(f, G::cUD);
+        return r;
+    };
+    const QStringList exportadas = filas();
+    exporta(ruta(QStringLiteral("x")));
+    // The collector counts 1, 2, 3… in file order.
+    QStringList lineas = detalle();
+    ASSERT_EQ(lineas.size(), exportadas.size());
+    for (int i = 0; i < lineas.size(); ++i)
+        lineas[i] = lineas[i].left(56) + QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    // An index added meanwhile makes the database give the tied rows in the other order.
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE INDEX IX_PRUEBA_EMPATE ON C_MV_CPTEINSUMOS (IDCOMPROBANTE, IDARTICULO, "
+                                       "DESCRIPCION, IDUNIDAD DESC, NRO_SERIE, NRO_LOTE, IDUNIDADBASE, EQUIV_UDBASE)")));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    // Each row gets the count of the line the export wrote for it.
+    QHash<QString, QString> contada;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    QString orden;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, G::cTipo) == QLatin1String("CPTE"))
+            orden = g.TextMatrix(f, G::cNumero);
+        else
+            contada.insert(orden + g.TextMatrix(f, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(f, G::cUD),
+                           g.TextMatrix(f, G::cCantidad));
+    }
+    ASSERT_EQ(contada.size(), exportadas.size());
+    const QString o2 = QStringLiteral("000100000102X");
+    int k = 0;
+    for (int i = 0; i < exportadas.size(); ++i)
+        if (exportadas[i].startsWith(QLatin1String("TORN-001/"))) {
+            ++k;
+            if (k > 1)   // the second and third screw rows are order 102X's
+                EXPECT_EQ(contada.value(o2 + exportadas[i]), QString::number(i + 1)) << exportadas[i].toStdString();
+        }
+    EXPECT_EQ(k, 3);
+}
+
 TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 {
     cargaOrdenes();
