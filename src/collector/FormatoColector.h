@@ -19,6 +19,9 @@ public:
     static constexpr int AnchoCabecera = 9;
     static constexpr int AnchoDetalle = 70;
     static constexpr int AnchoCodigo = 6;
+    // No collector writes a larger file: 16 MiB hold over 200,000 detail lines
+    // (a handheld collector holds a few thousand).
+    static constexpr qint64 TamanoMaximo = 16 * 1024 * 1024;
 
     static QString NombreCabecera() { return QStringLiteral("OCCABE.DAT"); }
     static QString NombreDetalle() { return QStringLiteral("OCDETA.DAT"); }

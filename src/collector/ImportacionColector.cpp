@@ -5,6 +5,7 @@
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "numbering/Stock.h"
+#include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
@@ -589,17 +590,26 @@ void ImportacionColector::Ejecuta()
     QByteArray contenido;
     for (int i = 0; i < 2; ++i) {
         for (;;) {
-            QFile f(rutas[i]);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QByteArray todo = f.readAll();
+            const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
+            if (leida.leido()) {
                 if (i == 1)
-                    contenido = todo;
+                    contenido = leida.bytes;
                 break;
             }
             sesion.Libera();
+            if (leida.grande) {
+                op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
+                              + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
+                              + QStringLiteral(" bytes, más de los ")
+                              + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                              + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
+                              + kCR + QStringLiteral("Importación Cancelada."),
+                          vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+                return;
+            }
             const int r = Utilidades::MuestraError(
                 ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
-                              QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
+                              QStringLiteral(" (") + leida.error + QLatin1Char(')')),
                 vb::vbRetryCancel | vb::vbCritical);
             if (r != vb::vbRetry)
                 return;

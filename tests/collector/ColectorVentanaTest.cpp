@@ -286,6 +286,32 @@ TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
     EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(1, G::kOCs), QString());
 }
 
+TEST_F(ColectorVentana, UnArchivoMayorQueLoQueEscribeUnaColectoraSeRechazaSinLeerlo)
+{
+    esperaOrdenes();
+    const struct {
+        QString grande;
+        QString otro;
+    } casos[] = {{F::NombreDetalle(), F::NombreCabecera()}, {F::NombreCabecera(), F::NombreDetalle()}};
+    for (const auto& c : casos) {
+        Graba(ruta(c.otro), {});
+        {
+            QFile f(ruta(c.grande));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(f.resize(F::TamanoMaximo + 1));
+        }
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta(c.grande))
+                                           + QStringLiteral(" ocupa 16.777.217 bytes, más de los 16.777.216 que puede "
+                                                            "escribir una Colectora: no es un archivo de la Colectora.\r\n"
+                                                            "Importación Cancelada."));
+        EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+        EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+        EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    }
+}
+
 TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
 {
     cargaOrdenes();
