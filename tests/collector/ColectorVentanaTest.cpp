@@ -615,6 +615,58 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
     EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetalleViejo)
+{
+    struct Corte {};
+    const QByteArray cabeceraVieja("999999-00\r\n");
+    const QByteArray detalleViejo =
+        F::Codifica({Linea(QStringLiteral("999999"), QStringLiteral("17790001000018"), QStringLiteral("TORN-0"),
+                           QStringLiteral("000001"))});
+    const QStringList temporales{QStringLiteral("OCCABE.DAT.k3J9xQ"), QStringLiteral("ocdeta.dat.Zz0011")};
+    const QStringList ajenos{QStringLiteral("OCCABE.DAT.bak"), QStringLiteral("OCDETA.DAT.2026-12-01")};
+    auto prepara = [&] {
+        for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
+            QFile::remove(ruta(n));
+        for (const auto& [nombre, bytes] : {std::pair{F::NombreCabecera(), cabeceraVieja}, {F::NombreDetalle(), detalleViejo}}) {
+            QFile f(ruta(nombre));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        // What earlier exports killed while writing left, and files that are someone else's.
+        for (const QString& n : temporales + ajenos) {
+            QFile f(ruta(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    // The program stops after each step that changes the folder.
+    for (int corte = 1; corte <= 3; ++corte) {
+        prepara();
+        cargaOrdenes();
+        ExportacionColector::TrasPaso = [corte](int paso) {
+            if (paso == corte)
+                throw Corte{};
+        };
+        EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << corte;
+        ExportacionColector::TrasPaso = nullptr;
+        // A header file only ever stands beside the detail file of its own export.
+        if (QFile::exists(ruta(F::NombreCabecera())))
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
+                << corte;
+        EXPECT_EQ(marcadas(), 0) << corte;
+        for (const QString& n : temporales)
+            EXPECT_FALSE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
+        for (const QString& n : ajenos)
+            EXPECT_TRUE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
+    }
+    // Run to its end, the export leaves its own pair.
+    prepara();
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
+    EXPECT_EQ(detalle().size(), 6);
+    EXPECT_EQ(marcadas(), 7);
+}
+
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_PRUEBA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
