@@ -262,6 +262,180 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                      250.0);
 }
 
+TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // Order 101X in file order: adhesive, nail (weighed), glove, screw; then 102X: adhesive, screw.
+    cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000050")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("000012")},
+            {QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}});
+    // A line added to 101X makes the sum of the kilos ordered overflow: the
+    // read of the nail's ordered and received sums fails.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
+        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbAbort);   // the import's: stop
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+    // Only the line read whole is in the grid.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, G::cCodigo), QStringLiteral("ADHE-001"));
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+
+    // The save receives that line only: the lines it did not receive stay in the collector.
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);   // the report's number (no order is short)
+    op->respondeMsgBox(vb::vbNo);    // no printed report
+    op->respondeMsgBox(vb::vbNo);    // no positions
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    auto estado = [&](const char* orden, const char* articulo) {
+        return valor(QStringLiteral("SELECT MIN(CONTROLADOPOR) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                    "IDARTICULO = '%2' AND CONTROLADOPOR IS NOT NULL")
+                         .arg(QString::fromLatin1(orden), QString::fromLatin1(articulo)))
+            .toString();
+    };
+    EXPECT_TRUE(estado("000100000101X", "ADHE-001").startsWith(QStringLiteral("RECEPCIONADO|")));
+    for (const char* articulo : {"CLAV-200", "GUAN-010", "TORN-001"})
+        EXPECT_TRUE(estado("000100000101X", articulo).startsWith(QStringLiteral("EN COLECTORA|"))) << articulo;
+    EXPECT_EQ(marcadas(), 6);
+
+    // Once the fault is gone the same file brings in the rest, and not twice what was received.
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Clavo zzz'")));
+    ventana->Inicializa();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
+                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
+                                             "000100000101X ya no está en la Colectora")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    QStringList codigos;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+            codigos << g.TextMatrix(r, G::cCodigo);
+    EXPECT_EQ(codigos, QStringList({"CLAV-200", "GUAN-010", "TORN-001", "ADHE-001", "TORN-001"}));
+}
+
+TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({});
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
+        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbRetry);   // the import's: read the line again…
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbIgnore);  // …and go on without it
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("se interrumpió"))) << aviso.toStdString();
+    QStringList codigos;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        codigos << g.TextMatrix(r, G::cCodigo);
+    EXPECT_EQ(codigos, QStringList({"", "ADHE-001", "GUAN-010", "TORN-001", "", "ADHE-001", "TORN-001"}));
+}
+
+TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquivocadas)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // 3 kg of the nail, sold by the 25 kg box.
+    cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000003")}},
+           QStringLiteral("00000000"));
+    // The nail's unit equivalences cannot be read.
+    const QString rota = QStringLiteral(
+        "ALTER TABLE S_TA_EQUIV RENAME TO S_TA_EQUIV_PRUEBA;"
+        "CREATE VIEW S_TA_EQUIV AS SELECT ID, IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, CASE WHEN IdArticulo LIKE 'CLAV%' "
+        "THEN json(IdArticulo) ELSE Coeficiente END AS Coeficiente FROM S_TA_EQUIV_PRUEBA;");
+    const QString sana = QStringLiteral("DROP VIEW S_TA_EQUIV; ALTER TABLE S_TA_EQUIV_PRUEBA RENAME TO S_TA_EQUIV;");
+    ASSERT_TRUE(ejecuta(rota));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer la equivalencia "
+                                              "de unidades del artículo CLAV-200.")))
+        << aviso.toStdString();
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+    EXPECT_GT(fila(QStringLiteral("GUAN-010")), 0);   // the lines after it are read
+
+    // Nothing of the nail is stored; its line stays in the collector.
+    ASSERT_TRUE(ejecuta(sana));
+    auto graba = [&] {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);   // the report's number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        op->respondeMsgBox(vb::vbNo);    // no printed report
+        op->respondeMsgBox(vb::vbNo);    // no positions
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    };
+    graba();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'")).toInt(), 0);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                     "IDARTICULO = 'CLAV-200'"))
+                    .toString()
+                    .startsWith(QStringLiteral("EN COLECTORA|")));
+
+    // Imported again once the equivalence reads, the nail goes in boxes.
+    ventana->Inicializa();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    graba();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                         .toDouble(),
+                     0.12);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(IdUnidadBase) FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                  .toString(),
+              QStringLiteral("CAJ"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT EQUIV_UDBASE FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                         .toDouble(),
+                     25.0);
+}
+
 TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
 {
     esperaOrdenes();
@@ -331,16 +505,17 @@ TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
 TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
 {
     // Two held orders share the six digits 000101; 102X is held with depot 7,
-    // one of its lines already received on a report.
+    // one of its screw lines already received on a report, its adhesive line
+    // without a quantity.
     orden(QStringLiteral("000200000101X"));
     linea(QStringLiteral("000200000101X"), 1, QStringLiteral("5"), QStringLiteral("0"),
           QStringLiteral("'EN COLECTORA|0002-X|3'"));
     ASSERT_TRUE(ejecuta(QStringLiteral(
         "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|7' WHERE IDCOMPROBANTE IN ('000100000101X', "
         "'000100000102X');"
-        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000050X', CANTIDAD = NULL WHERE IDCOMPROBANTE = "
-        "'000100000102X' AND IDARTICULO = 'ADHE-001';"
-        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2;"
+        "UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = NULL WHERE IDCOMPROBANTE = '000100000102X' AND IDARTICULO = 'ADHE-001';"
+        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000050X' WHERE IDCOMPROBANTE = '000100000102X' "
+        "AND SECUENCIA = 2;"
         "UPDATE V_MA_ARTICULOS SET PESABLE = NULL WHERE IDARTICULO = 'TORN-001';")));
     esperaOrdenes();
     const QString torn = QStringLiteral("17790001000018");
@@ -578,8 +753,9 @@ TEST_F(ColectorVentana, FilasEmpatadasVuelvenACadaUnaAunqueLaBaseLasDevuelvaEnOt
     for (int i = 0; i < exportadas.size(); ++i)
         if (exportadas[i].startsWith(QLatin1String("TORN-001/"))) {
             ++k;
-            if (k > 1)   // the second and third screw rows are order 102X's
+            if (k > 1) {   // the second and third screw rows are order 102X's
                 EXPECT_EQ(contada.value(o2 + exportadas[i]), QString::number(i + 1)) << exportadas[i].toStdString();
+            }
         }
     EXPECT_EQ(k, 3);
 }
@@ -649,9 +825,10 @@ TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetal
         EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << corte;
         ExportacionColector::TrasPaso = nullptr;
         // A header file only ever stands beside the detail file of its own export.
-        if (QFile::exists(ruta(F::NombreCabecera())))
+        if (QFile::exists(ruta(F::NombreCabecera()))) {
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
                 << corte;
+        }
         EXPECT_EQ(marcadas(), 0) << corte;
         for (const QString& n : temporales)
             EXPECT_FALSE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
