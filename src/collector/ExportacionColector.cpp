@@ -158,13 +158,49 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     return c;
 }
 
+namespace {
+
+// Every file of the folder whose name is `nombre` in another letter case
+// (and `nombre` itself when `tambien`).
+void QuitaVariantes(const QDir& dir, const QString& nombre, bool tambien)
+{
+    const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& otro : todos)
+        if (otro.compare(nombre, Qt::CaseInsensitive) == 0 && (tambien || otro != nombre))
+            QFile::remove(dir.filePath(otro));
+}
+
+// What an export killed while writing left: the temporary files
+// "OCCABE.DAT.xxxxxx" and "OCDETA.DAT.xxxxxx" (six letters or digits).
+void QuitaTemporales(const QDir& dir)
+{
+    const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nombre : todos)
+        for (const QString& base : {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()}) {
+            if (nombre.size() != base.size() + 7 || !nombre.startsWith(base + QLatin1Char('.'), Qt::CaseInsensitive))
+                continue;
+            bool temporal = true;
+            for (const QChar ch : nombre.right(6))
+                temporal = temporal && ch.unicode() < 128 && ch.isLetterOrNumber();
+            if (temporal)
+                QFile::remove(dir.filePath(nombre));
+        }
+}
+
+} // namespace
+
 bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, QString& rutaCabecera,
                                   QString& rutaDetalle) const
 {
     const QDir dir(carpeta);
     rutaCabecera = dir.filePath(FormatoColector::NombreCabecera());
     rutaDetalle = dir.filePath(FormatoColector::NombreDetalle());
+    auto paso = [](int n) {
+        if (TrasPaso)
+            TrasPaso(n);
+    };
     for (;;) {
+        QuitaTemporales(dir);
         QString error;
         {
             QSaveFile cab(rutaCabecera);
@@ -175,25 +211,35 @@ bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, QS
                 error = rutaCabecera + QStringLiteral(": ") + cab.errorString();
             else if (!det.open(QIODevice::WriteOnly) || det.write(bd) != bd.size())
                 error = rutaDetalle + QStringLiteral(": ") + det.errorString();
-            else if (!cab.commit())
-                error = rutaCabecera + QStringLiteral(": ") + cab.errorString();
-            else if (!det.commit())
-                error = rutaDetalle + QStringLiteral(": ") + det.errorString();
+            if (error.isEmpty()) {
+                // The header file stands for a complete pair: it leaves first
+                // and comes back last, so that whenever the program stops, the
+                // folder holds no header (the import refuses it) or a header
+                // beside the detail file of the same export.
+                QuitaVariantes(dir, FormatoColector::NombreCabecera(), true);
+                if (QFileInfo::exists(rutaCabecera))
+                    error = rutaCabecera + QStringLiteral(": no se pudo reemplazar");
+            }
+            if (error.isEmpty()) {
+                paso(1);
+                // The collector's side sees one file of each name, whatever its letter case.
+                QuitaVariantes(dir, FormatoColector::NombreDetalle(), false);
+                paso(2);
+                if (!det.commit())
+                    error = rutaDetalle + QStringLiteral(": ") + det.errorString();
+            }
+            if (error.isEmpty()) {
+                paso(3);
+                if (!cab.commit())
+                    error = rutaCabecera + QStringLiteral(": ") + cab.errorString();
+            }
             if (!error.isEmpty()) {
                 cab.cancelWriting();
                 det.cancelWriting();
             }
         }
-        if (error.isEmpty()) {
-            // The collector's side sees one file of each name, whatever its letter case.
-            for (const QString& nombre : {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()}) {
-                const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden);
-                for (const QString& otro : todos)
-                    if (otro != nombre && otro.compare(nombre, Qt::CaseInsensitive) == 0)
-                        QFile::remove(dir.filePath(otro));
-            }
+        if (error.isEmpty())
             return true;
-        }
         const int r = Utilidades::MuestraError(
             ErrVB(75, QStringLiteral("No se pudieron grabar los archivos de la Colectora (") + error + QLatin1Char(')')),
             vb::vbRetryCancel | vb::vbCritical);

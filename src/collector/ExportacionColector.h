@@ -5,10 +5,12 @@
 // one transaction and resets the window.
 //
 // Both files are written under temporary names and put in place only when
-// complete; a file that could not be written marks nothing. One export runs
-// at a time in the program.
+// complete, the header file last: a folder holding "OCCABE.DAT" holds the
+// "OCDETA.DAT" of the same export. A file that could not be written marks
+// nothing. One export runs at a time in the program.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Frm_Velmora;
 
@@ -36,6 +38,11 @@ public:
     static QString Carpeta(const QString& ArchivoElegido);
 
     static bool EnCurso();
+
+    // Called after each step that changes the folder while the files are put
+    // in place (1 old header gone, 2 detail names of another letter case gone,
+    // 3 detail file in place): tests stop the export there, as a kill would.
+    static inline std::function<void(int Paso)> TrasPaso;
 
 private:
     // Writes both files; false (after the operator's answer) when they could not be written.

@@ -1,5 +1,6 @@
 #include "collector/FormatoColector.h"
 
+#include "platform/ArchivoIni.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 
@@ -146,7 +147,7 @@ bool FormatoColector::Detalle::cuentasValidas() const
 {
     auto numero = [](const QString& s) {
         const QString t = vb::Trim(s);
-        return !t.isEmpty() && Utilidades::EsNumerico(t) && Utilidades::ACurrency(t) >= Moneda(0);
+        return t.isEmpty() || (Utilidades::EsNumerico(t) && Utilidades::ACurrency(t) >= Moneda(0));
     };
     return numero(contado) && numero(contadoUds);
 }
@@ -174,17 +175,7 @@ FormatoColector::Detalle FormatoColector::CortaDetalle(const QString& linea)
     d.udsVta = linea.mid(48, 8);
     d.contado = linea.mid(56, 6);
     d.contadoUds = linea.mid(62, 8);
-    d.completa = linea.size() == AnchoDetalle;
     return d;
-}
-
-QString FormatoColector::IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
-                                        const QString& SucursalDefault, const QString& LetrasTalonario)
-{
-    const QString suc = vb::Format(Utilidades::ALong(SucursalDefault), QStringLiteral("0000"));
-    if (ReglaC(LetraCaja))
-        return suc + QLatin1Char('0') + NumeroColector.left(6) + QLatin1Char('0') + vb::Trim(LetrasTalonario).left(1);
-    return suc + QStringLiteral("00") + NumeroColector.left(6) + QLatin1Char('X');
 }
 
 QByteArray FormatoColector::Codifica(const QStringList& lineas)
@@ -199,5 +190,20 @@ QByteArray FormatoColector::Codifica(const QStringList& lineas)
 
 QStringList FormatoColector::Lineas(const QByteArray& contenido)
 {
-    return vb::LineasAnsi(contenido);
+    const QString texto = ArchivoIni::Texto(contenido);
+    QStringList lineas;
+    const qsizetype n = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = texto.at(i);
+        if (ch != QLatin1Char('\r') && ch != QLatin1Char('\n'))
+            continue;
+        lineas << texto.mid(inicio, i - inicio);
+        if (ch == QLatin1Char('\r') && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        lineas << texto.mid(inicio);
+    return lineas;
 }

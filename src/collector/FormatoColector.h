@@ -19,6 +19,9 @@ public:
     static constexpr int AnchoCabecera = 9;
     static constexpr int AnchoDetalle = 70;
     static constexpr int AnchoCodigo = 6;
+    // No collector writes a larger file: 16 MiB hold over 200,000 detail lines
+    // (a handheld collector holds a few thousand).
+    static constexpr qint64 TamanoMaximo = 16 * 1024 * 1024;
 
     static QString NombreCabecera() { return QStringLiteral("OCCABE.DAT"); }
     static QString NombreDetalle() { return QStringLiteral("OCDETA.DAT"); }
@@ -57,7 +60,9 @@ public:
     // Sale units in 8 positions, rounded to a whole number ("00000000").
     static QString CantidadUdVta(const QString& CantUdVta, bool* acortado = nullptr);
 
-    // One detail line cut by its positions (a short line gives short fields).
+    // One detail line cut by its positions, each field whatever it holds: a
+    // line shorter than 70 characters gives short or empty fields, one longer
+    // keeps its first 70.
     struct Detalle {
         QString numeroColector;   // 1-6
         QString separador;        // 7-8
@@ -69,24 +74,20 @@ public:
         QString udsVta;           // 49-56
         QString contado;          // 57-62
         QString contadoUds;       // 63-70
-        bool completa = false;    // exactly 70 characters
-        // The counted fields hold numbers (blanks or other text do not).
+        // Each counted field is blank (a count of 0) or a number not below 0;
+        // other text is a damaged count.
         bool cuentasValidas() const;
         Moneda cantidad() const;
         Moneda cantidadUds() const;
     };
     static Detalle CortaDetalle(const QString& linea);
 
-    // The order id the suite rebuilt from the six digits: the OC book's
-    // default branch, and "0", the digits, "0" and the book's first letter
-    // under a letter box ending in "C"; else "00", the digits and "X".
-    static QString IdReconstruido(const QString& NumeroColector, const QString& LetraCaja,
-                                  const QString& SucursalDefault, const QString& LetrasTalonario);
-
     // Whether the letter box asks for the "C" cut.
     static bool ReglaC(const QString& LetraCaja);
 
-    // Lines to bytes (Windows-1252, CR LF after each) and back (CR LF or LF).
+    // Lines to bytes (Windows-1252, CR LF after each) and back: CR LF, a lone
+    // CR or a lone LF ends a line; after a UTF-8 or UTF-16 byte-order mark the
+    // text is read in that encoding.
     static QByteArray Codifica(const QStringList& lineas);
     static QStringList Lineas(const QByteArray& contenido);
 };

@@ -5,6 +5,7 @@
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "numbering/Stock.h"
+#include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
@@ -14,9 +15,13 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/CargaOrdenesDetalle.h"
+#include "posting/DetalleRecepcion.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/ScriptRecepcion.h"
 #include "posting/ValidacionCampo.h"
+#include "reception/EstadoLineaOC.h"
 #include "reception/Frm_Velmora.h"
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
@@ -71,14 +76,6 @@ QString LetraDeMarca(const QString& estado)
     return guion < 0 ? QString() : medio.mid(guion + 1);
 }
 
-// The order lines of one order and article, grouped as the manual load groups them.
-struct Grupo {
-    QString idArticulo, descripcion, unidad, importe, serie, lote, unidadBase, equivalencia;
-    Moneda cantidad;
-    Moneda recibido;
-    QString deposito;   // from a line held in the collector
-};
-
 // Runs `consulta` on lists of at most 400 quoted values.
 template <class F>
 void PorListas(const QStringList& valores, const QString& antes, const QString& despues, F&& fila)
@@ -99,6 +96,497 @@ void PorListas(const QStringList& valores, const QString& antes, const QString& 
 }
 
 } // namespace
+
+
+// One run of the import: what it read from the database and how far it got.
+struct ImportacionColector::Corrida {
+    explicit Corrida(Frm_Velmora& ventana) : w(ventana)
+    {
+        g1v.setCols(G::ColumnasDetalle);
+        g1v.setRows(2);
+        g2v.setCols(G::ColumnasConsolidada);
+        g2v.setRows(2);
+        cv.MSFlexGrid1 = &g1v;
+        cv.MSFlexGrid2 = &g2v;
+        cv.txtEdit1 = &editor;
+        cv.TxtFields = w.TxtFields;
+        cv.ventana = &w;
+        cv.mError = &w.mError;
+        cv.mGrabando = &w.mGrabando;
+        cv.mConsulta = &w.mConsulta;
+        cv.mCmnCptes = [this]() -> ClsCmnCptes& { return w.CmnCptes(); };
+    }
+
+    // A line of the file whose six digits named one held order.
+    struct Linea {
+        int n = 0;   // in the file, from 1
+        FormatoColector::Detalle d;
+        QString orden;
+    };
+    // The order lines of one order and article that make one row, grouped as the manual load groups them.
+    struct Grupo {
+        QString idArticulo, descripcion, unidad, importe, serie, lote, unidadBase, equivalencia;
+        QString clave;   // the loader's group key (ScriptRecepcion::ClaveLineaOrden)
+        Moneda cantidad;
+        Moneda recibido;
+        bool retenida = false;   // a line of the group is still held in the collector
+        QString deposito;        // from a line held in the collector
+    };
+    struct Articulo {
+        QString descripcion, unidad, dun, barra, pesableTexto;
+        QString lote, serie, perecedero, talle, porcentaje;
+        bool pesable = false;
+    };
+    struct Equivalencia {
+        bool tiene = false;
+        QString operador;
+        double coeficiente = 0;
+    };
+
+    // Reads what placing the lines needs; the window does not change. A
+    // failure throws, and a second call starts again.
+    void Prepara(const QStringList& archivo);
+    // Places lines[i] whole, or lists it. A failed read throws and leaves
+    // nothing of the line in the grids.
+    void Coloca(int i);
+    // lines[i] is left out by a failure; it still takes its order line, so
+    // that the next line of the article pairs as it would have.
+    void NoImportada(int i, const QString& motivo);
+    // After the lines: consolidated counts, the depot and the current cell.
+    void Cierra();
+
+    QString Nombre(const Linea& l) const
+    {
+        return QStringLiteral("Línea %1 (orden %2, artículo %3)")
+            .arg(l.n)
+            .arg(vb::Trim(l.d.numeroColector), vb::Trim(l.d.codigo));
+    }
+    void NoUbicada(const Linea& l, const QString& motivo) { noUbicadas << Nombre(l) + QStringLiteral(": ") + motivo; }
+    bool LlevaLaBarra(const QString& codigo, const QString& barra) const;
+
+    Frm_Velmora& w;
+    std::vector<Linea> lineas;
+    bool hayLineas = false;
+    QStringList noUbicadas;
+    QStringList noImportadas;
+    QString deposito;
+
+    QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
+    QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
+    QHash<QString, Articulo> datos;
+    QSet<QString> conEquivalencias;
+    QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
+
+    QHash<QString, int> usados;   // order and article → groups already taken
+    struct {
+        QString clave;
+        int siguiente = -1;
+    } pendiente;                  // the pairing of the line being read
+    QHash<QString, int> consolidadas;   // code and unit → row of the consolidated grid
+    QString anterior;
+    int primera = -1;
+
+    // The validation runs on a work grid holding the one row, so that its
+    // consolidated sum does not scan every row already imported (the sums are
+    // set once at the end), and so that a line that fails leaves no row.
+    ContextoRecepcion cv;
+    MSFlexGrid g1v;
+    MSFlexGrid g2v;
+    CajaTexto editor;
+    ValidacionCampo validacion{cv};
+};
+
+void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
+{
+    lineas.clear();
+    noUbicadas.clear();
+    grupos.clear();
+    porCorte.clear();
+    datos.clear();
+    conEquivalencias.clear();
+    hayLineas = !archivo.isEmpty();
+    const QString letraCaja = w.cboLetra->Text();
+    DB_Dll& db = ModGlobal::gDB();
+
+    // Orders held in the collector, by the six digits each was exported with.
+    QHash<QString, QStringList> porNumero;
+    {
+        QSet<QString> vistos;
+        AdoRecordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
+                                         "WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
+                          rs);
+        while (!rs.EOF_()) {
+            const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
+            QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
+            if (letra.isEmpty())
+                letra = letraCaja;
+            const QString numero = FormatoColector::NumeroColector(id, letra);
+            if (!vistos.contains(numero + id.toUpper())) {
+                vistos.insert(numero + id.toUpper());
+                porNumero[numero] << id;
+            }
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+
+    // Each line's order.
+    QStringList ordenes;
+    QSet<QString> ordenesVistas;
+    for (int i = 0; i < archivo.size(); ++i) {
+        // A blank line holds no count.
+        if (vb::Trim(archivo[i]).isEmpty())
+            continue;
+        Linea l{i + 1, FormatoColector::CortaDetalle(archivo[i]), QString()};
+        if (!l.d.cuentasValidas()) {
+            NoUbicada(l, QStringLiteral("la cantidad contada no es un número."));
+            continue;
+        }
+        const QStringList candidatas = porNumero.value(l.d.numeroColector);
+        if (candidatas.isEmpty()) {
+            NoUbicada(l, QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora."));
+            continue;
+        }
+        if (candidatas.size() > 1) {
+            NoUbicada(l, QStringLiteral("corresponde a varias Órdenes de Compra enviadas a la Colectora (")
+                             + candidatas.join(QStringLiteral(", ")) + QStringLiteral(")."));
+            continue;
+        }
+        l.orden = candidatas.first();
+        if (!ordenesVistas.contains(l.orden.toUpper())) {
+            ordenesVistas.insert(l.orden.toUpper());
+            ordenes << l.orden;
+        }
+        lineas.push_back(l);
+    }
+
+    // The lines of those orders, grouped and ordered as the manual load
+    // groups and orders them, so that the k-th line of an article in the file
+    // is its k-th row.
+    for (const QString& orden : std::as_const(ordenes)) {
+        AdoRecordset rs;
+        db.AbrirRecordset(
+            QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                           "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                           "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
+                           "ELSE NULL END) AS ENCOLECTORA, MAX(CASE WHEN ")
+                + EstadoLineaOC::CondicionEnColectora()
+                + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' "
+                                 "AND IDCOMPROBANTE = ")
+                + DB_Dll::SQLValue(orden, QStringLiteral("'")) + CargaOrdenesDetalle::AgrupaYOrdenaFilas(),
+            rs);
+        while (!rs.EOF_()) {
+            Grupo gr;
+            gr.idArticulo = vb::Trim(Nz(rs, "IDARTICULO"));
+            gr.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
+            gr.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
+            gr.serie = Nz(rs, "nro_serie");
+            gr.lote = vb::Trim(Nz(rs, "nro_lote"));
+            gr.unidadBase = Nz(rs, "IdUnidadBase");
+            gr.equivalencia = Nz(rs, "Equiv_UdBase");
+            gr.importe = vb::Trim(Nz(rs, "IMPORTE"));
+            gr.clave = ScriptRecepcion::ClaveLineaOrden(rs);
+            gr.cantidad = Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD")));
+            gr.recibido = Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")));
+            gr.retenida = Utilidades::ACurrency(rs.Valor(QStringLiteral("RETENIDA"))) != Moneda(0);
+            const QString estado = Nz(rs, "ENCOLECTORA");
+            if (EnColectora(estado))
+                gr.deposito = vb::Trim(estado.section(QLatin1Char('|'), -1));
+            grupos[Clave(orden, gr.idArticulo)].push_back(gr);
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+
+    // The articles of those lines and which of them have unit equivalences.
+    QStringList codigos;
+    QSet<QString> vistos;
+    for (const auto& [clave, lista] : grupos.asKeyValueRange())
+        for (const Grupo& gr : lista)
+            if (!vistos.contains(gr.idArticulo.toUpper())) {
+                vistos.insert(gr.idArticulo.toUpper());
+                codigos << Utilidades::RellenaCodigo(gr.idArticulo, 25);
+            }
+    PorListas(codigos, QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock) WHERE IDARTICULO IN ("),
+              QStringLiteral(")"), [&](AdoRecordset& rs) {
+                  Articulo a;
+                  a.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
+                  a.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
+                  a.dun = Nz(rs, "CODIGOBARRADUN");
+                  a.barra = Nz(rs, "CODIGOBARRA");
+                  a.lote = Bandera(rs.Valor(QStringLiteral("UsaLote")));
+                  a.serie = Bandera(rs.Valor(QStringLiteral("UsaSerie")));
+                  a.perecedero = Bandera(rs.Valor(QStringLiteral("Perecedero")));
+                  a.talle = Bandera(rs.Valor(QStringLiteral("UsaTalle")));
+                  a.porcentaje = Bandera(rs.Valor(QStringLiteral("InsumosPorPorcentaje")));
+                  const QVariant pesable = rs.Valor(QStringLiteral("pesable"));
+                  a.pesableTexto = pesable.isNull() ? QStringLiteral("0") : Utilidades::NzTexto(pesable);
+                  a.pesable = !pesable.isNull() && G::Bandera(Utilidades::NzTexto(pesable));
+                  datos.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper(), a);
+              });
+    PorListas(codigos, QStringLiteral("SELECT DISTINCT IDARTICULO FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO IN ("),
+              QStringLiteral(")"),
+              [&](AdoRecordset& rs) { conEquivalencias.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper()); });
+
+    // The articles of each order by the code the file carries: the code
+    // itself, or its first six characters when it is longer.
+    for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
+        const QString codigo = lista.front().idArticulo;
+        porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
+    }
+}
+
+bool ImportacionColector::Corrida::LlevaLaBarra(const QString& codigo, const QString& barra) const
+{
+    // A bar code as the collector may write it back: the one exported, the
+    // box or the unit code, with or without zeros in front.
+    auto sinCeros = [](const QString& b) {
+        const QString t = vb::Trim(b).toUpper();
+        qsizetype i = 0;
+        while (i < t.size() && t.at(i) == QLatin1Char('0'))
+            ++i;
+        return t.mid(i);
+    };
+    const QString leida = sinCeros(barra);
+    if (leida.isEmpty())
+        return false;
+    const auto art = datos.constFind(codigo.toUpper());
+    const QString dun = art == datos.constEnd() ? QString() : art->dun;
+    const QString unidad = art == datos.constEnd() ? QString() : art->barra;
+    for (const QString& propia : {dun, unidad, FormatoColector::CodigoBarra(dun, unidad, codigo)})
+        if (sinCeros(propia) == leida)
+            return true;
+    return false;
+}
+
+void ImportacionColector::Corrida::Coloca(int i)
+{
+    const Linea& l = lineas[size_t(i)];
+    pendiente = {};
+    // The order line is found by its article code; the bar code only tells
+    // apart articles whose codes share the six characters the file carries.
+    const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
+    if (porCodigo.isEmpty()) {
+        NoUbicada(l, QStringLiteral("el artículo no está en la Orden de Compra ") + l.orden + QLatin1Char('.'));
+        return;
+    }
+    QStringList candidatos = porCodigo;
+    if (candidatos.size() > 1) {
+        candidatos.clear();
+        for (const QString& codigo : porCodigo)
+            if (LlevaLaBarra(codigo, l.d.codigoBarra))
+                candidatos << codigo;
+    }
+    if (candidatos.isEmpty()) {
+        NoUbicada(l, QStringLiteral("varios artículos de la Orden de Compra ") + l.orden
+                         + QStringLiteral(" comienzan con ese código (") + porCodigo.join(QStringLiteral(", "))
+                         + QStringLiteral(") y su código de barras no es el de ninguno."));
+        return;
+    }
+    if (candidatos.size() > 1) {
+        NoUbicada(l, QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
+                         + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QStringLiteral(")."));
+        return;
+    }
+    const QString clave = Clave(l.orden, candidatos.first());
+    const std::vector<Grupo>& suyos = *grupos.constFind(clave);
+    const int k = usados.value(clave);
+    if (size_t(k) >= suyos.size()) {
+        NoUbicada(l, QStringLiteral("la Orden de Compra ") + l.orden + QStringLiteral(" no tiene otra línea de ese artículo."));
+        return;
+    }
+    // The k-th line of the article is its k-th row, placed or not.
+    pendiente = {clave, k + 1};
+    auto tomada = [&] {
+        usados[clave] = k + 1;
+        pendiente = {};
+    };
+    const Grupo& gr = suyos[size_t(k)];
+    if (!gr.retenida) {
+        // Already received, or taken out of the collector: a count imported
+        // again would be received twice.
+        NoUbicada(l, QStringLiteral("esa línea de la Orden de Compra ") + l.orden
+                         + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora)."));
+        tomada();
+        return;
+    }
+    const auto art = datos.constFind(gr.idArticulo.toUpper());
+    if (art == datos.constEnd()) {
+        NoUbicada(l, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
+        tomada();
+        return;
+    }
+
+    // The row is made on the work grid and joins the window's grid only when complete.
+    MSFlexGrid& f = g1v;
+    for (int c = 0; c < G::ColumnasDetalle; ++c)
+        f.setTextMatrix(1, c, QString());
+    f.setTextMatrix(1, G::cCodigo, gr.idArticulo);
+    if (!gr.descripcion.isEmpty()) {
+        f.setTextMatrix(1, G::cDescripcion, gr.descripcion);
+        f.setTextMatrix(1, G::cUD, gr.unidad);
+    } else {
+        f.setTextMatrix(1, G::cDescripcion, art->descripcion);
+        f.setTextMatrix(1, G::cUD, art->unidad);
+    }
+    const QString unidad = f.TextMatrix(1, G::cUD);
+    Moneda pendienteOrden = gr.cantidad - gr.recibido;
+    if (pendienteOrden < Moneda(0))
+        pendienteOrden = Moneda(0);
+    const QString contada = l.d.cantidad().aTexto();
+    f.setTextMatrix(1, G::cPedido, pendienteOrden.aTexto());
+    f.setTextMatrix(1, G::cCantidad, contada);
+    f.setTextMatrix(1, G::cImporte, vb::Trim(gr.importe));
+    f.setTextMatrix(1, G::cTipo, QStringLiteral("A"));
+    f.setTextMatrix(1, G::cPideLote, art->lote);
+    f.setTextMatrix(1, G::cPideSerie, art->serie);
+    f.setTextMatrix(1, G::cNroLote, gr.lote);
+    f.setTextMatrix(1, G::cPerecedero, art->perecedero);
+    f.setTextMatrix(1, G::cPideTalle, art->talle);
+    f.setTextMatrix(1, G::cInsumosPorPorcentaje, art->porcentaje);
+    f.setTextMatrix(1, G::cUdVta, gr.unidadBase);
+    f.setTextMatrix(1, G::cCantUdVta, QStringLiteral("0"));
+    f.setTextMatrix(1, G::cPesable, art->pesableTexto);
+
+    const QString codigo25 = Utilidades::RellenaCodigo(gr.idArticulo, 25);
+    Equivalencia e;
+    if (conEquivalencias.contains(gr.idArticulo.toUpper())) {
+        const QString claveEq = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + gr.unidadBase;
+        auto eq = equivalencias.constFind(claveEq);
+        if (eq == equivalencias.constEnd()) {
+            QString base = gr.unidadBase;
+            bool sinUnidad = false;
+            bool fallo = false;
+            e.tiene = Stock::IdArticuloTieneEquivalencias(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad,
+                                                          &fallo);
+            if (fallo) {
+                // Its sale units would be computed without the conversion: nothing of the line is stored.
+                NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
+                                   + gr.idArticulo + QLatin1Char('.'));
+                return;
+            }
+            eq = equivalencias.insert(claveEq, e);
+        }
+        e = *eq;
+    }
+    if (e.tiene) {
+        f.setTextMatrix(1, G::cTipoCoeficiente, e.operador);
+        f.setTextMatrix(1, G::cUdsXBl, Moneda::desdeDouble(e.coeficiente).aTexto());
+        if (art->pesable) {
+            DB_Dll& db = ModGlobal::gDB();
+            const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
+            const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
+            const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
+            AdoRecordset r;
+            db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
+                                             "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                  + orden + QStringLiteral(" AND idunidad = ") + ud4
+                                  + QStringLiteral(" AND IDARTICULO = ") + articulo,
+                              r);
+            const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
+            db.CierraRecordset(r);
+            db.AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
+                                             "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                                  + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
+                                  + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
+                              r);
+            const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
+            db.CierraRecordset(r);
+            f.setTextMatrix(1, G::cPedido, (pedidos - recibido).aTexto());
+        }
+    } else {
+        f.setTextMatrix(1, G::cTipoCoeficiente, QStringLiteral("1"));
+        f.setTextMatrix(1, G::cUdsXBl, gr.equivalencia);
+    }
+
+    // The count as if typed: the quantity validation on this row.
+    f.MueveA(1, G::cCantidad);
+    editor.setText(contada);
+    w.TextPropiedades(&editor, G::cCantidad);
+    validacion.CampoValida(editor);
+
+    // The line is read: its row joins the grids.
+    MSFlexGrid& g1 = *w.MSFlexGrid1;
+    MSFlexGrid& g2 = *w.MSFlexGrid2;
+    if (l.orden.compare(anterior, Qt::CaseInsensitive) != 0)
+        G::EscribeCabeceraOrden(g1, QStringLiteral("OC"), l.orden);
+    anterior = l.orden;
+    const int fila = G::AgregaFila(g1);
+    if (primera < 0)
+        primera = fila;
+    G::Pinta(g1, fila, G::cTC, G::ColorArticulos);
+    G::Pinta(g1, fila, G::cNumero, G::ColorArticulos);
+    G::Pinta(g1, fila, G::cCantidad, G::ColorEditables);
+    for (int c = 0; c < G::ColumnasDetalle; ++c)
+        g1.setTextMatrix(fila, c, c == G::cCantidad ? contada : f.TextMatrix(1, c));
+    if (!G::Iguales(vb::Trim(gr.unidadBase), vb::Trim(unidad)) && art->pesable)
+        G::Pinta(g1, fila, G::cCantUdVta, G::ColorEditables);
+    // The save takes the amounts of exactly these order lines, and takes them out of the collector.
+    w.Detalle().ctx.ClavesCarga.insert(fila, gr.clave);
+    if (!gr.deposito.isEmpty())
+        deposito = gr.deposito;
+
+    // The consolidated row of the article and unit gathers what each order still expects.
+    const QString claveK = Clave(gr.idArticulo, gr.unidad);
+    const Moneda expecta = gr.cantidad - gr.recibido;
+    const auto k2 = consolidadas.constFind(claveK);
+    if (k2 != consolidadas.constEnd()) {
+        g2.setTextMatrix(*k2, G::kPedido, (Utilidades::ACurrency(g2.TextMatrix(*k2, G::kPedido)) + expecta).aTexto());
+    } else {
+        const int r = G::AgregaFila(g2);
+        G::Pinta(g2, r, G::kOCs, G::ColorArticulos);
+        G::Pinta(g2, r, G::kConsolidado, G::ColorArticulos);
+        G::Pinta(g2, r, G::kCantidad, G::ColorAutoActualizables);
+        g2.setTextMatrix(r, G::kCodigo, gr.idArticulo);
+        g2.setTextMatrix(r, G::kDescripcion, gr.descripcion);
+        g2.setTextMatrix(r, G::kUD, gr.unidad);
+        g2.setTextMatrix(r, G::kPedido, (expecta < Moneda(0) ? Moneda(0) : expecta).aTexto());
+        g2.setTextMatrix(r, G::kTipo, QStringLiteral("A"));
+        consolidadas.insert(claveK, r);
+    }
+    tomada();
+}
+
+void ImportacionColector::Corrida::NoImportada(int i, const QString& motivo)
+{
+    noImportadas << Nombre(lineas[size_t(i)]) + QStringLiteral(": ") + motivo;
+    if (pendiente.siguiente >= 0)
+        usados[pendiente.clave] = pendiente.siguiente;
+    pendiente = {};
+}
+
+void ImportacionColector::Corrida::Cierra()
+{
+    MSFlexGrid& g1 = *w.MSFlexGrid1;
+    MSFlexGrid& g2 = *w.MSFlexGrid2;
+    if (primera > 0)
+        g1.setColWidth(G::cImporte, 0);
+
+    // The consolidated count is the sum of the per-order counts of the code and
+    // unit, as the validation keeps it: the collector's sale units are not added again.
+    QHash<QString, Moneda> sumas;
+    for (int r = 1; r < g1.Rows(); ++r)
+        if (G::Iguales(g1.TextMatrix(r, G::cTipo), QStringLiteral("A")))
+            sumas[Clave(g1.TextMatrix(r, G::cCodigo), g1.TextMatrix(r, G::cUD))] +=
+                Utilidades::ACurrency(g1.TextMatrix(r, G::cCantidad));
+    for (const auto& [claveK, fila] : consolidadas.asKeyValueRange())
+        g2.setTextMatrix(fila, G::kCantidad, sumas.value(claveK).aTexto());
+
+    if (!deposito.isEmpty()) {
+        if (CajaTexto* caja = w.Campo(QStringLiteral("IdDeposito")))
+            caja->setText(deposito);
+        w.LblDescDeposito->setText(Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
+            QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(deposito, 4), QStringLiteral("DESCRIPCION"),
+            QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
+    }
+    if (primera > 0)
+        g1.MueveA(primera, G::cCantidad);
+}
+
+ImportacionColector::ImportacionColector(Frm_Velmora& ventana) : w(ventana) {}
+
+ImportacionColector::~ImportacionColector() = default;
 
 bool ImportacionColector::EnCurso()
 {
@@ -131,384 +619,6 @@ void ImportacionColector::ModoDetalle()
     w.SSTab1->setCurrentIndex(1);
     w.mConsulta = false;
     w.FormateaGrillas();
-}
-
-void ImportacionColector::Carga(const QStringList& lineas)
-{
-    mNoUbicadas.clear();
-    mDeposito.clear();
-    MSFlexGrid& g1 = *w.MSFlexGrid1;
-    MSFlexGrid& g2 = *w.MSFlexGrid2;
-    const QString letraCaja = w.cboLetra->Text();
-    auto noUbicada = [&](int n, const FormatoColector::Detalle& d, const QString& motivo) {
-        mNoUbicadas << QStringLiteral("Línea %1 (orden %2, artículo %3): ")
-                               .arg(n)
-                               .arg(vb::Trim(d.numeroColector), vb::Trim(d.codigo))
-                           + motivo;
-    };
-
-    // Orders held in the collector, by the six digits each was exported with.
-    QHash<QString, QStringList> porNumero;
-    {
-        QSet<QString> vistos;
-        AdoRecordset rs;
-        DB_Dll& db = ModGlobal::gDB();
-        db.AbrirRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
-                                         "WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
-                          rs);
-        while (!rs.EOF_()) {
-            const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
-            QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
-            if (letra.isEmpty())
-                letra = letraCaja;
-            const QString numero = FormatoColector::NumeroColector(id, letra);
-            if (!vistos.contains(numero + id.toUpper())) {
-                vistos.insert(numero + id.toUpper());
-                porNumero[numero] << id;
-            }
-            rs.MoveNext();
-        }
-        db.CierraRecordset(rs);
-    }
-
-    // Each line's order.
-    struct Linea {
-        int n = 0;
-        FormatoColector::Detalle d;
-        QString orden;
-    };
-    std::vector<Linea> validas;
-    QStringList ordenes;
-    QSet<QString> ordenesVistas;
-    for (int i = 0; i < lineas.size(); ++i) {
-        Linea l{i + 1, FormatoColector::CortaDetalle(lineas[i]), QString()};
-        if (!l.d.completa || !l.d.cuentasValidas()) {
-            noUbicada(l.n, l.d, QStringLiteral("la línea está incompleta o dañada."));
-            continue;
-        }
-        const QStringList candidatas = porNumero.value(l.d.numeroColector);
-        if (candidatas.isEmpty()) {
-            noUbicada(l.n, l.d, QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora."));
-            continue;
-        }
-        if (candidatas.size() > 1) {
-            noUbicada(l.n, l.d,
-                      QStringLiteral("corresponde a varias Órdenes de Compra enviadas a la Colectora (")
-                          + candidatas.join(QStringLiteral(", ")) + QStringLiteral(")."));
-            continue;
-        }
-        l.orden = candidatas.first();
-        if (!ordenesVistas.contains(l.orden.toUpper())) {
-            ordenesVistas.insert(l.orden.toUpper());
-            ordenes << l.orden;
-        }
-        validas.push_back(l);
-    }
-
-    // The lines of those orders, grouped and ordered by the manual load's own
-    // statement, so that the k-th line of an article in the file is its k-th row.
-    QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
-    {
-        DB_Dll& db = ModGlobal::gDB();
-        for (const QString& orden : std::as_const(ordenes)) {
-            AdoRecordset rs;
-            db.AbrirRecordset(
-                QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
-                               "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                               "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
-                               "ELSE NULL END) AS ENCOLECTORA FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
-                               "IDCOMPROBANTE = ")
-                    + DB_Dll::SQLValue(orden, QStringLiteral("'"))
-                    + QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,"
-                                     "Equiv_UdBase ORDER BY DESCRIPCION"),
-                rs);
-            while (!rs.EOF_()) {
-                Grupo gr;
-                gr.idArticulo = vb::Trim(Nz(rs, "IDARTICULO"));
-                gr.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
-                gr.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
-                gr.serie = Nz(rs, "nro_serie");
-                gr.lote = vb::Trim(Nz(rs, "nro_lote"));
-                gr.unidadBase = Nz(rs, "IdUnidadBase");
-                gr.equivalencia = Nz(rs, "Equiv_UdBase");
-                gr.importe = vb::Trim(Nz(rs, "IMPORTE"));
-                gr.cantidad = Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD")));
-                gr.recibido = Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")));
-                const QString estado = Nz(rs, "ENCOLECTORA");
-                if (EnColectora(estado))
-                    gr.deposito = vb::Trim(estado.section(QLatin1Char('|'), -1));
-                grupos[Clave(orden, gr.idArticulo)].push_back(gr);
-                rs.MoveNext();
-            }
-            db.CierraRecordset(rs);
-        }
-    }
-
-    // The articles of those lines and which of them have unit equivalences.
-    struct Articulo {
-        QString descripcion, unidad, dun, barra, pesableTexto;
-        QString lote, serie, perecedero, talle, porcentaje;
-        bool pesable = false;
-    };
-    QHash<QString, Articulo> datos;
-    QSet<QString> conEquivalencias;
-    {
-        QStringList codigos;
-        QSet<QString> vistos;
-        for (const auto& [clave, lista] : grupos.asKeyValueRange())
-            for (const Grupo& gr : lista)
-                if (!vistos.contains(gr.idArticulo.toUpper())) {
-                    vistos.insert(gr.idArticulo.toUpper());
-                    codigos << Utilidades::RellenaCodigo(gr.idArticulo, 25);
-                }
-        PorListas(codigos, QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock) WHERE IDARTICULO IN ("),
-                  QStringLiteral(")"), [&](AdoRecordset& rs) {
-                      Articulo a;
-                      a.descripcion = vb::Trim(Nz(rs, "DESCRIPCION"));
-                      a.unidad = vb::Trim(Nz(rs, "IDUNIDAD"));
-                      a.dun = Nz(rs, "CODIGOBARRADUN");
-                      a.barra = Nz(rs, "CODIGOBARRA");
-                      a.lote = Bandera(rs.Valor(QStringLiteral("UsaLote")));
-                      a.serie = Bandera(rs.Valor(QStringLiteral("UsaSerie")));
-                      a.perecedero = Bandera(rs.Valor(QStringLiteral("Perecedero")));
-                      a.talle = Bandera(rs.Valor(QStringLiteral("UsaTalle")));
-                      a.porcentaje = Bandera(rs.Valor(QStringLiteral("InsumosPorPorcentaje")));
-                      const QVariant pesable = rs.Valor(QStringLiteral("pesable"));
-                      a.pesableTexto = pesable.isNull() ? QStringLiteral("0") : Utilidades::NzTexto(pesable);
-                      a.pesable = !pesable.isNull() && G::Bandera(Utilidades::NzTexto(pesable));
-                      datos.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper(), a);
-                  });
-        PorListas(codigos, QStringLiteral("SELECT DISTINCT IDARTICULO FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO IN ("),
-                  QStringLiteral(")"),
-                  [&](AdoRecordset& rs) { conEquivalencias.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper()); });
-    }
-
-    struct Equivalencia {
-        bool tiene = false;
-        QString operador;
-        double coeficiente = 0;
-    };
-    QHash<QString, Equivalencia> equivalencias;
-
-    // The validation runs on a work grid holding the one row, so that its
-    // consolidated sum does not scan every row already imported; the sums
-    // are set once at the end.
-    ContextoRecepcion cv;
-    MSFlexGrid g1v;
-    MSFlexGrid g2v;
-    CajaTexto editor;
-    g1v.setCols(G::ColumnasDetalle);
-    g1v.setRows(2);
-    g2v.setCols(G::ColumnasConsolidada);
-    g2v.setRows(2);
-    cv.MSFlexGrid1 = &g1v;
-    cv.MSFlexGrid2 = &g2v;
-    cv.txtEdit1 = &editor;
-    cv.TxtFields = w.TxtFields;
-    cv.ventana = &w;
-    cv.mError = &w.mError;
-    cv.mGrabando = &w.mGrabando;
-    cv.mConsulta = &w.mConsulta;
-    cv.mCmnCptes = [this]() -> ClsCmnCptes& { return w.CmnCptes(); };
-    ValidacionCampo validacion(cv);
-
-    if (!lineas.isEmpty())
-        G::EscribeTituloConsolidado(g2);
-    QHash<QString, int> consolidadas;   // code and unit → row of the consolidated grid
-    QHash<QString, int> usados;         // order and article → groups already taken
-    QString anterior;
-    int primera = -1;
-    // The articles of each order by the six characters of their code the file
-    // carries and by the bar code exported for them.
-    auto barraDe = [&](const QString& codigo) {
-        const auto art = datos.constFind(codigo.toUpper());
-        return art == datos.constEnd() ? FormatoColector::CodigoBarra(QString(), QString(), codigo)
-                                       : FormatoColector::CodigoBarra(art->dun, art->barra, codigo);
-    };
-    QSet<QString> cortes;
-    QHash<QString, QStringList> porCorteYBarra;
-    for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
-        const QString codigo = lista.front().idArticulo;
-        const QString corte = Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo));
-        cortes.insert(corte);
-        porCorteYBarra[corte + QChar(0x1F) + barraDe(codigo)] << codigo;
-    }
-    for (const Linea& l : validas) {
-        // The article whose code the six characters begin and whose bar code
-        // the line carries: a code cut to six is still told from another one.
-        const QString corte = Clave(l.orden, l.d.codigo);
-        if (!cortes.contains(corte)) {
-            noUbicada(l.n, l.d, QStringLiteral("el artículo no está en la Orden de Compra ") + l.orden + QLatin1Char('.'));
-            continue;
-        }
-        const QStringList candidatos = porCorteYBarra.value(corte + QChar(0x1F) + l.d.codigoBarra);
-        if (candidatos.isEmpty()) {
-            noUbicada(l.n, l.d,
-                      QStringLiteral("su código de barras no es el de ningún artículo de la Orden de Compra ") + l.orden
-                          + QLatin1Char('.'));
-            continue;
-        }
-        if (candidatos.size() > 1) {
-            noUbicada(l.n, l.d,
-                      QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
-                          + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QStringLiteral(")."));
-            continue;
-        }
-        const QString clave = Clave(l.orden, candidatos.first());
-        const auto it = grupos.constFind(clave);
-        int& k = usados[clave];
-        if (size_t(k) >= it->size()) {
-            noUbicada(l.n, l.d,
-                      QStringLiteral("la Orden de Compra ") + l.orden
-                          + QStringLiteral(" no tiene otra línea de ese artículo."));
-            continue;
-        }
-        const Grupo& gr = (*it)[size_t(k)];
-        const auto art = datos.constFind(gr.idArticulo.toUpper());
-        ++k;
-        if (!gr.deposito.isEmpty())
-            mDeposito = gr.deposito;
-        if (art == datos.constEnd()) {
-            noUbicada(l.n, l.d, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
-            continue;
-        }
-
-        if (l.orden.compare(anterior, Qt::CaseInsensitive) != 0)
-            G::EscribeCabeceraOrden(g1, QStringLiteral("OC"), l.orden);
-        anterior = l.orden;
-
-        const int f = G::AgregaFila(g1);
-        if (primera < 0)
-            primera = f;
-        G::Pinta(g1, f, G::cTC, G::ColorArticulos);
-        G::Pinta(g1, f, G::cNumero, G::ColorArticulos);
-        G::Pinta(g1, f, G::cCantidad, G::ColorEditables);
-        g1.setTextMatrix(f, G::cCodigo, gr.idArticulo);
-        if (!gr.descripcion.isEmpty()) {
-            g1.setTextMatrix(f, G::cDescripcion, gr.descripcion);
-            g1.setTextMatrix(f, G::cUD, gr.unidad);
-        } else {
-            g1.setTextMatrix(f, G::cDescripcion, art->descripcion);
-            g1.setTextMatrix(f, G::cUD, art->unidad);
-        }
-        const QString unidad = g1.TextMatrix(f, G::cUD);
-        Moneda pendiente = gr.cantidad - gr.recibido;
-        if (pendiente < Moneda(0))
-            pendiente = Moneda(0);
-        g1.setTextMatrix(f, G::cPedido, pendiente.aTexto());
-        g1.setTextMatrix(f, G::cCantidad, l.d.cantidad().aTexto());
-        g1.setTextMatrix(f, G::cImporte, vb::Trim(gr.importe));
-        g1.setTextMatrix(f, G::cTipo, QStringLiteral("A"));
-        g1.setTextMatrix(f, G::cPideLote, art->lote);
-        g1.setTextMatrix(f, G::cPideSerie, art->serie);
-        g1.setTextMatrix(f, G::cNroLote, gr.lote);
-        g1.setTextMatrix(f, G::cPerecedero, art->perecedero);
-        g1.setTextMatrix(f, G::cPideTalle, art->talle);
-        g1.setTextMatrix(f, G::cInsumosPorPorcentaje, art->porcentaje);
-        g1.setTextMatrix(f, G::cUdVta, gr.unidadBase);
-        g1.setTextMatrix(f, G::cCantUdVta, QStringLiteral("0"));
-        g1.setTextMatrix(f, G::cPesable, art->pesableTexto);
-
-        const QString codigo25 = Utilidades::RellenaCodigo(gr.idArticulo, 25);
-        Equivalencia e;
-        if (conEquivalencias.contains(gr.idArticulo.toUpper())) {
-            const QString claveEq = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + gr.unidadBase;
-            auto eq = equivalencias.constFind(claveEq);
-            if (eq == equivalencias.constEnd()) {
-                QString base = gr.unidadBase;
-                bool sinUnidad = false;
-                e.tiene = Stock::IdArticuloTieneEquivalencias(codigo25, unidad, e.operador, base, e.coeficiente,
-                                                              sinUnidad);
-                eq = equivalencias.insert(claveEq, e);
-            }
-            e = *eq;
-        }
-        if (e.tiene) {
-            g1.setTextMatrix(f, G::cTipoCoeficiente, e.operador);
-            g1.setTextMatrix(f, G::cUdsXBl, Moneda::desdeDouble(e.coeficiente).aTexto());
-            if (art->pesable) {
-                DB_Dll& db = ModGlobal::gDB();
-                const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
-                const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
-                const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
-                AdoRecordset r;
-                db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
-                                                 "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                      + orden + QStringLiteral(" AND idunidad = ") + ud4
-                                      + QStringLiteral(" AND IDARTICULO = ") + articulo,
-                                  r);
-                const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
-                db.CierraRecordset(r);
-                db.AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
-                                                 "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                                      + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
-                                      + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
-                                  r);
-                const Moneda recibido =
-                    r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
-                db.CierraRecordset(r);
-                g1.setTextMatrix(f, G::cPedido, (pedidos - recibido).aTexto());
-            }
-        } else {
-            g1.setTextMatrix(f, G::cTipoCoeficiente, QStringLiteral("1"));
-            g1.setTextMatrix(f, G::cUdsXBl, gr.equivalencia);
-        }
-        if (!G::Iguales(vb::Trim(gr.unidadBase), vb::Trim(unidad)) && art->pesable)
-            G::Pinta(g1, f, G::cCantUdVta, G::ColorEditables);
-
-        // The count as if typed: the quantity validation on this row.
-        for (int c = 0; c < G::ColumnasDetalle; ++c)
-            g1v.setTextMatrix(1, c, g1.TextMatrix(f, c));
-        g1v.MueveA(1, G::cCantidad);
-        editor.setText(g1.TextMatrix(f, G::cCantidad));
-        w.TextPropiedades(&editor, G::cCantidad);
-        validacion.CampoValida(editor);
-        for (int c = 0; c < G::ColumnasDetalle; ++c)
-            if (c != G::cCantidad)
-                g1.setTextMatrix(f, c, g1v.TextMatrix(1, c));
-
-        // The consolidated row of the article and unit gathers what each order still expects.
-        const QString claveK = Clave(gr.idArticulo, gr.unidad);
-        const Moneda expecta = gr.cantidad - gr.recibido;
-        const auto k2 = consolidadas.constFind(claveK);
-        if (k2 != consolidadas.constEnd()) {
-            g2.setTextMatrix(*k2, G::kPedido,
-                             (Utilidades::ACurrency(g2.TextMatrix(*k2, G::kPedido)) + expecta).aTexto());
-        } else {
-            const int r = G::AgregaFila(g2);
-            G::Pinta(g2, r, G::kOCs, G::ColorArticulos);
-            G::Pinta(g2, r, G::kConsolidado, G::ColorArticulos);
-            G::Pinta(g2, r, G::kCantidad, G::ColorAutoActualizables);
-            g2.setTextMatrix(r, G::kCodigo, gr.idArticulo);
-            g2.setTextMatrix(r, G::kDescripcion, gr.descripcion);
-            g2.setTextMatrix(r, G::kUD, gr.unidad);
-            g2.setTextMatrix(r, G::kPedido, (expecta < Moneda(0) ? Moneda(0) : expecta).aTexto());
-            g2.setTextMatrix(r, G::kTipo, QStringLiteral("A"));
-            consolidadas.insert(claveK, r);
-        }
-    }
-    if (primera > 0)
-        g1.setColWidth(G::cImporte, 0);
-
-    // The consolidated count is the sum of the per-order counts of the code and
-    // unit, as the validation keeps it: the collector's sale units are not added again.
-    QHash<QString, Moneda> sumas;
-    for (int r = 1; r < g1.Rows(); ++r)
-        if (G::Iguales(g1.TextMatrix(r, G::cTipo), QStringLiteral("A")))
-            sumas[Clave(g1.TextMatrix(r, G::cCodigo), g1.TextMatrix(r, G::cUD))] +=
-                Utilidades::ACurrency(g1.TextMatrix(r, G::cCantidad));
-    for (const auto& [claveK, fila] : consolidadas.asKeyValueRange())
-        g2.setTextMatrix(fila, G::kCantidad, sumas.value(claveK).aTexto());
-
-    if (!mDeposito.isEmpty()) {
-        if (CajaTexto* deposito = w.Campo(QStringLiteral("IdDeposito")))
-            deposito->setText(mDeposito);
-        w.LblDescDeposito->setText(Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
-            QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(mDeposito, 4), QStringLiteral("DESCRIPCION"),
-            QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
-    }
-    if (primera > 0)
-        g1.MueveA(primera, G::cCantidad);
 }
 
 void ImportacionColector::Informa() const
@@ -567,17 +677,26 @@ void ImportacionColector::Ejecuta()
     QByteArray contenido;
     for (int i = 0; i < 2; ++i) {
         for (;;) {
-            QFile f(rutas[i]);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QByteArray todo = f.readAll();
+            const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
+            if (leida.leido()) {
                 if (i == 1)
-                    contenido = todo;
+                    contenido = leida.bytes;
                 break;
             }
             sesion.Libera();
+            if (leida.grande) {
+                op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
+                              + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
+                              + QStringLiteral(" bytes, más de los ")
+                              + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                              + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
+                              + kCR + QStringLiteral("Importación Cancelada."),
+                          vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+                return;
+            }
             const int r = Utilidades::MuestraError(
                 ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
-                              QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
+                              QStringLiteral(" (") + leida.error + QLatin1Char(')')),
                 vb::vbRetryCancel | vb::vbCritical);
             if (r != vb::vbRetry)
                 return;
@@ -585,23 +704,70 @@ void ImportacionColector::Ejecuta()
         }
     }
 
-    ModoDetalle();
+    // What placing the lines needs is read before the window changes: a
+    // failure there leaves it waiting for orders.
+    const QStringList archivo = FormatoColector::Lineas(contenido);
+    c = std::make_unique<Corrida>(w);
     for (;;) {
         try {
-            Carga(FormatoColector::Lineas(contenido));
+            c->Prepara(archivo);
             break;
         } catch (const ErrVB& e) {
             sesion.Libera();
             if (Utilidades::MuestraError(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
                 return;
-            w.FormateaGrillas();
             sesion.Ocupado();
         }
     }
+
+    ModoDetalle();
+    if (c->hayLineas)
+        G::EscribeTituloConsolidado(*w.MSFlexGrid2);
+    const int n = int(c->lineas.size());
+    for (int i = 0; i < n;) {
+        try {
+            c->Coloca(i);
+            ++i;
+        } catch (const ErrVB& e) {
+            // Nothing of the line is in the grids: retry reads it again,
+            // ignore goes on with the next one, abort stops the import.
+            sesion.Libera();
+            const int r = Utilidades::MuestraError(e);
+            sesion.Ocupado();
+            if (r == vb::vbRetry)
+                continue;
+            c->NoImportada(i, QStringLiteral("no se pudo leer (") + e.Description.trimmed() + QStringLiteral(")."));
+            ++i;
+            if (r != vb::vbIgnore && i < n) {
+                const auto& desde = c->lineas[size_t(i)];
+                const auto& hasta = c->lineas.back();
+                c->noImportadas << (i + 1 == n ? c->Nombre(desde) + QStringLiteral(": la importación se interrumpió "
+                                                                                   "antes de leerla.")
+                                               : QStringLiteral("Líneas %1 a %2 del archivo: la importación se "
+                                                                "interrumpió antes de leerlas.")
+                                                     .arg(desde.n)
+                                                     .arg(hasta.n));
+                break;
+            }
+        }
+    }
+    c->Cierra();
+    mNoUbicadas = c->noUbicadas;
+    mNoImportadas = c->noImportadas;
+    mDeposito = c->deposito;
     sesion.Libera();
     Informa();
-    op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR
-                  + QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
-                  + QDir::toNativeSeparators(rutas[1]) + kCR + QStringLiteral("Importación Finalizada."),
-              vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+    const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
+                           + QDir::toNativeSeparators(rutas[1]) + kCR;
+    if (mNoImportadas.isEmpty()) {
+        op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR + leidos
+                      + QStringLiteral("Importación Finalizada."),
+                  vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos
+                  + QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
+                                   "siguen en la Colectora y podrán importarse otra vez:")
+                  + kCR + SesionColector::Lista(mNoImportadas) + kCR + QStringLiteral("Importación Incompleta."),
+              vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }

@@ -6,41 +6,56 @@
 // through the quantity validation (so the line dialogs open as for a typed
 // quantity). The report is then saved with GRABAR as after a manual entry.
 //
-// A line only reaches a grid when it can be placed for certain: its six
-// digits name exactly one order held in the collector (lines marked
-// "EN COLECTORA|"), its article code is an article of that order in full and
-// its bar code is the one exported for that article. Every other line, and
-// every short or damaged one, is listed to the operator.
-#include <QHash>
+// Each line is cut by its positions whatever its length, and its counts read
+// as numbers (blank is 0). A line only reaches a grid when it can be placed
+// for certain: its six digits name exactly one order held in the collector
+// (lines marked "EN COLECTORA|"), its article code names one article of that
+// order (the code, or its first six characters when longer; only when several
+// articles share them does the bar code tell them apart) and the order's line
+// it pairs with is still held in the collector. Every other line, and every
+// line with a count that is not a number, is listed to the operator.
+//
+// What the import needs from the database is read before the window changes.
+// A line is placed whole or not at all: a failure while it is read (the
+// error box's retry reads it again, ignore goes on with the next line, abort
+// stops), or a unit equivalence that could not be read, leaves no row of it,
+// and the operator is told that the import is incomplete and which lines are
+// missing. Their order lines stay held in the collector (a save only takes
+// out of it the lines it received), so they can be imported again.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class Frm_Velmora;
 
 class ImportacionColector {
 public:
-    explicit ImportacionColector(Frm_Velmora& ventana) : w(ventana) {}
+    explicit ImportacionColector(Frm_Velmora& ventana);
+    ~ImportacionColector();
 
     // The whole command, from the confirmation to the final message.
     void Ejecuta();
 
-    // Fills the grids (already laid out) from the lines of a detail file.
-    void Carga(const QStringList& lineas);
-
-    // After Carga: the lines that could not be placed, with the reason.
+    // After a run: the lines that could not be placed, with the reason, and
+    // the lines left out by a failure (the import is incomplete).
     const QStringList& NoUbicadas() const { return mNoUbicadas; }
+    const QStringList& NoImportadas() const { return mNoImportadas; }
     // The depot the order lines were exported for ("" when none was found).
     const QString& Deposito() const { return mDeposito; }
 
     static bool EnCurso();
 
 private:
+    struct Corrida;
+
     // The file of that name in the folder, whatever its letter case ("" when none).
     static QString Busca(const QString& carpeta, const QString& nombre);
     void ModoDetalle();
     void Informa() const;
 
     Frm_Velmora& w;
+    std::unique_ptr<Corrida> c;
     QStringList mNoUbicadas;
+    QStringList mNoImportadas;
     QString mDeposito;
 };

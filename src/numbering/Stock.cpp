@@ -430,11 +430,16 @@ QString ObtieneUnidadArticulo(const QString& IdArticulo)
 }
 
 bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
-                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
+                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad, bool* Fallo)
 {
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r(Manejador("IdArticuloTieneEquivalencias"));
+    bool fallo = false;
+    PasoConReintento r([&fallo, manejador = Manejador("IdArticuloTieneEquivalencias")](const ErrVB& e) {
+        const int respuesta = manejador(e);
+        fallo = fallo || respuesta != vb::vbRetry;
+        return respuesta;
+    });
     bool resultado = false;
     QString unidad;
     QString articulo;   // quoted once for both directions
@@ -489,6 +494,8 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
             Operador = QStringLiteral("*");
         },
     });
+    if (Fallo)
+        *Fallo = fallo;
     return resultado;
 }
 

@@ -49,8 +49,10 @@ bool IdArticuloTieneInsumos(const QString& IdArticulo, QList<RegCodigoCantidad>&
 QString ObtieneUnidadArticulo(const QString& IdArticulo);
 
 // Looks up the pair (IdUnidad, IdUnidadEquiv) in either order: "/" direct, "*" reverse.
+// `Fallo`, when given, tells whether a failure went past the routine's error
+// box (its answer left the lookup or skipped a step): the answer then means nothing.
 bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
-                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad);
+                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad, bool* Fallo = nullptr);
 
 // Quantity in IdUnidad converted into IdUnidadDestino, rounded to four decimals; 0 without an equivalence.
 double ConvierteCantidadAUnidad(const QString& IdArticulo, QString& IdUnidad, double Cantidad,

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 
 QTranslator* IdiomaQt::Instala(QCoreApplication& app, const QString& carpeta)
 {
@@ -19,4 +20,14 @@ QTranslator* IdiomaQt::Instala(QCoreApplication& app, const QString& carpeta)
     }
     QCoreApplication::installTranslator(traductor);
     return traductor;
+}
+
+QLocale IdiomaQt::Locale()
+{
+    return QLocale(QLocale::Spanish, QLocale::Argentina);
+}
+
+void IdiomaQt::Aplica(QWidget& dialogo)
+{
+    dialogo.setLocale(Locale());
 }

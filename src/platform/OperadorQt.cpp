@@ -1,5 +1,8 @@
 #include "OperadorQt.h"
 
+#include "platform/IdiomaQt.h"
+#include "platform/ModeloArchivosEspanol.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -129,6 +132,10 @@ QString EligeArchivo(QWidget* padre, const QString& titulo, const QString& carpe
                      QFileDialog::AcceptMode modo)
 {
     QFileDialog dialogo(padre, titulo, carpeta, filtro);
+    // Qt's own picker, whatever desktop the machine has: its texts and dates are Spanish and Argentine.
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    IdiomaQt::Aplica(dialogo);
+    dialogo.setProxyModel(new ModeloArchivosEspanol(&dialogo));
     dialogo.setAcceptMode(modo);
     dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -156,6 +163,7 @@ QString OperadorQt::ArchivoGuardar(const QString& titulo, const QString& carpeta
 bool OperadorQt::Calendario(QDate& fecha)
 {
     QDialog dialogo(ventanaActiva());
+    IdiomaQt::Aplica(dialogo);
     dialogo.setObjectName(QStringLiteral("Calendario"));
     dialogo.setWindowTitle(QStringLiteral("Calendario"));
     auto* calendario = new QCalendarWidget(&dialogo);
@@ -180,6 +188,7 @@ bool OperadorQt::Calendario(QDate& fecha)
 bool OperadorQt::Impresora(QPrinter& impresora)
 {
     QPrintDialog dialogo(&impresora, ventanaActiva());
+    IdiomaQt::Aplica(dialogo);
     return dialogo.exec() == QDialog::Accepted;
 }
 
@@ -187,6 +196,7 @@ void OperadorQt::ProgresoMuestra(const QString& texto)
 {
     if (!mProgreso) {
         mProgreso = new QProgressDialog(ventanaActiva());
+        IdiomaQt::Aplica(*mProgreso);
         mProgreso->setWindowModality(Qt::NonModal);
         mProgreso->setAutoClose(false);
         mProgreso->setAutoReset(false);

@@ -65,6 +65,12 @@ QString CargaOrdenesDetalle::FiltroProveedor() const
     return QStringLiteral(" AND CUENTA = '") % Dentro(cuenta) % QStringLiteral("' ");
 }
 
+QString CargaOrdenesDetalle::AgrupaYOrdenaFilas()
+{
+    return QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,Equiv_UdBase "
+                          "ORDER BY DESCRIPCION,IDARTICULO,IDUNIDAD,nro_serie,nro_lote,IdUnidadBase,Equiv_UdBase");
+}
+
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
     return PasoConReintento([](const ErrVB& e) { return Utilidades::MuestraError(e); }).Ejecuta({paso});
@@ -116,9 +122,7 @@ void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
         QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                        "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
                        "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-            % Dentro(idOrden) % QStringLiteral("' ") % filtro
-            % QStringLiteral(" GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,nro_serie, nro_lote,IdUnidadBase,Equiv_UdBase "
-                             "ORDER BY DESCRIPCION"),
+            % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
         rs);
     while (!rs.EOF_()) {
         if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); })) {

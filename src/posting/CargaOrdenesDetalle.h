@@ -22,6 +22,13 @@ public:
     // The supplier filter of the statements (" AND CUENTA = '…' " or "").
     QString FiltroProveedor() const;
 
+    // How an order's lines make its article rows and in which order the rows
+    // come: " GROUP BY" the row's columns " ORDER BY" the description, then
+    // those columns, so that rows tied on the description come back in one
+    // order whatever plan the database picks (the collector pairs its k-th
+    // count of an article with the k-th row).
+    static QString AgrupaYOrdenaFilas();
+
 private:
     void PasoDetalle(const QString& idOrden, const QString& filtro);
     void PasoConsolidado(const QString& idOrden, const QString& filtro);

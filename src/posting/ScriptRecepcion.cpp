@@ -13,7 +13,10 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "reception/EstadoLineaOC.h"
 #include "startup/ModGlobal.h"
+
+#include <algorithm>
 
 using G = GrillasDetalle;
 
@@ -173,10 +176,14 @@ void ScriptRecepcion::CargaLineasOrden()
     // posted line come from the lines of its own group.
     mLineas.clear();
     mGrupos.clear();
+    mRetenidas.clear();
+    mGruposRecibidos.clear();
+    mClavesRecibidas.clear();
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
-                                     "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
+                                     "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
+                                     "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
                                      "'OC' AND IDCOMPROBANTE = '")
                           + Dentro(mOrden) + QStringLiteral("'"),
                       rs);
@@ -185,9 +192,13 @@ void ScriptRecepcion::CargaLineasOrden()
                          kCosto = QStringLiteral("Costo"), kImporte = QStringLiteral("Importe"),
                          kImpuestos = QStringLiteral("Impuestos"), kArticulo = QStringLiteral("IDARTICULO"),
                          kDescripcion = QStringLiteral("DESCRIPCION"), kUnidad = QStringLiteral("IDUNIDAD"),
-                         kUnidadBase = QStringLiteral("IdUnidadBase");
+                         kUnidadBase = QStringLiteral("IdUnidadBase"), kId = QStringLiteral("id"),
+                         kEstado = QStringLiteral("CONTROLADOPOR");
     while (!rs.EOF_()) {
         auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
+        if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
+            mRetenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
+                               ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
         auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
         const double cantidad = numero(kCantidad);
         const double sinIva = numero(kSinIva);
@@ -319,11 +330,15 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     const QString grupo = c.ClavesCarga.value(r);
     if (!grupo.isEmpty() && vb::Trim(grupo.left(grupo.indexOf(QLatin1Char('\x1f')))) == vb::Trim(d(G::cCodigo)).toCaseFolded()) {
         const auto it = mGrupos.constFind(grupo);
-        if (it != mGrupos.constEnd())
+        if (it != mGrupos.constEnd()) {
             importes = &it.value();
+            mGruposRecibidos.insert(grupo);
+        }
     }
     if (!importes) {
-        const auto it = mLineas.constFind(ClaveLinea(d(G::cCodigo), d(G::cDescripcion), d(G::cUD), d(G::cUdVta)));
+        const QString clave = ClaveLinea(d(G::cCodigo), d(G::cDescripcion), d(G::cUD), d(G::cUdVta));
+        mClavesRecibidas.insert(clave);
+        const auto it = mLineas.constFind(clave);
         if (it != mLineas.constEnd())
             importes = &it.value();
     }
@@ -392,8 +407,20 @@ bool ScriptRecepcion::GrabaOrden()
     }
     Agrega(QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=") + LiteralFecha(fecha)
            + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("'"));
+    // Every line of the order is marked received, but a line held in the
+    // collector that no row received (an import that stopped short) stays
+    // there, to be imported later.
+    QStringList sinRecibir;
+    for (const LineaRetenida& l : std::as_const(mRetenidas))
+        if (!l.id.isEmpty() && !mGruposRecibidos.contains(l.grupo) && !mClavesRecibidas.contains(l.clave))
+            sinRecibir << (std::all_of(l.id.cbegin(), l.id.cend(), [](QChar ch) { return ch.isDigit(); })
+                               ? l.id
+                               : QLatin1Char('\'') + Dentro(l.id) + QLatin1Char('\''));
     Agrega(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|") + Dentro(mIdInforme)
-           + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("' "));
+           + QStringLiteral("' WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Dentro(mOrden) + QStringLiteral("' ")
+           + (sinRecibir.isEmpty() ? QString()
+                                   : QStringLiteral("AND NOT (id IN (") + sinRecibir.join(QLatin1Char(','))
+                                         + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
     Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(ConceptoDeOrden(mOrden).left(50))
            + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
            + QStringLiteral("'"));

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,5 +82,17 @@ private:
     QString mDeposito;
     QHash<QString, Importes> mLineas;       // the current order's lines by article, description and units
     QHash<QString, Importes> mGrupos;       // the same lines by the loader's group key
+    // The current order's lines held in the collector, and the lines its rows
+    // received (by group key, or by article, description and units for a row
+    // the loader did not record): a save takes out of the collector only the
+    // lines it received, the others stay to be imported.
+    struct LineaRetenida {
+        QString id;
+        QString grupo;
+        QString clave;
+    };
+    QList<LineaRetenida> mRetenidas;
+    QSet<QString> mGruposRecibidos;
+    QSet<QString> mClavesRecibidas;
     QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
 };

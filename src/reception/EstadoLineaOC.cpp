@@ -44,9 +44,14 @@ QString EstadoLineaOC::DepositoDe(const QVariant& ControladoPor)
     return barra < 0 ? texto : texto.mid(barra + 1);
 }
 
+QString EstadoLineaOC::CondicionEnColectora()
+{
+    // Its first twelve characters, as EnColectora reads them (the column's collation ignores case).
+    return QStringLiteral("CONTROLADOPOR LIKE 'EN COLECTORA%'");
+}
+
 QString EstadoLineaOC::SentenciaLiberacion(const QString& IdOrden)
 {
     return QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '' WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-        + DB_Dll::SQLValue(IdOrden, QStringLiteral("'"))
-        + QStringLiteral(" AND CONTROLADOPOR LIKE 'EN COLECTORA|%'");
+        + DB_Dll::SQLValue(IdOrden, QStringLiteral("'")) + QStringLiteral(" AND ") + CondicionEnColectora();
 }

@@ -27,8 +27,12 @@ public:
     // text when it holds none).
     static QString DepositoDe(const QVariant& ControladoPor);
 
-    // The command that takes an order out of the collector: only the lines
-    // still marked "EN COLECTORA|" go back to pending; a received line keeps
-    // its link to the report.
+    // The same test in SQL, on the column CONTROLADOPOR (true only for a held
+    // line; a Null state is not held).
+    static QString CondicionEnColectora();
+
+    // The command that takes an order out of the collector: every line the
+    // state test sees held goes back to pending; a received line keeps its
+    // link to the report.
     static QString SentenciaLiberacion(const QString& IdOrden);
 };

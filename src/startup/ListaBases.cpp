@@ -1,9 +1,9 @@
 #include "startup/ListaBases.h"
 
+#include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoIni.h"
 #include "platform/VB.h"
 
-#include <QFile>
 
 QStringList ListaBases::Items(const QString& linea)
 {
@@ -30,27 +30,18 @@ QStringList ListaBases::Items(const QString& linea)
 bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringList* malas, QString* error)
 {
     entradas.clear();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
     // Capped as the settings files are: a list of connections is small.
-    if (f.size() > ArchivoIni::TamanoMaximo) {
+    const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(ruta, ArchivoIni::TamanoMaximo);
+    if (!leida.leido()) {
         if (error)
-            *error = QStringLiteral("el archivo ocupa %1 bytes, más de los %2 que puede tener una lista de conexiones")
-                         .arg(f.size())
-                         .arg(ArchivoIni::TamanoMaximo);
+            *error = leida.grande ? QStringLiteral("el archivo ocupa %1 bytes, más de los %2 que puede tener una lista "
+                                                   "de conexiones")
+                                        .arg(leida.tamano)
+                                        .arg(ArchivoIni::TamanoMaximo)
+                                  : leida.error;
         return false;
     }
-    const QByteArray bytes = f.read(ArchivoIni::TamanoMaximo);
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    const QString contenido = ArchivoIni::Texto(bytes);
+    const QString contenido = ArchivoIni::Texto(leida.bytes);
     const QStringList lineas = contenido.split(QLatin1Char('\n'));
     for (int i = 0; i < lineas.size(); ++i) {
         QString linea = lineas.at(i);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using G = GrillasDetalle;
 using F = FormatoColector;
@@ -261,6 +262,180 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                      250.0);
 }
 
+TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // Order 101X in file order: adhesive, nail (weighed), glove, screw; then 102X: adhesive, screw.
+    cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000050")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("000012")},
+            {QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}});
+    // A line added to 101X makes the sum of the kilos ordered overflow: the
+    // read of the nail's ordered and received sums fails.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
+        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbAbort);   // the import's: stop
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+    // Only the line read whole is in the grid.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, G::cCodigo), QStringLiteral("ADHE-001"));
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+
+    // The save receives that line only: the lines it did not receive stay in the collector.
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);   // the report's number (no order is short)
+    op->respondeMsgBox(vb::vbNo);    // no printed report
+    op->respondeMsgBox(vb::vbNo);    // no positions
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    auto estado = [&](const char* orden, const char* articulo) {
+        return valor(QStringLiteral("SELECT MIN(CONTROLADOPOR) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                    "IDARTICULO = '%2' AND CONTROLADOPOR IS NOT NULL")
+                         .arg(QString::fromLatin1(orden), QString::fromLatin1(articulo)))
+            .toString();
+    };
+    EXPECT_TRUE(estado("000100000101X", "ADHE-001").startsWith(QStringLiteral("RECEPCIONADO|")));
+    for (const char* articulo : {"CLAV-200", "GUAN-010", "TORN-001"})
+        EXPECT_TRUE(estado("000100000101X", articulo).startsWith(QStringLiteral("EN COLECTORA|"))) << articulo;
+    EXPECT_EQ(marcadas(), 6);
+
+    // Once the fault is gone the same file brings in the rest, and not twice what was received.
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Clavo zzz'")));
+    ventana->Inicializa();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
+                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
+                                             "000100000101X ya no está en la Colectora")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    QStringList codigos;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+            codigos << g.TextMatrix(r, G::cCodigo);
+    EXPECT_EQ(codigos, QStringList({"CLAV-200", "GUAN-010", "TORN-001", "ADHE-001", "TORN-001"}));
+}
+
+TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({});
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
+        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbRetry);   // the import's: read the line again…
+    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbIgnore);  // …and go on without it
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("se interrumpió"))) << aviso.toStdString();
+    QStringList codigos;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        codigos << g.TextMatrix(r, G::cCodigo);
+    EXPECT_EQ(codigos, QStringList({"", "ADHE-001", "GUAN-010", "TORN-001", "", "ADHE-001", "TORN-001"}));
+}
+
+TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquivocadas)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // 3 kg of the nail, sold by the 25 kg box.
+    cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000003")}},
+           QStringLiteral("00000000"));
+    // The nail's unit equivalences cannot be read.
+    const QString rota = QStringLiteral(
+        "ALTER TABLE S_TA_EQUIV RENAME TO S_TA_EQUIV_PRUEBA;"
+        "CREATE VIEW S_TA_EQUIV AS SELECT ID, IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, CASE WHEN IdArticulo LIKE 'CLAV%' "
+        "THEN json(IdArticulo) ELSE Coeficiente END AS Coeficiente FROM S_TA_EQUIV_PRUEBA;");
+    const QString sana = QStringLiteral("DROP VIEW S_TA_EQUIV; ALTER TABLE S_TA_EQUIV_PRUEBA RENAME TO S_TA_EQUIV;");
+    ASSERT_TRUE(ejecuta(rota));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
+    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer la equivalencia "
+                                              "de unidades del artículo CLAV-200.")))
+        << aviso.toStdString();
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+    EXPECT_GT(fila(QStringLiteral("GUAN-010")), 0);   // the lines after it are read
+
+    // Nothing of the nail is stored; its line stays in the collector.
+    ASSERT_TRUE(ejecuta(sana));
+    auto graba = [&] {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);   // the report's number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        op->respondeMsgBox(vb::vbNo);    // no printed report
+        op->respondeMsgBox(vb::vbNo);    // no positions
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    };
+    graba();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'")).toInt(), 0);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                     "IDARTICULO = 'CLAV-200'"))
+                    .toString()
+                    .startsWith(QStringLiteral("EN COLECTORA|")));
+
+    // Imported again once the equivalence reads, the nail goes in boxes.
+    ventana->Inicializa();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    graba();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                         .toDouble(),
+                     0.12);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(IdUnidadBase) FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                  .toString(),
+              QStringLiteral("CAJ"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT EQUIV_UDBASE FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
+                         .toDouble(),
+                     25.0);
+}
+
 TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
 {
     esperaOrdenes();
@@ -285,6 +460,32 @@ TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
     EXPECT_EQ(ventana->MSFlexGrid2->TextMatrix(1, G::kOCs), QString());
 }
 
+TEST_F(ColectorVentana, UnArchivoMayorQueLoQueEscribeUnaColectoraSeRechazaSinLeerlo)
+{
+    esperaOrdenes();
+    const struct {
+        QString grande;
+        QString otro;
+    } casos[] = {{F::NombreDetalle(), F::NombreCabecera()}, {F::NombreCabecera(), F::NombreDetalle()}};
+    for (const auto& c : casos) {
+        Graba(ruta(c.otro), {});
+        {
+            QFile f(ruta(c.grande));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(f.resize(F::TamanoMaximo + 1));
+        }
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta(c.grande))
+                                           + QStringLiteral(" ocupa 16.777.217 bytes, más de los 16.777.216 que puede "
+                                                            "escribir una Colectora: no es un archivo de la Colectora.\r\n"
+                                                            "Importación Cancelada."));
+        EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+        EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+        EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    }
+}
+
 TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
 {
     cargaOrdenes();
@@ -304,16 +505,17 @@ TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
 TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
 {
     // Two held orders share the six digits 000101; 102X is held with depot 7,
-    // one of its lines already received on a report.
+    // one of its screw lines already received on a report, its adhesive line
+    // without a quantity.
     orden(QStringLiteral("000200000101X"));
     linea(QStringLiteral("000200000101X"), 1, QStringLiteral("5"), QStringLiteral("0"),
           QStringLiteral("'EN COLECTORA|0002-X|3'"));
     ASSERT_TRUE(ejecuta(QStringLiteral(
         "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|7' WHERE IDCOMPROBANTE IN ('000100000101X', "
         "'000100000102X');"
-        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000050X', CANTIDAD = NULL WHERE IDCOMPROBANTE = "
-        "'000100000102X' AND IDARTICULO = 'ADHE-001';"
-        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2;"
+        "UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = NULL WHERE IDCOMPROBANTE = '000100000102X' AND IDARTICULO = 'ADHE-001';"
+        "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000050X' WHERE IDCOMPROBANTE = '000100000102X' "
+        "AND SECUENCIA = 2;"
         "UPDATE V_MA_ARTICULOS SET PESABLE = NULL WHERE IDARTICULO = 'TORN-001';")));
     esperaOrdenes();
     const QString torn = QStringLiteral("17790001000018");
@@ -337,10 +539,12 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     for (const char* parte :
          {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
           "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
-          "Línea 4 (orden 000102, artículo TORN-0): su código de barras no es el de ningún artículo",
+          // The article is found by its code whatever bar code the line carries.
+          "Línea 4 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
           "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 7 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada.",
-          "Línea 8 (orden 000102, artículo ADHE-0): la línea está incompleta o dañada."})
+          // A short line is read by its positions.
+          "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 8 (orden 000102, artículo ADHE-0): la cantidad contada no es un número."})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -430,6 +634,132 @@ TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
         EXPECT_EQ(cuentas[i], QString::number(i + 1)) << despues[i].toStdString();
 }
 
+TEST_F(ColectorVentana, LoQueEscribeUnaColectoraSeLee)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    const QStringList exportadas = detalle();
+    ASSERT_EQ(exportadas.size(), 6);
+    // The unit bar code of each article, as a collector that scans the unit writes it.
+    QHash<QString, QString> unidad;
+    for (const char* codigo : {"TORN-001", "ADHE-001", "GUAN-010", "CLAV-200"})
+        unidad.insert(QString::fromLatin1(codigo).left(6),
+                      valor(QStringLiteral("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                                .arg(QString::fromLatin1(codigo)))
+                          .toString()
+                          .trimmed());
+    // The k-th line counts k.
+    auto cuentas = [&](const std::function<QString(const QString&, int)>& forma) {
+        QStringList l;
+        for (int i = 0; i < exportadas.size(); ++i)
+            l << forma(exportadas[i], i + 1);
+        return l;
+    };
+    auto seis = [](int k) { return QStringLiteral("%1").arg(k, 6, 10, QLatin1Char('0')); };
+    auto crlf = [](const QStringList& l) { return F::Codifica(l); };
+    const struct {
+        const char* caso;
+        QByteArray archivo;
+    } formas[] = {
+        {"código de barras de la unidad", crlf(cuentas([&](const QString& l, int k) {
+             const QString u = unidad.value(l.mid(36, 6));
+             return l.left(8) + (u.isEmpty() ? l.mid(8, 14) : u.rightJustified(14, QLatin1Char('0'))) + l.mid(22, 34)
+                    + seis(k) + QStringLiteral("00000000");
+         }))},
+        {"sin unidades de venta", crlf(cuentas([&](const QString& l, int k) { return l.left(56) + seis(k); }))},
+        {"unidades de venta en blanco",
+         crlf(cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QString(8, QLatin1Char(' ')); }))},
+        {"un blanco al final", crlf(cuentas([&](const QString& l, int k) {
+             return l.left(56) + seis(k) + QStringLiteral("00000000 ");
+         }))},
+        {"líneas recortadas",
+         crlf(cuentas([&](const QString& l, int k) { return l.left(56) + QString::number(k); }))},
+        {"fin de línea CR", [&] {
+             QByteArray b;
+             for (const QString& l : cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QStringLiteral("00000000"); }))
+                 b += F::Codifica({l}).chopped(2) + "\r";
+             return b;
+         }()},
+        {"UTF-8 con marca", [&] {
+             QByteArray b("\xEF\xBB\xBF");
+             for (const QString& l : cuentas([&](const QString& l, int k) { return l.left(56) + seis(k) + QStringLiteral("00000000"); }))
+                 b += l.toUtf8() + "\r\n";
+             return b;
+         }()},
+    };
+    for (const auto& forma : formas) {
+        QFile f(ruta(F::NombreDetalle()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(forma.archivo);
+        f.close();
+        ventana->Inicializa();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+            << forma.caso << ": " << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QStringList contadas;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                contadas << g.TextMatrix(r, G::cCantidad);
+        EXPECT_EQ(contadas, QStringList({"1", "2", "3", "4", "5", "6"})) << forma.caso;
+    }
+}
+
+TEST_F(ColectorVentana, FilasEmpatadasVuelvenACadaUnaAunqueLaBaseLasDevuelvaEnOtroOrden)
+{
+    // The screw of order 102X also in boxes: two rows of one article and
+    // description, told apart only by their unit.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000102X', 9, 'PRV001', 'TORN-001', "
+        "'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0);")));
+    cargaOrdenes();
+    auto filas = [&] {
+        QStringList r;
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, G::cTipo) == QLatin1String("A"))
+                r << g.TextMatrix(f, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(f, G::cUD);
+        return r;
+    };
+    const QStringList exportadas = filas();
+    exporta(ruta(QStringLiteral("x")));
+    // The collector counts 1, 2, 3… in file order.
+    QStringList lineas = detalle();
+    ASSERT_EQ(lineas.size(), exportadas.size());
+    for (int i = 0; i < lineas.size(); ++i)
+        lineas[i] = lineas[i].left(56) + QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    // An index added meanwhile makes the database give the tied rows in the other order.
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE INDEX IX_PRUEBA_EMPATE ON C_MV_CPTEINSUMOS (IDCOMPROBANTE, IDARTICULO, "
+                                       "DESCRIPCION, IDUNIDAD DESC, NRO_SERIE, NRO_LOTE, IDUNIDADBASE, EQUIV_UDBASE)")));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    // Each row gets the count of the line the export wrote for it.
+    QHash<QString, QString> contada;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    QString orden;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, G::cTipo) == QLatin1String("CPTE"))
+            orden = g.TextMatrix(f, G::cNumero);
+        else
+            contada.insert(orden + g.TextMatrix(f, G::cCodigo) + QLatin1Char('/') + g.TextMatrix(f, G::cUD),
+                           g.TextMatrix(f, G::cCantidad));
+    }
+    ASSERT_EQ(contada.size(), exportadas.size());
+    const QString o2 = QStringLiteral("000100000102X");
+    int k = 0;
+    for (int i = 0; i < exportadas.size(); ++i)
+        if (exportadas[i].startsWith(QLatin1String("TORN-001/"))) {
+            ++k;
+            if (k > 1) {   // the second and third screw rows are order 102X's
+                EXPECT_EQ(contada.value(o2 + exportadas[i]), QString::number(i + 1)) << exportadas[i].toStdString();
+            }
+        }
+    EXPECT_EQ(k, 3);
+}
+
 TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 {
     cargaOrdenes();
@@ -459,6 +789,59 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
     EXPECT_TRUE(ventana->cmdExportar->isEnabled());
     EXPECT_TRUE(ventana->frmBotones->isEnabled());
     EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetalleViejo)
+{
+    struct Corte {};
+    const QByteArray cabeceraVieja("999999-00\r\n");
+    const QByteArray detalleViejo =
+        F::Codifica({Linea(QStringLiteral("999999"), QStringLiteral("17790001000018"), QStringLiteral("TORN-0"),
+                           QStringLiteral("000001"))});
+    const QStringList temporales{QStringLiteral("OCCABE.DAT.k3J9xQ"), QStringLiteral("ocdeta.dat.Zz0011")};
+    const QStringList ajenos{QStringLiteral("OCCABE.DAT.bak"), QStringLiteral("OCDETA.DAT.2026-12-01")};
+    auto prepara = [&] {
+        for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
+            QFile::remove(ruta(n));
+        for (const auto& [nombre, bytes] : {std::pair{F::NombreCabecera(), cabeceraVieja}, {F::NombreDetalle(), detalleViejo}}) {
+            QFile f(ruta(nombre));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        // What earlier exports killed while writing left, and files that are someone else's.
+        for (const QString& n : temporales + ajenos) {
+            QFile f(ruta(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    // The program stops after each step that changes the folder.
+    for (int corte = 1; corte <= 3; ++corte) {
+        prepara();
+        cargaOrdenes();
+        ExportacionColector::TrasPaso = [corte](int paso) {
+            if (paso == corte)
+                throw Corte{};
+        };
+        EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << corte;
+        ExportacionColector::TrasPaso = nullptr;
+        // A header file only ever stands beside the detail file of its own export.
+        if (QFile::exists(ruta(F::NombreCabecera()))) {
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
+                << corte;
+        }
+        EXPECT_EQ(marcadas(), 0) << corte;
+        for (const QString& n : temporales)
+            EXPECT_FALSE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
+        for (const QString& n : ajenos)
+            EXPECT_TRUE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
+    }
+    // Run to its end, the export leaves its own pair.
+    prepara();
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
+    EXPECT_EQ(detalle().size(), 6);
+    EXPECT_EQ(marcadas(), 7);
 }
 
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)

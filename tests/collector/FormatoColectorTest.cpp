@@ -15,15 +15,6 @@ TEST(FormatoColector, NumeroColectorSegunLaCajaDeLetra)
     EXPECT_EQ(F::LineaCabecera(QStringLiteral("000100012345X"), QStringLiteral("X")), QStringLiteral("012345-00"));
 }
 
-TEST(FormatoColector, ElLectorReconstruyeConLaSucursalDelTalonario)
-{
-    // The "C" rule loses the last digit of the number: another order's id.
-    EXPECT_EQ(F::IdReconstruido(QStringLiteral("001234"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ABC")),
-              QStringLiteral("000100012340A"));
-    EXPECT_EQ(F::IdReconstruido(QStringLiteral("012345"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("ABC")),
-              QStringLiteral("000100012345X"));
-}
-
 TEST(FormatoColector, LineaDeDetalleByteABytes)
 {
     F::Fila f;
@@ -133,7 +124,6 @@ TEST(FormatoColector, CorteDeLaLineaLeida)
                           + QStringLiteral("00000003");
     ASSERT_EQ(linea.size(), 70);
     const F::Detalle d = F::CortaDetalle(linea);
-    EXPECT_TRUE(d.completa);
     EXPECT_EQ(d.numeroColector, QStringLiteral("012345"));
     EXPECT_EQ(d.codigoBarra, QStringLiteral("07790001000011"));
     EXPECT_EQ(d.descripcion, QStringLiteral("Tornillo hexa"));
@@ -145,11 +135,63 @@ TEST(FormatoColector, CorteDeLaLineaLeida)
     EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(12.5));
     EXPECT_EQ(d.cantidadUds(), Moneda(3));
 
+    // Each field by its position, whatever the line's length: a short line
+    // gives short or empty fields.
     const F::Detalle corta = F::CortaDetalle(linea.left(60));
-    EXPECT_FALSE(corta.completa);
     EXPECT_EQ(corta.contado, QStringLiteral("0012"));
     EXPECT_TRUE(corta.contadoUds.isEmpty());
-    EXPECT_FALSE(corta.cuentasValidas());
+    EXPECT_TRUE(corta.cuentasValidas());
+    EXPECT_EQ(corta.cantidad(), Moneda(12));
+    EXPECT_EQ(corta.cantidadUds(), Moneda(0));
     EXPECT_FALSE(F::CortaDetalle(linea.left(56) + QStringLiteral("  x   00000000")).cuentasValidas());
     EXPECT_FALSE(F::CortaDetalle(linea.left(56) + QStringLiteral("-00001") + QStringLiteral("00000000")).cuentasValidas());
+}
+
+TEST(FormatoColector, LasCuentasComoLasEscribaLaColectora)
+{
+    const QString base = QStringLiteral("012345-007790001000011Tornillo hexa1TORN-000000100000000");
+    ASSERT_EQ(base.size(), 56);
+    const struct {
+        const char* caso;
+        QString linea;
+        double cantidad;
+        double uds;
+    } casos[] = {
+        {"completa", base + QStringLiteral("00001200000003"), 12, 3},
+        {"sin unidades de venta (62)", base + QStringLiteral("000012"), 12, 0},
+        {"unidades de venta en blanco", base + QStringLiteral("000012        "), 12, 0},
+        {"un blanco al final (71)", base + QStringLiteral("00001200000003 "), 12, 3},
+        {"cuenta a la izquierda, línea recortada", base + QStringLiteral("12"), 12, 0},
+        {"cuenta con decimales", base + QStringLiteral("0012.5"), 12.5, 0},
+        {"cuenta en blanco", base + QStringLiteral("      00000003"), 0, 3},
+        {"hasta el código", base.left(42), 0, 0},
+    };
+    for (const auto& c : casos) {
+        const F::Detalle d = F::CortaDetalle(c.linea);
+        EXPECT_EQ(d.codigo, QStringLiteral("TORN-0")) << c.caso;
+        EXPECT_TRUE(d.cuentasValidas()) << c.caso;
+        EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(c.cantidad)) << c.caso;
+        EXPECT_EQ(d.cantidadUds(), Moneda::desdeDouble(c.uds)) << c.caso;
+    }
+}
+
+TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
+{
+    const QStringList dos{QStringLiteral("Caño 1"), QStringLiteral("B")};
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+    } casos[] = {
+        {"CR LF", QByteArray("Ca\xF1o 1\r\nB\r\n")},
+        {"LF", QByteArray("Ca\xF1o 1\nB\n")},
+        {"CR solo", QByteArray("Ca\xF1o 1\rB\r")},
+        {"sin fin en la última", QByteArray("Ca\xF1o 1\r\nB")},
+        {"mezclados", QByteArray("Ca\xF1o 1\rB\n")},
+        {"UTF-8 con marca", QByteArray("\xEF\xBB\xBF" "Ca\xC3\xB1o 1\r\nB\r\n")},
+        {"UTF-16 con marca", QByteArray("\xFF\xFE" "C\0a\0\xF1\0o\0 \0" "1\0\r\0\n\0B\0", 20)},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(F::Lineas(c.bytes), dos) << c.caso;
+    EXPECT_EQ(F::Lineas(QByteArray("A\r\n\r\nB\r\n")), QStringList({QStringLiteral("A"), QString(), QStringLiteral("B")}));
+    EXPECT_TRUE(F::Lineas(QByteArray()).isEmpty());
 }

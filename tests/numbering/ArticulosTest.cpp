@@ -146,8 +146,10 @@ TEST_F(ArticulosTest, UnidadBaseDelArticulo)
     QString operador = QStringLiteral("?"), unidad;
     double coef = -1;
     bool sinUnidad = true;
+    bool fallo = true;
     EXPECT_TRUE(Stock::IdArticuloTieneEquivalencias(QStringLiteral("ART1"), QStringLiteral("UN"), operador, unidad,
-                                                    coef, sinUnidad));
+                                                    coef, sinUnidad, &fallo));
+    EXPECT_FALSE(fallo);
     EXPECT_EQ(unidad.trimmed(), QStringLiteral("CAJ"));
     EXPECT_EQ(operador, QStringLiteral("/"));
     EXPECT_EQ(coef, 12);

@@ -19,6 +19,11 @@ TEST_F(ErroresNumeracionTest, ArticuloInexistenteSinUnidad)
     EXPECT_TRUE(sinUnidad);
     EXPECT_EQ(operador, QStringLiteral("?"));
     ASSERT_EQ(op->llamadas().size(), 1);
+    bool fallo = false;
+    op->respondeMsgBox(vb::vbIgnore);
+    Stock::IdArticuloTieneEquivalencias(QStringLiteral("NOEXISTE"), QStringLiteral("UN"), operador, unidad, coef,
+                                        sinUnidad, &fallo);
+    EXPECT_TRUE(fallo);   // the caller can tell "no equivalence" from "not found out"
     EXPECT_TRUE(op->llamadas().first().titulo.contains(QStringLiteral("IdArticuloTieneEquivalencias")))
         << op->llamadas().first().titulo.toStdString();
 }

@@ -1,6 +1,14 @@
 #include "platform/OperadorQt.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -117,4 +125,61 @@ TEST(OperadorQt, MuestraModalEjecutaElDialogo)
     QDialog dialogo;
     alAparecer([](QWidget* d) { qobject_cast<QDialog*>(d)->accept(); });
     EXPECT_EQ(seam.MuestraModal(dialogo), QDialog::Accepted);
+}
+
+// A machine in another language: Qt's own dialogs still read Spanish, with Argentine dates.
+TEST(OperadorQt, ElSelectorDeArchivosEnEspanolConFechasArgentinasEnCualquierIdioma)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("Colectora")));
+    const QDateTime cuando(QDate(2026, 12, 14), QTime(15, 4));
+    {
+        QFile f(carpeta.filePath(QStringLiteral("OCCABE.DAT")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1536, 'x'));
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(cuando, QFileDevice::FileModificationTime));
+    }
+    OperadorQt seam;
+    QHash<QString, QStringList> filas;
+    alAparecer([&](QWidget* modal) {
+        auto* dialogo = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialogo, nullptr);
+        auto* vista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        QAbstractItemModel* modelo = vista->model();
+        // The folder is read in the background.
+        for (int vuelta = 0; vuelta < 500 && modelo->rowCount(vista->rootIndex()) < 2; ++vuelta)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int r = 0; r < modelo->rowCount(vista->rootIndex()); ++r) {
+            QStringList columnas;
+            for (int c = 1; c <= 3; ++c)
+                columnas << modelo->index(r, c, vista->rootIndex()).data().toString();
+            filas.insert(modelo->index(r, 0, vista->rootIndex()).data().toString(), columnas);
+        }
+        dialogo->reject();
+    });
+    EXPECT_EQ(seam.ArchivoAbrir(QStringLiteral("ABRIR DESDE ..."), carpeta.filePath(QStringLiteral("OCCABE")),
+                                QStringLiteral("*.DAT (*.DAT)")),
+              QString());
+    ASSERT_EQ(filas.size(), 2) << filas.keys().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(filas.value(QStringLiteral("Colectora")).value(1), QStringLiteral("Carpeta"));
+    EXPECT_EQ(filas.value(QStringLiteral("OCCABE.DAT")).value(0), QStringLiteral("1,50 KiB"));
+    EXPECT_EQ(filas.value(QStringLiteral("OCCABE.DAT")).value(1), QStringLiteral("Archivo DAT"));
+    EXPECT_EQ(filas.value(QStringLiteral("OCCABE.DAT")).value(2), QStringLiteral("14/12/2026 15:04"));
+
+    // The calendar names its months and days in Spanish too.
+    QString mes;
+    alAparecer([&](QWidget* modal) {
+        if (auto* calendario = modal->findChild<QCalendarWidget*>())
+            mes = calendario->locale().monthName(12);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    QDate fecha(2026, 12, 14);
+    EXPECT_FALSE(seam.Calendario(fecha));
+    EXPECT_EQ(mes, QStringLiteral("diciembre"));
+    QLocale::setDefault(antes);
 }

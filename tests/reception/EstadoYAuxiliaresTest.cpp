@@ -42,7 +42,7 @@ TEST(EstadoLineaOC, LaLiberacionSoloTocaLasLineasEnColectoraYCitaElId)
 {
     const QString s = EstadoLineaOC::SentenciaLiberacion(QStringLiteral("0001'0000001X"));
     EXPECT_TRUE(s.contains(QStringLiteral("IDCOMPROBANTE = '0001''0000001X'")));
-    EXPECT_TRUE(s.contains(QStringLiteral("LIKE 'EN COLECTORA|%'")));
+    EXPECT_TRUE(s.contains(QStringLiteral("CONTROLADOPOR LIKE 'EN COLECTORA%'")));
 }
 
 TEST(PedidoPosiciones, ElDepositoViajaComoCodigoLimpio)

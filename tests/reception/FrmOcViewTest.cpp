@@ -57,3 +57,35 @@ TEST_F(VistaOrden, UnaOrdenRecibidaMuestraSuInforme)
     EXPECT_EQ(vista.LvwIRs->ListItems(1)->SubItems(1), QStringLiteral("IR"));
     EXPECT_EQ(vista.LvwIRs->ListItems(1)->SubItems(2), QStringLiteral("000100000001X"));
 }
+
+TEST_F(VistaOrden, QuitarDelColectorLiberaTodaLineaQueLaVistaVeEnElColector)
+{
+    // States the view reads as held by their first twelve characters, though
+    // not in the form the export writes.
+    abre();
+    orden(QStringLiteral("000100000301X"));
+    linea(QStringLiteral("000100000301X"), 1, QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("'EN COLECTORA'"));
+    linea(QStringLiteral("000100000301X"), 2, QStringLiteral("5"), QStringLiteral("0"),
+          QStringLiteral("'en colectora 0001-X 1'"));
+    linea(QStringLiteral("000100000301X"), 3, QStringLiteral("5"), QStringLiteral("5"),
+          QStringLiteral("'RECEPCIONADO|000100000009X'"));
+    FrmOcView vista;
+    vista.suc = QStringLiteral("0001");
+    vista.Nro = QStringLiteral("00000301");
+    vista.Ltr = QStringLiteral("X");
+    vista.Form_Load();
+    ASSERT_TRUE(vista.chkEnColector->isChecked());
+
+    op->respondeMsgBox(vb::vbYes);
+    vista.cmdColector_Click();
+    EXPECT_FALSE(vista.chkEnColector->isChecked());
+    EXPECT_FALSE(vista.cmdColector->isEnabled());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000301X' AND "
+                                   "CONTROLADOPOR = ''"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000301X' "
+                                   "AND SECUENCIA = 3"))
+                  .toString(),
+              QStringLiteral("RECEPCIONADO|000100000009X"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A small file read whole at once. A file larger than files of its kind can
+// be is refused before it is read, and no more than the limit is ever read
+// (a file that grows meanwhile is refused too).
+#include <QByteArray>
+#include <QString>
+
+class ArchivoAcotado {
+public:
+    struct Lectura {
+        QByteArray bytes;
+        bool grande = false;   // larger than the limit
+        qint64 tamano = 0;     // the file's size (at least the limit + 1 when it is large)
+        QString error;         // why it could not be opened or read
+        bool leido() const { return !grande && error.isEmpty(); }
+    };
+    static Lectura Lee(const QString& ruta, qint64 maximo);
+};
