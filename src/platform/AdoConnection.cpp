@@ -1,6 +1,7 @@
 #include "platform/AdoConnection.h"
 #include "platform/Utilidades.h"
 
+#include "platform/AdoConnectionInterno.h"
 #include "platform/AdoInterno.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ColacionEspanol.h"
@@ -27,14 +28,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using namespace ado_conexion;
+
 namespace {
 
 QAtomicInt gContador;
-
-[[noreturn]] void errorAdo(long numero, const QString& texto)
-{
-    throw ErrVB(numero, texto, QStringLiteral("ADODB.Connection"));
-}
 
 [[noreturn]] void errorCerrada()
 {
@@ -240,14 +238,6 @@ QString conMarcasDelServidor(const QString& sql)
     return r;
 }
 
-// A command that runs longer than the connection's CommandTimeout is stopped, as the
-// server's query time-out does.
-int vigilaTiempo(void* datos)
-{
-    const qint64 limite = static_cast<AdoConnection::Impl*>(datos)->limiteMs;
-    return limite > 0 && QDeadlineTimer::current().deadline() > limite ? 1 : 0;
-}
-
 // While a command runs, CommandTimeout is watched (vigilaTiempo); none once it ends.
 struct LimiteDeOrden {
     qint64& limite;
@@ -271,14 +261,6 @@ void finalizaConsultas(QHash<QByteArray, std::shared_ptr<ConsultaPreparada>>& co
     consultas.clear();
 }
 
-// A driver's message without the "[vendor][driver]" marks ODBC puts before it: the
-// server's own words, as the OLE DB provider gives them.
-QString sinMarcas(const QString& texto)
-{
-    static const QRegularExpression marcas(QStringLiteral("^(\\[[^\\]]*\\])+"));
-    return QString(texto).remove(marcas).trimmed();
-}
-
 // The level of SET TRANSACTION ISOLATION LEVEL for an ADO isolation level; empty for
 // the server's default (READ COMMITTED) and for the levels SQL Server has no word for.
 QString nombreDeNivel(int nivel)
@@ -288,15 +270,6 @@ QString nombreDeNivel(int nivel)
     case ado::adXactRepeatableRead: return QStringLiteral("REPEATABLE READ");
     case ado::adXactSerializable: return QStringLiteral("SERIALIZABLE");
     default: return QString();
-    }
-}
-
-// The first error a command left, thrown as ADO raises it.
-void lanzaPrimerError(const AdoErrors& errores)
-{
-    if (!errores.isEmpty()) {
-        const AdoError& e = errores.Item(0);
-        throw ErrVB(e.Number, e.Description, e.Source);
     }
 }
 
