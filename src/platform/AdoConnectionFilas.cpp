@@ -81,8 +81,6 @@ void enlaza(sqlite3_stmt* st, int i, const QVariant& v)
 
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"'; }
 
-QString corchetes(const QString& nombre) { return u'[' + QString(nombre).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']'; }
-
 } // namespace
 
 QStringList AdoConnection::Impl::clavePrimaria(const QString& tabla)
@@ -144,22 +142,22 @@ QString escrituraDeFila(const Datos& d, const QStringList& columnas, bool agrega
     const auto marca = [&n] { return QStringLiteral("@P") + QString::number(++n); };
     if (agrega) {
         if (columnas.isEmpty())
-            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(corchetes(d.tabla));
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(LiteralTsql::Nombre(d.tabla));
         QStringList nombres, marcas;
         for (const QString& c : columnas) {
-            nombres << corchetes(c);
+            nombres << LiteralTsql::Nombre(c);
             marcas << marca();
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(corchetes(d.tabla), nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+            .arg(LiteralTsql::Nombre(d.tabla), nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
     }
     QStringList asignaciones, condiciones;
     for (const QString& c : columnas)
-        asignaciones << corchetes(c) + QStringLiteral(" = ") + marca();
+        asignaciones << LiteralTsql::Nombre(c) + QStringLiteral(" = ") + marca();
     for (const QString& k : clave.isEmpty() ? d.nombres : clave)
-        condiciones << corchetes(k) + QStringLiteral(" = ") + marca();
+        condiciones << LiteralTsql::Nombre(k) + QStringLiteral(" = ") + marca();
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-        .arg(corchetes(d.tabla), asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
+        .arg(LiteralTsql::Nombre(d.tabla), asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
 }
 
 } // namespace
