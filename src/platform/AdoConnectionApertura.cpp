@@ -6,7 +6,6 @@
 #include "platform/ConexionOdbc.h"
 #include "platform/FuncionesSqlite.h"
 #include "platform/InstanciaSqlServer.h"
-#include "platform/RegistroSentencias.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
