@@ -52,7 +52,7 @@ public:
 
     int CommandTimeout() const;            // seconds; 30 by default; 0 = no limit
     void setCommandTimeout(int segundos);
-    int ConnectionTimeout() const;         // seconds; 15 by default
+    int ConnectionTimeout() const;         // seconds; 5 by default
     void setConnectionTimeout(int segundos);
     int CursorLocation() const;            // ado::adUseServer (2) by default
     void setCursorLocation(int valor);

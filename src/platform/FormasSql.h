@@ -4,7 +4,7 @@
 // a mark of their kind) and the values lifted out of it, in order; or a
 // refusal (false) where one shape cannot serve every statement written so.
 // The shapes key the connection's prepared statements and translations
-// (AdoConnection.cpp); a value lifted wrongly would be bound wrongly, so every
+// (AdoConnectionEmbebida.cpp); a value lifted wrongly would be bound wrongly, so every
 // doubt refuses.
 #include <QByteArray>
 #include <QByteArrayView>

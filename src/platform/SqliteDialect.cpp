@@ -1367,8 +1367,15 @@ QString SqliteDialect::AgregaRowid(const QString& sqlite, const QString& nombre,
                 if (n == 0) {
                     if (!tr.esNombre(k))
                         return QString();
-                    if (tabla)
+                    if (tabla) {
+                        // "dbo.T", "[dbo].[T]", "Base.dbo.T": the whole name, not its first part.
                         *tabla = tr.nombreOriginal(k);
+                        for (int p = tr.siguiente(k, fin); tr.esSimbolo(p, ".") && tr.esNombre(tr.siguiente(p, fin));
+                             p = tr.siguiente(k, fin)) {
+                            k = tr.siguiente(p, fin);
+                            *tabla += u'.' + tr.nombreOriginal(k);
+                        }
+                    }
                 }
                 ++n;
             }

@@ -48,7 +48,7 @@ public:
 
     // Adds ", rowid AS "<nombre>"" to the select list of a single-table query so rows
     // can be written back; empty when the query is not one (joins, grouping, unions…).
-    // `tabla` receives the table name.
+    // `tabla` receives the whole table name ("Base.dbo.T"), each part without brackets.
     static QString AgregaRowid(const QString& sqlite, const QString& nombre, QString* tabla);
 
     // The text given is SQL Server's: SQLite's own functions (ifnull, substr, length,

@@ -141,6 +141,51 @@ TEST_F(CaminoSqlServer, UnRecordsetActualizableEscribeSentenciasConLiterales)
     EXPECT_EQ(lotes[3], QStringLiteral("UPDATE [AUX_ERR] SET [Error] = 1 WHERE [ID] = 7"));
 }
 
+// The table an updatable recordset writes to is the whole name its SELECT reads from:
+// the key is looked up under that owner, and the rows go to that table.
+TEST_F(CaminoSqlServer, UnRecordsetActualizableEscribeEnLaTablaConSuPropietario)
+{
+    const struct {
+        const char* consulta;
+        const char* clave;
+        const char* tabla;
+    } casos[] = {
+        {"SELECT ID, Error FROM T", "c.TABLE_NAME = N'T' ORDER BY", "[T]"},
+        {"SELECT ID, Error FROM dbo.T", "c.TABLE_NAME = N'T' AND c.TABLE_SCHEMA = N'dbo' ORDER BY", "[dbo].[T]"},
+        {"SELECT ID, Error FROM [dbo].[T]", "c.TABLE_NAME = N'T' AND c.TABLE_SCHEMA = N'dbo' ORDER BY", "[dbo].[T]"},
+        {"SELECT ID, Error FROM Base.dbo.T", "c.TABLE_NAME = N'T' AND c.TABLE_SCHEMA = N'dbo' ORDER BY",
+         "[Base].[dbo].[T]"},
+        {"SELECT ID, Error FROM dbo.T WITH (NOLOCK) WHERE ID = 7",
+         "c.TABLE_NAME = N'T' AND c.TABLE_SCHEMA = N'dbo' ORDER BY", "[dbo].[T]"},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        caso.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT ID, Error FROM", "columnas": [["ID", "int"], ["Error", "int"]], "filas": [[7, 0]]},
+            {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j"));
+        AdoConnection cn;
+        cn.Open(caso.Conexion());
+        AdoRecordset rs;
+        rs.Open(QString::fromUtf8(c.consulta), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+        rs.AddNew();
+        rs.Fields().Item(QStringLiteral("Error")).setValue(1);
+        rs.Update();
+        rs.MoveFirst();
+        rs.Fields().Item(QStringLiteral("Error")).setValue(2);
+        rs.Update();
+
+        const QStringList lotes = caso.Lotes();
+        ASSERT_EQ(lotes.size(), 4) << c.consulta << ": " << lotes.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(lotes[1].contains(QLatin1String(c.clave))) << c.consulta << ": " << lotes[1].toStdString();
+        EXPECT_EQ(lotes[2].toStdString(), QStringLiteral("INSERT INTO %1 ([Error]) VALUES (1)").arg(c.tabla).toStdString())
+            << c.consulta;
+        EXPECT_EQ(lotes[3].toStdString(),
+                  QStringLiteral("UPDATE %1 SET [Error] = 2 WHERE [ID] = 7").arg(c.tabla).toStdString())
+            << c.consulta;
+    }
+}
+
 // Errors of a batch: after a result set and a further statement (only the result
 // walk finds it), while the rows are read, in the 2nd or 10th statement, and in the
 // first one (the driver manager passes no walk on after a failed execute: that

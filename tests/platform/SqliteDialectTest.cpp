@@ -281,6 +281,29 @@ TEST(SqliteDialect, AgregaRowidSoloAConsultasDeUnaTabla)
                      .isEmpty());
 }
 
+// The table an updatable recordset writes to, read from the SELECT as the program
+// wrote it: the whole name, owner and database included, each part without brackets.
+TEST(SqliteDialect, AgregaRowidDaLaTablaConSuPropietario)
+{
+    const struct {
+        const char* consulta;
+        const char* tabla;
+    } casos[] = {
+        {"SELECT * FROM T", "T"},
+        {"SELECT * FROM dbo.T", "dbo.T"},
+        {"SELECT * FROM [dbo].[T] WHERE a = 1", "dbo.T"},
+        {"SELECT * FROM Base.dbo.T", "Base.dbo.T"},
+        {"SELECT a FROM dbo.T WITH (NOLOCK) WHERE a = 1", "dbo.T"},
+        {"SELECT a FROM [T] WITH (NOLOCK)", "T"},
+        {"SELECT a FROM dbo . T x", "dbo.T"},
+    };
+    for (const auto& c : casos) {
+        QString tabla;
+        EXPECT_FALSE(SqliteDialect::AgregaRowid(QString::fromUtf8(c.consulta), "r", &tabla).isEmpty()) << c.consulta;
+        EXPECT_EQ(tabla.toStdString(), c.tabla) << c.consulta;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,42 @@
+#pragma once
+// What the parts of AdoConnection (AdoConnection*.cpp) share: how the connection raises
+// and passes on errors, and the watch on CommandTimeout.
+#include "platform/AdoInterno.h"
+#include "platform/ErrVB.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+namespace ado_conexion {
+
+[[noreturn]] inline void errorAdo(long numero, const QString& texto)
+{
+    throw ErrVB(numero, texto, QStringLiteral("ADODB.Connection"));
+}
+
+// A command that runs longer than the connection's CommandTimeout is stopped, as the
+// server's query time-out does.
+inline int vigilaTiempo(void* datos)
+{
+    const qint64 limite = static_cast<AdoConnection::Impl*>(datos)->limiteMs;
+    return limite > 0 && QDeadlineTimer::current().deadline() > limite ? 1 : 0;
+}
+
+// A driver's message without the "[vendor][driver]" marks ODBC puts before it: the
+// server's own words, as the OLE DB provider gives them.
+inline QString sinMarcas(const QString& texto)
+{
+    static const QRegularExpression marcas(QStringLiteral("^(\\[[^\\]]*\\])+"));
+    return QString(texto).remove(marcas).trimmed();
+}
+
+// The first error a command left, thrown as ADO raises it.
+inline void lanzaPrimerError(const AdoErrors& errores)
+{
+    if (!errores.isEmpty()) {
+        const AdoError& e = errores.Item(0);
+        throw ErrVB(e.Number, e.Description, e.Source);
+    }
+}
+
+} // namespace ado_conexion

@@ -1,0 +1,91 @@
+// AdoConnection's ODBC road: connecting through the ODBC API and sending the layer's own statements.
+#include "platform/AdoConnection.h"
+
+#include "platform/AdoConnectionInterno.h"
+#include "platform/ConexionOdbc.h"
+#include "platform/LoteOdbc.h"
+
+using namespace ado_conexion;
+
+std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& sql, long long* afectadas)
+{
+    // The one place the ODBC road sends from, so the record is what the server got.
+    anota(sql);
+    const ResultadoLoteOdbc r = EjecutaLoteOdbc(odbc ? odbc->hdbc() : nullptr, sql, commandTimeout);
+    if (!r.ejecutado) {
+        AdoError e;
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("08003");
+        e.Source = fuente();
+        e.Description = QStringLiteral("No hay conexión con el servidor.");
+        falla(e);
+    }
+    for (const DiagnosticoOdbc& x : r.errores)
+        errores.Add(errorOdbc(x));
+    if (afectadas)
+        *afectadas = r.afectadas;
+    lanzaPrimerError(errores);
+    return r.ultimo;
+}
+
+void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor)
+{
+    auto conexion = std::make_unique<ConexionOdbc>();
+    QList<DiagnosticoOdbc> registros;
+    if (conexion->Abre(texto, espera, registros)) {
+        odbc = std::move(conexion);
+        return;
+    }
+    errores.Clear();
+    // A refusal by the server itself (a login, a database) is the server's own message;
+    // the driver's words about the network are told in Spanish, its text kept beside.
+    const DiagnosticoOdbc* propio = nullptr;
+    const DiagnosticoOdbc* motivo = nullptr;
+    QStringList textos;
+    for (const DiagnosticoOdbc& x : std::as_const(registros)) {
+        textos << sinMarcas(x.texto);
+        const bool red = x.estado.startsWith(QLatin1String("08")) || x.estado.startsWith(QLatin1String("HYT"))
+            || (x.nativo >= 20000 && x.nativo < 21000);
+        if (!red && x.nativo > 0 && !propio)
+            propio = &x;
+        if (!motivo && (x.estado.startsWith(QLatin1String("HYT")) || x.nativo == 20013 || x.nativo == 20009))
+            motivo = &x;
+    }
+    AdoError e;
+    e.Source = fuente();
+    e.Number = ado::E_FAIL;
+    if (propio) {
+        e = errorOdbc(*propio);
+    } else {
+        const DiagnosticoOdbc& x = motivo ? *motivo : registros.first();
+        e.SQLState = x.estado.startsWith(QLatin1String("HYT")) ? x.estado : QStringLiteral("08001");
+        e.NativeError = x.nativo;
+        QString porque;
+        if (x.estado.startsWith(QLatin1String("HYT")))
+            porque = QStringLiteral("El servidor %1 no respondió dentro del tiempo de espera de la conexión (%2 s).")
+                         .arg(servidor)
+                         .arg(espera);
+        else if (x.nativo == 20013)
+            porque = QStringLiteral("No se encuentra el servidor %1: el nombre no existe en la red.").arg(servidor);
+        else if (x.nativo == 20009)
+            porque = QStringLiteral("El servidor %1 no está disponible: no existe, está apagado o no acepta "
+                                    "conexiones en ese puerto.")
+                         .arg(servidor);
+        else
+            porque = QStringLiteral("No se pudo conectar con el servidor %1.").arg(servidor);
+        e.Description = sinClave(porque + QStringLiteral(" (") + textos.join(QStringLiteral(" / ")) + u')');
+    }
+    errores.Add(e);
+    for (const DiagnosticoOdbc& x : std::as_const(registros)) {
+        AdoError r;
+        r.Source = fuente();
+        r.Number = ado::E_FAIL;
+        r.SQLState = x.estado;
+        r.NativeError = x.nativo;
+        r.Description = sinClave(sinMarcas(x.texto));
+        if (propio != &x)
+            errores.Add(r);
+    }
+    cierraBase();
+    throw ErrVB(e.Number, e.Description, e.Source);
+}

@@ -1,0 +1,177 @@
+// AdoConnection's transactions on every road, with the isolation level set at BeginTrans.
+#include "platform/AdoConnection.h"
+
+#include "platform/AdoConnectionInterno.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+using namespace ado_conexion;
+
+namespace {
+
+// The level of SET TRANSACTION ISOLATION LEVEL for an ADO isolation level; empty for
+// the server's default (READ COMMITTED) and for the levels SQL Server has no word for.
+QString nombreDeNivel(int nivel)
+{
+    switch (nivel) {
+    case ado::adXactReadUncommitted: return QStringLiteral("READ UNCOMMITTED");
+    case ado::adXactRepeatableRead: return QStringLiteral("REPEATABLE READ");
+    case ado::adXactSerializable: return QStringLiteral("SERIALIZABLE");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+void AdoConnection::Impl::inicia()
+{
+    if (nivelTransaccion == 0) {
+        if (!odbc)
+            anota(QStringLiteral("BEGIN TRANSACTION"));
+        if (lite) {
+            if (sqlite3_get_autocommit(lite) != 0) {
+                // IMMEDIATE takes the write lock now, so a second program waits here
+                // (busy time-out) instead of failing half-way through the batch.
+                const int rc = sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK)
+                    falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                                      QStringLiteral("BEGIN TRANSACTION")));
+            }
+        } else if (odbc) {
+            // The isolation level holds for this transaction only, as ADO applies it.
+            const QString nivel = nombreDeNivel(isolationLevel);
+            if (nivel.isEmpty()) {
+                ordenOdbc(QStringLiteral("BEGIN TRANSACTION"));
+            } else {
+                try {
+                    ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
+                              + QStringLiteral("\r\nBEGIN TRANSACTION"));
+                } catch (const ErrVB&) {
+                    const AdoErrors fallo = errores;
+                    try {
+                        ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+                    } catch (const ErrVB&) {
+                    }
+                    errores = fallo;
+                    throw;
+                }
+                nivelEnCurso = isolationLevel;
+            }
+        } else {
+            QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+            const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
+            if (!q.exec(sql))
+                falla(errorQt(q.lastError(), sql));
+        }
+    }
+    ++nivelTransaccion;
+}
+
+// The end of a transaction on `odbc`, and the server's default level back when the
+// transaction began with another.
+void AdoConnection::Impl::terminaOdbc(const QString& paso)
+{
+    QString sql = paso;
+    if (nivelEnCurso != 0)
+        sql += QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    nivelEnCurso = 0;
+    ordenOdbc(sql);
+}
+
+void AdoConnection::Impl::confirma()
+{
+    if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
+        nivelTransaccion = 0;   // SQLite already undid it after a fatal error
+    if (nivelTransaccion == 0) {
+        AdoError e;
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("25000");
+        e.NativeError = 3902;
+        e.Source = fuente();
+        e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        falla(e);
+    }
+    if (--nivelTransaccion > 0)
+        return;
+    if (!odbc)
+        anota(QStringLiteral("COMMIT TRANSACTION"));
+    if (lite) {
+        const int rc = sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            if (sqlite3_get_autocommit(lite) == 0)
+                nivelTransaccion = 1;
+            falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                              QStringLiteral("COMMIT TRANSACTION")));
+        }
+    } else if (odbc) {
+        terminaOdbc(QStringLiteral("COMMIT TRANSACTION"));
+    } else {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        const QString sql = traduce ? QStringLiteral("COMMIT") : QStringLiteral("COMMIT TRANSACTION");
+        if (!q.exec(sql))
+            falla(errorQt(q.lastError(), sql));
+    }
+}
+
+void AdoConnection::Impl::deshace()
+{
+    if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
+        nivelTransaccion = 0;
+    if (nivelTransaccion == 0) {
+        AdoError e;
+        e.Number = ado::DB_E_ERRORSINCOMMAND;
+        e.SQLState = QStringLiteral("25000");
+        e.NativeError = 3903;
+        e.Source = fuente();
+        e.Description = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        falla(e);
+    }
+    nivelTransaccion = 0;
+    if (!odbc)
+        anota(QStringLiteral("ROLLBACK TRANSACTION"));
+    if (lite) {
+        const int rc = sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && sqlite3_get_autocommit(lite) == 0)
+            falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                              QStringLiteral("ROLLBACK TRANSACTION")));
+    } else if (odbc) {
+        terminaOdbc(QStringLiteral("ROLLBACK TRANSACTION"));
+    } else {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        const QString sql = traduce ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TRANSACTION");
+        if (!q.exec(sql))
+            falla(errorQt(q.lastError(), sql));
+    }
+}
+
+int AdoConnection::BeginTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->inicia();
+    return d->nivelTransaccion;
+}
+
+void AdoConnection::CommitTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->confirma();
+}
+
+void AdoConnection::RollbackTrans()
+{
+    d->exigeAbierta();
+    d->errores.Clear();
+    d->deshace();
+}
+
+bool AdoConnection::EnTransaccion() const
+{
+    if (d->lite && d->nivelTransaccion > 0 && sqlite3_get_autocommit(d->lite) != 0)
+        d->nivelTransaccion = 0;
+    return d->nivelTransaccion > 0;
+}
