@@ -66,7 +66,8 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), mModelo(new Model
 {
     setObjectName(QStringLiteral("Lib_FrmCons3"));
     setWindowTitle(QStringLiteral("Consulta..."));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Sizable, without minimise or maximise buttons (the window manager adds them unless the bar is customised).
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(px(7260), px(5115));
 

@@ -32,6 +32,9 @@ TEST_F(Lista, ColumnasFilasYBusquedaLocal)
 {
     auto l = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
     EXPECT_EQ(l->windowTitle(), "Consulta...");
+    // A sizable tool window whose bar shows only the close button.
+    EXPECT_TRUE(l->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(l->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(l->Modelo().Cabeceras(), (QStringList{"DESCRIPCION", "IDDEPOSITO"}));
     EXPECT_EQ(l->CmbSearchCount(), 2);
     EXPECT_EQ(l->CmbSearch(1)->property("DataField").toString(), "IDDEPOSITO");
