@@ -153,6 +153,15 @@ protected:
                 return r;
         return -1;
     }
+    // A line added to 101X makes the sum of the kilos ordered overflow, so the
+    // read of the nail's ordered and received sums fails.
+    bool DesbordaLaSumaDeLosClavos()
+    {
+        return ejecuta(QStringLiteral(
+            "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+            "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
+            "'CLAV-200', 'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)"));
+    }
     QString consolidado(const QString& codigo, int columna) const
     {
         MSFlexGrid& g = *ventana->MSFlexGrid2;
@@ -273,12 +282,7 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
             {QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
             {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
             {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}});
-    // A line added to 101X makes the sum of the kilos ordered overflow: the
-    // read of the nail's ordered and received sums fails.
-    ASSERT_TRUE(ejecuta(QStringLiteral(
-        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
-        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
-        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    ASSERT_TRUE(DesbordaLaSumaDeLosClavos());
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
@@ -343,10 +347,7 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     cargaOrdenes();
     exporta(ruta(QStringLiteral("x")));
     cuenta({});
-    ASSERT_TRUE(ejecuta(QStringLiteral(
-        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
-        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'CLAV-200', "
-        "'Clavo zzz', 'KG  ', 'CAJ ', 25, 9223372036854775807, 0)")));
+    ASSERT_TRUE(DesbordaLaSumaDeLosClavos());
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
