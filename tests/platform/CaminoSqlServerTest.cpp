@@ -269,7 +269,9 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
          nullptr,
          [](AdoConnection& cn) {
              AdoRecordset rs;
+             cn.setCommandTimeout(30);
              rs.Open(QStringLiteral("SELECT ID, Error FROM AUX_ERR"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+             cn.setCommandTimeout(1);
              rs.Fields().Item(QStringLiteral("Error")).setValue(5);
              rs.Update();
          }},
@@ -282,9 +284,11 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
         mudo.Escena(c.escena);
         AdoConnection cn;
         cn.Open(mudo.Conexion());
-        cn.setCommandTimeout(1);
+        // What the listener still answers gets time to spare on a busy machine; only the silent step runs short.
+        cn.setCommandTimeout(30);
         if (c.antes)
             c.antes(cn);
+        cn.setCommandTimeout(1);
         const ErrVB e = falla([&] { c.orden(cn); });
         ++terminadas;
         EXPECT_EQ(e.Number, kTiempoAgotado);
@@ -338,9 +342,9 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
         EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
         EXPECT_EQ(cn.State(), ado::adStateClosed);
     }
-    // The instance the lookup knows leads to the listener.
+    // The instance the lookup knows leads to the listener (time to spare: this one is answered).
     AdoConnection cn;
-    cn.setConnectionTimeout(1);
+    cn.setConnectionTimeout(30);
     cn.Open(tds.Conexion(QStringLiteral("127.0.0.1\\VELMORA")));
     cn.Execute(QStringLiteral("SELECT ID FROM T"));
     EXPECT_EQ(tds.Lotes(), QStringList{QStringLiteral("SELECT ID FROM T")});
