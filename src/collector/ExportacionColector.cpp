@@ -289,6 +289,17 @@ void ExportacionColector::Ejecuta()
                     + QStringLiteral("Se han creado los archivos: ") + kCR
                     + QDir::toNativeSeparators(dir.filePath(FormatoColector::NombreCabecera())) + kCR
                     + QDir::toNativeSeparators(dir.filePath(FormatoColector::NombreDetalle())) + kCR;
+    const QStringList otras = ParColector::OtrasMayusculas(carpeta);
+    if (otras.size() == 1)
+        texto += QStringLiteral("En la carpeta también está ") + otras[0]
+                 + QStringLiteral(", con el mismo nombre en otras mayúsculas y minúsculas: la Colectora podría leerlo "
+                                  "en lugar de los exportados; bórrelo o cámbiele el nombre.")
+                 + kCR;
+    else if (otras.size() > 1)
+        texto += QStringLiteral("En la carpeta también están ") + otras.join(QStringLiteral(", "))
+                 + QStringLiteral(", con el mismo nombre en otras mayúsculas y minúsculas: la Colectora podría leerlos "
+                                  "en lugar de los exportados; bórrelos o cámbieles el nombre.")
+                 + kCR;
     op.MsgBox(texto + QStringLiteral("Exportación Finalizada."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
     w.Inicializa();
 }

@@ -133,3 +133,14 @@ ParColector::Resultado ParColector::Pone(const QString& carpeta, const QByteArra
             ArchivoEnDisco::Borra(a->anterior);
     return Resultado{true, QString()};
 }
+
+QStringList ParColector::OtrasMayusculas(const QString& carpeta)
+{
+    QStringList otras;
+    const QStringList todos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& nombre : todos)
+        for (const QString& propio : {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()})
+            if (nombre != propio && nombre.compare(propio, Qt::CaseInsensitive) == 0)
+                otras << nombre;
+    return otras;
+}

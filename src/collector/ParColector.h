@@ -20,6 +20,10 @@ public:
     };
     static Resultado Pone(const QString& Carpeta, const QByteArray& Cabecera, const QByteArray& Detalle);
 
+    // Files of the folder named as one of the pair in other letter case, which
+    // the collector's side may take for it.
+    static QStringList OtrasMayusculas(const QString& Carpeta);
+
     // Called after each step that changes the folder (1 both files written
     // under temporary names, 2 old header aside, 3 old detail aside, 4 new
     // detail in place, 5 new header in place): tests stop there, as a kill would.

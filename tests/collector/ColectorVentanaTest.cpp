@@ -258,7 +258,10 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                                                   "archivos: \r\n")
                                        + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral("\r\n")
                                        + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
-                                       + QStringLiteral("\r\nExportación Finalizada."));
+                                       + QStringLiteral("\r\nEn la carpeta también está ocdeta.dat, con el mismo "
+                                                        "nombre en otras mayúsculas y minúsculas: la Colectora podría "
+                                                        "leerlo en lugar de los exportados; bórrelo o cámbiele el "
+                                                        "nombre.\r\nExportación Finalizada."));
     EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
     // The older file in other letter case is left as it was.
     EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files),
@@ -1044,6 +1047,12 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
     esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
     EXPECT_EQ(Contenido(carpetaColector), esperado);
     EXPECT_EQ(detalle().size(), 6);
+    // The export says which names in other letter case stand beside its files.
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(
+        QStringLiteral("\r\nEn la carpeta también están Occabe.dat, ocdeta.DAT, con el mismo nombre en otras "
+                       "mayúsculas y minúsculas: la Colectora podría leerlos en lugar de los exportados; bórrelos o "
+                       "cámbieles el nombre.\r\nExportación Finalizada.")))
+        << op->ultimoMensaje().toStdString();
 }
 
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
