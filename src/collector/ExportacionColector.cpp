@@ -158,6 +158,30 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     return c;
 }
 
+QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
+                                   const QByteArray& detalle)
+{
+    const QDir dir(carpeta);
+    const struct {
+        QString nombre;
+        qint64 bytes;
+        qsizetype lineas;
+    } archivos[] = {{FormatoColector::NombreCabecera(), cabecera.size(), c.cabecera.size()},
+                    {FormatoColector::NombreDetalle(), detalle.size(), c.detalle.size()}};
+    for (const auto& a : archivos)
+        // The import's own limit: a larger file would never come back.
+        if (a.bytes > FormatoColector::TamanoMaximo)
+            return QStringLiteral("El archivo ") + QDir::toNativeSeparators(dir.filePath(a.nombre))
+                   + QStringLiteral(" ocuparía ") + vb::Format(double(a.bytes), QStringLiteral("#,##0"))
+                   + QStringLiteral(" bytes (") + vb::Format(double(a.lineas), QStringLiteral("#,##0"))
+                   + QStringLiteral(" líneas), más de los ")
+                   + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                   + QStringLiteral(" que puede leer la importación de la Colectora.") + kCR
+                   + QStringLiteral("Exporte menos Órdenes de Compra por vez.") + kCR
+                   + QStringLiteral("Exportación Cancelada.");
+    return QString();
+}
+
 bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
                                   SesionColector& sesion) const
 {
@@ -278,6 +302,12 @@ void ExportacionColector::Ejecuta()
 
     const QByteArray cabecera = FormatoColector::Codifica(c.cabecera);
     const QByteArray detalle = FormatoColector::Codifica(c.detalle);
+    const QString excede = Excede(carpeta, c, cabecera, detalle);
+    if (!excede.isEmpty()) {
+        sesion.Libera();
+        op.MsgBox(excede, vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
     if (!Escribe(carpeta, cabecera, detalle, sesion))
         return;
     if (!Marcar(c.sentencias))

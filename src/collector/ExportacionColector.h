@@ -6,7 +6,8 @@
 //
 // The two files are put in place as one pair (`ParColector`): a pair that
 // could not be put in place whole marks nothing and leaves the folder as it
-// was. One export runs at a time in the program.
+// was. A detail file the import would refuse as too large is not written.
+// One export runs at a time in the program.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,10 @@ public:
     static bool EnCurso();
 
 private:
+    // Why the files cannot be written: one would be larger than the import
+    // reads. Empty when both fit.
+    static QString Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
+                          const QByteArray& detalle);
     // Puts both files in place; false (after the operator's answer) when they could not be.
     bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
                  SesionColector& sesion) const;

@@ -1055,6 +1055,40 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
         << op->ultimoMensaje().toStdString();
 }
 
+TEST_F(ColectorVentana, UnDetalleQueLaImportacionRechazariaNoSeExporta)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    // One line more than the import's limit holds (72 bytes a line).
+    const int lineas = int(F::TamanoMaximo / (F::AnchoDetalle + 2)) + 1;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int modelo = fila(QStringLiteral("TORN-001"));
+    ASSERT_GT(modelo, 0);
+    int articulos = 0;
+    for (int r = 1; r < g.Rows(); ++r)
+        articulos += g.TextMatrix(r, G::cTipo) == QStringLiteral("A") ? 1 : 0;
+    g.setRedraw(false);
+    const int desde = g.Rows();
+    g.setRows(desde + lineas - articulos);
+    for (int r = desde; r < g.Rows(); ++r)
+        for (const int col : {G::cTipo, G::cCodigo, G::cDescripcion, G::cPedido, G::cCantUdVta})
+            g.setTextMatrix(r, col, g.TextMatrix(modelo, col));
+    g.setRedraw(true);
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                                       + QStringLiteral(" ocuparía 16.777.224 bytes (233.017 líneas), más de los "
+                                                        "16.777.216 que puede leer la importación de la Colectora.\r\n"
+                                                        "Exporte menos Órdenes de Compra por vez.\r\n"
+                                                        "Exportación Cancelada."));
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo, vb::vbExclamation);
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+}
+
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_PRUEBA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
