@@ -1,6 +1,7 @@
 #include "collector/ExportacionColector.h"
 
 #include "collector/FormatoColector.h"
+#include "collector/ParColector.h"
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 using G = GrillasDetalle;
@@ -158,93 +158,45 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     return c;
 }
 
-namespace {
-
-// Every file of the folder whose name is `nombre` in another letter case
-// (and `nombre` itself when `tambien`).
-void QuitaVariantes(const QDir& dir, const QString& nombre, bool tambien)
-{
-    const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& otro : todos)
-        if (otro.compare(nombre, Qt::CaseInsensitive) == 0 && (tambien || otro != nombre))
-            QFile::remove(dir.filePath(otro));
-}
-
-// What an export killed while writing left: the temporary files
-// "OCCABE.DAT.xxxxxx" and "OCDETA.DAT.xxxxxx" (six letters or digits).
-void QuitaTemporales(const QDir& dir)
-{
-    const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& nombre : todos)
-        for (const QString& base : {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()}) {
-            if (nombre.size() != base.size() + 7 || !nombre.startsWith(base + QLatin1Char('.'), Qt::CaseInsensitive))
-                continue;
-            bool temporal = true;
-            for (const QChar ch : nombre.right(6))
-                temporal = temporal && ch.unicode() < 128 && ch.isLetterOrNumber();
-            if (temporal)
-                QFile::remove(dir.filePath(nombre));
-        }
-}
-
-} // namespace
-
-bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, QString& rutaCabecera,
-                                  QString& rutaDetalle) const
+QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
+                                   const QByteArray& detalle)
 {
     const QDir dir(carpeta);
-    rutaCabecera = dir.filePath(FormatoColector::NombreCabecera());
-    rutaDetalle = dir.filePath(FormatoColector::NombreDetalle());
-    auto paso = [](int n) {
-        if (TrasPaso)
-            TrasPaso(n);
-    };
+    const struct {
+        QString nombre;
+        qint64 bytes;
+        qsizetype lineas;
+    } archivos[] = {{FormatoColector::NombreCabecera(), cabecera.size(), c.cabecera.size()},
+                    {FormatoColector::NombreDetalle(), detalle.size(), c.detalle.size()}};
+    for (const auto& a : archivos)
+        // The import's own limit: a larger file would never come back.
+        if (a.bytes > FormatoColector::TamanoMaximo)
+            return QStringLiteral("El archivo ") + QDir::toNativeSeparators(dir.filePath(a.nombre))
+                   + QStringLiteral(" ocuparía ") + vb::Format(double(a.bytes), QStringLiteral("#,##0"))
+                   + QStringLiteral(" bytes (") + vb::Format(double(a.lineas), QStringLiteral("#,##0"))
+                   + QStringLiteral(" líneas), más de los ")
+                   + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                   + QStringLiteral(" que puede leer la importación de la Colectora.") + kCR
+                   + QStringLiteral("Exporte menos Órdenes de Compra por vez.") + kCR
+                   + QStringLiteral("Exportación Cancelada.");
+    return QString();
+}
+
+bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
+                                  SesionColector& sesion) const
+{
     for (;;) {
-        QuitaTemporales(dir);
-        QString error;
-        {
-            QSaveFile cab(rutaCabecera);
-            QSaveFile det(rutaDetalle);
-            const QByteArray bc = FormatoColector::Codifica(c.cabecera);
-            const QByteArray bd = FormatoColector::Codifica(c.detalle);
-            if (!cab.open(QIODevice::WriteOnly) || cab.write(bc) != bc.size())
-                error = rutaCabecera + QStringLiteral(": ") + cab.errorString();
-            else if (!det.open(QIODevice::WriteOnly) || det.write(bd) != bd.size())
-                error = rutaDetalle + QStringLiteral(": ") + det.errorString();
-            if (error.isEmpty()) {
-                // The header file stands for a complete pair: it leaves first
-                // and comes back last, so that whenever the program stops, the
-                // folder holds no header (the import refuses it) or a header
-                // beside the detail file of the same export.
-                QuitaVariantes(dir, FormatoColector::NombreCabecera(), true);
-                if (QFileInfo::exists(rutaCabecera))
-                    error = rutaCabecera + QStringLiteral(": no se pudo reemplazar");
-            }
-            if (error.isEmpty()) {
-                paso(1);
-                // The collector's side sees one file of each name, whatever its letter case.
-                QuitaVariantes(dir, FormatoColector::NombreDetalle(), false);
-                paso(2);
-                if (!det.commit())
-                    error = rutaDetalle + QStringLiteral(": ") + det.errorString();
-            }
-            if (error.isEmpty()) {
-                paso(3);
-                if (!cab.commit())
-                    error = rutaCabecera + QStringLiteral(": ") + cab.errorString();
-            }
-            if (!error.isEmpty()) {
-                cab.cancelWriting();
-                det.cancelWriting();
-            }
-        }
-        if (error.isEmpty())
+        const ParColector::Resultado r = ParColector::Pone(carpeta, cabecera, detalle);
+        if (r.puesto)
             return true;
-        const int r = Utilidades::MuestraError(
-            ErrVB(75, QStringLiteral("No se pudieron grabar los archivos de la Colectora (") + error + QLatin1Char(')')),
+        sesion.Libera();
+        const int respuesta = Utilidades::MuestraError(
+            ErrVB(75, QStringLiteral("No se pudieron grabar los archivos de la Colectora.") + kCR + r.error + kCR
+                          + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")),
             vb::vbRetryCancel | vb::vbCritical);
-        if (r != vb::vbRetry)
+        if (respuesta != vb::vbRetry)
             return false;
+        sesion.Ocupado();
     }
 }
 
@@ -348,17 +300,36 @@ void ExportacionColector::Ejecuta()
         }
     }
 
-    QString rutaCabecera;
-    QString rutaDetalle;
-    if (!Escribe(carpeta, c, rutaCabecera, rutaDetalle))
+    const QByteArray cabecera = FormatoColector::Codifica(c.cabecera);
+    const QByteArray detalle = FormatoColector::Codifica(c.detalle);
+    const QString excede = Excede(carpeta, c, cabecera, detalle);
+    if (!excede.isEmpty()) {
+        sesion.Libera();
+        op.MsgBox(excede, vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+        return;
+    }
+    if (!Escribe(carpeta, cabecera, detalle, sesion))
         return;
     if (!Marcar(c.sentencias))
         return;
     sesion.Libera();
     Advierte(c);
-    op.MsgBox(QStringLiteral("Se ha exportado la información para la Colectora.") + kCR
-                  + QStringLiteral("Se han creado los archivos: ") + kCR + QDir::toNativeSeparators(rutaCabecera) + kCR
-                  + QDir::toNativeSeparators(rutaDetalle) + kCR + QStringLiteral("Exportación Finalizada."),
-              vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+    const QDir dir(carpeta);
+    QString texto = QStringLiteral("Se ha exportado la información para la Colectora.") + kCR
+                    + QStringLiteral("Se han creado los archivos: ") + kCR
+                    + QDir::toNativeSeparators(dir.filePath(FormatoColector::NombreCabecera())) + kCR
+                    + QDir::toNativeSeparators(dir.filePath(FormatoColector::NombreDetalle())) + kCR;
+    const QStringList otras = ParColector::OtrasMayusculas(carpeta);
+    if (otras.size() == 1)
+        texto += QStringLiteral("En la carpeta también está ") + otras[0]
+                 + QStringLiteral(", con el mismo nombre en otras mayúsculas y minúsculas: la Colectora podría leerlo "
+                                  "en lugar de los exportados; bórrelo o cámbiele el nombre.")
+                 + kCR;
+    else if (otras.size() > 1)
+        texto += QStringLiteral("En la carpeta también están ") + otras.join(QStringLiteral(", "))
+                 + QStringLiteral(", con el mismo nombre en otras mayúsculas y minúsculas: la Colectora podría leerlos "
+                                  "en lugar de los exportados; bórrelos o cámbieles el nombre.")
+                 + kCR;
+    op.MsgBox(texto + QStringLiteral("Exportación Finalizada."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
     w.Inicializa();
 }

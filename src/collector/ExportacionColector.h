@@ -4,15 +4,16 @@
 // marks the exported order lines "EN COLECTORA|<branch>-<letter>|<depot>" in
 // one transaction and resets the window.
 //
-// Both files are written under temporary names and put in place only when
-// complete, the header file last: a folder holding "OCCABE.DAT" holds the
-// "OCDETA.DAT" of the same export. A file that could not be written marks
-// nothing. One export runs at a time in the program.
+// The two files are put in place as one pair (`ParColector`): a pair that
+// could not be put in place whole marks nothing and leaves the folder as it
+// was. A detail file the import would refuse as too large is not written.
+// One export runs at a time in the program.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class Frm_Velmora;
+class SesionColector;
 
 class ExportacionColector {
 public:
@@ -39,14 +40,14 @@ public:
 
     static bool EnCurso();
 
-    // Called after each step that changes the folder while the files are put
-    // in place (1 old header gone, 2 detail names of another letter case gone,
-    // 3 detail file in place): tests stop the export there, as a kill would.
-    static inline std::function<void(int Paso)> TrasPaso;
-
 private:
-    // Writes both files; false (after the operator's answer) when they could not be written.
-    bool Escribe(const QString& carpeta, const Contenido& c, QString& rutaCabecera, QString& rutaDetalle) const;
+    // Why the files cannot be written: one would be larger than the import
+    // reads. Empty when both fit.
+    static QString Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
+                          const QByteArray& detalle);
+    // Puts both files in place; false (after the operator's answer) when they could not be.
+    bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
+                 SesionColector& sesion) const;
     bool Marcar(const QStringList& sentencias) const;
     void Advierte(const Contenido& c) const;
 

@@ -20,7 +20,8 @@ public:
     static constexpr int AnchoDetalle = 70;
     static constexpr int AnchoCodigo = 6;
     // No collector writes a larger file: 16 MiB hold over 200,000 detail lines
-    // (a handheld collector holds a few thousand).
+    // (a handheld collector holds a few thousand). The import refuses a larger
+    // file and the export does not write one.
     static constexpr qint64 TamanoMaximo = 16 * 1024 * 1024;
 
     static QString NombreCabecera() { return QStringLiteral("OCCABE.DAT"); }

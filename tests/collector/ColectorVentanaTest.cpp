@@ -5,6 +5,8 @@
 
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
+#include "collector/ParColector.h"
+#include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
@@ -16,10 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 
 using G = GrillasDetalle;
@@ -48,6 +52,36 @@ void Graba(const QString& ruta, const QStringList& lineas)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(F::Codifica(lineas));
 }
+
+// Every file of a folder and its bytes.
+QMap<QString, QByteArray> Contenido(const QString& carpeta)
+{
+    QMap<QString, QByteArray> r;
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        r.insert(n, Lee(QDir(carpeta).filePath(n)));
+    return r;
+}
+
+// The disk under the export: every call is recorded, and the one `falla`
+// answers with an error number fails with it, as a full or failing disk would.
+class Disco {
+public:
+    using Llamada = ArchivoEnDisco::Llamada;
+    explicit Disco(std::function<int(int indice, Llamada, const QString& ruta)> falla = nullptr)
+    {
+        ArchivoEnDisco::Falla = [this, falla](Llamada l, const QString& ruta) {
+            llamadas.append({l, ruta});
+            return falla ? falla(int(llamadas.size()), l, ruta) : 0;
+        };
+    }
+    ~Disco() { ArchivoEnDisco::Falla = nullptr; }
+    // The n-th call fails, and only it.
+    static Disco Una(int n, int numero)
+    {
+        return Disco([n, numero](int i, Llamada, const QString&) { return i == n ? numero : 0; });
+    }
+    QList<std::pair<Llamada, QString>> llamadas;
+};
 
 // A detail line for an order number, bar code and code, with its counts.
 QString Linea(const QString& numero, const QString& barra, const QString& codigo, const QString& contado,
@@ -179,9 +213,37 @@ protected:
         return QString();
     }
 
+    // The folder holding the pair of an earlier exchange and the operator's
+    // own files: copies named like the pair, some in other letter case.
+    void prepara()
+    {
+        for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(ruta(n));
+        const std::pair<QString, QByteArray> archivos[] = {
+            {F::NombreCabecera(), cabeceraVieja},
+            {F::NombreDetalle(), detalleViejo},
+            {QStringLiteral("OCCABE.DAT.backup"), "copia 1"},
+            {QStringLiteral("OCCABE.DAT.copia1"), "copia 2"},
+            {QStringLiteral("OCDETA.DAT.viejo1"), "copia 3"},
+            {QStringLiteral("OCDETA.DAT.200612"), "copia 4"},
+            {QStringLiteral("ocdeta.dat.Zz0011"), "copia 5"},
+            {QStringLiteral("OCCABE.DAT.bak"), "copia 6"},
+            {QStringLiteral("Occabe.dat"), "otra cabecera"},
+            {QStringLiteral("ocdeta.DAT"), "otro detalle"}};
+        for (const auto& [nombre, bytes] : archivos) {
+            QFile f(ruta(nombre));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+    }
+
     QTemporaryDir dir;
     QString carpetaColector;
     Vencimientos* vencimientos = nullptr;
+    const QByteArray cabeceraVieja{"999999-00\r\n"};
+    const QByteArray detalleViejo =
+        F::Codifica({Linea(QStringLiteral("999999"), QStringLiteral("17790001000018"), QStringLiteral("TORN-0"),
+                           QStringLiteral("000001"))});
 };
 
 TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
@@ -196,10 +258,15 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                                                   "archivos: \r\n")
                                        + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral("\r\n")
                                        + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
-                                       + QStringLiteral("\r\nExportación Finalizada."));
+                                       + QStringLiteral("\r\nEn la carpeta también está ocdeta.dat, con el mismo "
+                                                        "nombre en otras mayúsculas y minúsculas: la Colectora podría "
+                                                        "leerlo en lugar de los exportados; bórrelo o cámbiele el "
+                                                        "nombre.\r\nExportación Finalizada."));
     EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
-    // One file of each name, whatever the letter case of an older one.
-    EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files), QStringList({F::NombreCabecera(), F::NombreDetalle()}));
+    // The older file in other letter case is left as it was.
+    EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files),
+              QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("ocdeta.dat")}));
+    EXPECT_EQ(F::Lineas(Lee(ruta(QStringLiteral("ocdeta.dat")))), QStringList{QStringLiteral("cuentas de un intercambio anterior")});
     const QStringList lineas = detalle();
     ASSERT_EQ(lineas.size(), 6);   // 4 articles of 101X, 2 of 102X (its two screw lines are one row)
     for (const QString& l : lineas)
@@ -795,54 +862,231 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
 TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetalleViejo)
 {
     struct Corte {};
-    const QByteArray cabeceraVieja("999999-00\r\n");
-    const QByteArray detalleViejo =
-        F::Codifica({Linea(QStringLiteral("999999"), QStringLiteral("17790001000018"), QStringLiteral("TORN-0"),
-                           QStringLiteral("000001"))});
-    const QStringList temporales{QStringLiteral("OCCABE.DAT.k3J9xQ"), QStringLiteral("ocdeta.dat.Zz0011")};
-    const QStringList ajenos{QStringLiteral("OCCABE.DAT.bak"), QStringLiteral("OCDETA.DAT.2026-12-01")};
-    auto prepara = [&] {
-        for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
-            QFile::remove(ruta(n));
-        for (const auto& [nombre, bytes] : {std::pair{F::NombreCabecera(), cabeceraVieja}, {F::NombreDetalle(), detalleViejo}}) {
-            QFile f(ruta(nombre));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
-        // What earlier exports killed while writing left, and files that are someone else's.
-        for (const QString& n : temporales + ajenos) {
-            QFile f(ruta(n));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-    };
+    prepara();
+    const QMap<QString, QByteArray> ajenos = Contenido(carpetaColector);
     // The program stops after each step that changes the folder.
-    for (int corte = 1; corte <= 3; ++corte) {
+    for (int corte = 1; corte <= 5; ++corte) {
         prepara();
         cargaOrdenes();
-        ExportacionColector::TrasPaso = [corte](int paso) {
+        ParColector::TrasPaso = [corte](int paso) {
             if (paso == corte)
                 throw Corte{};
         };
         EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << corte;
-        ExportacionColector::TrasPaso = nullptr;
+        ParColector::TrasPaso = nullptr;
         // A header file only ever stands beside the detail file of its own export.
         if (QFile::exists(ruta(F::NombreCabecera()))) {
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
                 << corte;
         }
         EXPECT_EQ(marcadas(), 0) << corte;
-        for (const QString& n : temporales)
-            EXPECT_FALSE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
-        for (const QString& n : ajenos)
-            EXPECT_TRUE(QFile::exists(ruta(n))) << corte << " " << n.toStdString();
+        // The operator's files stay as they were.
+        const QMap<QString, QByteArray> ahora = Contenido(carpetaColector);
+        for (auto i = ajenos.begin(); i != ajenos.end(); ++i) {
+            if (i.key() == F::NombreCabecera() || i.key() == F::NombreDetalle())
+                continue;
+            EXPECT_EQ(ahora.value(i.key(), "(none)"), i.value()) << corte << " " << i.key().toStdString();
+        }
+
+        // Run to its end, the next export leaves its own pair and removes
+        // only what the stopped one created.
+        cargaOrdenes();
+        exporta(ruta(QStringLiteral("x")));
+        EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << corte;
+        EXPECT_EQ(detalle().size(), 6) << corte;
+        EXPECT_EQ(marcadas(), 7) << corte;
+        QMap<QString, QByteArray> esperado = ajenos;
+        esperado[F::NombreCabecera()] = Lee(ruta(F::NombreCabecera()));
+        esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+        EXPECT_EQ(Contenido(carpetaColector), esperado) << corte;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
-    // Run to its end, the export leaves its own pair.
-    prepara();
+}
+
+TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    const struct {
+        int numero;
+        QString motivo;
+    } errores[] = {{ENOSPC, QStringLiteral("no queda espacio en el disco")},
+                   {EIO, QStringLiteral("error de entrada/salida del disco")}};
+    // A folder holding the previous exchange and the operator's files, and an empty one.
+    for (const bool conAnterior : {true, false}) {
+        auto inicial = [&] {
+            prepara();
+            if (!conAnterior)
+                for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
+                    QFile::remove(ruta(n));
+            return Contenido(carpetaColector);
+        };
+        // The disk calls of an export that succeeds.
+        inicial();
+        cargaOrdenes();
+        QList<std::pair<Llamada, QString>> llamadas;
+        {
+            Disco disco;
+            exporta(ruta(QStringLiteral("x")));
+            llamadas = disco.llamadas;
+        }
+        ASSERT_GE(llamadas.size(), 10);
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+
+        // Each call in turn fails once, the first write among them.
+        for (const auto& e : errores)
+            for (int n = 1; n <= llamadas.size(); ++n) {
+                const auto [llamada, rutaLlamada] = llamadas[n - 1];
+                const std::string caso = (conAnterior ? "anterior " : "vacia ") + std::to_string(e.numero) + " "
+                                         + std::to_string(n) + " " + rutaLlamada.toStdString();
+                const QMap<QString, QByteArray> antes = inicial();
+                cargaOrdenes();
+                op->olvida();
+                op->respondeMsgBox(vb::vbYes);
+                op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+                op->respondeMsgBox(vb::vbCancel);
+                {
+                    Disco disco = Disco::Una(n, e.numero);
+                    ventana->cmdExportar_Click();
+                }
+                if (llamada == Llamada::Borrar) {
+                    // Only the old pair's removal once the new pair stands: the export is done.
+                    EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+                    EXPECT_EQ(detalle().size(), 6) << caso;
+                    EXPECT_EQ(marcadas(), 7) << caso;
+                    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+                    continue;
+                }
+                // One error box naming the file and the reason; nothing marked, the folder as it was.
+                const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+                const QString archivo = QFileInfo(rutaLlamada).fileName().startsWith(F::NombreCabecera())
+                                            ? F::NombreCabecera()
+                                            : F::NombreDetalle();
+                EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ruta(archivo)) + QStringLiteral(": ") + e.motivo))
+                    << caso << " " << error.toStdString();
+                EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso;
+                EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo,
+                          vb::vbRetryCancel | vb::vbCritical)
+                    << caso;
+                EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+                EXPECT_EQ(marcadas(), 0) << caso;
+                EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+                EXPECT_TRUE(ventana->cmdExportar->isEnabled()) << caso;
+                EXPECT_TRUE(ventana->frmBotones->isEnabled()) << caso;
+            }
+    }
+
+    // EIO once on the first write, and Retry: the files are written whole.
+    const QMap<QString, QByteArray> antes = [&] {
+        prepara();
+        return Contenido(carpetaColector);
+    }();
     cargaOrdenes();
-    exporta(ruta(QStringLiteral("x")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbRetry);
+    {
+        Disco disco([escrituras = 0](int, Llamada l, const QString&) mutable {
+            return l == Llamada::Escribir && ++escrituras == 1 ? EIO : 0;
+        });
+        ventana->cmdExportar_Click();
+    }
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("No se pudieron grabar")).size(), 1);
+    EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
     EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
     EXPECT_EQ(detalle().size(), 6);
     EXPECT_EQ(marcadas(), 7);
+    QMap<QString, QByteArray> esperado = antes;
+    esperado[F::NombreCabecera()] = Lee(ruta(F::NombreCabecera()));
+    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+    EXPECT_EQ(Contenido(carpetaColector), esperado);
+}
+
+TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
+{
+    // Every rename to the detail file's name fails: the new one cannot be put
+    // in place, nor the old one back.
+    prepara();
+    cargaOrdenes();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbCancel);
+    {
+        Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
+            return l == ArchivoEnDisco::Llamada::Renombrar && r == ruta(F::NombreDetalle()) ? EIO : 0;
+        });
+        ventana->cmdExportar_Click();
+    }
+    const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+    EXPECT_TRUE(error.contains(QStringLiteral("No se pudo reemplazar el archivo ")
+                               + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                               + QStringLiteral(": error de entrada/salida del disco.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Los archivos anteriores quedaron como ")
+                               + QDir::toNativeSeparators(ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~")))
+                               + QStringLiteral(" y ")
+                               + QDir::toNativeSeparators(ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~")))))
+        << error.toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    // No header beside a detail file that is not its own.
+    EXPECT_FALSE(QFile::exists(ruta(F::NombreCabecera())));
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"))), cabeceraVieja);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~"))), detalleViejo);
+}
+
+TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    QMap<QString, QByteArray> esperado = antes;
+    esperado[F::NombreCabecera()] = QByteArray("000101-00\r\n000102-00\r\n");
+    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+    EXPECT_EQ(Contenido(carpetaColector), esperado);
+    EXPECT_EQ(detalle().size(), 6);
+    // The export says which names in other letter case stand beside its files.
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(
+        QStringLiteral("\r\nEn la carpeta también están Occabe.dat, ocdeta.DAT, con el mismo nombre en otras "
+                       "mayúsculas y minúsculas: la Colectora podría leerlos en lugar de los exportados; bórrelos o "
+                       "cámbieles el nombre.\r\nExportación Finalizada.")))
+        << op->ultimoMensaje().toStdString();
+}
+
+TEST_F(ColectorVentana, UnDetalleQueLaImportacionRechazariaNoSeExporta)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    // One line more than the import's limit holds (72 bytes a line).
+    const int lineas = int(F::TamanoMaximo / (F::AnchoDetalle + 2)) + 1;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int modelo = fila(QStringLiteral("TORN-001"));
+    ASSERT_GT(modelo, 0);
+    int articulos = 0;
+    for (int r = 1; r < g.Rows(); ++r)
+        articulos += g.TextMatrix(r, G::cTipo) == QStringLiteral("A") ? 1 : 0;
+    g.setRedraw(false);
+    const int desde = g.Rows();
+    g.setRows(desde + lineas - articulos);
+    for (int r = desde; r < g.Rows(); ++r)
+        for (const int col : {G::cTipo, G::cCodigo, G::cDescripcion, G::cPedido, G::cCantUdVta})
+            g.setTextMatrix(r, col, g.TextMatrix(modelo, col));
+    g.setRedraw(true);
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                                       + QStringLiteral(" ocuparía 16.777.224 bytes (233.017 líneas), más de los "
+                                                        "16.777.216 que puede leer la importación de la Colectora.\r\n"
+                                                        "Exporte menos Órdenes de Compra por vez.\r\n"
+                                                        "Exportación Cancelada."));
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo, vb::vbExclamation);
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
 }
 
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
@@ -926,3 +1170,4 @@ TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)
     QDir(d.path()).mkdir(QStringLiteral("sub"));
     EXPECT_EQ(ExportacionColector::Carpeta(d.path() + QStringLiteral("\\sub\\cualquiera.txt")), d.filePath(QStringLiteral("sub")));
 }
+
