@@ -220,6 +220,11 @@ struct ClsCmnCptes::Linea {
     bool pideSerie = false;
     bool pideLote = false;
     bool perecedero = false;
+    // Incoming without the serial flag, column 22 giving each lot of column
+    // 21 its quantity: one sub-line per item, each with its own quantity.
+    bool lotesConCantidad = false;
+    // The sub-line's quantity is its item's own, read from column 22.
+    bool cantidadDeLista = false;
     // The quantity of the line's sub-lines written so far: each sub-line row
     // carries its share of the line's amounts, and the shares add up.
     Moneda cantidadEscrita;

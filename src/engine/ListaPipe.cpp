@@ -170,19 +170,7 @@ int ListaPipe::Cuenta(const QString& series, const QString& lotes, bool sinConso
 
 int ListaPipe::CuentaPares(const QString& primera, const QString& segunda)
 {
-    const QStringList a = Descompone(primera);
-    const QStringList b = Descompone(segunda);
-    const qsizetype n = qMax(a.size(), b.size());
-    QSet<QString> claves;
-    claves.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString x = Recorta(a.value(i));
-        const QString y = Recorta(b.value(i));
-        if (x.isEmpty() && y.isEmpty())
-            continue;
-        claves.insert((x + QLatin1Char('|') + y).toCaseFolded());
-    }
-    return static_cast<int>(claves.size());
+    return static_cast<int>(qMax(Items(primera).size(), Items(segunda).size()));
 }
 
 QString ListaPipe::InsertaChr255(const QString& lista)

@@ -51,9 +51,9 @@ public:
     // distinct items, empty ones left out.
     static int Cuenta(const QString& series, const QString& lotes, bool sinConsolidar = false);
 
-    // Number of distinct (item of `primera`, item of `segunda`) pairs, item by
-    // item, both parts empty left out: unlike Cuenta, the second list still
-    // counts when the first one is given (a lot list with its quantities).
+    // Number of sub-lines of two parallel lists read item by item (a lot list
+    // and its quantities): the item count of the longer one. Unlike Cuenta,
+    // nothing is consolidated, since each item carries its own quantity.
     static int CuentaPares(const QString& primera, const QString& segunda);
 
     // A plain lot list written with its leading bar as a lot-and-serial list

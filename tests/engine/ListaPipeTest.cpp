@@ -122,6 +122,8 @@ TEST_P(ComoSeLeeTest, CuentaLosItemsQueSeLeen)
     EXPECT_EQ(ListaPipe::Cantidad(lista), caso.items) << caso.lista;
     EXPECT_EQ(ListaPipe::Cuenta(lista, QString(), true), caso.items) << caso.lista;
     EXPECT_EQ(ListaPipe::Cuenta(QString(), lista, true), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::CuentaPares(lista, QString()), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::CuentaPares(QString(), lista), caso.items) << caso.lista;
     // The last item counted is one the reader reaches.
     if (caso.items > 0) {
         EXPECT_EQ(ListaPipe::Extrae(lista, caso.items), ListaPipe::Items(lista).last()) << caso.lista;
@@ -147,7 +149,10 @@ TEST(ListaPipe, CuentaParesCuentaLotesConSusCantidades)
 {
     EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|1|1|"), QStringLiteral("|A|B|")), 2);
     EXPECT_EQ(ListaPipe::CuentaPares(QString(), QStringLiteral("|A|B|")), 2);
-    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|S1|S2|S1|"), QString()), 2);
+    // Item by item: a lot given twice, each time with its own quantity, is two sub-lines.
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|3|2|"), QStringLiteral("|A|A|")), 2);
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|S1|S2|S1|"), QString()), 3);
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|3|2|"), QStringLiteral("|A|")), 2);
     EXPECT_EQ(ListaPipe::CuentaPares(QString(), QString()), 0);
 }
 
