@@ -244,12 +244,16 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
             cuentas = c2;
             totales = t2;
         },
-        // 8. lines; a balanced entry: nothing for a zero total
+        // 8. lines; a balanced entry whose zero-amount lines are left out:
+        // accounts that cancel out keep their lines without a counter-account one
         [&] {
             total = Moneda();
-            for (const Moneda& t : totales)
+            bool algunImporte = false;
+            for (const Moneda& t : totales) {
                 total += t;
-            if (total == Moneda(0)) {
+                algunImporte = algunImporte || t != Moneda(0);
+            }
+            if (!algunImporte) {
                 termina = true;
                 r.Termina();
                 return;

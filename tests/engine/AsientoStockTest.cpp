@@ -120,7 +120,8 @@ TEST_F(AsientoStock, TotalNegativoQuedaBalanceado)
     EXPECT_EQ(lineas(), (QStringList{"2.1.01 D 50 1 50", "1.3.05 H 50 2 50"}));
 }
 
-TEST_F(AsientoStock, TotalCeroNoEscribeAsiento)
+// Accounts that cancel out: only the zero counter-account line is left out.
+TEST_F(AsientoStock, TotalCeroDejaLasLineasDeLasCuentas)
 {
     articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
     articulo(QStringLiteral("A2"), QStringLiteral("0"), QStringLiteral("1.3.09"));
@@ -129,8 +130,21 @@ TEST_F(AsientoStock, TotalCeroNoEscribeAsiento)
     linea(g, QStringLiteral("A1"), QStringLiteral("3"), {{17, QStringLiteral("10")}});
     linea(g, QStringLiteral("A2"), QStringLiteral("-3"), {{17, QStringLiteral("10")}});
     int secuencia = 1;
+    ASSERT_TRUE(ejecutaLote(asiento(g, secuencia))) << mErrorLote.toStdString();
+    EXPECT_EQ(lineas(), (QStringList{"1.3.05 D 30 2 0", "1.3.09 H 30 3 0"}));
+    EXPECT_EQ(secuencia, 4);
+}
+
+TEST_F(AsientoStock, SinImportesNoEscribeAsiento)
+{
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("A1"), QStringLiteral("3"), {{17, QStringLiteral("0")}});
+    int secuencia = 1;
     EXPECT_EQ(asiento(g, secuencia), QString());
     EXPECT_EQ(secuencia, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 0);
 }
 
 TEST_F(AsientoStock, ApagadoNoProduceNada)
