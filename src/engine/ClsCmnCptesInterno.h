@@ -109,6 +109,7 @@ QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
 #include "engine/ClsCmnCptes.h"
 
 #include <QHash>
+#include <QSet>
 
 class MSFlexGrid;
 
@@ -178,6 +179,8 @@ struct ClsCmnCptes::Corrida {
     QString depositoPrimeraPasada{};
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
+    // Executing mode: the grid rows whose value is already in the entry.
+    QSet<int> filasConAsiento{};
 
     // The stock row under construction, its room kept from row to row.
     CamposInsert campos{1400};

@@ -304,7 +304,9 @@ bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaA
         return true;
     }
     QString texto = sentencia;
-    if (filaAsiento > 0) {
+    // A grid row is valued once, however many rows (lots, serials, passes) it makes.
+    if (filaAsiento > 0 && !c.filasConAsiento.contains(filaAsiento)) {
+        c.filasConAsiento.insert(filaAsiento);
         QString motivo = c.IdMotivoStock;
         QString tc = c.TC;
         QString suc = c.SucNroLetra.mid(0, 4);
