@@ -137,7 +137,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
         [&] {
             const int tipo = TipoDe(Tipodato);
             const QString cabeza = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
-            if (!Condicion.isEmpty())
+            // A condition of blanks is no condition (" WHERE " alone would not run).
+            if (!Trim(Condicion).isEmpty())
                 sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ")
                     + (Contiene(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
                                                                        : QStringLiteral(" WHERE "))
@@ -170,7 +171,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         [&] {
             const int tipo = TipoDe(Tipodato);
             const QString trasTabla = QStringLiteral(" with(nolock)   WHERE ");
-            if (!Condicion.isEmpty())
+            if (!Trim(Condicion).isEmpty())
                 sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
                     + (Contiene(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
                                                                        : QStringLiteral(" WHERE "))
@@ -282,7 +283,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         const QVariant mayor = rs.Valor(QStringLiteral("MAYOR"));
         if (vuelta == 0 && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0
             && Trim(Utilidades::NzTexto(mayor)).startsWith(QLatin1Char('0'))) {
-            if (Condicion.isEmpty())
+            if (Trim(Condicion).isEmpty())
                 Condicion = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
             else
                 Condicion += QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");

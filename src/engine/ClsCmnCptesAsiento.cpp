@@ -244,12 +244,16 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
             cuentas = c2;
             totales = t2;
         },
-        // 8. lines; a balanced entry: nothing for a zero total
+        // 8. lines; a balanced entry whose zero-amount lines are left out:
+        // accounts that cancel out keep their lines without a counter-account one
         [&] {
             total = Moneda();
-            for (const Moneda& t : totales)
+            bool algunImporte = false;
+            for (const Moneda& t : totales) {
                 total += t;
-            if (total == Moneda(0)) {
+                algunImporte = algunImporte || t != Moneda(0);
+            }
+            if (!algunImporte) {
                 termina = true;
                 r.Termina();
                 return;
@@ -275,8 +279,12 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         [&] {
             claveNumero = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + Trim(tipoReg);
             const int ultimo = mUltimoNroAsiento.value(claveNumero, 0);
-            if (SoloRegistro > 1 && ultimo > 0)
-                numero = ultimo;
+            // A later row of a voucher keeps the number its first entry took;
+            // whichever row comes first, it never takes another voucher's.
+            const QString comprobante = Clave(Rellena(TC, 4) + suc + Nro + letra);
+            const AsientoPorRenglon previo = mAsientoPorRenglon.value(claveNumero);
+            if (SoloRegistro > 1 && previo.numero > 0 && previo.comprobante == comprobante)
+                numero = previo.numero;
             else
                 numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, ultimo);
             if (numero <= 0) {
@@ -287,6 +295,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 return;
             }
             mUltimoNroAsiento.insert(claveNumero, numero);
+            if (SoloRegistro > 0)
+                mAsientoPorRenglon.insert(claveNumero, AsientoPorRenglon{comprobante, numero});
         },
         [&] {
             const QDateTime fechaHora = QDateTime::currentDateTime();

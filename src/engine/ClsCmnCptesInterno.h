@@ -109,6 +109,7 @@ QStringList ListasIn(const QStringList& codigos, int ancho, int porTrozo = 400);
 #include "engine/ClsCmnCptes.h"
 
 #include <QHash>
+#include <QSet>
 
 class MSFlexGrid;
 
@@ -178,6 +179,8 @@ struct ClsCmnCptes::Corrida {
     QString depositoPrimeraPasada{};
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
+    // Executing mode: the grid rows whose value is already in the entry.
+    QSet<int> filasConAsiento{};
 
     // The stock row under construction, its room kept from row to row.
     CamposInsert campos{1400};
@@ -220,6 +223,11 @@ struct ClsCmnCptes::Linea {
     bool pideSerie = false;
     bool pideLote = false;
     bool perecedero = false;
+    // Incoming without the serial flag, column 22 giving each lot of column
+    // 21 its quantity: one sub-line per item, each with its own quantity.
+    bool lotesConCantidad = false;
+    // The sub-line's quantity is its item's own, read from column 22.
+    bool cantidadDeLista = false;
     // The quantity of the line's sub-lines written so far: each sub-line row
     // carries its share of the line's amounts, and the shares add up.
     Moneda cantidadEscrita;

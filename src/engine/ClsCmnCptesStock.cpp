@@ -304,7 +304,9 @@ bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaA
         return true;
     }
     QString texto = sentencia;
-    if (filaAsiento > 0) {
+    // A grid row is valued once, however many rows (lots, serials, passes) it makes.
+    if (filaAsiento > 0 && !c.filasConAsiento.contains(filaAsiento)) {
+        c.filasConAsiento.insert(filaAsiento);
         QString motivo = c.IdMotivoStock;
         QString tc = c.TC;
         QString suc = c.SucNroLetra.mid(0, 4);
@@ -680,15 +682,21 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
 
     const bool entrante = c.signo == 1;
     const bool saliente = c.signo == -1;
+    // A perishable line's column holds its date, or its lots each with the date.
+    const bool perecederoSinLista = l.perecedero && !c21.contains(QLatin1Char('|'));
     if (entrante) {
         if (l.talle || (l.pideSerie && c.EsTransferencia))
             l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
         else if (l.pideSerie)
             l.cuenta = ListaPipe::Cuenta(c22, c21, true);
-        else
-            // Without the serial flag column 22 holds the quantities of the
-            // lots, not serials: each lot of the list is a sub-line.
+        else if (!Blanco(c22))
+            // Without the serial flag column 22 holds the quantity of each lot
+            // of column 21, not serials: each item is a sub-line of its own.
             l.cuenta = ListaPipe::CuentaPares(c22, c21);
+        else
+            // Lots without their quantities: the distinct lots.
+            l.cuenta = ListaPipe::Cuenta(QString(), c21, false);
+        l.lotesConCantidad = !l.talle && !l.pideSerie && !perecederoSinLista && !Blanco(c22) && l.cuenta > 1;
     } else if (saliente) {
         l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
     }
@@ -697,6 +705,7 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         c.secuencia += 1;
         l.subLinea = j;
         l.cantSub = Dbl(g.TextMatrix(fila, 7));
+        l.cantidadDeLista = false;
         // Window events every few sub-lines: a line may carry thousands of
         // serials, and a pass of the event loop costs more than a row.
         if (c.subLineas++ % 16 == 0)
@@ -705,8 +714,7 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         if (entrante) {
             l.lote = AjustaLote(c, item21(j));
             l.serie = AjustaSerie(item22(j));
-            // A perishable line's column holds its date, or its lots each with the date.
-            if (l.perecedero && !c21.contains(QLatin1Char('|'))) {
+            if (perecederoSinLista) {
                 l.lote = AjustaLote(c, c21);
                 if (Blanco(l.lote) && !Blanco(c.LoteFijo))
                     l.lote = AjustaLote(c, c.LoteFijo);
@@ -725,6 +733,9 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                 if (Blanco(l.lote) && !Blanco(c.LoteFijo))
                     l.lote = AjustaLote(c, c.LoteFijo);
                 if (l.pideSerie) {
+                    // A transfer's column 22 holds the quantities of its items, never a serial.
+                    if (c.EsTransferencia)
+                        l.serie.clear();
                     const QString item = c.EsTransferencia ? item21(j) : item22(j);
                     if (!Blanco(item)) {
                         const qsizetype p = item.indexOf(ListaPipe::Chr255);
@@ -735,12 +746,21 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                         l.lote = AjustaLote(c, l.lote);
                         l.serie = AjustaSerie(l.serie);
                         l.cantSub = c.EsTransferencia ? Dbl(item22(j)) : 1.0;
+                        l.cantidadDeLista = c.EsTransferencia;
                         descarta = l.cantSub == 0;
                     }
-                } else if (c.LoteFijo.isEmpty()) {
-                    if (j >= 2)
+                } else {
+                    // Column 22 holds quantities here, never a serial.
+                    l.serie.clear();
+                    if (l.lotesConCantidad) {
                         l.cantSub = Dbl(item22(j));
-                    descarta = l.cantSub == 0 && l.pideLote;
+                        l.cantidadDeLista = true;
+                        descarta = l.cantSub == 0 && l.pideLote;
+                    } else if (c.LoteFijo.isEmpty()) {
+                        if (j >= 2)
+                            l.cantSub = Dbl(item22(j));
+                        descarta = l.cantSub == 0 && l.pideLote;
+                    }
                 }
             }
         } else if (saliente) {
@@ -799,7 +819,7 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
             return true;
         leeBanderas();
         bool sigue;
-        if (entrante && !(l.talle || l.pideSerie))
+        if (entrante && !(l.talle || l.pideSerie) && !l.lotesConCantidad)
             sigue = Moneda(j) < Cur(g.TextMatrix(fila, 7)) && l.cuenta > 1;
         else
             sigue = j < l.cuenta && l.cuenta > 1;
@@ -916,6 +936,9 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         if (ModGlobal::ValorLogico(Trim(celda(61)), true))
             cantidad = Moneda::desdeDouble(l.cantSub);
         else if (!serieT.isEmpty() && loteT.isEmpty())
+            cantidad = Moneda::desdeDouble(l.cantSub);
+        else if (l.cantidadDeLista)
+            // A lot that came with its own quantity posts that quantity.
             cantidad = Moneda::desdeDouble(l.cantSub);
         else if (!loteT.isEmpty() && l.cuenta > 1)
             cantidad = Moneda(1);

@@ -78,7 +78,7 @@ int ListaPipe::Cantidad(const QString& lista)
 {
     if (lista.isEmpty())
         return 0;
-    return static_cast<int>(Descompone(lista).size()) - 1;
+    return static_cast<int>(Items(lista).size());
 }
 
 QStringList ListaPipe::Items(const QString& lista)
@@ -153,48 +153,24 @@ QString ListaPipe::ParaMostrar(const QString& lista)
 
 int ListaPipe::Cuenta(const QString& series, const QString& lotes, bool sinConsolidar)
 {
-    QStringList arrSeries = Descompone(series);
-    QStringList arrLotes = Descompone(lotes);
-    if (!series.isEmpty()) {
-        arrLotes = QStringList();
-        for (qsizetype i = 0; i < arrSeries.size(); ++i)
-            arrLotes.append(QString());
-    } else if (!lotes.isEmpty()) {
-        arrSeries = QStringList();
-        for (qsizetype i = 0; i < arrLotes.size(); ++i)
-            arrSeries.append(QString());
-    }
-    const int limite = static_cast<int>(arrSeries.size()) - 1;
+    // With serials the lots play no part; a serial text of blanks still counts as given.
+    const QStringList items = !series.isEmpty() ? Items(series) : Items(lotes);
     if (sinConsolidar)
-        return limite;
+        return static_cast<int>(items.size());
 
     QSet<QString> claves;
-    claves.reserve(arrSeries.size());
-    for (int i = 0; i <= limite; ++i) {
-        const QString serie = Recorta(arrSeries.at(i));
-        const QString lote = i < arrLotes.size() ? Recorta(arrLotes.at(i)) : QString();
-        if (Recorta(serie + lote).isEmpty())
-            continue;
-        claves.insert((serie + QLatin1Char('|') + lote).toCaseFolded());
+    claves.reserve(items.size());
+    for (const QString& item : items) {
+        const QString t = Recorta(item);
+        if (!t.isEmpty())
+            claves.insert(t.toCaseFolded());
     }
     return static_cast<int>(claves.size());
 }
 
 int ListaPipe::CuentaPares(const QString& primera, const QString& segunda)
 {
-    const QStringList a = Descompone(primera);
-    const QStringList b = Descompone(segunda);
-    const qsizetype n = qMax(a.size(), b.size());
-    QSet<QString> claves;
-    claves.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString x = Recorta(a.value(i));
-        const QString y = Recorta(b.value(i));
-        if (x.isEmpty() && y.isEmpty())
-            continue;
-        claves.insert((x + QLatin1Char('|') + y).toCaseFolded());
-    }
-    return static_cast<int>(claves.size());
+    return static_cast<int>(qMax(Items(primera).size(), Items(segunda).size()));
 }
 
 QString ListaPipe::InsertaChr255(const QString& lista)

@@ -5,7 +5,8 @@
 // without regard to case. Stateless: every member works on its arguments.
 //
 // The "split array" (Descompone) is zero-based, holds the n items trimmed and
-// one more, empty element: its last index equals the item count.
+// one more, empty element. Counts follow the readers (Items, Extrae), so a
+// caller never counts an item it cannot read.
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +21,13 @@ public:
     static QString Prepara(const QString& lista);
 
     // The split array: items trimmed, plus a trailing empty element.
-    // A final item without its bar counts when the text is longer than one
+    // A final item without its bar is taken when the text is longer than one
     // character and holds a bar, and always when it holds no bar at all.
     static QStringList Descompone(const QString& lista);
 
-    // Item count (duplicates and empty items counted); 0 for the empty text.
+    // Item count as Items reads them (duplicates and empty items counted; a
+    // final item without its bar after an earlier bar is not); 0 for the
+    // empty text.
     static int Cantidad(const QString& lista);
 
     // The items as they stand between their bars (not trimmed), in order, as
@@ -43,14 +46,14 @@ public:
     // text without bars.
     static QString ParaMostrar(const QString& lista);
 
-    // Number of sub-lines: with serials the lots play no part. With
-    // sinConsolidar the item count; otherwise the distinct (serial, lot) pairs,
-    // both parts empty left out.
+    // Number of sub-lines, over the items as Items reads them: with serials
+    // the lots play no part. With sinConsolidar the item count; otherwise the
+    // distinct items, empty ones left out.
     static int Cuenta(const QString& series, const QString& lotes, bool sinConsolidar = false);
 
-    // Number of distinct (item of `primera`, item of `segunda`) pairs, item by
-    // item, both parts empty left out: unlike Cuenta, the second list still
-    // counts when the first one is given (a lot list with its quantities).
+    // Number of sub-lines of two parallel lists read item by item (a lot list
+    // and its quantities): the item count of the longer one. Unlike Cuenta,
+    // nothing is consolidated, since each item carries its own quantity.
     static int CuentaPares(const QString& primera, const QString& segunda);
 
     // A plain lot list written with its leading bar as a lot-and-serial list

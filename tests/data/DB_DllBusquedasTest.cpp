@@ -139,6 +139,25 @@ TEST_F(BusquedasTest, MaximoDeArticulosSinCodigosQueEmpiezanConCero)
     EXPECT_EQ(vacia, QString(" substring(ltrim(idarticulo),1,1)<>'0'"));
 }
 
+// A condition of blanks is no condition: nothing is extended or joined to it.
+TEST_F(BusquedasTest, CondicionEnBlancoEsSinCondicion)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('0999', 'a'), ('  12', 'b')"));
+    for (const char* blanca : {"", " ", "   "}) {
+        SCOPED_TRACE(std::string("condición '") + blanca + "'");
+        QString condicion = QString::fromLatin1(blanca);
+        EXPECT_EQ(db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7, condicion).toString().trimmed(), QString("12"));
+        EXPECT_EQ(condicion, QString(" substring(ltrim(idarticulo),1,1)<>'0'"));
+        EXPECT_TRUE(db().ExisteEnTabla("V_TA_DEPOSITO", "D1", "IDDEPOSITO", nullptr, 8, QString::fromLatin1(blanca),
+                                       true));
+        EXPECT_TRUE(db().ExisteEnTablaST("V_TA_DEPOSITO", "D1  ", "IDDEPOSITO", nullptr, 8,
+                                         QString::fromLatin1(blanca)));
+        EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", "D3", "IDDEPOSITO", nullptr, 8, QString::fromLatin1(blanca),
+                                        true));
+        EXPECT_TRUE(op->llamadas().isEmpty());
+    }
+}
+
 TEST_F(BusquedasTest, AgregadosSobreTablaVacia)
 {
     EXPECT_EQ(db().BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7).toString(), QString());

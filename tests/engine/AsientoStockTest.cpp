@@ -29,6 +29,24 @@ protected:
                                           tipoMov, 0, secuencia);
     }
 
+    // An adjustment kind and its reason, for postings run at once.
+    void preparaAjuste()
+    {
+        tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+        ASSERT_TRUE(ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) "
+                            "VALUES ('AJ  ', 'Ajuste', '5.1.01')"));
+    }
+
+    // The grid posted at once (each row with its entry) under reason AJ.
+    void posteaEjecutando(MSFlexGrid& g, Posteo& p)
+    {
+        p.motivo = QStringLiteral("AJ");
+        p.tcOrigen.clear();
+        p.origen.clear();
+        p.genera = false;
+        postea(g, p);
+    }
+
     // The lines stored for the voucher, as "account side amount sequence".
     QStringList lineas()
     {
@@ -120,7 +138,8 @@ TEST_F(AsientoStock, TotalNegativoQuedaBalanceado)
     EXPECT_EQ(lineas(), (QStringList{"2.1.01 D 50 1 50", "1.3.05 H 50 2 50"}));
 }
 
-TEST_F(AsientoStock, TotalCeroNoEscribeAsiento)
+// Accounts that cancel out: only the zero counter-account line is left out.
+TEST_F(AsientoStock, TotalCeroDejaLasLineasDeLasCuentas)
 {
     articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
     articulo(QStringLiteral("A2"), QStringLiteral("0"), QStringLiteral("1.3.09"));
@@ -129,8 +148,21 @@ TEST_F(AsientoStock, TotalCeroNoEscribeAsiento)
     linea(g, QStringLiteral("A1"), QStringLiteral("3"), {{17, QStringLiteral("10")}});
     linea(g, QStringLiteral("A2"), QStringLiteral("-3"), {{17, QStringLiteral("10")}});
     int secuencia = 1;
+    ASSERT_TRUE(ejecutaLote(asiento(g, secuencia))) << mErrorLote.toStdString();
+    EXPECT_EQ(lineas(), (QStringList{"1.3.05 D 30 2 0", "1.3.09 H 30 3 0"}));
+    EXPECT_EQ(secuencia, 4);
+}
+
+TEST_F(AsientoStock, SinImportesNoEscribeAsiento)
+{
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("A1"), QStringLiteral("3"), {{17, QStringLiteral("0")}});
+    int secuencia = 1;
     EXPECT_EQ(asiento(g, secuencia), QString());
     EXPECT_EQ(secuencia, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 0);
 }
 
 TEST_F(AsientoStock, ApagadoNoProduceNada)
@@ -208,9 +240,7 @@ TEST_F(AsientoStock, SegundoAsientoTomaElNumeroSiguiente)
 
 TEST_F(AsientoStock, ModoRenglonSumaAlRenglonExistente)
 {
-    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
-    ASSERT_TRUE(ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) "
-                        "VALUES ('AJ  ', 'Ajuste', '5.1.01')"));
+    preparaAjuste();
     articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
     MSFlexGrid g;
     preparaGrilla(g, QStringLiteral("AJP"));
@@ -218,16 +248,91 @@ TEST_F(AsientoStock, ModoRenglonSumaAlRenglonExistente)
     linea(g, QStringLiteral("A1"), QStringLiteral("1"), {{38, QStringLiteral("10")}});
     Posteo p;
     p.tc = QStringLiteral("AJP");
-    p.motivo = QStringLiteral("AJ");
-    p.tcOrigen.clear();
-    p.origen.clear();
-    p.genera = false;
-    postea(g, p);
+    posteaEjecutando(g, p);
     ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'AJP'").toInt(), 2);
     EXPECT_EQ(lineas(), (QStringList{"5.1.01 H 30 1 20", "1.3.05 D 30 2 20"}));
     EXPECT_EQ(texto(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS")),
               QStringLiteral("1"));
+}
+
+// Posted at once, a line worth 20 is valued once in the entry however many
+// stock rows it makes: two lot rows, or the two passes of a transfer.
+TEST_F(AsientoStock, ModoRenglonValuaCadaLineaUnaVez)
+{
+    preparaAjuste();
+    tipo(QStringLiteral("TR"), QStringLiteral("STOCK"), QString());
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
+    struct Caso {
+        const char* nombre;
+        const char* tc;
+        QMap<int, QString> celdas;
+        bool transferencia;
+    };
+    const Caso casos[] = {
+        {"dos lotes", "AJP", {{19, QStringLiteral("1")}, {21, QStringLiteral("|A|B|")}}, false},
+        {"transferencia", "TR", {{6, QStringLiteral("3")}, {19, QStringLiteral("0")}}, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_TRUE(ejecuta("DELETE FROM MV_ASIENTOS"));
+        ASSERT_TRUE(ejecuta("DELETE FROM V_MV_STOCK"));
+        MSFlexGrid g;
+        preparaGrilla(g, QString::fromLatin1(caso.tc));
+        QMap<int, QString> celdas = caso.celdas;
+        celdas[38] = QStringLiteral("10");
+        linea(g, QStringLiteral("A1"), QStringLiteral("2"), celdas);
+        Posteo p;
+        p.tc = QString::fromLatin1(caso.tc);
+        p.transferencia = caso.transferencia;
+        p.destino = caso.transferencia ? QStringLiteral("7") : QString();
+        posteaEjecutando(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_STOCK").toInt(), 2);
+        EXPECT_EQ(lineas(), (QStringList{"5.1.01 H 20 1 20", "1.3.05 D 20 2 20"}));
+    }
+}
+
+// Posted at once, a voucher whose first grid row is not posted still takes an
+// entry number of its own, not the one the previous voucher took.
+TEST_F(AsientoStock, ModoRenglonNoReusaElNumeroDeOtroComprobante)
+{
+    preparaAjuste();
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
+    const QMap<int, QString> saltos[] = {{{7, QStringLiteral("0")}, {74, QStringLiteral("0")}}, {{0, QString()}}};
+    int numero = 123;
+    for (const QMap<int, QString>& salto : saltos) {
+        QStringList comprobantes;
+        for (int k = 0; k < 2; ++k) {
+            const QString sucNroLetra = QStringLiteral("0001%1R").arg(numero++, 8, 10, QLatin1Char('0'));
+            comprobantes << sucNroLetra.mid(4, 8);
+            MSFlexGrid g;
+            preparaGrilla(g, QStringLiteral("AJP"));
+            if (k == 1) {
+                // The second voucher's first row is not posted.
+                QMap<int, QString> celdas = salto;
+                celdas[38] = QStringLiteral("10");
+                linea(g, QStringLiteral("A1"), QStringLiteral("2"), celdas);
+            }
+            linea(g, QStringLiteral("A1"), QStringLiteral("2"), {{38, QStringLiteral("10")}});
+            Posteo p;
+            p.tc = QStringLiteral("AJP");
+            p.sucNroLetra = sucNroLetra;
+            posteaEjecutando(g, p);
+            ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        }
+        const QString primero = texto(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS "
+                                                     "WHERE NUMERO = '%1'").arg(comprobantes.at(0)));
+        const QString segundo = texto(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT [Numero Asiento]) FROM MV_ASIENTOS "
+                                                     "WHERE NUMERO = '%1'").arg(comprobantes.at(1)));
+        EXPECT_FALSE(primero.isEmpty());
+        EXPECT_FALSE(segundo.isEmpty());
+        EXPECT_FALSE(segundo.contains(QLatin1Char(','))) << segundo.toStdString();
+        EXPECT_NE(primero, segundo);
+        EXPECT_EQ(texto(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE [Numero Asiento] = "
+                                       "'%1'").arg(segundo)),
+                  comprobantes.at(1));
+    }
 }
 
 } // namespace

@@ -105,11 +105,54 @@ INSTANTIATE_TEST_SUITE_P(Listas, CuentaTest,
                                            CasoCuenta{"", "|L1|L2|L1|", true, 3}, CasoCuenta{"", "", false, 0},
                                            CasoCuenta{"", "", true, 0}, CasoCuenta{"   ", "|L1|L2|", false, 0}));
 
+// Every count agrees with the readers (Items, Extrae): a final item without
+// its bar after an earlier bar is neither read nor counted.
+struct CasoComoSeLee {
+    const char* lista;
+    int items;
+};
+
+class ComoSeLeeTest : public ::testing::TestWithParam<CasoComoSeLee> {};
+
+TEST_P(ComoSeLeeTest, CuentaLosItemsQueSeLeen)
+{
+    const auto& caso = GetParam();
+    const QString lista = QString::fromUtf8(caso.lista);
+    EXPECT_EQ(ListaPipe::Items(lista).size(), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::Cantidad(lista), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::Cuenta(lista, QString(), true), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::Cuenta(QString(), lista, true), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::CuentaPares(lista, QString()), caso.items) << caso.lista;
+    EXPECT_EQ(ListaPipe::CuentaPares(QString(), lista), caso.items) << caso.lista;
+    // The last item counted is one the reader reaches.
+    if (caso.items > 0) {
+        EXPECT_EQ(ListaPipe::Extrae(lista, caso.items), ListaPipe::Items(lista).last()) << caso.lista;
+    }
+    EXPECT_EQ(ListaPipe::Extrae(lista, caso.items + 1), QString()) << caso.lista;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listas, ComoSeLeeTest,
+    ::testing::Values(CasoComoSeLee{"|S1|S2|S3", 2}, CasoComoSeLee{"S1|S2|S3", 2}, CasoComoSeLee{"A|B", 1},
+                      CasoComoSeLee{"|S1|S2|S3  ", 2}, CasoComoSeLee{"|A|B|", 2}, CasoComoSeLee{"A", 1},
+                      CasoComoSeLee{"", 0}, CasoComoSeLee{"|", 0}, CasoComoSeLee{"   ", 0},
+                      CasoComoSeLee{"||A|", 2}, CasoComoSeLee{"A||B|", 3}));
+
+TEST(ListaPipe, CuentaConsolidadaSobreLosItemsQueSeLeen)
+{
+    // "|a|A|b" reads a and A: one distinct serial, not two.
+    EXPECT_EQ(ListaPipe::Cuenta(QStringLiteral("|a|A|b"), QString(), false), 1);
+    EXPECT_EQ(ListaPipe::Cuenta(QString(), QStringLiteral("|L1|L2|L3"), false), 2);
+}
+
 TEST(ListaPipe, CuentaParesCuentaLotesConSusCantidades)
 {
     EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|1|1|"), QStringLiteral("|A|B|")), 2);
     EXPECT_EQ(ListaPipe::CuentaPares(QString(), QStringLiteral("|A|B|")), 2);
-    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|S1|S2|S1|"), QString()), 2);
+    // Item by item: a lot given twice, each time with its own quantity, is two sub-lines.
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|3|2|"), QStringLiteral("|A|A|")), 2);
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|S1|S2|S1|"), QString()), 3);
+    EXPECT_EQ(ListaPipe::CuentaPares(QStringLiteral("|3|2|"), QStringLiteral("|A|")), 2);
     EXPECT_EQ(ListaPipe::CuentaPares(QString(), QString()), 0);
 }
 

@@ -67,7 +67,17 @@ Fila Lee(const QString& insert)
     return f;
 }
 
-class MovimientoStock : public PruebaMotor {};
+class MovimientoStock : public PruebaMotor {
+protected:
+    // A transfer of kind "TR" into depot 7, posted into a script.
+    void posteaTransferencia(MSFlexGrid& g, Posteo& p)
+    {
+        p.tc = QStringLiteral("TR");
+        p.destino = QStringLiteral("7");
+        p.transferencia = true;
+        postea(g, p);
+    }
+};
 
 TEST_F(MovimientoStock, FilaDeUnaLineaDeRecepcion)
 {
@@ -204,6 +214,8 @@ struct CasoCorte {
     QStringList lotes;            // expected NroLote per row ("NULL" for none)
     QStringList series;           // expected NroSerie per row
     QStringList cantidades;       // expected Cantidad per row
+    QStringList precios = {};     // expected PrecioVenta per row (the line's is 100), when given
+    const char* loteFijo = "";    // the caller's fixed lot
 };
 
 class CorteSubLineas : public PruebaMotor, public ::testing::WithParamInterface<CasoCorte> {};
@@ -225,6 +237,7 @@ TEST_P(CorteSubLineas, Filas)
     linea(g, QStringLiteral("A1"), QString::fromUtf8(caso.cantidad), celdas);
     Posteo p;
     p.signoRemota = caso.signo;
+    p.loteFijo = QString::fromUtf8(caso.loteFijo);
     postea(g, p);
     ASSERT_FALSE(p.hayError) << caso.nombre;
     const QStringList inserts = Inserts(p.sql);
@@ -235,6 +248,9 @@ TEST_P(CorteSubLineas, Filas)
         EXPECT_EQ(f.de("NroSerie"), LoteLit(caso.series.at(i))) << caso.nombre << " fila " << i;
         EXPECT_EQ(f.de("Cantidad"), caso.cantidades.at(i)) << caso.nombre << " fila " << i;
         EXPECT_EQ(f.de("Secuencia"), QString::number(i + 1)) << caso.nombre << " fila " << i;
+        if (!caso.precios.isEmpty()) {
+            EXPECT_EQ(f.de("PrecioVenta"), caso.precios.at(i)) << caso.nombre << " fila " << i;
+        }
     }
 }
 
@@ -250,9 +266,33 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCorte{"lote y serie en un item", 0,
                   {{19, QStringLiteral("1")}, {22, QStringLiteral("|L1") + Y + QStringLiteral("S1|")}}, "1",
                   {"L1"}, {"S1"}, {"1"}},
+        CasoCorte{"series sin barra final", 0,
+                  {{19, QStringLiteral("1")}, {22, QStringLiteral("|S1|S2|S3")}}, "3",
+                  {"NULL", "NULL"}, {"S1", "S2"}, {"1", "1"}},
+        CasoCorte{"lotes sin barra final", 0,
+                  {{21, QStringLiteral("|A|B")}, {22, QStringLiteral("|1|1")}}, "2", {"A"}, {"NULL"}, {"2"}},
+        // Without the serial flag column 22 holds each lot's quantity.
         CasoCorte{"lotes con cantidades", 0,
                   {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|B|")}, {22, QStringLiteral("|1|1|")}}, "2",
-                  {"A", "B"}, {"1", "1"}, {"1", "1"}},
+                  {"A", "B"}, {"NULL", "NULL"}, {"1", "1"}, {"50", "50"}},
+        CasoCorte{"lotes de 3 y 2", 0,
+                  {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|B|")}, {22, QStringLiteral("|3|2|")}}, "5",
+                  {"A", "B"}, {"NULL", "NULL"}, {"3", "2"}, {"60", "40"}},
+        CasoCorte{"un lote dos veces", 0,
+                  {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|A|")}, {22, QStringLiteral("|3|2|")}}, "5",
+                  {"A", "A"}, {"NULL", "NULL"}, {"3", "2"}, {"60", "40"}},
+        CasoCorte{"lotes con cantidades sin bandera de lote", 0,
+                  {{21, QStringLiteral("|A|B|")}, {22, QStringLiteral("|3|2|")}}, "5",
+                  {"A", "B"}, {"NULL", "NULL"}, {"3", "2"}, {"60", "40"}},
+        CasoCorte{"lotes con cantidades y lote fijo", 0,
+                  {{20, QStringLiteral("1")}, {21, QStringLiteral("|A||")}, {22, QStringLiteral("|3|2|")}}, "5",
+                  {"A", "F1"}, {"NULL", "NULL"}, {"3", "2"}, {"60", "40"}, "F1"},
+        CasoCorte{"lote con cantidad cero", 0,
+                  {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|B|C|")}, {22, QStringLiteral("|3|0|2|")}}, "5",
+                  {"A", "C"}, {"NULL", "NULL"}, {"3", "2"}, {"60", "40"}},
+        CasoCorte{"un lote con su cantidad", 0,
+                  {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|")}, {22, QStringLiteral("|4|")}}, "4",
+                  {"A"}, {"NULL"}, {"4"}},
         CasoCorte{"lotes sin cantidades", 0,
                   {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|B|")}}, "2", {"A"}, {"NULL"}, {"1"}},
         CasoCorte{"un solo lote", 0,
@@ -360,10 +400,7 @@ TEST_F(MovimientoStock, TransferenciaPosteaDosPasadas)
     preparaGrilla(g, QStringLiteral("TR"));
     linea(g, QStringLiteral("A1"), QStringLiteral("2"), {{6, QStringLiteral("3")}, {19, QStringLiteral("0")}});
     Posteo p;
-    p.tc = QStringLiteral("TR");
-    p.destino = QStringLiteral("7");
-    p.transferencia = true;
-    postea(g, p);
+    posteaTransferencia(g, p);
     ASSERT_FALSE(p.hayError);
     const QStringList inserts = Inserts(p.sql);
     ASSERT_EQ(inserts.size(), 2);
@@ -375,6 +412,34 @@ TEST_F(MovimientoStock, TransferenciaPosteaDosPasadas)
     EXPECT_EQ(b.de("Cantidad"), QStringLiteral("2"));
     EXPECT_EQ(b.de("IdDeposito"), QStringLiteral("'7   '"));
     EXPECT_EQ(b.de("IDDEPOSITO_DESTINO"), QStringLiteral("'3   '"));
+}
+
+// A transfer of lots with their quantities brings in what it took out,
+// whether or not the line asks for serials.
+TEST_F(MovimientoStock, TransferenciaDeLotesConCantidades)
+{
+    tipo(QStringLiteral("TR"), QStringLiteral("STOCK"), QString());
+    for (const char* pideSerie : {"0", "1"}) {
+        SCOPED_TRACE(pideSerie);
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("TR"));
+        linea(g, QStringLiteral("A1"), QStringLiteral("8"),
+              {{6, QStringLiteral("3")}, {19, QString::fromLatin1(pideSerie)}, {20, QStringLiteral("1")},
+               {21, QStringLiteral("|L1|L2|")}, {22, QStringLiteral("|5|3|")}});
+        Posteo p;
+        posteaTransferencia(g, p);
+        ASSERT_FALSE(p.hayError);
+        const QStringList inserts = Inserts(p.sql);
+        ASSERT_EQ(inserts.size(), 4) << p.sql.toStdString();
+        QStringList filas;
+        for (const QString& insert : inserts) {
+            const Fila f = Lee(insert);
+            filas << f.de("IdDeposito") + QLatin1Char(' ') + f.de("NroLote").trimmed().remove(QLatin1Char(' '))
+                    + QLatin1Char(' ') + f.de("NroSerie") + QLatin1Char(' ') + f.de("Cantidad");
+        }
+        EXPECT_EQ(filas.join(QLatin1String(" / ")).toStdString(),
+                  "'3   ' 'L1' NULL -5 / '3   ' 'L2' NULL -3 / '7   ' 'L1' NULL 5 / '7   ' 'L2' NULL 3");
+    }
 }
 
 } // namespace
