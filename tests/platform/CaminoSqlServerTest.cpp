@@ -38,6 +38,15 @@ protected:
         return ErrVB();
     }
 
+    // A connection to a case's own database, the listener playing `escena` on it.
+    static AdoConnection conecta(const ServidorTdsPrueba& caso, const QString& escena)
+    {
+        caso.Escena(escena);
+        AdoConnection cn;
+        cn.Open(caso.Conexion());
+        return cn;
+    }
+
     ServidorTdsPrueba tds;
 };
 
@@ -161,11 +170,9 @@ TEST_F(CaminoSqlServer, UnRecordsetActualizableEscribeEnLaTablaConSuPropietario)
     int i = 0;
     for (const auto& c : casos) {
         ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
-        caso.Escena(QStringLiteral(R"j({"reglas": [
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [
             {"si": "^SELECT ID, Error FROM", "columnas": [["ID", "int"], ["Error", "int"]], "filas": [[7, 0]]},
             {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j"));
-        AdoConnection cn;
-        cn.Open(caso.Conexion());
         AdoRecordset rs;
         rs.Open(QString::fromUtf8(c.consulta), cn, ado::adOpenDynamic, ado::adLockOptimistic);
         rs.AddNew();
@@ -281,9 +288,7 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorTdsPrueba mudo(QStringLiteral("_%1").arg(++i));
-        mudo.Escena(c.escena);
-        AdoConnection cn;
-        cn.Open(mudo.Conexion());
+        AdoConnection cn = conecta(mudo, c.escena);
         // What the listener still answers gets time to spare on a busy machine; only the silent step runs short.
         cn.setCommandTimeout(30);
         if (c.antes)
@@ -305,6 +310,36 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
         cn.Close();
     }
     EXPECT_EQ(terminadas, static_cast<int>(std::size(casos)));
+}
+
+// The server falls silent while the results are walked: in the middle of a result set
+// (its rows sent without their end), or after one, before the next statement's answer.
+// The walk stops at the time-out with the one error that explains it, instead of
+// collecting the driver's answer to every later call.
+TEST_F(CaminoSqlServer, UnTiempoAgotadoEntreLosResultadosDejaUnSoloError)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;
+    } casos[] = {
+        {"una consulta sin su fin",
+         R"j({"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]], "cortar": true})j"},
+        {"silencio tras una consulta", R"j({"si": "^UPDATE", "callar": true})j"},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba mudo(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(mudo, QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(c.regla)));
+        cn.setCommandTimeout(1);
+        const ErrVB e = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T\r\nUPDATE T SET N = 1")); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        EXPECT_EQ(cn.Errors().Count(), 1);
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
+        EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
+        cn.Close();
+    }
 }
 
 // Connecting: a server that accepts and never answers, a named instance whose
