@@ -18,6 +18,12 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         e.SQLState = QStringLiteral("08003");
         e.Source = fuente();
         e.Description = QStringLiteral("No hay conexión con el servidor.");
+        if (odbc && !odbc->hdbc()) {
+            // Dropped by the layer after a transaction's end that could not be brought to agree.
+            e.SQLState = QStringLiteral("08S01");
+            e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (La transacción no pudo "
+                                           "terminarse y la conexión se cerró; el servidor la deshace.)");
+        }
         falla(e);
     }
     for (const DiagnosticoOdbc& x : r.errores)

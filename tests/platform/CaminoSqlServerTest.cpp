@@ -312,6 +312,86 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
     EXPECT_EQ(terminadas, static_cast<int>(std::size(casos)));
 }
 
+// A transaction's end that the server never answers, though it acknowledges the
+// cancel: the COMMIT (or ROLLBACK) never ran, so the transaction would still be open
+// there. The layer ends it at once; when that is not answered either, it drops the
+// connection, whose end the server rolls back. Whatever the caller does next (here
+// what the stock engine does after a failed commit: a rollback, then more work), no
+// statement runs inside the old transaction, nor at its isolation level.
+TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta)
+{
+    const QString deshaceSi = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION\r\n"
+                                             "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    struct Caso {
+        const char* nombre;
+        QString escena;
+        std::function<void(AdoConnection&)> fin;
+        QString paso;          // the end step as sent
+        bool sigueConectada;   // the layer's own rollback was answered
+    } casos[] = {
+        {"COMMIT", QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.CommitTrans(); },
+         QStringLiteral("COMMIT TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), true},
+        {"ROLLBACK", QStringLiteral(R"j({"reglas": [{"si": "^ROLLBACK", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.RollbackTrans(); },
+         QStringLiteral("ROLLBACK TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), true},
+        {"COMMIT y su deshacer",
+         QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}, {"si": "^IF @@TRANCOUNT", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.CommitTrans(); },
+         QStringLiteral("COMMIT TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), false},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, c.escena);
+        cn.setIsolationLevel(ado::adXactReadUncommitted);
+        cn.setCommandTimeout(30);
+        cn.BeginTrans();
+        cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+        // Two seconds: the steps the listener answers within the same call keep time to spare.
+        cn.setCommandTimeout(2);
+        const ErrVB e = falla([&] { c.fin(cn); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
+        EXPECT_FALSE(cn.EnTransaccion());
+        // The stock engine's answer to a failed commit, then the next piece of work.
+        try {
+            cn.RollbackTrans();
+        } catch (const ErrVB&) {
+        }
+        cn.setCommandTimeout(30);
+        if (c.sigueConectada) {
+            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+            EXPECT_EQ(cn.Errors().Count(), 0);
+        } else {
+            // Lost as a dropped connection is: at once, with the provider's error the data class reconnects on.
+            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
+            EXPECT_EQ(despues.Number, ado::E_FAIL);
+            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
+                << despues.Description.toStdString();
+            EXPECT_GE(cn.Errors().Count(), 1);
+        }
+        cn.Close();
+
+        // After the step the server left unanswered: the layer's own rollback, then only the next piece of work.
+        const QStringList lotes = caso.Lotes();
+        const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_GE(lotes.size(), 4) << todos;
+        EXPECT_EQ(lotes[2].toStdString(), c.paso.toStdString());
+        EXPECT_EQ(lotes[3].toStdString(), deshaceSi.toStdString());
+        EXPECT_EQ(lotes.mid(4), c.sigueConectada ? QStringList{QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")}
+                                                 : QStringList())
+            << todos;
+        for (const ServidorTdsPrueba::Sentencia& s : caso.Sentencias())
+            if (s.sql == u"UPDATE T SET N = 2 WHERE ID = 2") {
+                EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción anterior";
+                EXPECT_EQ(s.nivel.toStdString(), "READ COMMITTED");
+            }
+    }
+}
+
 // The server falls silent while the results are walked: in the middle of a result set
 // (its rows sent without their end), or after one, before the next statement's answer.
 // The walk stops at the time-out with the one error that explains it, instead of
