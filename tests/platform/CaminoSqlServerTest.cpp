@@ -392,6 +392,35 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta
     }
 }
 
+// A column's size is its type's, as the embedded road and ADO give it (the lookup list
+// sizes its columns from it), not the width the driver would display it in; a text's
+// is its declared width.
+TEST_F(CaminoSqlServer, ElTamanoDeUnaColumnaEsElDeSuTipo)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^SELECT",
+        "columnas": [["N", "int"], ["CHICO", "smallint"], ["GRANDE", "bigint"], ["PESO", "float"], ["ACTIVO", "bit"],
+                     ["FECHA", "datetime"], ["CANT", "decimal"], ["NOMBRE", "nvarchar"]],
+        "filas": [[1, 2, 3, 1.5, true, "2026-12-14T10:30:00", 12.5, "x"]]}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    AdoRecordset rs = cn.Execute(QStringLiteral("SELECT N, CHICO, GRANDE, PESO, ACTIVO, FECHA, CANT, NOMBRE FROM T"));
+    const struct {
+        const char* campo;
+        int tipo;
+        long long tamano;
+    } esperados[] = {
+        {"N", ado::adInteger, 4},      {"CHICO", ado::adSmallInt, 2},       {"GRANDE", ado::adBigInt, 8},
+        {"PESO", ado::adDouble, 8},    {"ACTIVO", ado::adBoolean, 2},       {"FECHA", ado::adDBTimeStamp, 16},
+        {"CANT", ado::adNumeric, 19},  {"NOMBRE", ado::adVarWChar, 4000},
+    };
+    for (const auto& e : esperados) {
+        const AdoField f = rs.Fields().Item(QString::fromLatin1(e.campo));
+        EXPECT_EQ(f.Type(), e.tipo) << e.campo;
+        EXPECT_EQ(f.DefinedSize(), e.tamano) << e.campo;
+    }
+    EXPECT_DOUBLE_EQ(rs["CANT"].toDouble(), 12.5);
+}
+
 // The server falls silent while the results are walked: in the middle of a result set
 // (its rows sent without their end), or after one, before the next statement's answer.
 // The walk stops at the time-out with the one error that explains it, instead of
