@@ -11,6 +11,7 @@
 #include "platform/ErrVB.h"
 #include "platform/InstanciaSqlServer.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -493,6 +494,31 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
     cn.Execute(QStringLiteral("SELECT ID FROM T"));
     EXPECT_EQ(tds.Lotes(), QStringList{QStringLiteral("SELECT ID FROM T")});
     InstanciaSqlServer::FijaPuertoDeBusqueda(0);
+}
+
+// A named instance whose lookup is answered late (four seconds) with a port that never
+// answers: the login gets what is left of the connection time-out, not a time-out of its
+// own, so the whole connect ends about when the message says. Without that it would take
+// the lookup's four seconds and then the login's five. The bound leaves a busy machine
+// two seconds to spare.
+TEST_F(CaminoSqlServer, UnaInstanciaQueSeInformaTardeNoAlargaLaConexion)
+{
+    InstanciaSqlServer::FijaPuertoDeBusqueda(tds.PuertoNavegador());
+    const QString puertoMudo = tds.ServidorMudo().section(u',', 1);
+    AdoConnection cn;
+    cn.setConnectionTimeout(5);
+    QElapsedTimer reloj;
+    reloj.start();
+    const ErrVB e = falla([&] { cn.Open(tds.Conexion(QStringLiteral("127.0.0.1\\TARDIA"))); });
+    const qint64 ms = reloj.elapsed();
+    InstanciaSqlServer::FijaPuertoDeBusqueda(0);
+    EXPECT_TRUE(e.Description.startsWith(
+        QStringLiteral("El servidor 127.0.0.1\\TARDIA (puerto %1) no respondió dentro del tiempo de espera de la "
+                       "conexión (5 s).")
+            .arg(puertoMudo)))
+        << e.Description.toStdString();
+    EXPECT_LT(ms, 7000) << "la búsqueda tardía y el ingreso comparten los 5 s";
+    EXPECT_EQ(cn.State(), ado::adStateClosed);
 }
 
 } // namespace
