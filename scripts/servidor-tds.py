@@ -14,8 +14,9 @@ Listens on 127.0.0.1 only, on ports the system chooses, and writes into DIR:
   servidor   "127.0.0.1,PORT" of the scripted listener (written last: the others are there)
   mudo       "127.0.0.1,PORT" of a listener that accepts and never answers a byte
   navegador  the UDP port of an instance lookup (SQL Server Browser's request):
-             instance VELMORA gives the scripted port, MUDA the silent one; any
-             other name gets no answer
+             instance VELMORA gives the scripted port, MUDA the silent one, TARDIA
+             the silent one four seconds after the request; any other name gets
+             no answer
 A connection's scenario is DIR/escenas/<database>.json, <database> being the one
 named in its login; what arrives on it is appended to DIR/registro/<database>.jsonl.
 The listener ends by itself after SEGUNDOS (3600 by default) or once process PID
@@ -29,10 +30,16 @@ Scenario (every key optional):
                "error": {"numero": 2627, "texto": "...", "clase": 14, "estado": 1},
                "afectadas": 3,           DONE row count of a write (1 by default)
                "callar": true,           from this statement on nothing is answered
+               "ignorar": true,          the batch holding it is not answered and none of
+                                         it takes effect; a cancel is acknowledged and
+                                         the connection goes on
+               "cortar": true,           its rows are sent without the DONE that ends
+                                         them, then nothing is answered
                "veces": 1}]}             the rule serves that many statements
-A rule with "columnas" and "error" sends the rows, then the error (an error
-while the rows are read). Without a rule a SELECT gives an empty result named
-after its select list and a write counts one row.
+Column types: int, smallint, bigint, float, bit, decimal (18, 4), datetime
+(ISO text), nvarchar. A rule with "columnas" and "error" sends the rows, then
+the error (an error while the rows are read). Without a rule a SELECT gives an
+empty result named after its select list and a write counts one row.
 """
 
 import argparse
@@ -99,10 +106,18 @@ def done(estado, cmd=0, filas=0, token=0xFD):
     return bytes([token]) + struct.pack("<HHQ", estado, cmd, filas)
 
 
+def decimal_tds(v, escala):
+    """decimal(18, escala): sign, then the unscaled value in 16 bytes."""
+    n = round(float(v) * 10 ** escala)
+    return b"\x11" + bytes([0 if n < 0 else 1]) + abs(n).to_bytes(16, "little")
+
+
 TIPOS = {  # name: (TYPE_INFO, writer of one value)
     "int": (b"\x26\x04", lambda v: b"\x00" if v is None else b"\x04" + struct.pack("<i", int(v))),
     "bigint": (b"\x26\x08", lambda v: b"\x00" if v is None else b"\x08" + struct.pack("<q", int(v))),
     "float": (b"\x6D\x08", lambda v: b"\x00" if v is None else b"\x08" + struct.pack("<d", float(v))),
+    "smallint": (b"\x26\x02", lambda v: b"\x00" if v is None else b"\x02" + struct.pack("<h", int(v))),
+    "decimal": (b"\x6A\x11\x12\x04", lambda v: b"\x00" if v is None else decimal_tds(v, 4)),
     "bit": (b"\x68\x01", lambda v: b"\x00" if v is None else b"\x01" + bytes([1 if v else 0])),
     "nvarchar": (b"\xE7" + struct.pack("<H", 8000) + COLACION,
                  lambda v: b"\xFF\xFF" if v is None else struct.pack("<H", len(ucs2(str(v)))) + ucs2(str(v))),
@@ -286,11 +301,12 @@ class Conexion:
             with open(os.path.join(carpeta, "registro", self.base + ".jsonl"), "a", encoding="utf-8") as f:
                 f.write(json.dumps(registro, ensure_ascii=False) + "\n")
 
-    def regla(self, s):
+    def regla(self, s, ignorar=False):
+        """The rule that serves statement s: among the "ignorar" ones, or among the others."""
         for r in self.reglas:
             if r.get("veces") is not None and r["usos"] >= r["veces"]:
                 continue
-            if re.search(r["si"], s, re.I | re.S):
+            if bool(r.get("ignorar")) == ignorar and re.search(r["si"], s, re.I | re.S):
                 r["usos"] += 1
                 return r
         return None
@@ -308,6 +324,9 @@ class Conexion:
         antes = b""
         if r and "columnas" in r:
             antes += resultado(r["columnas"], r.get("filas", []))
+        if r and r.get("cortar"):
+            self.callada = True
+            return antes, None, 0, 0
         if r and "error" in r:
             e = r["error"]
             numero = e.get("numero", 50000)
@@ -354,23 +373,28 @@ class Conexion:
     def lote(self, texto):
         partes = []
         registradas = []
-        for s in sentencias(texto):
+        lista = sentencias(texto)
+        # A batch the server never ran: nothing of it is answered or takes effect.
+        ignorado = not self.callada and any(self.regla(s, ignorar=True) for s in lista)
+        for s in lista:
             registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
-            if self.callada:
+            if self.callada or ignorado:
                 continue
             r = self.responde(s)
             if r is None:
                 continue
-            antes, estado, cmd, filas = r
-            partes.append((antes, estado, cmd, filas))
+            partes.append(r)
         self.anota({"tipo": "lote", "sql": texto, "sentencias": registradas})
-        if self.callada:
+        if ignorado or (self.callada and not partes):
             return None
         if not partes:
             partes.append((b"", 0, 0, 0))
         salida = b""
         for i, (antes, estado, cmd, filas) in enumerate(partes):
-            mas = DONE_MORE if i < len(partes) - 1 else 0
+            if estado is None:   # cut short: no DONE, and nothing after it
+                return salida + antes
+            # Fallen silent part-way: what came before is answered, with more to come.
+            mas = DONE_MORE if i < len(partes) - 1 or self.callada else 0
             salida += antes + done(estado | mas | self.estado(), cmd, filas)
         return salida
 
@@ -468,7 +492,7 @@ class Servidor(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
-def navegador(udp, puertos):
+def navegador(udp, puertos, demoras):
     while True:
         try:
             datos, origen = udp.recvfrom(1024)
@@ -482,7 +506,12 @@ def navegador(udp, puertos):
             continue
         texto = ("ServerName;VELMORA-PRUEBA;InstanceName;%s;IsClustered;No;Version;16.0.1000.6;tcp;%d;;"
                  % (instancia, puerto)).encode("ascii")
-        udp.sendto(b"\x05" + struct.pack("<H", len(texto)) + texto, origen)
+        respuesta = b"\x05" + struct.pack("<H", len(texto)) + texto
+        if instancia in demoras:
+            # A late answer waits apart: the lookups of other tests are answered meanwhile.
+            threading.Timer(demoras[instancia], udp.sendto, (respuesta, origen)).start()
+        else:
+            udp.sendto(respuesta, origen)
 
 
 def escribe(nombre, texto):
@@ -506,10 +535,12 @@ def main():
     mudo = Servidor(("127.0.0.1", 0), Mudo)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     udp.bind(("127.0.0.1", 0))
-    puertos = {"VELMORA": guionado.server_address[1], "MUDA": mudo.server_address[1]}
+    puertos = {"VELMORA": guionado.server_address[1], "MUDA": mudo.server_address[1],
+               "TARDIA": mudo.server_address[1]}
+    demoras = {"TARDIA": 4.0}
     for srv in (guionado, mudo):
         threading.Thread(target=srv.serve_forever, daemon=True).start()
-    threading.Thread(target=navegador, args=(udp, puertos), daemon=True).start()
+    threading.Thread(target=navegador, args=(udp, puertos, demoras), daemon=True).start()
     escribe("mudo", "127.0.0.1,%d" % mudo.server_address[1])
     escribe("navegador", "%d" % udp.getsockname()[1])
     escribe("servidor", "127.0.0.1,%d" % guionado.server_address[1])

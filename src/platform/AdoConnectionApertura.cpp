@@ -254,6 +254,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             || servidor.compare(u"localhost", Qt::CaseInsensitive) == 0)
             servidor = QStringLiteral("127.0.0.1");
         const int espera = d->connectionTimeout > 0 ? d->connectionTimeout : 5;
+        // The instance lookup and the login share the time-out the operator is told of.
+        const QDeadlineTimer plazo(qint64(espera) * 1000);
         if (puerto.isEmpty() && !instancia.isEmpty()) {
             QString porque;
             const int p = InstanciaSqlServer::Puerto(servidor, instancia, espera, porque);
@@ -270,7 +272,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         if (!usuario.isEmpty())
             odbc += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(usuario), valorOdbc(d->clave));
         odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-        d->abreOdbc(odbc, espera, mostrado);
+        d->abreOdbc(odbc, espera, mostrado, plazo);
     } else if (esOracle) {
         d->dialecto = ado::Dialecto::Oracle;
         d->proveedor = proveedor;
@@ -324,7 +326,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
             if (!Password.isEmpty())
                 resto << QStringLiteral("PWD=") + valorOdbc(Password);
             // No closing ";": some drivers (MariaDB's) refuse a text that ends in one.
-            d->abreOdbc(resto.join(u';'), espera, valorDe(partes, {"server", "dsn", "socket"}));
+            d->abreOdbc(resto.join(u';'), espera, valorDe(partes, {"server", "dsn", "socket"}),
+                        QDeadlineTimer(qint64(espera) * 1000));
         }
     } else {
         d->proveedor = proveedor;

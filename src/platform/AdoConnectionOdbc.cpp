@@ -18,6 +18,12 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         e.SQLState = QStringLiteral("08003");
         e.Source = fuente();
         e.Description = QStringLiteral("No hay conexión con el servidor.");
+        if (odbc && !odbc->hdbc()) {
+            // Dropped by the layer after a transaction's end that could not be brought to agree.
+            e.SQLState = QStringLiteral("08S01");
+            e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (La transacción no pudo "
+                                           "terminarse y la conexión se cerró; el servidor la deshace.)");
+        }
         falla(e);
     }
     for (const DiagnosticoOdbc& x : r.errores)
@@ -28,11 +34,14 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
     return r.ultimo;
 }
 
-void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor)
+void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor,
+                                   const QDeadlineTimer& plazo)
 {
+    // The driver's login time-out is whole seconds: what is left, rounded, and one at least.
+    const int login = static_cast<int>(qMax<qint64>(1, (plazo.remainingTime() + 500) / 1000));
     auto conexion = std::make_unique<ConexionOdbc>();
     QList<DiagnosticoOdbc> registros;
-    if (conexion->Abre(texto, espera, registros)) {
+    if (conexion->Abre(texto, login, registros)) {
         odbc = std::move(conexion);
         return;
     }

@@ -2,6 +2,7 @@
 #include "platform/AdoConnection.h"
 
 #include "platform/AdoConnectionInterno.h"
+#include "platform/ConexionOdbc.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -71,14 +72,41 @@ void AdoConnection::Impl::inicia()
 }
 
 // The end of a transaction on `odbc`, and the server's default level back when the
-// transaction began with another.
+// transaction began with another. The transaction counts as ended only once the server
+// has ended it too.
 void AdoConnection::Impl::terminaOdbc(const QString& paso)
 {
-    QString sql = paso;
-    if (nivelEnCurso != 0)
-        sql += QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    const QString nivel = nivelEnCurso != 0 ? QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED")
+                                            : QString();
+    try {
+        ordenOdbc(paso + nivel);
+    } catch (const ErrVB&) {
+        // A step that timed out and was cancelled never ran: the server may still hold the
+        // transaction, or may have ended it just before the cancel. Whichever it is, it ends
+        // here, so nothing the caller sends next runs inside it. When that is not answered
+        // either, the connection is dropped: the server rolls back at its end, and the next
+        // operation fails at once as on a lost connection (the data class reconnects).
+        const AdoErrors fallo = errores;
+        bool perdida = false;
+        for (int i = 0; i < fallo.Count() && !perdida; ++i)
+            perdida = fallo.Item(i).SQLState.startsWith(QLatin1String("08"));
+        if (!perdida) {
+            errores.Clear();
+            try {
+                ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") + nivel);
+            } catch (const ErrVB&) {
+                perdida = true;
+            }
+        }
+        if (perdida)
+            odbc->Cierra();
+        errores = fallo;
+        nivelTransaccion = 0;
+        nivelEnCurso = 0;
+        throw;
+    }
+    nivelTransaccion = 0;
     nivelEnCurso = 0;
-    ordenOdbc(sql);
 }
 
 void AdoConnection::Impl::confirma()
@@ -94,10 +122,14 @@ void AdoConnection::Impl::confirma()
         e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
         falla(e);
     }
-    if (--nivelTransaccion > 0)
+    if (nivelTransaccion > 1) {
+        --nivelTransaccion;
         return;
-    if (!odbc)
+    }
+    if (!odbc) {
+        nivelTransaccion = 0;
         anota(QStringLiteral("COMMIT TRANSACTION"));
+    }
     if (lite) {
         const int rc = sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -129,9 +161,10 @@ void AdoConnection::Impl::deshace()
         e.Description = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
         falla(e);
     }
-    nivelTransaccion = 0;
-    if (!odbc)
+    if (!odbc) {
+        nivelTransaccion = 0;
         anota(QStringLiteral("ROLLBACK TRANSACTION"));
+    }
     if (lite) {
         const int rc = sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && sqlite3_get_autocommit(lite) == 0)

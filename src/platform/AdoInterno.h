@@ -5,6 +5,7 @@
 #include "platform/AdoRecordset.h"
 #include "platform/SqliteDialect.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QStringList>
 #include <memory>
@@ -147,9 +148,10 @@ struct AdoConnection::Impl {
     void confirma();
     void deshace();
     void terminaOdbc(const QString& paso);
-    // Connects `odbc` (login time-out `espera`); a failure is told in Spanish, naming
-    // `servidor`, before the driver's own records, and thrown.
-    void abreOdbc(const QString& texto, int espera, const QString& servidor);
+    // Connects `odbc` within what is left of `plazo`, the connection time-out of `espera`
+    // seconds; a failure is told in Spanish, naming `servidor`, before the driver's own
+    // records, and thrown.
+    void abreOdbc(const QString& texto, int espera, const QString& servidor, const QDeadlineTimer& plazo);
     // One of the layer's own statements on `odbc` (transaction steps, USE, catalogue
     // reads, an updatable recordset's writes): its rows or null; errors are added to
     // `errores` and the first is thrown.

@@ -161,10 +161,8 @@ struct TipoFijo {
     LecturaColumna lectura;
 };
 
-const TipoFijo* TipoFijoDe(const QString& base)
-{
-    constexpr long long kLargo = 2147483647;
-    static const TipoFijo tabla[] = {
+constexpr long long kLargo = 2147483647;
+const TipoFijo kTiposFijos[] = {
         {u"TEXT", ado::adLongVarChar, kLargo, LecturaColumna::Texto},
         {u"CLOB", ado::adLongVarChar, kLargo, LecturaColumna::Texto},
         {u"NTEXT", ado::adLongVarWChar, kLargo, LecturaColumna::Texto},
@@ -190,11 +188,32 @@ const TipoFijo* TipoFijoDe(const QString& base)
         {u"DATE", ado::adDBDate, 6, LecturaColumna::Fecha},
         {u"TIME", ado::adDBTime, 6, LecturaColumna::Texto},
         {u"UNIQUEIDENTIFIER", ado::adGUID, 16, LecturaColumna::Texto},
-    };
-    for (const TipoFijo& t : tabla)
+};
+
+const TipoFijo* TipoFijoDe(const QString& base)
+{
+    for (const TipoFijo& t : kTiposFijos)
         if (base == QStringView(t.nombre))
             return &t;
     return nullptr;
+}
+
+// The size ADO gives a column of an ADO type that is neither text nor binary (its
+// declared type's, as above); 0 for texts and binaries, whose size is their width.
+long long TamanoDeTipo(int tipo)
+{
+    switch (tipo) {
+    case ado::adChar: case ado::adVarChar: case ado::adLongVarChar:
+    case ado::adWChar: case ado::adVarWChar: case ado::adLongVarWChar:
+    case ado::adBinary: case ado::adVarBinary: case ado::adLongVarBinary:
+        return 0;
+    default:
+        break;
+    }
+    for (const TipoFijo& t : kTiposFijos)
+        if (t.tipo == tipo)
+            return t.tamano;
+    return 0;
 }
 } // namespace
 
@@ -539,14 +558,10 @@ void Datos::agregaColumnaOdbc(const QString& nombre, int tipoSql, int metaTipo, 
     nombres << nombre;
     const int tipo = tipoOdbc(tipoSql, metaTipo);
     tipos << tipo;
-    if (largo <= 0) {
-        switch (tipo) {
-        case ado::adInteger: largo = 4; break;
-        case ado::adBigInt: case ado::adDouble: case ado::adCurrency: largo = 8; break;
-        case ado::adDBTimeStamp: largo = 16; break;
-        default: break;
-        }
-    }
+    // A driver describes the width a value is displayed in (int 10, float 53, datetime 23);
+    // ADO gives the type's size, as the embedded road does.
+    if (const long long propio = TamanoDeTipo(tipo))
+        largo = propio;
     tamanos << largo;
     lecturas.push_back(LecturaColumna::Tal);
 }

@@ -199,11 +199,18 @@ std::shared_ptr<AdoField::Datos> leeFilas(SQLHSTMT h, SQLSMALLINT columnas, QLis
     return d;
 }
 
-bool conexionPerdida(const QList<DiagnosticoOdbc>& errores, qsizetype desde)
+// A time-out, a cancel or a lost connection among the records from `desde` on ends the
+// walk: the driver answers every later call with an error of its own ("Unknown error"),
+// so only the first such record and those before it are kept; it explains the rest.
+bool terminaElRecorrido(QList<DiagnosticoOdbc>& errores, qsizetype desde)
 {
-    for (qsizetype i = desde; i < errores.size(); ++i)
-        if (errores[i].estado.startsWith(QLatin1String("08")))
+    for (qsizetype i = desde; i < errores.size(); ++i) {
+        const QString& e = errores[i].estado;
+        if (e.startsWith(QLatin1String("HYT")) || e == QLatin1String("HY008") || e.startsWith(QLatin1String("08"))) {
+            errores.resize(i + 1);
             return true;
+        }
+    }
     return false;
 }
 
@@ -226,7 +233,7 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
         if (rc == SQL_ERROR) {
             const qsizetype antes = r.errores.size();
             leeDiagnosticos(h, r.errores);
-            if (r.errores.size() == antes || conexionPerdida(r.errores, antes) || ++erroresSeguidos > 1000)
+            if (r.errores.size() == antes || terminaElRecorrido(r.errores, antes) || ++erroresSeguidos > 1000)
                 break;
         } else if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
             // SQL_NO_DATA here is a statement that touched no row, not the end of the batch.
@@ -235,7 +242,10 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
             if (rc != SQL_NO_DATA)
                 SQLNumResultCols(h, &columnas);
             if (columnas > 0) {
+                const qsizetype antes = r.errores.size();
                 r.ultimo = leeFilas(h, columnas, r.errores);
+                if (terminaElRecorrido(r.errores, antes))
+                    break;
             } else {
                 SQLLEN n = -1;
                 if (SQL_SUCCEEDED(SQLRowCount(h, &n)) && n >= 0)

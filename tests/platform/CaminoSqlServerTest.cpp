@@ -11,6 +11,7 @@
 #include "platform/ErrVB.h"
 #include "platform/InstanciaSqlServer.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,15 @@ protected:
         }
         ADD_FAILURE() << "no falló";
         return ErrVB();
+    }
+
+    // A connection to a case's own database, the listener playing `escena` on it.
+    static AdoConnection conecta(const ServidorTdsPrueba& caso, const QString& escena)
+    {
+        caso.Escena(escena);
+        AdoConnection cn;
+        cn.Open(caso.Conexion());
+        return cn;
     }
 
     ServidorTdsPrueba tds;
@@ -161,11 +171,9 @@ TEST_F(CaminoSqlServer, UnRecordsetActualizableEscribeEnLaTablaConSuPropietario)
     int i = 0;
     for (const auto& c : casos) {
         ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
-        caso.Escena(QStringLiteral(R"j({"reglas": [
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [
             {"si": "^SELECT ID, Error FROM", "columnas": [["ID", "int"], ["Error", "int"]], "filas": [[7, 0]]},
             {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j"));
-        AdoConnection cn;
-        cn.Open(caso.Conexion());
         AdoRecordset rs;
         rs.Open(QString::fromUtf8(c.consulta), cn, ado::adOpenDynamic, ado::adLockOptimistic);
         rs.AddNew();
@@ -281,9 +289,7 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorTdsPrueba mudo(QStringLiteral("_%1").arg(++i));
-        mudo.Escena(c.escena);
-        AdoConnection cn;
-        cn.Open(mudo.Conexion());
+        AdoConnection cn = conecta(mudo, c.escena);
         // What the listener still answers gets time to spare on a busy machine; only the silent step runs short.
         cn.setCommandTimeout(30);
         if (c.antes)
@@ -305,6 +311,145 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
         cn.Close();
     }
     EXPECT_EQ(terminadas, static_cast<int>(std::size(casos)));
+}
+
+// A transaction's end that the server never answers, though it acknowledges the
+// cancel: the COMMIT (or ROLLBACK) never ran, so the transaction would still be open
+// there. The layer ends it at once; when that is not answered either, it drops the
+// connection, whose end the server rolls back. Whatever the caller does next (here
+// what the stock engine does after a failed commit: a rollback, then more work), no
+// statement runs inside the old transaction, nor at its isolation level.
+TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta)
+{
+    const QString deshaceSi = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION\r\n"
+                                             "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    struct Caso {
+        const char* nombre;
+        QString escena;
+        std::function<void(AdoConnection&)> fin;
+        QString paso;          // the end step as sent
+        bool sigueConectada;   // the layer's own rollback was answered
+    } casos[] = {
+        {"COMMIT", QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.CommitTrans(); },
+         QStringLiteral("COMMIT TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), true},
+        {"ROLLBACK", QStringLiteral(R"j({"reglas": [{"si": "^ROLLBACK", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.RollbackTrans(); },
+         QStringLiteral("ROLLBACK TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), true},
+        {"COMMIT y su deshacer",
+         QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}, {"si": "^IF @@TRANCOUNT", "ignorar": true}]})j"),
+         [](AdoConnection& cn) { cn.CommitTrans(); },
+         QStringLiteral("COMMIT TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED"), false},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, c.escena);
+        cn.setIsolationLevel(ado::adXactReadUncommitted);
+        cn.setCommandTimeout(30);
+        cn.BeginTrans();
+        cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+        // Two seconds: the steps the listener answers within the same call keep time to spare.
+        cn.setCommandTimeout(2);
+        const ErrVB e = falla([&] { c.fin(cn); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
+        EXPECT_FALSE(cn.EnTransaccion());
+        // The stock engine's answer to a failed commit, then the next piece of work.
+        try {
+            cn.RollbackTrans();
+        } catch (const ErrVB&) {
+        }
+        cn.setCommandTimeout(30);
+        if (c.sigueConectada) {
+            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+            EXPECT_EQ(cn.Errors().Count(), 0);
+        } else {
+            // Lost as a dropped connection is: at once, with the provider's error the data class reconnects on.
+            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
+            EXPECT_EQ(despues.Number, ado::E_FAIL);
+            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
+                << despues.Description.toStdString();
+            EXPECT_GE(cn.Errors().Count(), 1);
+        }
+        cn.Close();
+
+        // After the step the server left unanswered: the layer's own rollback, then only the next piece of work.
+        const QStringList lotes = caso.Lotes();
+        const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_GE(lotes.size(), 4) << todos;
+        EXPECT_EQ(lotes[2].toStdString(), c.paso.toStdString());
+        EXPECT_EQ(lotes[3].toStdString(), deshaceSi.toStdString());
+        EXPECT_EQ(lotes.mid(4), c.sigueConectada ? QStringList{QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")}
+                                                 : QStringList())
+            << todos;
+        for (const ServidorTdsPrueba::Sentencia& s : caso.Sentencias())
+            if (s.sql == u"UPDATE T SET N = 2 WHERE ID = 2") {
+                EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción anterior";
+                EXPECT_EQ(s.nivel.toStdString(), "READ COMMITTED");
+            }
+    }
+}
+
+// A column's size is its type's, as the embedded road and ADO give it (the lookup list
+// sizes its columns from it), not the width the driver would display it in; a text's
+// is its declared width.
+TEST_F(CaminoSqlServer, ElTamanoDeUnaColumnaEsElDeSuTipo)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^SELECT",
+        "columnas": [["N", "int"], ["CHICO", "smallint"], ["GRANDE", "bigint"], ["PESO", "float"], ["ACTIVO", "bit"],
+                     ["FECHA", "datetime"], ["CANT", "decimal"], ["NOMBRE", "nvarchar"]],
+        "filas": [[1, 2, 3, 1.5, true, "2026-12-14T10:30:00", 12.5, "x"]]}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    AdoRecordset rs = cn.Execute(QStringLiteral("SELECT N, CHICO, GRANDE, PESO, ACTIVO, FECHA, CANT, NOMBRE FROM T"));
+    const struct {
+        const char* campo;
+        int tipo;
+        long long tamano;
+    } esperados[] = {
+        {"N", ado::adInteger, 4},      {"CHICO", ado::adSmallInt, 2},       {"GRANDE", ado::adBigInt, 8},
+        {"PESO", ado::adDouble, 8},    {"ACTIVO", ado::adBoolean, 2},       {"FECHA", ado::adDBTimeStamp, 16},
+        {"CANT", ado::adNumeric, 19},  {"NOMBRE", ado::adVarWChar, 4000},
+    };
+    for (const auto& e : esperados) {
+        const AdoField f = rs.Fields().Item(QString::fromLatin1(e.campo));
+        EXPECT_EQ(f.Type(), e.tipo) << e.campo;
+        EXPECT_EQ(f.DefinedSize(), e.tamano) << e.campo;
+    }
+    EXPECT_DOUBLE_EQ(rs["CANT"].toDouble(), 12.5);
+}
+
+// The server falls silent while the results are walked: in the middle of a result set
+// (its rows sent without their end), or after one, before the next statement's answer.
+// The walk stops at the time-out with the one error that explains it, instead of
+// collecting the driver's answer to every later call.
+TEST_F(CaminoSqlServer, UnTiempoAgotadoEntreLosResultadosDejaUnSoloError)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;
+    } casos[] = {
+        {"una consulta sin su fin",
+         R"j({"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]], "cortar": true})j"},
+        {"silencio tras una consulta", R"j({"si": "^UPDATE", "callar": true})j"},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba mudo(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(mudo, QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(c.regla)));
+        cn.setCommandTimeout(1);
+        const ErrVB e = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T\r\nUPDATE T SET N = 1")); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        EXPECT_EQ(cn.Errors().Count(), 1);
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
+        EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
+        cn.Close();
+    }
 }
 
 // Connecting: a server that accepts and never answers, a named instance whose
@@ -349,6 +494,31 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
     cn.Execute(QStringLiteral("SELECT ID FROM T"));
     EXPECT_EQ(tds.Lotes(), QStringList{QStringLiteral("SELECT ID FROM T")});
     InstanciaSqlServer::FijaPuertoDeBusqueda(0);
+}
+
+// A named instance whose lookup is answered late (four seconds) with a port that never
+// answers: the login gets what is left of the connection time-out, not a time-out of its
+// own, so the whole connect ends about when the message says. Without that it would take
+// the lookup's four seconds and then the login's five. The bound leaves a busy machine
+// two seconds to spare.
+TEST_F(CaminoSqlServer, UnaInstanciaQueSeInformaTardeNoAlargaLaConexion)
+{
+    InstanciaSqlServer::FijaPuertoDeBusqueda(tds.PuertoNavegador());
+    const QString puertoMudo = tds.ServidorMudo().section(u',', 1);
+    AdoConnection cn;
+    cn.setConnectionTimeout(5);
+    QElapsedTimer reloj;
+    reloj.start();
+    const ErrVB e = falla([&] { cn.Open(tds.Conexion(QStringLiteral("127.0.0.1\\TARDIA"))); });
+    const qint64 ms = reloj.elapsed();
+    InstanciaSqlServer::FijaPuertoDeBusqueda(0);
+    EXPECT_TRUE(e.Description.startsWith(
+        QStringLiteral("El servidor 127.0.0.1\\TARDIA (puerto %1) no respondió dentro del tiempo de espera de la "
+                       "conexión (5 s).")
+            .arg(puertoMudo)))
+        << e.Description.toStdString();
+    EXPECT_LT(ms, 7000) << "la búsqueda tardía y el ingreso comparten los 5 s";
+    EXPECT_EQ(cn.State(), ado::adStateClosed);
 }
 
 } // namespace

@@ -92,6 +92,18 @@ TEST_F(LoteOdbcServidor, UnLoteSanoSumaLasFilasYDevuelveLaUltimaConsulta)
     EXPECT_TRUE(rs.EOF_());
 }
 
+// This driver's display sizes differ from FreeTDS's; the sizes are the types' all the same.
+TEST_F(LoteOdbcServidor, ElTamanoDeUnaColumnaEsElDeSuTipo)
+{
+    AdoRecordset rs = cn.Execute(QStringLiteral("SELECT id, nombre, importe, fecha FROM %1").arg(tabla));
+    const struct {
+        const char* campo;
+        long long tamano;
+    } esperados[] = {{"id", 4}, {"nombre", 40}, {"importe", 19}, {"fecha", 16}};
+    for (const auto& e : esperados)
+        EXPECT_EQ(rs.Fields().Item(QString::fromLatin1(e.campo)).DefinedSize(), e.tamano) << e.campo;
+}
+
 TEST_F(LoteOdbcServidor, UnErrorEnLaPrimeraSentenciaSeInformaComoAntes)
 {
     EXPECT_THROW(cn.Execute(QStringLiteral("INSERT INTO tabla_que_no_existe (id) VALUES (1)")), ErrVB);
