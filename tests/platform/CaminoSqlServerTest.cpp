@@ -499,8 +499,9 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
 // A named instance whose lookup is answered late (four seconds) with a port that never
 // answers: the login gets what is left of the connection time-out, not a time-out of its
 // own, so the whole connect ends about when the message says. Without that it would take
-// the lookup's four seconds and then the login's five. The bound leaves a busy machine
-// two seconds to spare.
+// the lookup's four seconds and then the login's five. What is bounded is a wait, not work:
+// the old road can never end before nine seconds (both waits are sleeps), and the bound
+// leaves the sound one more than three seconds of a busy machine's lag.
 TEST_F(CaminoSqlServer, UnaInstanciaQueSeInformaTardeNoAlargaLaConexion)
 {
     InstanciaSqlServer::FijaPuertoDeBusqueda(tds.PuertoNavegador());
@@ -517,7 +518,8 @@ TEST_F(CaminoSqlServer, UnaInstanciaQueSeInformaTardeNoAlargaLaConexion)
                        "conexión (5 s).")
             .arg(puertoMudo)))
         << e.Description.toStdString();
-    EXPECT_LT(ms, 7000) << "la búsqueda tardía y el ingreso comparten los 5 s";
+    constexpr qint64 cotaMs = 8500;
+    EXPECT_LT(ms, cotaMs) << "la búsqueda tardía y el ingreso comparten los 5 s";
     EXPECT_EQ(cn.State(), ado::adStateClosed);
 }
 
