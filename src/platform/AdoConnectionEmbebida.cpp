@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +19,14 @@ using namespace ado_conexion;
 namespace {
 
 bool empiezaCon(const QString& s, const char* p) { return s.startsWith(QLatin1String(p), Qt::CaseInsensitive); }
+
+// A text that is a transaction's end alone: COMMIT or ROLLBACK [TRAN | TRANSACTION | WORK].
+bool EsFinDeTransaccion(const QString& texto)
+{
+    static const QRegularExpression fin(QStringLiteral(R"(^\s*(COMMIT|ROLLBACK)(\s+(TRAN|TRANSACTION|WORK))?\s*;?\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return fin.match(texto).hasMatch();
+}
 
 bool esDml(sqlite3_stmt* st)
 {
@@ -494,8 +503,18 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     errores.Clear();
     verificaArchivo();
     afectadas = -1;
-    if (odbc)
-        return ordenOdbc(texto, &afectadas);
+    if (odbc) {
+        if (!EsFinDeTransaccion(texto))
+            return ordenOdbc(texto, &afectadas);
+        // The suite ends its own BEGIN TRANSACTION batches with these texts: one that
+        // fails must leave the server as agreed as the layer's own CommitTrans does.
+        try {
+            return ordenOdbc(texto, &afectadas);
+        } catch (const ErrVB&) {
+            acuerdaFinOdbc();
+            throw;
+        }
+    }
     if (!traduce) {
         QSqlDatabase db = QSqlDatabase::database(nombreQt, false);
         QSqlQuery q(db);

@@ -81,30 +81,37 @@ void AdoConnection::Impl::terminaOdbc(const QString& paso)
     try {
         ordenOdbc(paso + nivel);
     } catch (const ErrVB&) {
-        // A step that timed out and was cancelled never ran: the server may still hold the
-        // transaction, or may have ended it just before the cancel. Whichever it is, it ends
-        // here, so nothing the caller sends next runs inside it. When that is not answered
-        // either, the connection is dropped: the server rolls back at its end, and the next
-        // operation fails at once as on a lost connection (the data class reconnects).
-        const AdoErrors fallo = errores;
-        bool perdida = false;
-        for (int i = 0; i < fallo.Count() && !perdida; ++i)
-            perdida = fallo.Item(i).SQLState.startsWith(QLatin1String("08"));
-        if (!perdida) {
-            errores.Clear();
-            try {
-                ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") + nivel);
-            } catch (const ErrVB&) {
-                perdida = true;
-            }
-        }
-        if (perdida)
-            odbc->Cierra();
-        errores = fallo;
-        nivelTransaccion = 0;
-        nivelEnCurso = 0;
+        acuerdaFinOdbc();
         throw;
     }
+    nivelTransaccion = 0;
+    nivelEnCurso = 0;
+}
+
+void AdoConnection::Impl::acuerdaFinOdbc()
+{
+    // A step that timed out and was cancelled never ran: the server may still hold the
+    // transaction, or may have ended it just before the cancel. Whichever it is, it ends
+    // here, so nothing the caller sends next runs inside it. When that is not answered
+    // either, the connection is dropped: the server rolls back at its end, and the next
+    // operation fails at once as on a lost connection (the data class reconnects).
+    const QString nivel = nivelEnCurso != 0 ? QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED")
+                                            : QString();
+    const AdoErrors fallo = errores;
+    bool perdida = false;
+    for (int i = 0; i < fallo.Count() && !perdida; ++i)
+        perdida = fallo.Item(i).SQLState.startsWith(QLatin1String("08"));
+    if (!perdida) {
+        errores.Clear();
+        try {
+            ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") + nivel);
+        } catch (const ErrVB&) {
+            perdida = true;
+        }
+    }
+    if (perdida && odbc)
+        odbc->Cierra();
+    errores = fallo;
     nivelTransaccion = 0;
     nivelEnCurso = 0;
 }

@@ -148,6 +148,10 @@ struct AdoConnection::Impl {
     void confirma();
     void deshace();
     void terminaOdbc(const QString& paso);
+    // After a transaction's end that failed on `odbc` (the failure in `errores`): the server
+    // is brought to no transaction, or the connection is dropped; the counts are cleared and
+    // `errores` holds the failure again.
+    void acuerdaFinOdbc();
     // Connects `odbc` within what is left of `plazo`, the connection time-out of `espera`
     // seconds; a failure is told in Spanish, naming `servidor`, before the driver's own
     // records, and thrown.

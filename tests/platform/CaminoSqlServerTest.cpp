@@ -393,6 +393,73 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta
     }
 }
 
+// The report's save and the scripts open their transaction in a batch of their own
+// ("BEGIN TRANSACTION") and end it with a text of its own: an end that fails there leaves the
+// server as agreed as CommitTrans does, whatever the caller sends next.
+TEST_F(CaminoSqlServer, UnFinDeTransaccionEnTextoSinRespuestaNoDejaLaTransaccionAbierta)
+{
+    const QString deshaceSi = QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+    struct Caso {
+        const char* nombre;
+        QString escena;
+        QString fin;           // the caller's end, as the save sends it
+        bool sigueConectada;   // the layer's own rollback was answered
+    } casos[] = {
+        {"COMMIT", QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}]})j"),
+         QStringLiteral("COMMIT TRANSACTION"), true},
+        {"ROLLBACK", QStringLiteral(R"j({"reglas": [{"si": "^ROLLBACK", "ignorar": true}]})j"),
+         QStringLiteral("ROLLBACK TRANSACTION"), true},
+        {"COMMIT y su deshacer",
+         QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "ignorar": true}, {"si": "^IF @@TRANCOUNT", "ignorar": true}]})j"),
+         QStringLiteral("COMMIT TRANSACTION"), false},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_texto%1").arg(++i));
+        AdoConnection cn = conecta(caso, c.escena);
+        cn.setCommandTimeout(30);
+        cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+        cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+        // Two seconds: the steps the listener answers within the same call keep time to spare.
+        cn.setCommandTimeout(2);
+        const ErrVB e = falla([&] { cn.Execute(c.fin); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
+        // The save's answer to a failed commit, then the next piece of work.
+        try {
+            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        } catch (const ErrVB&) {
+        }
+        cn.setCommandTimeout(30);
+        if (c.sigueConectada) {
+            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+            EXPECT_EQ(cn.Errors().Count(), 0);
+        } else {
+            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
+            EXPECT_EQ(despues.Number, ado::E_FAIL);
+            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
+                << despues.Description.toStdString();
+        }
+        cn.Close();
+
+        const QStringList lotes = caso.Lotes();
+        const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
+        const qsizetype fin = lotes.indexOf(c.fin);
+        ASSERT_GE(fin, 0) << todos;
+        ASSERT_GT(lotes.size(), fin + 1) << todos;
+        EXPECT_EQ(lotes[fin + 1].toStdString(), deshaceSi.toStdString()) << todos;
+        bool segunda = false;
+        for (const ServidorTdsPrueba::Sentencia& s : caso.Sentencias())
+            if (s.sql == u"UPDATE T SET N = 2 WHERE ID = 2") {
+                segunda = true;
+                EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción anterior";
+            }
+        EXPECT_EQ(segunda, c.sigueConectada) << todos;
+    }
+}
+
 // A column's size is its type's, as the embedded road and ADO give it (the lookup list
 // sizes its columns from it), not the width the driver would display it in; a text's
 // is its declared width.
