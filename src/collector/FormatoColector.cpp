@@ -145,9 +145,13 @@ QString FormatoColector::LineaDetalle(const Fila& fila, bool* pedidoAcortado, bo
 
 bool FormatoColector::Detalle::cuentasValidas() const
 {
+    // A number too large for an amount ("1E+15") would be read as 0.
     auto numero = [](const QString& s) {
         const QString t = vb::Trim(s);
-        return t.isEmpty() || (Utilidades::EsNumerico(t) && Utilidades::ACurrency(t) >= Moneda(0));
+        if (t.isEmpty())
+            return true;
+        const auto m = Utilidades::MonedaDeTexto(t);
+        return m && *m >= Moneda(0);
     };
     return numero(contado) && numero(contadoUds);
 }

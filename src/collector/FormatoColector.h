@@ -74,8 +74,8 @@ public:
         QString udsVta;           // 49-56
         QString contado;          // 57-62
         QString contadoUds;       // 63-70
-        // Each counted field is blank (a count of 0) or a number not below 0;
-        // other text is a damaged count.
+        // Each counted field is blank (a count of 0) or a number not below 0
+        // that fits an amount; other text is a damaged count.
         bool cuentasValidas() const;
         Moneda cantidad() const;
         Moneda cantidadUds() const;

@@ -195,3 +195,35 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
     EXPECT_EQ(F::Lineas(QByteArray("A\r\n\r\nB\r\n")), QStringList({QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_TRUE(F::Lineas(QByteArray()).isEmpty());
 }
+
+// A count is a number that fits an amount; one that does not is damaged, like "12X".
+TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
+{
+    const QString base = QStringLiteral("012345-007790001000011Tornillo hexa1TORN-000000100000000");
+    const struct {
+        const char* contado;   // 57-62
+        const char* uds;       // 63-70
+        bool valida;
+        double cantidad;
+        double cantidadUds;
+    } casos[] = {
+        {"12X   ", "00000000", false, 0, 0},
+        {"1E+15 ", "00000000", false, 0, 0},
+        {"9E+99 ", "00000000", false, 0, 0},
+        {"000012", "9E+99   ", false, 0, 0},
+        {"000012", "9.3E+14 ", false, 0, 0},   // just above the largest amount
+        {"1E+03 ", "00000000", true, 1000, 0},
+        {"1.5E2 ", "00000000", true, 150, 0},
+        {"25E-1 ", "00000000", true, 2.5, 0},
+        {"1e2   ", "1E+02   ", true, 100, 100},
+        {"1E+14 ", "9.2E+14 ", true, 1e14, 9.2e14},
+    };
+    for (const auto& c : casos) {
+        const F::Detalle d = F::CortaDetalle(base + QString::fromLatin1(c.contado) + QString::fromLatin1(c.uds));
+        EXPECT_EQ(d.cuentasValidas(), c.valida) << c.contado << "/" << c.uds;
+        if (c.valida) {
+            EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(c.cantidad)) << c.contado;
+            EXPECT_EQ(d.cantidadUds(), Moneda::desdeDouble(c.cantidadUds)) << c.uds;
+        }
+    }
+}
