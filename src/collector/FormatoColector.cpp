@@ -72,6 +72,29 @@ QString FormatoColector::CodigoBarra(const QString& CodigoBarraDun, const QStrin
     return Campo(c.rightJustified(14, QLatin1Char('0')), 14);
 }
 
+QStringList FormatoColector::ArticulosDeLaBarra(const QList<Barras>& Articulos, const QString& Barra)
+{
+    auto sinCeros = [](const QString& b) {
+        const QString t = vb::Trim(b).toUpper();
+        qsizetype i = 0;
+        while (i < t.size() && t.at(i) == QLatin1Char('0'))
+            ++i;
+        return t.mid(i);
+    };
+    QStringList escrita;
+    QStringList otra;
+    const QString leida = sinCeros(Barra);
+    if (leida.isEmpty())
+        return escrita;
+    for (const Barras& a : Articulos) {
+        if (sinCeros(CodigoBarra(a.dun, a.unidad, a.codigo)) == leida)
+            escrita << a.codigo;
+        else if (sinCeros(a.dun) == leida || sinCeros(a.unidad) == leida)
+            otra << a.codigo;
+    }
+    return escrita.isEmpty() ? otra : escrita;
+}
+
 QString FormatoColector::MarcaDeposito(const QString& Deposito)
 {
     return vb::Trim(Deposito).compare(QLatin1String("cd60"), Qt::CaseInsensitive) == 0 ? QStringLiteral("2")

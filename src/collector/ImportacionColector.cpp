@@ -162,7 +162,6 @@ struct ImportacionColector::Corrida {
             .arg(vb::Trim(l.d.numeroColector), vb::Trim(l.d.codigo));
     }
     void NoUbicada(const Linea& l, const QString& motivo) { noUbicadas << Nombre(l) + QStringLiteral(": ") + motivo; }
-    bool LlevaLaBarra(const QString& codigo, const QString& barra) const;
 
     Frm_Velmora& w;
     std::vector<Linea> lineas;
@@ -337,29 +336,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     }
 }
 
-bool ImportacionColector::Corrida::LlevaLaBarra(const QString& codigo, const QString& barra) const
-{
-    // A bar code as the collector may write it back: the one exported, the
-    // box or the unit code, with or without zeros in front.
-    auto sinCeros = [](const QString& b) {
-        const QString t = vb::Trim(b).toUpper();
-        qsizetype i = 0;
-        while (i < t.size() && t.at(i) == QLatin1Char('0'))
-            ++i;
-        return t.mid(i);
-    };
-    const QString leida = sinCeros(barra);
-    if (leida.isEmpty())
-        return false;
-    const auto art = datos.constFind(codigo.toUpper());
-    const QString dun = art == datos.constEnd() ? QString() : art->dun;
-    const QString unidad = art == datos.constEnd() ? QString() : art->barra;
-    for (const QString& propia : {dun, unidad, FormatoColector::CodigoBarra(dun, unidad, codigo)})
-        if (sinCeros(propia) == leida)
-            return true;
-    return false;
-}
-
 void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
@@ -373,10 +349,13 @@ void ImportacionColector::Corrida::Coloca(int i)
     }
     QStringList candidatos = porCodigo;
     if (candidatos.size() > 1) {
-        candidatos.clear();
-        for (const QString& codigo : porCodigo)
-            if (LlevaLaBarra(codigo, l.d.codigoBarra))
-                candidatos << codigo;
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : porCodigo) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        candidatos = FormatoColector::ArticulosDeLaBarra(barras, l.d.codigoBarra);
     }
     if (candidatos.isEmpty()) {
         NoUbicada(l, QStringLiteral("varios artículos de la Orden de Compra ") + l.orden

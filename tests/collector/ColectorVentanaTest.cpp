@@ -601,6 +601,46 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
 }
 
+// The export and the import tell articles apart by one rule: the bar code the
+// export wrote first, the box and unit codes only when no article carries it.
+TEST_F(ColectorVentana, LaExportacionYLaImportacionDistinguenLosArticulosConLaMismaRegla)
+{
+    // ADHE-002 is written with its box code; its unit code is ADHE-001's written one.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRADUN, CODIGOBARRA) VALUES "
+        "('ADHE-002', 'Adhesivo doble', 'UN  ', '17790004000049', '7790004000042');"
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 10, 'PRV001', 'ADHE-002', 'Adhesivo doble', 'UN  ', "
+        "30, 0);")));
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_TRUE(mensaje(QStringLiteral("no podrá devolver")).isEmpty()) << mensaje(QStringLiteral("no podrá devolver")).toStdString();
+    QStringList lineas = detalle();
+    QStringList escritas;
+    for (QString& l : lineas) {
+        if (l.startsWith(QLatin1String("000101")) && l.mid(36, 6) == QLatin1String("ADHE-0")) {
+            escritas << l.mid(8, 14);
+            l = l.left(56) + (l.mid(8, 14) == QLatin1String("07790004000042") ? QStringLiteral("000005")
+                                                                              : QStringLiteral("000003"))
+                + QStringLiteral("00000000");
+        }
+    }
+    escritas.sort();
+    EXPECT_EQ(escritas, QStringList({"07790004000042", "17790004000049"}));
+    Graba(ruta(F::NombreDetalle()), lineas);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(mensaje(QStringLiteral("varios artículos")).isEmpty()) << mensaje(QStringLiteral("varios artículos")).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(cabecera(QStringLiteral("000100000101X")), 1);
+    const int adhe = fila(QStringLiteral("ADHE-001"));
+    ASSERT_GT(adhe, 0);
+    ASSERT_LT(adhe, cabecera(QStringLiteral("000100000102X")));   // order 101X's line
+    EXPECT_EQ(g.TextMatrix(adhe, G::cCantidad), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-002")), G::cCantidad), QStringLiteral("3"));
+}
+
 TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
 {
     // The screw of order 102X also in boxes: two rows of one article and description.

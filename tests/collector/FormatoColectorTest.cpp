@@ -227,3 +227,33 @@ TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
         }
     }
 }
+
+// The one rule by which the export warns and the import places: the bar code
+// as written first, the box and unit codes only when no article carries it.
+TEST(FormatoColector, ArticulosQueNombraUnCodigoDeBarras)
+{
+    const F::Barras adhe1{QStringLiteral("ADHE-001"), QString(), QStringLiteral("7790004000042")};
+    const F::Barras adhe2{QStringLiteral("ADHE-002"), QStringLiteral("17790004000049"), QStringLiteral("7790004000042")};
+    const F::Barras mismo{QStringLiteral("ADHE-003"), QStringLiteral("7790004000042"), QString()};
+    const F::Barras sinBarras{QStringLiteral("ADHE-004"), QString(), QString()};
+    const F::Barras caja{QStringLiteral("ADHE-005"), QStringLiteral("111"), QStringLiteral("555")};
+    const F::Barras otraCaja{QStringLiteral("ADHE-006"), QStringLiteral("333"), QStringLiteral("555")};
+    const struct {
+        const char* caso;
+        QList<F::Barras> articulos;
+        const char* barra;
+        QStringList nombrados;
+    } casos[] = {
+        {"la escrita de uno, unidad del otro", {adhe1, adhe2}, "07790004000042", {"ADHE-001"}},
+        {"la escrita sin ceros", {adhe1, adhe2}, "7790004000042", {"ADHE-001"}},
+        {"la caja escrita del otro", {adhe2, adhe1}, "17790004000049", {"ADHE-002"}},
+        {"la misma escrita en dos", {adhe1, mismo}, "07790004000042", {"ADHE-001", "ADHE-003"}},
+        {"sin códigos: el propio código", {adhe1, sinBarras}, "00000000ADHE-004", {"ADHE-004"}},
+        {"ninguna escrita: la unidad", {caja, adhe1}, "555", {"ADHE-005"}},
+        {"ninguna escrita: la unidad de dos", {caja, otraCaja}, "00000000000555", {"ADHE-005", "ADHE-006"}},
+        {"de ninguno", {adhe1, adhe2}, "99", {}},
+        {"en blanco", {adhe1, adhe2}, "              ", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(F::ArticulosDeLaBarra(c.articulos, QString::fromLatin1(c.barra)), c.nombrados) << c.caso;
+}
