@@ -46,7 +46,7 @@ QHash<QString, Barras> LeeBarras(const QStringList& codigos)
         for (int i = desde; i < codigos.size() && i < desde + 400; ++i)
             lista << DB_Dll::SQLValue(Utilidades::RellenaCodigo(codigos[i], 25), QStringLiteral("'"));
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
+        SesionColector::Abre(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
                                          "with(nolock) WHERE IDARTICULO IN (")
                               + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
                           rs);

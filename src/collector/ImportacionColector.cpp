@@ -86,7 +86,7 @@ void PorListas(const QStringList& valores, const QString& antes, const QString& 
         for (int i = desde; i < valores.size() && i < desde + 400; ++i)
             lista << DB_Dll::SQLValue(valores[i], QStringLiteral("'"));
         AdoRecordset rs;
-        db.AbrirRecordset(antes + lista.join(QLatin1Char(',')) + despues, rs);
+        SesionColector::Abre(antes + lista.join(QLatin1Char(',')) + despues, rs);
         while (!rs.EOF_()) {
             fila(rs);
             rs.MoveNext();
@@ -212,7 +212,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     {
         QSet<QString> vistos;
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
+        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
                                          "WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
                           rs);
         while (!rs.EOF_()) {
@@ -265,7 +265,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     // is its k-th row.
     for (const QString& orden : std::as_const(ordenes)) {
         AdoRecordset rs;
-        db.AbrirRecordset(
+        SesionColector::Abre(
             QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                            "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
                            "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
@@ -458,14 +458,14 @@ void ImportacionColector::Corrida::Coloca(int i)
             const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
             const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
             AdoRecordset r;
-            db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
+            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
                                              "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
                                   + orden + QStringLiteral(" AND idunidad = ") + ud4
                                   + QStringLiteral(" AND IDARTICULO = ") + articulo,
                               r);
             const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
             db.CierraRecordset(r);
-            db.AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
+            SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
                                              "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
                                   + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
                                   + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),

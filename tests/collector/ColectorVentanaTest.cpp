@@ -286,14 +286,16 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
-    op->respondeMsgBox(vb::vbAbort);   // the import's: stop
+    op->respondeMsgBox(vb::vbAbort);   // the one error box: stop
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("Ha ocurrido")).size(), 1)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     const QString aviso = op->ultimoMensaje();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+    // The read's own error, not what the closed record set said after it.
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -351,9 +353,7 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
-    op->respondeMsgBox(vb::vbRetry);   // the import's: read the line again…
-    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbRetry);   // read the line again…
     op->respondeMsgBox(vb::vbIgnore);  // …and go on without it
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
@@ -366,6 +366,61 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     for (int r = 1; r < g.Rows(); ++r)
         codigos << g.TextMatrix(r, G::cCodigo);
     EXPECT_EQ(codigos, QStringList({"", "ADHE-001", "GUAN-010", "TORN-001", "", "ADHE-001", "TORN-001"}));
+}
+
+// Stored receiving reports cannot be read: the import reads none (it fills
+// the grids itself), and a line that needs one is left out on the operator's
+// answer to one box that names the read's own error.
+TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // Another order of the supplier stays listed while the window waits for orders.
+    orden(QStringLiteral("000100000199X"));
+    linea(QStringLiteral("000100000199X"), 1, QStringLiteral("5"), QStringLiteral("0"));
+    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MV_STOCK RENAME TO V_MV_STOCK_PRUEBA;"
+                                       "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE json('x') IS NOT NULL;")));
+    auto errores = [&] {
+        QStringList r;
+        for (const QString& m : op->mensajes())
+            if (m.startsWith(QStringLiteral("Ha ocurrido")))
+                r << m;
+        return r;
+    };
+
+    // Only the screws counted: nothing of the stored reports is needed.
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000005")}});
+    const QStringList todas = detalle();
+    Graba(ruta(F::NombreDetalle()), todas.filter(QStringLiteral("TORN-0")));
+    esperaOrdenes();
+    ASSERT_NE(item(QStringLiteral("000100000199X")), nullptr);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errores().isEmpty()) << errores().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada."))) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
+
+    // The weighed nail needs what was received of it: one box, and Anular stops the import.
+    Graba(ruta(F::NombreDetalle()), todas);
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        esperaOrdenes();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(respuesta);
+        ventana->cmdImportar_Click();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
+        const QString aviso = op->ultimoMensaje();
+        EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+        // Abort leaves the lines after it unread; ignore goes on with them.
+        EXPECT_EQ(fila(QStringLiteral("GUAN-010")) > 0, respuesta == vb::vbIgnore) << respuesta;
+        EXPECT_EQ(aviso.contains(QStringLiteral("se interrumpió")), respuesta == vb::vbAbort) << aviso.toStdString();
+    }
 }
 
 TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquivocadas)
@@ -812,6 +867,26 @@ TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty());
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(1, G::cNumero), QStringLiteral("000100000101X"));
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
+}
+
+// The articles' bar codes cannot be read: one box names the read's own error.
+TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
+{
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ARTICULOS_PRUEBA;"
+                                       "CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_PRUEBA WHERE "
+                                       "json('x') IS NOT NULL;")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbAbort);
+    ventana->cmdExportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
+    ASSERT_EQ(errores.size(), 1) << errores.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(errores.first().contains(QStringLiteral("malformed JSON"))) << errores.first().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
