@@ -38,6 +38,17 @@ QString Cifras(const Moneda& valor, int enteros, int decimales)
     return s;
 }
 
+// A counted field: blank, or a number not below 0. A number too large for an
+// amount ("1E+15") would be read as 0.
+bool CuentaValida(const QString& campo)
+{
+    const QString t = vb::Trim(campo);
+    if (t.isEmpty())
+        return true;
+    const auto m = Utilidades::MonedaDeTexto(t);
+    return m && *m >= Moneda(0);
+}
+
 // The value as the mask wrote it, read back.
 Moneda Leido(const QString& s)
 {
@@ -166,17 +177,14 @@ QString FormatoColector::LineaDetalle(const Fila& fila, bool* pedidoAcortado, bo
     return linea;
 }
 
-bool FormatoColector::Detalle::cuentasValidas() const
+bool FormatoColector::Detalle::cantidadValida() const
 {
-    // A number too large for an amount ("1E+15") would be read as 0.
-    auto numero = [](const QString& s) {
-        const QString t = vb::Trim(s);
-        if (t.isEmpty())
-            return true;
-        const auto m = Utilidades::MonedaDeTexto(t);
-        return m && *m >= Moneda(0);
-    };
-    return numero(contado) && numero(contadoUds);
+    return CuentaValida(contado);
+}
+
+bool FormatoColector::Detalle::cantidadUdsValida() const
+{
+    return CuentaValida(contadoUds);
 }
 
 Moneda FormatoColector::Detalle::cantidad() const

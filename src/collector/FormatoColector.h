@@ -90,7 +90,9 @@ public:
         QString contadoUds;       // 63-70
         // Each counted field is blank (a count of 0) or a number not below 0
         // that fits an amount; other text is a damaged count.
-        bool cuentasValidas() const;
+        bool cuentasValidas() const { return cantidadValida() && cantidadUdsValida(); }
+        bool cantidadValida() const;
+        bool cantidadUdsValida() const;
         Moneda cantidad() const;
         Moneda cantidadUds() const;
     };

@@ -168,6 +168,7 @@ struct ImportacionColector::Corrida {
     bool hayLineas = false;
     QStringList noUbicadas;
     QStringList noImportadas;
+    QStringList aMano;   // placed with nothing received: the count could not be read
     QString deposito;
 
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
@@ -238,10 +239,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         if (vb::Trim(archivo[i]).isEmpty())
             continue;
         Linea l{i + 1, FormatoColector::CortaDetalle(archivo[i]), QString()};
-        if (!l.d.cuentasValidas()) {
-            NoUbicada(l, QStringLiteral("la cantidad contada no es un número."));
-            continue;
-        }
         const QStringList candidatas = porNumero.value(l.d.numeroColector);
         if (candidatas.isEmpty()) {
             NoUbicada(l, QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora."));
@@ -397,6 +394,10 @@ void ImportacionColector::Corrida::Coloca(int i)
         return;
     }
 
+    // A count that cannot be read places its order line with nothing received,
+    // for the operator to type what came in (and the order counts as short).
+    const bool ilegible = !l.d.cuentasValidas();
+
     // The row is made on the work grid and joins the window's grid only when complete.
     MSFlexGrid& f = g1v;
     for (int c = 0; c < G::ColumnasDetalle; ++c)
@@ -413,7 +414,7 @@ void ImportacionColector::Corrida::Coloca(int i)
     Moneda pendienteOrden = gr.cantidad - gr.recibido;
     if (pendienteOrden < Moneda(0))
         pendienteOrden = Moneda(0);
-    const QString contada = l.d.cantidad().aTexto();
+    const QString contada = ilegible ? QStringLiteral("0") : l.d.cantidad().aTexto();
     f.setTextMatrix(1, G::cPedido, pendienteOrden.aTexto());
     f.setTextMatrix(1, G::cCantidad, contada);
     f.setTextMatrix(1, G::cImporte, vb::Trim(gr.importe));
@@ -525,6 +526,12 @@ void ImportacionColector::Corrida::Coloca(int i)
         consolidadas.insert(claveK, r);
     }
     tomada();
+    if (ilegible)
+        aMano << Nombre(l) + QStringLiteral(": ")
+                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                                   + QStringLiteral("\" no son un número.")
+                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                                   + QStringLiteral("\" no es un número."));
 }
 
 void ImportacionColector::Corrida::NoImportada(int i, const QString& motivo)
@@ -605,7 +612,7 @@ void ImportacionColector::Informa() const
     if (mNoUbicadas.isEmpty())
         return;
     Operador::actual().MsgBox(QStringLiteral("Las cantidades de estas líneas de la Colectora no se pudieron ubicar en la "
-                                             "recepción; deberán ingresarse a mano:")
+                                             "recepción y no se importaron:")
                                   + kCR + SesionColector::Lista(mNoUbicadas),
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
@@ -733,20 +740,35 @@ void ImportacionColector::Ejecuta()
     c->Cierra();
     mNoUbicadas = c->noUbicadas;
     mNoImportadas = c->noImportadas;
+    mAMano = c->aMano;
     mDeposito = c->deposito;
     sesion.Libera();
     Informa();
     const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
                            + QDir::toNativeSeparators(rutas[1]) + kCR;
-    if (mNoImportadas.isEmpty()) {
+    if (mNoImportadas.isEmpty() && mNoUbicadas.isEmpty() && mAMano.isEmpty()) {
         op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR + leidos
                       + QStringLiteral("Importación Finalizada."),
                   vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos
-                  + QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
-                                   "siguen en la Colectora y podrán importarse otra vez:")
-                  + kCR + SesionColector::Lista(mNoImportadas) + kCR + QStringLiteral("Importación Incompleta."),
+    // Some line of the file did not bring its count: the import is incomplete.
+    QString partes;
+    if (!mAMano.isEmpty())
+        partes += QStringLiteral("La cantidad contada de estas líneas no se pudo leer; sus artículos quedaron en el "
+                                 "detalle con cantidad 0 para que ingrese a mano la cantidad recibida:")
+                  + kCR + SesionColector::Lista(mAMano) + kCR;
+    if (!mNoImportadas.isEmpty())
+        partes += QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
+                                 "siguen en la Colectora y podrán importarse otra vez:")
+                  + kCR + SesionColector::Lista(mNoImportadas) + kCR;
+    if (!mNoUbicadas.isEmpty())
+        partes += (mNoUbicadas.size() == 1
+                       ? QStringLiteral("1 línea del archivo no se pudo ubicar en la recepción (aviso anterior).")
+                       : QStringLiteral("%1 líneas del archivo no se pudieron ubicar en la recepción (aviso anterior).")
+                             .arg(mNoUbicadas.size()))
+                  + kCR;
+    op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos + partes
+                  + QStringLiteral("Importación Incompleta."),
               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }

@@ -331,7 +331,9 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
     ventana->Inicializa();
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+    // The line already received is left out of this import: it says so.
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("1 línea del archivo no se pudo ubicar en la recepción "
+                                                            "(aviso anterior).\r\nImportación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
                     .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
@@ -474,12 +476,16 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
                     .toString()
                     .startsWith(QStringLiteral("EN COLECTORA|")));
 
-    // Imported again once the equivalence reads, the nail goes in boxes.
+    // Imported again once the equivalence reads, the nail goes in boxes (the
+    // lines received meanwhile are left out, and listed).
     ventana->Inicializa();
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(op->mensajes().join(QLatin1Char('/')).contains(QStringLiteral("CLAV-2")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_GT(fila(QStringLiteral("CLAV-200")), 0);
     graba();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
                          .toDouble(),
@@ -600,7 +606,8 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
           "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
           // A short line is read by its positions.
           "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 8 (orden 000102, artículo ADHE-0): la cantidad contada no es un número."})
+          // A damaged count of a line that has no order line left says why it has no row.
+          "Línea 8 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -615,6 +622,67 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cPedido), QStringLiteral("0"));
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("7"));
+}
+
+// A count that is not a number, or too large for an amount, leaves its order
+// line in the detail with nothing received: the operator types it, and the
+// save offers to close the order it leaves short.
+TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("12X   ")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("1E+15 ")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("9E+99 ")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("5E+01 ")},   // a sound exponent form: 50
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}},
+           QStringLiteral("00000000"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty()) << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    for (const char* parte :
+         {"sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la cantidad recibida:",
+          "(orden 000101, artículo TORN-0): la cantidad contada \"12X\" no es un número.",
+          "(orden 000101, artículo ADHE-0): la cantidad contada \"1E+15\" no es un número.",
+          "(orden 000101, artículo GUAN-0): la cantidad contada \"9E+99\" no es un número."})
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("CLAV"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+    EXPECT_EQ(vencimientos->vistos, 1);   // the adhesive of 102X only: nothing received of 101X's
+
+    // Each line of 101X is in the detail, the damaged ones with 0 in a cell the operator types into.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    for (const char* codigo : {"TORN-001", "ADHE-001", "GUAN-010"}) {
+        const int r = fila(QString::fromLatin1(codigo));
+        ASSERT_GT(r, 0) << codigo;
+        ASSERT_LT(r, o2) << codigo;
+        EXPECT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("0")) << codigo;
+        g.setRow(r);
+        g.setCol(G::cCantidad);
+        EXPECT_EQ(g.CellBackColor(), G::ColorEditables) << codigo;
+    }
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad), QStringLiteral("50"));
+    EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("12"));
+
+    // The screws typed in full; the adhesive and the gloves did not come: 101X is offered for closing.
+    g.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("100"));
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QString pendientes = mensaje(QStringLiteral("quedaron con Pendientes"));
+    EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000101X"))) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(pendientes.contains(QStringLiteral("000100000102X"))) << pendientes.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = "
+                                          "'000100000101X' AND IDARTICULO = 'TORN-001'"))
+                         .toDouble(),
+                     100.0);
 }
 
 TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
