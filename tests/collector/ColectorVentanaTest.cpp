@@ -5,6 +5,8 @@
 
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
+#include "dialogs/DialogosReales.h"
+#include "dialogs/FrmDespacho.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,7 +32,7 @@ namespace {
 class Vencimientos : public DialogosLinea {
 public:
     int vistos = 0;
-    QString Vencimiento(const QString&) override
+    QString Vencimiento(const QString&, const QString&) override
     {
         ++vistos;
         return QStringLiteral("31/12/2027");
@@ -683,6 +686,31 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
                                           "'000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
                      100.0);
+}
+
+// The expiry prompt opened for an imported count names its article: the
+// grid behind it does not show the line yet.
+TEST_F(ColectorVentana, ElVencimientoDeUnaLineaImportadaNombraSuArticulo)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    DialogosLinea::instala(std::make_unique<DialogosLineaReales>());
+    QStringList articulos;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto* etiqueta = dlg.findChild<QLabel*>(QStringLiteral("lblArticulo"));
+        articulos << (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+        auto& d = static_cast<FrmDespacho&>(dlg);
+        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_EQ(articulos, QStringList({QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
+                                               G::cNroLote),
+              QStringLiteral("20271231"));
 }
 
 TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
