@@ -47,9 +47,9 @@ QHash<QString, Barras> LeeBarras(const QStringList& codigos)
             lista << DB_Dll::SQLValue(Utilidades::RellenaCodigo(codigos[i], 25), QStringLiteral("'"));
         AdoRecordset rs;
         SesionColector::Abre(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
-                                         "with(nolock) WHERE IDARTICULO IN (")
-                              + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
-                          rs);
+                                            "with(nolock) WHERE IDARTICULO IN (")
+                                 + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             rs);
         while (!rs.EOF_()) {
             Barras b{Utilidades::NzTexto(rs.Valor(QStringLiteral("CODIGOBARRADUN"))),
                      Utilidades::NzTexto(rs.Valor(QStringLiteral("CODIGOBARRA")))};
@@ -160,8 +160,8 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     for (const Corte& mismos : std::as_const(porCorte))
         for (qsizetype i = 0; mismos.articulos.size() > 1 && i < mismos.articulos.size(); ++i) {
             const FormatoColector::Barras& a = mismos.articulos.at(i);
-            if (FormatoColector::ArticulosDeLaBarra(mismos.articulos, FormatoColector::CodigoBarra(a.dun, a.unidad, a.codigo))
-                    .size() > 1)
+            const QString escrita = FormatoColector::CodigoBarra(a.dun, a.unidad, a.codigo);
+            if (FormatoColector::ArticulosDeLaBarra(mismos.articulos, escrita).size() > 1)
                 c.codigosLargos << mismos.nombres.at(i);
         }
     c.codigosLargos.sort();

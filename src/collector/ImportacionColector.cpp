@@ -213,9 +213,9 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     {
         QSet<QString> vistos;
         AdoRecordset rs;
-        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
-                                         "WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
-                          rs);
+        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                            "with(nolock) WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
+                             rs);
         while (!rs.EOF_()) {
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
@@ -460,17 +460,17 @@ void ImportacionColector::Corrida::Coloca(int i)
             const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
             AdoRecordset r;
             SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
-                                             "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                  + orden + QStringLiteral(" AND idunidad = ") + ud4
-                                  + QStringLiteral(" AND IDARTICULO = ") + articulo,
-                              r);
+                                                "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                     + orden + QStringLiteral(" AND idunidad = ") + ud4
+                                     + QStringLiteral(" AND IDARTICULO = ") + articulo,
+                                 r);
             const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
             db.CierraRecordset(r);
             SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
-                                             "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                                  + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
-                                  + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
-                              r);
+                                                "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                                     + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
+                                     + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
+                                 r);
             const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
             db.CierraRecordset(r);
             f.setTextMatrix(1, G::cPedido, (pedidos - recibido).aTexto());

@@ -1,8 +1,9 @@
 #pragma once
 // "Información del Despacho": a customs dispatch (number, origin, customs
 // office) or, when Aduana is "PERECEDERO", the expiry date of a perishable
-// article, named in the band the other line dialogs show it in. Loading fills the boxes from the variables; Aceptar writes them
-// back, Cancelar empties them; the close box leaves them as the caller put them.
+// article, named in the band the other line dialogs show it in. Loading fills
+// the boxes from the variables; Aceptar writes them back, Cancelar empties
+// them; the close box leaves them as the caller put them.
 #include <QDialog>
 #include <QList>
 #include <QString>

@@ -298,7 +298,8 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     // The read's own error, not what the closed record set said after it.
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
+    EXPECT_TRUE(aviso.contains(
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -384,7 +385,8 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
     orden(QStringLiteral("000100000199X"));
     linea(QStringLiteral("000100000199X"), 1, QStringLiteral("5"), QStringLiteral("0"));
     ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MV_STOCK RENAME TO V_MV_STOCK_PRUEBA;"
-                                       "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE json('x') IS NOT NULL;")));
+                                       "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE "
+                                       "json('x') IS NOT NULL;")));
     auto errores = [&] {
         QStringList r;
         for (const QString& m : op->mensajes())
@@ -419,7 +421,8 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
         ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
         const QString aviso = op->ultimoMensaje();
-        EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
+        EXPECT_TRUE(aviso.contains(
+            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
             << aviso.toStdString();
         EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
         // Abort leaves the lines after it unread; ignore goes on with them.
@@ -644,7 +647,8 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
     op->olvida();
     importa(ruta(F::NombreCabecera()));
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty()) << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+        << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
     const QString aviso = op->ultimoMensaje();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
@@ -679,7 +683,8 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
     grabaConfirmando();
     EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     const QString pendientes = mensaje(QStringLiteral("quedaron con Pendientes"));
-    EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000101X"))) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000101X")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(pendientes.contains(QStringLiteral("000100000102X"))) << pendientes.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toInt(), 1);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = "
@@ -766,7 +771,8 @@ TEST_F(ColectorVentana, LaExportacionYLaImportacionDistinguenLosArticulosConLaMi
     cargaOrdenes();
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
-    EXPECT_TRUE(mensaje(QStringLiteral("no podrá devolver")).isEmpty()) << mensaje(QStringLiteral("no podrá devolver")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no podrá devolver")).isEmpty())
+        << mensaje(QStringLiteral("no podrá devolver")).toStdString();
     QStringList lineas = detalle();
     QStringList escritas;
     for (QString& l : lineas) {
@@ -782,7 +788,8 @@ TEST_F(ColectorVentana, LaExportacionYLaImportacionDistinguenLosArticulosConLaMi
     Graba(ruta(F::NombreDetalle()), lineas);
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(mensaje(QStringLiteral("varios artículos")).isEmpty()) << mensaje(QStringLiteral("varios artículos")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("varios artículos")).isEmpty())
+        << mensaje(QStringLiteral("varios artículos")).toStdString();
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     ASSERT_EQ(cabecera(QStringLiteral("000100000101X")), 1);
     const int adhe = fila(QStringLiteral("ADHE-001"));
