@@ -599,7 +599,8 @@ void ImportacionColector::ModoDetalle()
     w.UtilMir1->setGrabarEnabled(true);
     w.FrmEnc->setEnabled(false);
     // In view mode the tab switch neither asks for a depot nor loads the ticked
-    // orders (locking the order tab while it shows already moves to tab 1).
+    // orders, and while the import runs it reads no stored report either
+    // (locking the order tab while it shows already moves to tab 1).
     w.mConsulta = true;
     w.SSTab1->tabBar()->setTabEnabled(0, false);
     w.SSTab1->setCurrentIndex(1);
