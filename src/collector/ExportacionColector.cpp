@@ -46,10 +46,10 @@ QHash<QString, Barras> LeeBarras(const QStringList& codigos)
         for (int i = desde; i < codigos.size() && i < desde + 400; ++i)
             lista << DB_Dll::SQLValue(Utilidades::RellenaCodigo(codigos[i], 25), QStringLiteral("'"));
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
-                                         "with(nolock) WHERE IDARTICULO IN (")
-                              + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
-                          rs);
+        SesionColector::Abre(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
+                                            "with(nolock) WHERE IDARTICULO IN (")
+                                 + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             rs);
         while (!rs.EOF_()) {
             Barras b{Utilidades::NzTexto(rs.Valor(QStringLiteral("CODIGOBARRADUN"))),
                      Utilidades::NzTexto(rs.Valor(QStringLiteral("CODIGOBARRA")))};
@@ -115,8 +115,12 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     const QHash<QString, Barras> barras = LeeBarras(codigos);
 
     QString orden = g.Rows() > 1 ? g.TextMatrix(1, G::cNumero) : QString();
-    // Codes the import tells apart: by their first six characters and the bar code written.
-    QHash<QString, QStringList> porCorte;
+    // The articles of each order that share the six characters the file carries.
+    struct Corte {
+        QList<FormatoColector::Barras> articulos;
+        QStringList nombres;
+    };
+    QHash<QString, Corte> porCorte;
     for (int r = 1; r < g.Rows(); ++r) {
         Operador::actual().ProcesaEventos();
         const QString tipo = g.TextMatrix(r, G::cTipo);
@@ -144,16 +148,22 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
                             + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" AND IDARTICULO = ")
                             + DB_Dll::SQLValue(Utilidades::RellenaCodigo(codigo, 25), QStringLiteral("'"));
         const QString nombre = QStringLiteral("OC ") + orden + QStringLiteral(": ") + codigo;
-        QStringList& mismos = porCorte[orden.toUpper() + QChar(0x1F) + codigo.left(FormatoColector::AnchoCodigo).toUpper()
-                                       + QChar(0x1F) + f.codigoBarra];
-        if (!mismos.contains(nombre, Qt::CaseInsensitive))
-            mismos << nombre;
+        Corte& mismos = porCorte[orden.toUpper() + QChar(0x1F) + codigo.left(FormatoColector::AnchoCodigo).toUpper()];
+        if (!mismos.nombres.contains(nombre, Qt::CaseInsensitive)) {
+            mismos.nombres << nombre;
+            mismos.articulos.append({codigo, b.dun, b.barra});
+        }
         if (pedidoCorto || udsCortas)
             c.acortadas << nombre + QStringLiteral(" (pedido ") + g.TextMatrix(r, G::cPedido) + QLatin1Char(')');
     }
-    for (const QStringList& mismos : std::as_const(porCorte))
-        if (mismos.size() > 1)
-            c.codigosLargos << mismos;
+    // The import tells them apart by the bar code written, with the same rule.
+    for (const Corte& mismos : std::as_const(porCorte))
+        for (qsizetype i = 0; mismos.articulos.size() > 1 && i < mismos.articulos.size(); ++i) {
+            const FormatoColector::Barras& a = mismos.articulos.at(i);
+            const QString escrita = FormatoColector::CodigoBarra(a.dun, a.unidad, a.codigo);
+            if (FormatoColector::ArticulosDeLaBarra(mismos.articulos, escrita).size() > 1)
+                c.codigosLargos << mismos.nombres.at(i);
+        }
     c.codigosLargos.sort();
     return c;
 }

@@ -38,6 +38,17 @@ QString Cifras(const Moneda& valor, int enteros, int decimales)
     return s;
 }
 
+// A counted field: blank, or a number not below 0. A number too large for an
+// amount ("1E+15") would be read as 0.
+bool CuentaValida(const QString& campo)
+{
+    const QString t = vb::Trim(campo);
+    if (t.isEmpty())
+        return true;
+    const auto m = Utilidades::MonedaDeTexto(t);
+    return m && *m >= Moneda(0);
+}
+
 // The value as the mask wrote it, read back.
 Moneda Leido(const QString& s)
 {
@@ -70,6 +81,29 @@ QString FormatoColector::CodigoBarra(const QString& CodigoBarraDun, const QStrin
     if (c.isEmpty())
         c = vb::Trim(Codigo).left(14);
     return Campo(c.rightJustified(14, QLatin1Char('0')), 14);
+}
+
+QStringList FormatoColector::ArticulosDeLaBarra(const QList<Barras>& Articulos, const QString& Barra)
+{
+    auto sinCeros = [](const QString& b) {
+        const QString t = vb::Trim(b).toUpper();
+        qsizetype i = 0;
+        while (i < t.size() && t.at(i) == QLatin1Char('0'))
+            ++i;
+        return t.mid(i);
+    };
+    QStringList escrita;
+    QStringList otra;
+    const QString leida = sinCeros(Barra);
+    if (leida.isEmpty())
+        return escrita;
+    for (const Barras& a : Articulos) {
+        if (sinCeros(CodigoBarra(a.dun, a.unidad, a.codigo)) == leida)
+            escrita << a.codigo;
+        else if (sinCeros(a.dun) == leida || sinCeros(a.unidad) == leida)
+            otra << a.codigo;
+    }
+    return escrita.isEmpty() ? otra : escrita;
 }
 
 QString FormatoColector::MarcaDeposito(const QString& Deposito)
@@ -143,13 +177,14 @@ QString FormatoColector::LineaDetalle(const Fila& fila, bool* pedidoAcortado, bo
     return linea;
 }
 
-bool FormatoColector::Detalle::cuentasValidas() const
+bool FormatoColector::Detalle::cantidadValida() const
 {
-    auto numero = [](const QString& s) {
-        const QString t = vb::Trim(s);
-        return t.isEmpty() || (Utilidades::EsNumerico(t) && Utilidades::ACurrency(t) >= Moneda(0));
-    };
-    return numero(contado) && numero(contadoUds);
+    return CuentaValida(contado);
+}
+
+bool FormatoColector::Detalle::cantidadUdsValida() const
+{
+    return CuentaValida(contadoUds);
 }
 
 Moneda FormatoColector::Detalle::cantidad() const

@@ -11,6 +11,7 @@
 #include "platform/Moneda.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,19 @@ public:
     // Bar code field: the DUN code, else the bar code, else the article code
     // (each trimmed, first 14 characters), zeros on the left to 14.
     static QString CodigoBarra(const QString& CodigoBarraDun, const QString& CodigoBarra, const QString& Codigo);
+    // An article as the bar code rule sees it.
+    struct Barras {
+        QString codigo;   // the article code
+        QString dun;      // CODIGOBARRADUN, the box code
+        QString unidad;   // CODIGOBARRA, the unit code
+    };
+    // The articles, among those of one order that share the six characters a
+    // line carries, that a bar code read back names: those whose bar code as
+    // written (CodigoBarra) it is; only when it is none's, those whose box or
+    // unit code it is. Leading zeros are ignored; a blank bar code names none.
+    // The export warns about an article whose written bar code names more than
+    // one, and the import places a line only when its bar code names one.
+    static QStringList ArticulosDeLaBarra(const QList<Barras>& Articulos, const QString& Barra);
     // "2" for the depot "cd60" (any case), "1" otherwise.
     static QString MarcaDeposito(const QString& Deposito);
     // Quantity ordered in 6 positions: "000.00" when the cell holds a decimal
@@ -75,9 +89,11 @@ public:
         QString udsVta;           // 49-56
         QString contado;          // 57-62
         QString contadoUds;       // 63-70
-        // Each counted field is blank (a count of 0) or a number not below 0;
-        // other text is a damaged count.
-        bool cuentasValidas() const;
+        // Each counted field is blank (a count of 0) or a number not below 0
+        // that fits an amount; other text is a damaged count.
+        bool cuentasValidas() const { return cantidadValida() && cantidadUdsValida(); }
+        bool cantidadValida() const;
+        bool cantidadUdsValida() const;
         Moneda cantidad() const;
         Moneda cantidadUds() const;
     };

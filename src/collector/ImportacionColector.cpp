@@ -86,7 +86,7 @@ void PorListas(const QStringList& valores, const QString& antes, const QString& 
         for (int i = desde; i < valores.size() && i < desde + 400; ++i)
             lista << DB_Dll::SQLValue(valores[i], QStringLiteral("'"));
         AdoRecordset rs;
-        db.AbrirRecordset(antes + lista.join(QLatin1Char(',')) + despues, rs);
+        SesionColector::Abre(antes + lista.join(QLatin1Char(',')) + despues, rs);
         while (!rs.EOF_()) {
             fila(rs);
             rs.MoveNext();
@@ -162,13 +162,13 @@ struct ImportacionColector::Corrida {
             .arg(vb::Trim(l.d.numeroColector), vb::Trim(l.d.codigo));
     }
     void NoUbicada(const Linea& l, const QString& motivo) { noUbicadas << Nombre(l) + QStringLiteral(": ") + motivo; }
-    bool LlevaLaBarra(const QString& codigo, const QString& barra) const;
 
     Frm_Velmora& w;
     std::vector<Linea> lineas;
     bool hayLineas = false;
     QStringList noUbicadas;
     QStringList noImportadas;
+    QStringList aMano;   // placed with nothing received: the count could not be read
     QString deposito;
 
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
@@ -213,9 +213,9 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     {
         QSet<QString> vistos;
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) "
-                                         "WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
-                          rs);
+        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                            "with(nolock) WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
+                             rs);
         while (!rs.EOF_()) {
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
@@ -239,10 +239,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         if (vb::Trim(archivo[i]).isEmpty())
             continue;
         Linea l{i + 1, FormatoColector::CortaDetalle(archivo[i]), QString()};
-        if (!l.d.cuentasValidas()) {
-            NoUbicada(l, QStringLiteral("la cantidad contada no es un número."));
-            continue;
-        }
         const QStringList candidatas = porNumero.value(l.d.numeroColector);
         if (candidatas.isEmpty()) {
             NoUbicada(l, QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora."));
@@ -266,7 +262,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     // is its k-th row.
     for (const QString& orden : std::as_const(ordenes)) {
         AdoRecordset rs;
-        db.AbrirRecordset(
+        SesionColector::Abre(
             QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                            "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
                            "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
@@ -337,29 +333,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     }
 }
 
-bool ImportacionColector::Corrida::LlevaLaBarra(const QString& codigo, const QString& barra) const
-{
-    // A bar code as the collector may write it back: the one exported, the
-    // box or the unit code, with or without zeros in front.
-    auto sinCeros = [](const QString& b) {
-        const QString t = vb::Trim(b).toUpper();
-        qsizetype i = 0;
-        while (i < t.size() && t.at(i) == QLatin1Char('0'))
-            ++i;
-        return t.mid(i);
-    };
-    const QString leida = sinCeros(barra);
-    if (leida.isEmpty())
-        return false;
-    const auto art = datos.constFind(codigo.toUpper());
-    const QString dun = art == datos.constEnd() ? QString() : art->dun;
-    const QString unidad = art == datos.constEnd() ? QString() : art->barra;
-    for (const QString& propia : {dun, unidad, FormatoColector::CodigoBarra(dun, unidad, codigo)})
-        if (sinCeros(propia) == leida)
-            return true;
-    return false;
-}
-
 void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
@@ -373,10 +346,13 @@ void ImportacionColector::Corrida::Coloca(int i)
     }
     QStringList candidatos = porCodigo;
     if (candidatos.size() > 1) {
-        candidatos.clear();
-        for (const QString& codigo : porCodigo)
-            if (LlevaLaBarra(codigo, l.d.codigoBarra))
-                candidatos << codigo;
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : porCodigo) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        candidatos = FormatoColector::ArticulosDeLaBarra(barras, l.d.codigoBarra);
     }
     if (candidatos.isEmpty()) {
         NoUbicada(l, QStringLiteral("varios artículos de la Orden de Compra ") + l.orden
@@ -418,6 +394,10 @@ void ImportacionColector::Corrida::Coloca(int i)
         return;
     }
 
+    // A count that cannot be read places its order line with nothing received,
+    // for the operator to type what came in (and the order counts as short).
+    const bool ilegible = !l.d.cuentasValidas();
+
     // The row is made on the work grid and joins the window's grid only when complete.
     MSFlexGrid& f = g1v;
     for (int c = 0; c < G::ColumnasDetalle; ++c)
@@ -434,7 +414,7 @@ void ImportacionColector::Corrida::Coloca(int i)
     Moneda pendienteOrden = gr.cantidad - gr.recibido;
     if (pendienteOrden < Moneda(0))
         pendienteOrden = Moneda(0);
-    const QString contada = l.d.cantidad().aTexto();
+    const QString contada = ilegible ? QStringLiteral("0") : l.d.cantidad().aTexto();
     f.setTextMatrix(1, G::cPedido, pendienteOrden.aTexto());
     f.setTextMatrix(1, G::cCantidad, contada);
     f.setTextMatrix(1, G::cImporte, vb::Trim(gr.importe));
@@ -479,18 +459,18 @@ void ImportacionColector::Corrida::Coloca(int i)
             const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
             const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
             AdoRecordset r;
-            db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
-                                             "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                  + orden + QStringLiteral(" AND idunidad = ") + ud4
-                                  + QStringLiteral(" AND IDARTICULO = ") + articulo,
-                              r);
+            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
+                                                "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                     + orden + QStringLiteral(" AND idunidad = ") + ud4
+                                     + QStringLiteral(" AND IDARTICULO = ") + articulo,
+                                 r);
             const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
             db.CierraRecordset(r);
-            db.AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
-                                             "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                                  + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
-                                  + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
-                              r);
+            SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
+                                                "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                                     + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
+                                     + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
+                                 r);
             const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
             db.CierraRecordset(r);
             f.setTextMatrix(1, G::cPedido, (pedidos - recibido).aTexto());
@@ -546,6 +526,12 @@ void ImportacionColector::Corrida::Coloca(int i)
         consolidadas.insert(claveK, r);
     }
     tomada();
+    if (ilegible)
+        aMano << Nombre(l) + QStringLiteral(": ")
+                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                                   + QStringLiteral("\" no son un número.")
+                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                                   + QStringLiteral("\" no es un número."));
 }
 
 void ImportacionColector::Corrida::NoImportada(int i, const QString& motivo)
@@ -613,7 +599,8 @@ void ImportacionColector::ModoDetalle()
     w.UtilMir1->setGrabarEnabled(true);
     w.FrmEnc->setEnabled(false);
     // In view mode the tab switch neither asks for a depot nor loads the ticked
-    // orders (locking the order tab while it shows already moves to tab 1).
+    // orders, and while the import runs it reads no stored report either
+    // (locking the order tab while it shows already moves to tab 1).
     w.mConsulta = true;
     w.SSTab1->tabBar()->setTabEnabled(0, false);
     w.SSTab1->setCurrentIndex(1);
@@ -626,7 +613,7 @@ void ImportacionColector::Informa() const
     if (mNoUbicadas.isEmpty())
         return;
     Operador::actual().MsgBox(QStringLiteral("Las cantidades de estas líneas de la Colectora no se pudieron ubicar en la "
-                                             "recepción; deberán ingresarse a mano:")
+                                             "recepción y no se importaron:")
                                   + kCR + SesionColector::Lista(mNoUbicadas),
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
@@ -754,20 +741,35 @@ void ImportacionColector::Ejecuta()
     c->Cierra();
     mNoUbicadas = c->noUbicadas;
     mNoImportadas = c->noImportadas;
+    mAMano = c->aMano;
     mDeposito = c->deposito;
     sesion.Libera();
     Informa();
     const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
                            + QDir::toNativeSeparators(rutas[1]) + kCR;
-    if (mNoImportadas.isEmpty()) {
+    if (mNoImportadas.isEmpty() && mNoUbicadas.isEmpty() && mAMano.isEmpty()) {
         op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR + leidos
                       + QStringLiteral("Importación Finalizada."),
                   vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos
-                  + QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
-                                   "siguen en la Colectora y podrán importarse otra vez:")
-                  + kCR + SesionColector::Lista(mNoImportadas) + kCR + QStringLiteral("Importación Incompleta."),
+    // Some line of the file did not bring its count: the import is incomplete.
+    QString partes;
+    if (!mAMano.isEmpty())
+        partes += QStringLiteral("La cantidad contada de estas líneas no se pudo leer; sus artículos quedaron en el "
+                                 "detalle con cantidad 0 para que ingrese a mano la cantidad recibida:")
+                  + kCR + SesionColector::Lista(mAMano) + kCR;
+    if (!mNoImportadas.isEmpty())
+        partes += QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
+                                 "siguen en la Colectora y podrán importarse otra vez:")
+                  + kCR + SesionColector::Lista(mNoImportadas) + kCR;
+    if (!mNoUbicadas.isEmpty())
+        partes += (mNoUbicadas.size() == 1
+                       ? QStringLiteral("1 línea del archivo no se pudo ubicar en la recepción (aviso anterior).")
+                       : QStringLiteral("%1 líneas del archivo no se pudieron ubicar en la recepción (aviso anterior).")
+                             .arg(mNoUbicadas.size()))
+                  + kCR;
+    op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos + partes
+                  + QStringLiteral("Importación Incompleta."),
               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }

@@ -12,8 +12,9 @@
 // (lines marked "EN COLECTORA|"), its article code names one article of that
 // order (the code, or its first six characters when longer; only when several
 // articles share them does the bar code tell them apart) and the order's line
-// it pairs with is still held in the collector. Every other line, and every
-// line with a count that is not a number, is listed to the operator.
+// it pairs with is still held in the collector. Every other line is listed
+// to the operator. A line whose count is not a number is placed with nothing
+// received and listed, for the operator to type its count.
 //
 // What the import needs from the database is read before the window changes.
 // A line is placed whole or not at all: a failure while it is read (the
@@ -36,10 +37,13 @@ public:
     // The whole command, from the confirmation to the final message.
     void Ejecuta();
 
-    // After a run: the lines that could not be placed, with the reason, and
-    // the lines left out by a failure (the import is incomplete).
+    // After a run: the lines that could not be placed, with the reason, the
+    // lines left out by a failure, and the lines whose count could not be read
+    // (their rows hold 0, for the operator to type). Any of them makes the
+    // import incomplete.
     const QStringList& NoUbicadas() const { return mNoUbicadas; }
     const QStringList& NoImportadas() const { return mNoImportadas; }
+    const QStringList& AMano() const { return mAMano; }
     // The depot the order lines were exported for ("" when none was found).
     const QString& Deposito() const { return mDeposito; }
 
@@ -57,5 +61,6 @@ private:
     std::unique_ptr<Corrida> c;
     QStringList mNoUbicadas;
     QStringList mNoImportadas;
+    QStringList mAMano;
     QString mDeposito;
 };

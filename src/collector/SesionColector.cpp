@@ -1,6 +1,10 @@
 #include "collector/SesionColector.h"
 
+#include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
 #include "reception/Frm_Velmora.h"
+#include "startup/ModGlobal.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -41,4 +45,20 @@ QString SesionColector::Lista(const QStringList& items)
     if (items.size() > kMaximo)
         lineas << QStringLiteral("... y %1 más.").arg(items.size() - kMaximo);
     return lineas.join(QStringLiteral("\r\n"));
+}
+
+void SesionColector::Abre(const QString& sql, AdoRecordset& rs)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    for (;;) {
+        try {
+            db.CierraRecordset(rs);
+            rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+            return;
+        } catch (const ErrVB& e) {
+            if (db.ConexionPerdida(e) && db.RecuperaConexion())
+                continue;
+            throw;
+        }
+    }
 }

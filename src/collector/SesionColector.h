@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class AdoRecordset;
 class Frm_Velmora;
 
 class SesionColector {
@@ -20,6 +21,13 @@ public:
 
     // A list for a message box: one item a line, the first 15 and how many more.
     static QString Lista(const QStringList& items);
+
+    // Opens a read of a collector command on the main connection. A failure
+    // throws the read's own error, for the command's one box (retry, ignore or
+    // abort) to show and to name: the data access's own box would be a second
+    // one, whose answer the command never sees, and would leave the record set
+    // closed. A lost connection is recovered first, as for every read.
+    static void Abre(const QString& sql, AdoRecordset& rs);
 
 private:
     Frm_Velmora& w;

@@ -25,11 +25,12 @@ std::unique_ptr<DialogoLoteyPosicion> DialogosMotorReales::LoteyPosicion()
     return std::make_unique<FrmLoteyPosicion>(Dueno());
 }
 
-QString DialogosLineaReales::Vencimiento(const QString& Despacho)
+QString DialogosLineaReales::Vencimiento(const QString& Despacho, const QString& Articulo)
 {
     FrmDespacho dialogo(Dueno());
     dialogo.Aduana = QStringLiteral("PERECEDERO");
     dialogo.Despacho = Despacho;
+    dialogo.Articulo = Articulo;
     dialogo.Muestra();
     return dialogo.Despacho;
 }

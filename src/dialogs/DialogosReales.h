@@ -12,7 +12,7 @@ public:
 
 class DialogosLineaReales : public DialogosLinea {
 public:
-    QString Vencimiento(const QString& Despacho) override;
+    QString Vencimiento(const QString& Despacho, const QString& Articulo) override;
     void Talles(QString& TalleColorSexo, QString& Cantidades, double CantidadPedida, const QString& eIdArticulo,
                 bool ePermiteModificarCantidades) override;
 };

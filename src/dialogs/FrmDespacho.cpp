@@ -44,6 +44,11 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     LblAduana = etiqueta(QStringLiteral("Aduana"), 1020);
     CajaTexto* aduana = caja(2, "Aduana", 50, 1020, 4620);
     TxtFields = {origen, despacho, aduana};
+    // Over the rows expiry mode hides: a long description wraps onto a second line.
+    lblArticulo = comun::EtiquetaArticulo(this);
+    lblArticulo->setWordWrap(true);
+    comun::Coloca(lblArticulo, 120, 660, 6060, 540, 36);
+    lblArticulo->hide();
 
     CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 720, 1650, 1500, 360);
     CmdConsultar = comun::Boton(this, QStringLiteral("C&onsultar"), QStringLiteral("CmdConsultar"), 2400, 1650, 1500, 360);
@@ -145,6 +150,8 @@ void FrmDespacho::Form_Load()
     origen->setVisible(!mVencimiento);
     aduana->setVisible(!mVencimiento);
     LblDesc->setVisible(!mVencimiento);
+    lblArticulo->setText(vb::Trim(Articulo));
+    lblArticulo->setVisible(mVencimiento && !vb::Trim(Articulo).isEmpty());
     if (mVencimiento) {
         LblDespacho->setText(QStringLiteral("Vencimiento"));
         LblOrigen->setText(QString());

@@ -1,8 +1,9 @@
 #pragma once
 // "Información del Despacho": a customs dispatch (number, origin, customs
 // office) or, when Aduana is "PERECEDERO", the expiry date of a perishable
-// article. Loading fills the boxes from the variables; Aceptar writes them
-// back, Cancelar empties them; the close box leaves them as the caller put them.
+// article, named in the band the other line dialogs show it in. Loading fills
+// the boxes from the variables; Aceptar writes them back, Cancelar empties
+// them; the close box leaves them as the caller put them.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -19,6 +20,8 @@ public:
     QString Despacho;
     QString Origen;
     QString Aduana;
+    // The article whose expiry date is asked ("code - description"), shown in expiry mode.
+    QString Articulo;
 
     bool ModoVencimiento() const { return mVencimiento; }
 
@@ -41,6 +44,7 @@ public:
     QLabel* LblDespacho = nullptr;   // Label5(4)
     QLabel* LblOrigen = nullptr;     // Label5(0)
     QLabel* LblAduana = nullptr;     // Label5(1)
+    QLabel* lblArticulo = nullptr;   // the article, in expiry mode
     QPushButton* CmdAceptar = nullptr;
     QPushButton* CmdConsultar = nullptr;
     QPushButton* CmdCancelar = nullptr;

@@ -99,11 +99,8 @@ Moneda Utilidades::ACurrency(const QVariant& texto)
     try {
         if (texto.isNull())
             return Moneda();
-        if (texto.typeId() == QMetaType::QString) {
-            Moneda m;
-            if (MonedaDeCifras(*static_cast<const QString*>(texto.constData()), m))
-                return m;
-        }
+        if (texto.typeId() == QMetaType::QString)
+            return MonedaDeTexto(*static_cast<const QString*>(texto.constData())).value_or(Moneda());
         if (texto.typeId() == QMetaType::Bool)
             return Moneda(texto.toBool() ? -1 : 0);
         if (esNumeroNativo(texto))
@@ -115,6 +112,21 @@ Moneda Utilidades::ACurrency(const QVariant& texto)
         return m ? *m : Moneda();
     } catch (const ErrVB&) {
         return Moneda();
+    }
+}
+
+std::optional<Moneda> Utilidades::MonedaDeTexto(const QString& texto)
+{
+    Moneda m;
+    if (MonedaDeCifras(texto, m))
+        return m;
+    const auto n = numeroDeTexto(texto);
+    if (!n)
+        return std::nullopt;
+    try {
+        return Moneda::desdeInvariante(*n);
+    } catch (const ErrVB&) {
+        return std::nullopt;
     }
 }
 

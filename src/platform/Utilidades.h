@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,9 @@ class Utilidades {
 public:
     // ---- conversions (never raise) ----
     static Moneda ACurrency(const QVariant& Texto);
+    // The amount ACurrency reads from a text; nullopt when the text is not a
+    // number or its number does not fit an amount (where ACurrency gives 0).
+    static std::optional<Moneda> MonedaDeTexto(const QString& Texto);
     static double ADouble(const QVariant& Texto);
     // ADouble(NzTexto(Valor)): the number a field reads as once written as
     // text, without writing it when its digits already fit the text.

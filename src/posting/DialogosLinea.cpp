@@ -8,7 +8,7 @@ std::unique_ptr<DialogosLinea>& instalado()
 }
 } // namespace
 
-QString DialogosLinea::Vencimiento(const QString&)
+QString DialogosLinea::Vencimiento(const QString&, const QString&)
 {
     return QString();
 }

@@ -11,9 +11,10 @@ class DialogosLinea {
 public:
     virtual ~DialogosLinea() = default;
 
-    // Expiry date: Despacho in as dd/mm/yyyy (or empty); returns the date
-    // typed, "" when cancelled.
-    virtual QString Vencimiento(const QString& Despacho);
+    // Expiry date of the article named (as GrillasDetalle::ArticuloDeFila
+    // gives it, shown in the prompt): Despacho in as dd/mm/yyyy (or empty);
+    // returns the date typed, "" when cancelled.
+    virtual QString Vencimiento(const QString& Despacho, const QString& Articulo);
 
     // Sizes: TalleColorSexo and Cantidades in and out (after a cancel "" and "0").
     virtual void Talles(QString& TalleColorSexo, QString& Cantidades, double CantidadPedida,

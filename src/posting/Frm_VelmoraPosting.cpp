@@ -4,6 +4,7 @@
 // src/posting; these members hand them the window's controls and state.
 #include "reception/Frm_Velmora.h"
 
+#include "collector/ImportacionColector.h"
 #include "platform/CajaTexto.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
@@ -77,7 +78,10 @@ void Frm_Velmora::SSTab1_Click(int PreviousTab)
     if (PreviousTab == 0) {
         if (mConsulta) {
             paso([&] { FormateaGrillas(); });
-            paso([&] { CargaDetalleIR(); });
+            // The collector import only needs the layout: it fills the grids itself, and a
+            // stored report read for it would be cleared unseen (or stop it with a failure).
+            if (!ImportacionColector::EnCurso())
+                paso([&] { CargaDetalleIR(); });
         } else {
             CajaTexto* deposito = Campo(QStringLiteral("IdDeposito"));
             if (!deposito || vb::Trim(deposito->Text()).isEmpty()) {

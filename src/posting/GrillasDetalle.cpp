@@ -203,6 +203,13 @@ bool GrillasDetalle::AcumulaConsolidado(MSFlexGrid& MSFlexGrid2, AdoRecordset& R
     return true;
 }
 
+QString GrillasDetalle::ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila)
+{
+    const QString codigo = vb::Trim(MSFlexGrid1.TextMatrix(fila, cCodigo));
+    const QString descripcion = vb::Trim(MSFlexGrid1.TextMatrix(fila, cDescripcion));
+    return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + descripcion;
+}
+
 bool GrillasDetalle::Bandera(const QString& celda)
 {
     // The flags as the database gives them, without parsing a number.

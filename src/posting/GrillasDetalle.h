@@ -64,6 +64,9 @@ public:
                                    const Moneda& CantidadExtra, bool mConsulta,
                                    IndiceConsolidado* Indice = nullptr);
 
+    // The article of a per-order row as a prompt names it: "code - description".
+    static QString ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila);
+
     // A flag cell read as a truth value ("1" true; an empty cell false).
     static bool Bandera(const QString& celda);
     // Texts compared as the reception compares them: letter case ignored.

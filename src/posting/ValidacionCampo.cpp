@@ -285,7 +285,7 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
         QString despacho = actual;
         if (!vb::Trim(actual).isEmpty())
             despacho = vb::Right(actual, 2) + QLatin1Char('/') + vb::Mid(actual, 5, 2) + QLatin1Char('/') + vb::Left(actual, 4);
-        const QString fecha = DialogosLinea::actual().Vencimiento(despacho);
+        const QString fecha = DialogosLinea::actual().Vencimiento(despacho, G::ArticuloDeFila(g, fila));
         if (!vb::IsDate(fecha))
             Rechaza(QStringLiteral("Fecha de Vencimiento incorrecta"));
         const QDate d = vb::CDate(fecha).date();

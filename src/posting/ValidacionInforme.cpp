@@ -83,7 +83,7 @@ bool ValidacionInforme::Datosvalidos()
 bool ValidacionInforme::Vencimiento(int r)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
-    const QString fecha = DialogosLinea::actual().Vencimiento(QString());
+    const QString fecha = DialogosLinea::actual().Vencimiento(QString(), G::ArticuloDeFila(g, r));
     if (!vb::IsDate(fecha))
         return Falla(QStringLiteral("Fecha de Vencimiento incorrecta"));
     g.setTextMatrix(r, G::cNroLote, vb::CDate(fecha).date().toString(QStringLiteral("yyyyMMdd")));

@@ -6,6 +6,8 @@
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
+#include "dialogs/DialogosReales.h"
+#include "dialogs/FrmDespacho.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -33,7 +36,7 @@ namespace {
 class Vencimientos : public DialogosLinea {
 public:
     int vistos = 0;
-    QString Vencimiento(const QString&) override
+    QString Vencimiento(const QString&, const QString&) override
     {
         ++vistos;
         return QStringLiteral("31/12/2027");
@@ -353,14 +356,17 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
-    op->respondeMsgBox(vb::vbAbort);   // the import's: stop
+    op->respondeMsgBox(vb::vbAbort);   // the one error box: stop
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("Ha ocurrido")).size(), 1)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     const QString aviso = op->ultimoMensaje();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+    // The read's own error, not what the closed record set said after it.
+    EXPECT_TRUE(aviso.contains(
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -396,7 +402,9 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
     ventana->Inicializa();
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+    // The line already received is left out of this import: it says so.
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("1 línea del archivo no se pudo ubicar en la recepción "
+                                                            "(aviso anterior).\r\nImportación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
                     .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
@@ -418,9 +426,7 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
-    op->respondeMsgBox(vb::vbRetry);   // the import's: read the line again…
-    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbRetry);   // read the line again…
     op->respondeMsgBox(vb::vbIgnore);  // …and go on without it
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
@@ -433,6 +439,63 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     for (int r = 1; r < g.Rows(); ++r)
         codigos << g.TextMatrix(r, G::cCodigo);
     EXPECT_EQ(codigos, QStringList({"", "ADHE-001", "GUAN-010", "TORN-001", "", "ADHE-001", "TORN-001"}));
+}
+
+// Stored receiving reports cannot be read: the import reads none (it fills
+// the grids itself), and a line that needs one is left out on the operator's
+// answer to one box that names the read's own error.
+TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    // Another order of the supplier stays listed while the window waits for orders.
+    orden(QStringLiteral("000100000199X"));
+    linea(QStringLiteral("000100000199X"), 1, QStringLiteral("5"), QStringLiteral("0"));
+    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MV_STOCK RENAME TO V_MV_STOCK_PRUEBA;"
+                                       "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE "
+                                       "json('x') IS NOT NULL;")));
+    auto errores = [&] {
+        QStringList r;
+        for (const QString& m : op->mensajes())
+            if (m.startsWith(QStringLiteral("Ha ocurrido")))
+                r << m;
+        return r;
+    };
+
+    // Only the screws counted: nothing of the stored reports is needed.
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000005")}});
+    const QStringList todas = detalle();
+    Graba(ruta(F::NombreDetalle()), todas.filter(QStringLiteral("TORN-0")));
+    esperaOrdenes();
+    ASSERT_NE(item(QStringLiteral("000100000199X")), nullptr);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errores().isEmpty()) << errores().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada."))) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
+
+    // The weighed nail needs what was received of it: one box, and Anular stops the import.
+    Graba(ruta(F::NombreDetalle()), todas);
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        esperaOrdenes();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(respuesta);
+        ventana->cmdImportar_Click();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
+        const QString aviso = op->ultimoMensaje();
+        EXPECT_TRUE(aviso.contains(
+            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+        // Abort leaves the lines after it unread; ignore goes on with them.
+        EXPECT_EQ(fila(QStringLiteral("GUAN-010")) > 0, respuesta == vb::vbIgnore) << respuesta;
+        EXPECT_EQ(aviso.contains(QStringLiteral("se interrumpió")), respuesta == vb::vbAbort) << aviso.toStdString();
+    }
 }
 
 TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquivocadas)
@@ -486,12 +549,16 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
                     .toString()
                     .startsWith(QStringLiteral("EN COLECTORA|")));
 
-    // Imported again once the equivalence reads, the nail goes in boxes.
+    // Imported again once the equivalence reads, the nail goes in boxes (the
+    // lines received meanwhile are left out, and listed).
     ventana->Inicializa();
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(op->mensajes().join(QLatin1Char('/')).contains(QStringLiteral("CLAV-2")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_GT(fila(QStringLiteral("CLAV-200")), 0);
     graba();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
                          .toDouble(),
@@ -612,7 +679,8 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
           "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
           // A short line is read by its positions.
           "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 8 (orden 000102, artículo ADHE-0): la cantidad contada no es un número."})
+          // A damaged count of a line that has no order line left says why it has no row.
+          "Línea 8 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -627,6 +695,94 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cPedido), QStringLiteral("0"));
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("7"));
+}
+
+// A count that is not a number, or too large for an amount, leaves its order
+// line in the detail with nothing received: the operator types it, and the
+// save offers to close the order it leaves short.
+TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("12X   ")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("1E+15 ")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("9E+99 ")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("5E+01 ")},   // a sound exponent form: 50
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}},
+           QStringLiteral("00000000"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+        << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    for (const char* parte :
+         {"sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la cantidad recibida:",
+          "(orden 000101, artículo TORN-0): la cantidad contada \"12X\" no es un número.",
+          "(orden 000101, artículo ADHE-0): la cantidad contada \"1E+15\" no es un número.",
+          "(orden 000101, artículo GUAN-0): la cantidad contada \"9E+99\" no es un número."})
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("CLAV"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
+    EXPECT_EQ(vencimientos->vistos, 1);   // the adhesive of 102X only: nothing received of 101X's
+
+    // Each line of 101X is in the detail, the damaged ones with 0 in a cell the operator types into.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    for (const char* codigo : {"TORN-001", "ADHE-001", "GUAN-010"}) {
+        const int r = fila(QString::fromLatin1(codigo));
+        ASSERT_GT(r, 0) << codigo;
+        ASSERT_LT(r, o2) << codigo;
+        EXPECT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("0")) << codigo;
+        g.setRow(r);
+        g.setCol(G::cCantidad);
+        EXPECT_EQ(g.CellBackColor(), G::ColorEditables) << codigo;
+    }
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad), QStringLiteral("50"));
+    EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("12"));
+
+    // The screws typed in full; the adhesive and the gloves did not come: 101X is offered for closing.
+    g.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("100"));
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QString pendientes = mensaje(QStringLiteral("quedaron con Pendientes"));
+    EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000101X")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(pendientes.contains(QStringLiteral("000100000102X"))) << pendientes.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CERRADA FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = "
+                                          "'000100000101X' AND IDARTICULO = 'TORN-001'"))
+                         .toDouble(),
+                     100.0);
+}
+
+// The expiry prompt opened for an imported count names its article: the
+// grid behind it does not show the line yet.
+TEST_F(ColectorVentana, ElVencimientoDeUnaLineaImportadaNombraSuArticulo)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    DialogosLinea::instala(std::make_unique<DialogosLineaReales>());
+    QStringList articulos;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto* etiqueta = dlg.findChild<QLabel*>(QStringLiteral("lblArticulo"));
+        articulos << (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+        auto& d = static_cast<FrmDespacho&>(dlg);
+        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_EQ(articulos, QStringList({QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
+                                               G::cNroLote),
+              QStringLiteral("20271231"));
 }
 
 TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
@@ -666,6 +822,48 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     // Only the adhesive of the other order, which no other article can be taken for.
     EXPECT_GT(fila(QStringLiteral("ADHE-001")), cabecera(QStringLiteral("000100000102X")));
     EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
+}
+
+// The export and the import tell articles apart by one rule: the bar code the
+// export wrote first, the box and unit codes only when no article carries it.
+TEST_F(ColectorVentana, LaExportacionYLaImportacionDistinguenLosArticulosConLaMismaRegla)
+{
+    // ADHE-002 is written with its box code; its unit code is ADHE-001's written one.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRADUN, CODIGOBARRA) VALUES "
+        "('ADHE-002', 'Adhesivo doble', 'UN  ', '17790004000049', '7790004000042');"
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 10, 'PRV001', 'ADHE-002', 'Adhesivo doble', 'UN  ', "
+        "30, 0);")));
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_TRUE(mensaje(QStringLiteral("no podrá devolver")).isEmpty())
+        << mensaje(QStringLiteral("no podrá devolver")).toStdString();
+    QStringList lineas = detalle();
+    QStringList escritas;
+    for (QString& l : lineas) {
+        if (l.startsWith(QLatin1String("000101")) && l.mid(36, 6) == QLatin1String("ADHE-0")) {
+            escritas << l.mid(8, 14);
+            l = l.left(56) + (l.mid(8, 14) == QLatin1String("07790004000042") ? QStringLiteral("000005")
+                                                                              : QStringLiteral("000003"))
+                + QStringLiteral("00000000");
+        }
+    }
+    escritas.sort();
+    EXPECT_EQ(escritas, QStringList({"07790004000042", "17790004000049"}));
+    Graba(ruta(F::NombreDetalle()), lineas);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(mensaje(QStringLiteral("varios artículos")).isEmpty())
+        << mensaje(QStringLiteral("varios artículos")).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(cabecera(QStringLiteral("000100000101X")), 1);
+    const int adhe = fila(QStringLiteral("ADHE-001"));
+    ASSERT_GT(adhe, 0);
+    ASSERT_LT(adhe, cabecera(QStringLiteral("000100000102X")));   // order 101X's line
+    EXPECT_EQ(g.TextMatrix(adhe, G::cCantidad), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-002")), G::cCantidad), QStringLiteral("3"));
 }
 
 TEST_F(ColectorVentana, DosFilasDeUnArticuloVuelvenACadaUna)
@@ -839,6 +1037,26 @@ TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty());
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(1, G::cNumero), QStringLiteral("000100000101X"));
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
+}
+
+// The articles' bar codes cannot be read: one box names the read's own error.
+TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
+{
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ARTICULOS_PRUEBA;"
+                                       "CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_PRUEBA WHERE "
+                                       "json('x') IS NOT NULL;")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbAbort);
+    ventana->cmdExportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
+    ASSERT_EQ(errores.size(), 1) << errores.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(errores.first().contains(QStringLiteral("malformed JSON"))) << errores.first().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)

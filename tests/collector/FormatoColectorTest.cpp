@@ -195,3 +195,65 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
     EXPECT_EQ(F::Lineas(QByteArray("A\r\n\r\nB\r\n")), QStringList({QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_TRUE(F::Lineas(QByteArray()).isEmpty());
 }
+
+// A count is a number that fits an amount; one that does not is damaged, like "12X".
+TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
+{
+    const QString base = QStringLiteral("012345-007790001000011Tornillo hexa1TORN-000000100000000");
+    const struct {
+        const char* contado;   // 57-62
+        const char* uds;       // 63-70
+        bool valida;
+        double cantidad;
+        double cantidadUds;
+    } casos[] = {
+        {"12X   ", "00000000", false, 0, 0},
+        {"1E+15 ", "00000000", false, 0, 0},
+        {"9E+99 ", "00000000", false, 0, 0},
+        {"000012", "9E+99   ", false, 0, 0},
+        {"000012", "9.3E+14 ", false, 0, 0},   // just above the largest amount
+        {"1E+03 ", "00000000", true, 1000, 0},
+        {"1.5E2 ", "00000000", true, 150, 0},
+        {"25E-1 ", "00000000", true, 2.5, 0},
+        {"1e2   ", "1E+02   ", true, 100, 100},
+        {"1E+14 ", "9.2E+14 ", true, 1e14, 9.2e14},
+    };
+    for (const auto& c : casos) {
+        const F::Detalle d = F::CortaDetalle(base + QString::fromLatin1(c.contado) + QString::fromLatin1(c.uds));
+        EXPECT_EQ(d.cuentasValidas(), c.valida) << c.contado << "/" << c.uds;
+        if (c.valida) {
+            EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(c.cantidad)) << c.contado;
+            EXPECT_EQ(d.cantidadUds(), Moneda::desdeDouble(c.cantidadUds)) << c.uds;
+        }
+    }
+}
+
+// The one rule by which the export warns and the import places: the bar code
+// as written first, the box and unit codes only when no article carries it.
+TEST(FormatoColector, ArticulosQueNombraUnCodigoDeBarras)
+{
+    const F::Barras adhe1{QStringLiteral("ADHE-001"), QString(), QStringLiteral("7790004000042")};
+    const F::Barras adhe2{QStringLiteral("ADHE-002"), QStringLiteral("17790004000049"), QStringLiteral("7790004000042")};
+    const F::Barras mismo{QStringLiteral("ADHE-003"), QStringLiteral("7790004000042"), QString()};
+    const F::Barras sinBarras{QStringLiteral("ADHE-004"), QString(), QString()};
+    const F::Barras caja{QStringLiteral("ADHE-005"), QStringLiteral("111"), QStringLiteral("555")};
+    const F::Barras otraCaja{QStringLiteral("ADHE-006"), QStringLiteral("333"), QStringLiteral("555")};
+    const struct {
+        const char* caso;
+        QList<F::Barras> articulos;
+        const char* barra;
+        QStringList nombrados;
+    } casos[] = {
+        {"la escrita de uno, unidad del otro", {adhe1, adhe2}, "07790004000042", {"ADHE-001"}},
+        {"la escrita sin ceros", {adhe1, adhe2}, "7790004000042", {"ADHE-001"}},
+        {"la caja escrita del otro", {adhe2, adhe1}, "17790004000049", {"ADHE-002"}},
+        {"la misma escrita en dos", {adhe1, mismo}, "07790004000042", {"ADHE-001", "ADHE-003"}},
+        {"sin códigos: el propio código", {adhe1, sinBarras}, "00000000ADHE-004", {"ADHE-004"}},
+        {"ninguna escrita: la unidad", {caja, adhe1}, "555", {"ADHE-005"}},
+        {"ninguna escrita: la unidad de dos", {caja, otraCaja}, "00000000000555", {"ADHE-005", "ADHE-006"}},
+        {"de ninguno", {adhe1, adhe2}, "99", {}},
+        {"en blanco", {adhe1, adhe2}, "              ", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(F::ArticulosDeLaBarra(c.articulos, QString::fromLatin1(c.barra)), c.nombrados) << c.caso;
+}

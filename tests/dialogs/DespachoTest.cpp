@@ -45,9 +45,17 @@ TEST_F(Despachos, ModoVencimiento)
         EXPECT_EQ(d.Aduana, QString());
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
+    // The article the date is for, in the band of the line dialogs; none named, no band.
+    FrmDespacho nombrado;
+    nombrado.Aduana = QStringLiteral("PERECEDERO");
+    nombrado.Articulo = QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml");
+    nombrado.Form_Load();
+    EXPECT_TRUE(nombrado.lblArticulo->isVisibleTo(&nombrado));
+    EXPECT_EQ(nombrado.lblArticulo->text(), QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
     FrmDespacho vacio;
     vacio.Aduana = QStringLiteral("PERECEDERO");
     vacio.Form_Load();
+    EXPECT_FALSE(vacio.lblArticulo->isVisibleTo(&vacio));
     vacio.CmdAceptar_Click();
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar la fecha de vencimiento"));
     EXPECT_NE(vacio.result(), QDialog::Accepted);
@@ -59,8 +67,10 @@ TEST_F(Despachos, ModoAduana)
 {
     FrmDespacho d;
     d.Origen = QStringLiteral("CHN");
+    d.Articulo = QStringLiteral("ADHE-001");
     d.Form_Load();
     EXPECT_FALSE(d.ModoVencimiento());
+    EXPECT_FALSE(d.lblArticulo->isVisibleTo(&d));
     EXPECT_EQ(d.LblDesc->text(), QStringLiteral("China"));
     EXPECT_EQ(d.LblDespacho->text(), QStringLiteral("Despacho Nro."));
     d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("D-1"));
@@ -108,26 +118,30 @@ TEST_F(Despachos, VencimientoPorLaCosturaDeLinea)
 {
     DialogosLineaReales linea;
     QString visto;
+    QString articulo;
     op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
         auto& d = static_cast<FrmDespacho&>(dlg);
         visto = d.Campo(QStringLiteral("Despacho"))->Text();
+        articulo = d.lblArticulo->isVisibleTo(&d) ? d.lblArticulo->text() : QString();
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("01/02/2025"));
         d.CmdAceptar_Click();
         return d.result();
     });
-    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QStringLiteral("01/02/2025"));
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024"), QStringLiteral("ADHE-001 - Adhesivo")),
+              QStringLiteral("01/02/2025"));
     EXPECT_EQ(visto, QStringLiteral("31/12/2024"));
+    EXPECT_EQ(articulo, QStringLiteral("ADHE-001 - Adhesivo"));
     op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
         static_cast<FrmDespacho&>(dlg).CmdCancelar_Click();
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QString());
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024"), QString()), QString());
     // Closed with the close box: the caller gets back the date it passed.
     op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
         dlg.reject();
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024")), QStringLiteral("31/12/2024"));
+    EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024"), QString()), QStringLiteral("31/12/2024"));
 }
 
 TEST_F(Despachos, Perecedero)

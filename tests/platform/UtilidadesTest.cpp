@@ -46,6 +46,13 @@ TEST(UtilidadesTest, ConversionesQueNoFallan)
     };
     for (const auto& c : casos)
         EXPECT_EQ(Utilidades::ACurrency(c.v).crudo(), c.crudo) << c.v.toString().toStdString();
+    // The same read that tells a number too large for an amount from 0.
+    for (const auto& c : casos)
+        if (c.v.typeId() == QMetaType::QString && c.crudo != 0)
+            EXPECT_EQ(Utilidades::MonedaDeTexto(c.v.toString()), Moneda::desdeCrudo(c.crudo)) << c.v.toString().toStdString();
+    EXPECT_EQ(Utilidades::MonedaDeTexto(QString("0")), Moneda(0));
+    for (const char* t : {"1e30", "999999999999999", "9E+99", "abc", "12abc", "", "1,2,3"})
+        EXPECT_FALSE(Utilidades::MonedaDeTexto(QString::fromLatin1(t)).has_value()) << t;
     EXPECT_DOUBLE_EQ(Utilidades::ADouble(QString("12,75")), 12.75);
     EXPECT_DOUBLE_EQ(Utilidades::ADouble(QString("abc")), 0.0);
     EXPECT_DOUBLE_EQ(Utilidades::ADouble(QString("3.5")), 3.5);

@@ -55,12 +55,14 @@ class LineaDePrueba : public DialogosLinea {
 public:
     QStringList vencimientos;   // answers in order ("" cancels)
     QStringList vistos;         // dates shown
+    QStringList articulos;      // articles named
     int talles = 0;
     QString talleRespuesta;
     QString cantidadesRespuesta = QStringLiteral("0");
-    QString Vencimiento(const QString& Despacho) override
+    QString Vencimiento(const QString& Despacho, const QString& Articulo) override
     {
         vistos << Despacho;
+        articulos << Articulo;
         return vencimientos.isEmpty() ? QString() : vencimientos.takeFirst();
     }
     void Talles(QString& TalleColorSexo, QString& Cantidades, double, const QString&, bool) override

@@ -225,6 +225,7 @@ TEST_F(Validacion, VencimientoLoteYTalles)
     dialogos->vencimientos = {QStringLiteral("01/04/2024")};
     EXPECT_TRUE(cantidad(adhe, QStringLiteral("2")));
     EXPECT_EQ(dialogos->vistos.last(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(dialogos->articulos.last(), QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
     EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20240401"));
     // Cancelled: refused, the cell keeps its date.
     EXPECT_FALSE(cantidad(adhe, QStringLiteral("3")));
@@ -255,7 +256,7 @@ TEST_F(Validacion, LoteCanceladoVaciaLasListas)
 TEST_F(Validacion, ErrorEnLaReglaNuncaAcepta)
 {
     struct Falla : LineaDePrueba {
-        QString Vencimiento(const QString&) override { throw ErrVB(ErrVB::ObjetoNoEstablecido); }
+        QString Vencimiento(const QString&, const QString&) override { throw ErrVB(ErrVB::ObjetoNoEstablecido); }
     };
     DialogosLinea::instala(std::make_unique<Falla>());
     carga(QStringLiteral("000100000101X"));
@@ -342,6 +343,7 @@ TEST_F(Validacion, DatosValidosVencimientoDirecto)
     EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20270630"));
     EXPECT_TRUE(datosValidos());   // a stored date is not asked again
     EXPECT_EQ(dialogos->vistos.size(), 2);
+    EXPECT_EQ(dialogos->articulos.last(), QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
 }
 
 TEST_F(Validacion, DatosValidosTallesYArticuloDesconocido)

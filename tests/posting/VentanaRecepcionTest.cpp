@@ -22,7 +22,7 @@ using G = GrillasDetalle;
 namespace {
 class Vencimientos : public DialogosLinea {
 public:
-    QString Vencimiento(const QString&) override { return QStringLiteral("31/12/2027"); }
+    QString Vencimiento(const QString&, const QString&) override { return QStringLiteral("31/12/2027"); }
 };
 
 } // namespace

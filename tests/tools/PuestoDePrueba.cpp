@@ -65,7 +65,7 @@ QString UnaLinea(QString texto)
 // Expiry dates asked while typing are answered with a fixed date.
 class Vencimientos : public DialogosLinea {
 public:
-    QString Vencimiento(const QString&) override { return QStringLiteral("31/12/2027"); }
+    QString Vencimiento(const QString&, const QString&) override { return QStringLiteral("31/12/2027"); }
 };
 
 // The scripted operator answering by the question asked, not by its place in
