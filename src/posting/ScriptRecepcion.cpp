@@ -258,7 +258,8 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     mUnidadesBase.clear();
     mUnidadesBase.reserve(c.MSFlexGrid1->Rows());
     mIdInforme = IdInforme();
-    mDeposito = Utilidades::RellenaCodigo(c.Texto(QStringLiteral("IdDeposito")), 4);
+    // The depot as its validation looked it up: the box keeps what was typed.
+    mDeposito = Utilidades::RellenaCodigo(vb::Trim(c.Texto(QStringLiteral("IdDeposito"))), 4);
     Progreso& progreso = ModGlobal::gProgreso();
     MSFlexGrid& g = *c.MSFlexGrid1;
 

@@ -401,6 +401,36 @@ TEST_F(Grabacion, ScriptPorOrden)
     EXPECT_FALSE(ScriptRecepcion::ExisteOrdenEnLista(s.OrdenesCortas, QStringLiteral("000100000103A")));
 }
 
+// The depot box keeps what was typed; the order records the depot its
+// validation accepted, the one its stock rows go to.
+TEST_F(Grabacion, DepositoConBlancosComoLoAceptoLaValidacion)
+{
+    for (const char* texto : {"1", " 1", "  1 "}) {
+        SCOPED_TRACE(texto);
+        LvwOC.ListItemsClear();
+        cargaDosOrdenes();
+        header(QStringLiteral("IdDeposito"), QString::fromLatin1(texto));
+        ASSERT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+        ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        QStringLiteral("IR"));
+        ScriptRecepcion s(ctx);
+        ASSERT_TRUE(s.ArmaScriptRecepcion());
+        EXPECT_TRUE(s.Sentencias.value(0).startsWith(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '1   ' "
+                                                                    "WHERE")))
+            << s.Sentencias.value(0).toStdString();
+    }
+    tipeaRecepcion();
+    op->respondeMsgBox(vb::vbYes);   // the number
+    op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+    GrabacionInforme(ctx).ActualizarDatos();
+    ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK s JOIN C_MV_CPTE o ON o.TC = 'OC' AND o.IDCOMPROBANTE = "
+                               "s.IdComprobante_Origen WHERE s.TC = 'IR' AND s.IdComprobante = '000100000002X' AND "
+                               "s.IdDeposito = '1   ' AND o.IDDEPOSITORECEPCION = '1   '"))
+                  .toInt(),
+              5);
+}
+
 TEST_F(Grabacion, ConceptoCortadoACincuenta)
 {
     orden(QStringLiteral("000100000101X"), true, QString(60, QLatin1Char('c')));
