@@ -36,6 +36,7 @@ public:
     QString IdInforme() const;
 
     static bool ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden);
+    // The order's own concept as stored ("" when it has none).
     QString ConceptoDeOrden(const QString& IdOrden) const;
 
     // The date of the header as the server's date literal ("NULL" when it is not a date).

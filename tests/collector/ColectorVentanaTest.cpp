@@ -271,6 +271,38 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                      250.0);
 }
 
+// The order list never holds the orders kept in the collector: their
+// reception still writes the order's own concept on its stock rows, those of
+// an earlier report included.
+TEST_F(ColectorVentana, LaRecepcionPorColectoraLlevaElConceptoDeLaOrden)
+{
+    const QString concepto = QStringLiteral("Reposición mensual bulonería");
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, IdDeposito, IdArticulo, Cantidad, "
+        "IdUnidad, Tc_Origen, IdComprobante_Origen, ControladoPor) VALUES ('IR  ', '000100000050X', 1, 1, '1   ', "
+        "'TORN-001                 ', 10, 'UN  ', 'OC  ', '000100000101X', '%1')")
+                            .arg(concepto)));
+    cargaOrdenes();
+    exporta(ruta(F::NombreCabecera()));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000090")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000050")}});
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_EQ(item(QStringLiteral("000100000101X")), nullptr);
+    const QString numero = numeroInforme();
+    op->olvida();
+    grabaConfirmando();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QStringList filas =
+        valor(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT IdComprobante || '=' || ControladoPor AS f FROM "
+                             "V_MV_STOCK WHERE IdComprobante_Origen = '000100000101X' ORDER BY IdComprobante)"))
+            .toString()
+            .split(QLatin1Char('|'));
+    QStringList esperadas{QStringLiteral("000100000050X=") + concepto, numero + QLatin1Char('=') + concepto,
+                          numero + QLatin1Char('=') + concepto};
+    esperadas.sort();
+    EXPECT_EQ(filas, esperadas);
+}
+
 TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
 {
     cargaOrdenes();

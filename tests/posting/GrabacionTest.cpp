@@ -431,12 +431,78 @@ TEST_F(Grabacion, DepositoConBlancosComoLoAceptoLaValidacion)
               5);
 }
 
-TEST_F(Grabacion, ConceptoCortadoACincuenta)
+// The order's own concept goes on its stock rows, whichever road loaded it
+// (the list of orders never holds those kept in the collector), cut to 50;
+// an order without concept leaves the stored ones alone.
+TEST_F(Grabacion, ConceptoDeLaOrdenComoEstaGuardado)
 {
-    orden(QStringLiteral("000100000101X"), true, QString(60, QLatin1Char('c')));
-    ScriptRecepcion s(ctx);
-    EXPECT_EQ(s.ConceptoDeOrden(QStringLiteral("000100000101x")).size(), 60);
-    EXPECT_TRUE(s.ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+    const QString largo = QStringLiteral("Obra de O'Brien: ") + QString(50, QLatin1Char('c'));
+    const struct {
+        QString comentarios;   // C_MV_CPTE.COMENTARIOS as a literal
+        QString sentencia;     // the concept statement ("" when none)
+    } casos[] = {
+        {QStringLiteral("'Reposición mensual bulonería'"),
+         QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = 'Reposición mensual bulonería' WHERE TC_ORIGEN = 'OC' "
+                        "AND IDCOMPROBANTE_ORIGEN ='000100000101X'")},
+        {QStringLiteral("'Obra de O''Brien: ") + QString(50, QLatin1Char('c')) + QStringLiteral("'"),
+         QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + largo.left(50).replace(QStringLiteral("'"), QStringLiteral("''"))
+             + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000101X'")},
+        {QStringLiteral("NULL"), QString()},
+        {QStringLiteral("''"), QString()},
+        {QStringLiteral("'   '"), QString()},
+    };
+    cargaDosOrdenes();
+    LvwOC.ListItemsClear();   // as after a collector import
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comentarios.toStdString());
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = %1 WHERE IDCOMPROBANTE = '000100000101X'")
+                                .arg(c.comentarios)));
+        ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        QStringLiteral("IR"));
+        ScriptRecepcion s(ctx);
+        ASSERT_TRUE(s.ArmaScriptRecepcion());
+        QStringList conceptos;
+        for (const QString& sentencia : std::as_const(s.Sentencias))
+            if (sentencia.startsWith(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR"))
+                && sentencia.contains(QStringLiteral("000100000101X")))
+                conceptos << sentencia;
+        EXPECT_EQ(conceptos, c.sentencia.isEmpty() ? QStringList() : QStringList{c.sentencia});
+    }
+    EXPECT_TRUE(ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+}
+
+// A reception of an order no longer in the list keeps the concept on the
+// rows of earlier reports; an order whose concept was removed leaves them.
+TEST_F(Grabacion, ConceptoDeRecepcionesAnterioresSeConserva)
+{
+    const QString concepto = QStringLiteral("Reposición mensual bulonería");
+    const auto graba = [&](const QString& numero, const QString& tornillos) {
+        LvwOC.ListItemsClear();
+        header(QStringLiteral("NUMERO"), numero);
+        cargaDosOrdenes();
+        LvwOC.ListItemsClear();   // the collector's road: the order is not listed
+        tipea(QStringLiteral("TORN-001"), cabecera(QStringLiteral("000100000101X")), tornillos);
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    };
+    const auto conceptos = [&] {
+        return v(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT IdComprobante || '=' || ControladoPor AS f "
+                                "FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante_Origen = '000100000101X' ORDER BY "
+                                "IdComprobante)"))
+            .toString()
+            .split(QLatin1Char('|'));
+    };
+    graba(QStringLiteral("00000002"), QStringLiteral("40"));
+    graba(QStringLiteral("00000003"), QStringLiteral("30"));
+    EXPECT_EQ(conceptos(), (QStringList{QStringLiteral("000100000002X=") + concepto,
+                                        QStringLiteral("000100000003X=") + concepto}));
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = NULL WHERE IDCOMPROBANTE = '000100000101X'")));
+    graba(QStringLiteral("00000004"), QStringLiteral("20"));
+    EXPECT_EQ(conceptos(), (QStringList{QStringLiteral("000100000002X=") + concepto,
+                                        QStringLiteral("000100000003X=") + concepto,
+                                        QStringLiteral("000100000004X=")}));
 }
 
 TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
