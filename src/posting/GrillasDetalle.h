@@ -64,6 +64,9 @@ public:
                                    const Moneda& CantidadExtra, bool mConsulta,
                                    IndiceConsolidado* Indice = nullptr);
 
+    // The per-order grid holds an article line (something a report can receive).
+    static bool TieneArticulos(const MSFlexGrid& MSFlexGrid1);
+
     // A flag cell read as a truth value ("1" true; an empty cell false).
     static bool Bandera(const QString& celda);
     // Texts compared as the reception compares them: letter case ignored.

@@ -254,6 +254,7 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     Sentencias.clear();
     OrdenesCortas.clear();
     Faltante = false;
+    Movimientos = false;
     mComplemento.clear();
     mUnidadesBase.clear();
     mUnidadesBase.reserve(c.MSFlexGrid1->Rows());
@@ -398,6 +399,9 @@ bool ScriptRecepcion::GrabaOrden()
                                  destino, motivo, tc, orden, false, cuenta, true, Destino ? *Destino : sql, *c.mError,
                                  QStringLiteral("Null"), loteFijo, QString(), QString(), 0, false, QString(), 0,
                                  QStringLiteral("   1"), Moneda(1));
+    const QStringView escrito = Destino ? QStringView(*Destino).mid(desde) : QStringView(sql);
+    if (std::any_of(escrito.cbegin(), escrito.cend(), [](QChar ch) { return !ch.isSpace(); }))
+        Movimientos = true;
     if (Destino)
         DestinoPiezas->append({desde, Destino->size() - desde});
     else

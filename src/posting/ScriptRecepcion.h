@@ -31,6 +31,8 @@ public:
     QList<QPair<qsizetype, qsizetype>>* DestinoPiezas = nullptr;
     QStringList OrdenesCortas; // "0"/"1" + order id
     bool Faltante = false;
+    // The stock engine wrote a statement for some order (a stock movement).
+    bool Movimientos = false;
 
     // The report's 13-character id from the header boxes.
     QString IdInforme() const;

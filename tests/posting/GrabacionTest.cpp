@@ -512,10 +512,73 @@ TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
     g1.setTextMatrix(1, G::cTipo, QStringLiteral("CPTE"));
     g1.setTextMatrix(1, G::cTC, QStringLiteral("OC"));
     g1.setTextMatrix(1, G::cNumero, QStringLiteral("000100000101X"));
+    // An order without article lines still gets its own statements...
+    ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr, QStringLiteral("IR"));
+    ScriptRecepcion s(ctx);
+    ASSERT_TRUE(s.ArmaScriptRecepcion());
+    EXPECT_EQ(s.Sentencias.size(), 5);
+    EXPECT_FALSE(s.Movimientos);
+    // ... but a report of them alone would store nothing.
     op->respondeMsgBox(vb::vbYes);
     GrabacionInforme(ctx).ActualizarDatos();
-    // Even an order without article lines gets its own statements, so the batch is not empty.
-    EXPECT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("No se detectaron movimientos.\r\nImposible generar el Informe de Recepción."));
+}
+
+// A save that would store neither a stock movement nor the closing of an
+// order left short is refused: its number stays free. Lines received as 0 on
+// an order the operator then closes are a report on purpose.
+TEST_F(Grabacion, SinMovimientoNiCierreNoSeGraba)
+{
+    const QString nada = QStringLiteral("No se detectaron movimientos.\r\nImposible generar el Informe de Recepción.");
+    struct Caso {
+        const char* nombre;
+        bool grillaVacia;        // as after an import that placed no line
+        const char* cantidad;    // typed on every line of 101X (nullptr: nothing typed)
+        QList<int> respuestas;   // after the number's confirmation
+        bool graba;
+    } casos[] = {
+        {"grilla vacía", true, nullptr, {}, false},
+        {"nada tipeado, no cierra", false, nullptr, {vb::vbNo}, false},
+        {"todo en cero, cierra y no confirma", false, "0", {vb::vbYes, vb::vbNo}, false},
+        {"un tornillo, no cierra", false, nullptr, {vb::vbNo}, true},
+        {"todo en cero, cierra", false, "0", {vb::vbYes, vb::vbYes}, true},
+    };
+    int numero = 2;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LvwOC.ListItemsClear();
+        header(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')));
+        header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+        orden(QStringLiteral("000100000101X"));
+        G::FormateaGrillas(g1, g2, false);
+        if (!c.grillaVacia) {
+            ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+            for (int r = 1; r < g1.Rows(); ++r)
+                if (g1.TextMatrix(r, G::cTipo) == QLatin1String("A") && c.cantidad)
+                    g1.setTextMatrix(r, G::cCantidad, QString::fromLatin1(c.cantidad));
+            if (QLatin1String(c.nombre).startsWith(QLatin1String("un tornillo")))
+                g1.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("1"));
+        }
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);   // the number
+        for (int r : c.respuestas)
+            op->respondeMsgBox(r);
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_EQ(*ctx.mError, !c.graba) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty());
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND NUMERO = '%1'")
+                        .arg(numero, 8, 10, QLatin1Char('0')))
+                      .toInt(),
+                  c.graba ? 1 : 0);
+        if (c.graba)
+            ++numero;
+        else
+            EXPECT_EQ(op->ultimoMensaje(), nada);
+    }
+    EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
+              QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
 }
 
 TEST_F(Grabacion, MilLineasSinCostoCuadratico)
