@@ -9,6 +9,7 @@
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
 
+#include "platform/Utilidades.h"
 #include "platform/VB.h"
 
 #include "../common/ContadorSqlite.h"
@@ -69,6 +70,16 @@ protected:
     }
 
     QVariant v(const QString& sql) { return valor(sql); }
+
+    // Saves the report, leaving the orders received short open; true when saved.
+    bool grabaSinCerrar()
+    {
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        return !*ctx.mError;
+    }
 
     ValidacionCampo campo{ctx};
 };
@@ -420,10 +431,7 @@ TEST_F(Grabacion, DepositoConBlancosComoLoAceptoLaValidacion)
             << s.Sentencias.value(0).toStdString();
     }
     tipeaRecepcion();
-    op->respondeMsgBox(vb::vbYes);   // the number
-    op->respondeMsgBox(vb::vbNo);    // the short orders stay open
-    GrabacionInforme(ctx).ActualizarDatos();
-    ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_TRUE(grabaSinCerrar());
     EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK s JOIN C_MV_CPTE o ON o.TC = 'OC' AND o.IDCOMPROBANTE = "
                                "s.IdComprobante_Origen WHERE s.TC = 'IR' AND s.IdComprobante = '000100000002X' AND "
                                "s.IdDeposito = '1   ' AND o.IDDEPOSITORECEPCION = '1   '"))
@@ -482,10 +490,7 @@ TEST_F(Grabacion, ConceptoDeRecepcionesAnterioresSeConserva)
         cargaDosOrdenes();
         LvwOC.ListItemsClear();   // the collector's road: the order is not listed
         tipea(QStringLiteral("TORN-001"), cabecera(QStringLiteral("000100000101X")), tornillos);
-        op->respondeMsgBox(vb::vbYes);   // the number
-        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
-        GrabacionInforme(ctx).ActualizarDatos();
-        EXPECT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        grabaSinCerrar();
     };
     const auto conceptos = [&] {
         return v(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT IdComprobante || '=' || ControladoPor AS f "
@@ -579,6 +584,34 @@ TEST_F(Grabacion, SinMovimientoNiCierreNoSeGraba)
     }
     EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
               QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
+}
+
+// A lot article received in boxes of 10 units: each lot row carries the
+// units of its box, so the rows add up to the line's quantity in units.
+TEST_F(Grabacion, LotesEnCajasLlevanSusUnidades)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'LAMP-LED'")));
+    header(QStringLiteral("Cuenta"), QStringLiteral("PRV003"));
+    orden(QStringLiteral("000200000202B"));
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    const int r = fila(QStringLiteral("LAMP-LED"));
+    ASSERT_GT(r, 0);
+    lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|L-1|L-2|"); };
+    g1.MueveA(r, G::cCantidad);
+    txtEdit1.setDataField(QStringLiteral("Cantidad"));
+    txtEdit1.setText(QStringLiteral("2"));
+    campo.CampoValida(txtEdit1);
+    ASSERT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));
+    ASSERT_EQ(Utilidades::ACurrency(g1.TextMatrix(r, G::cCantUdVta)), Moneda(20));
+    ASSERT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+    ASSERT_TRUE(grabaSinCerrar());
+    EXPECT_EQ(v(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT rtrim(NroLote) || ' ' || Cantidad || ' ' || "
+                               "rtrim(IdUnidad) || ' = ' || CantidadUD || ' ' || rtrim(IdUnidadBase) AS f FROM "
+                               "V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X' ORDER BY Secuencia)"))
+                  .toString(),
+              QStringLiteral("L-1 1 CAJ = 10 UN|L-2 1 CAJ = 10 UN"));
 }
 
 TEST_F(Grabacion, MilLineasSinCostoCuadratico)
