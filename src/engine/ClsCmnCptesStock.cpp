@@ -957,23 +957,40 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     campos.AgregaNumero(u"Cantidad", Q);
     l.cantSub = 0;
 
+    // A line cut into sub-lines (lots, serials, sizes): each row carries its
+    // share of the line's amounts, and of its quantity in the base unit, by
+    // quantity, so the rows add up to the line.
+    const Moneda cantEscrita = l.cantidadEscrita;
+    l.cantidadEscrita += cantidad;
+    const bool esParte = cantLinea != Moneda(0) && cantidad != cantLinea;
+    const auto parte = [&](Moneda total) {
+        if (!esParte)
+            return total;
+        const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
+        return hasta(l.cantidadEscrita) - hasta(cantEscrita);
+    };
+
     // D. base unit and quantity in it
     g.setTextMatrix(f, 9, Rellena(Trim(celda(9)), 4));
     if (celda(76).isEmpty())
         g.setTextMatrix(f, 76, QStringLiteral("0"));
     const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
+    // An incoming row takes its share of the line's base quantity, which may
+    // be in another unit than the rows' quantities; an outgoing row's is
+    // already its own (rule C writes it into column 74).
+    const auto enBase = [&](Moneda total) { return c.signo == 1 ? parte(total) : total; };
     if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
         if (!Blanco(celda(41))) {
-            campos.AgregaNumero(u"CantidadUD", signo * Cur(celda(74)));
+            campos.AgregaNumero(u"CantidadUD", enBase(signo * Cur(celda(74))));
             campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(41)), 4));
         }
     } else if (c.confirmaUDEquiv) {
-        campos.AgregaNumero(u"CantidadUD", signo * Cur(celda(10)));
+        campos.AgregaNumero(u"CantidadUD", enBase(signo * Cur(celda(10))));
         campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(9)), 4));
     } else if (!Blanco(celda(41))) {
         Moneda ud;
         if (conLoteOSerie)
-            ud = Q;
+            ud = (c.signo == 1 && Cur(celda(74)) != Moneda(0)) ? enBase(signo * Cur(celda(74))) : Q;
         else if (c.signo == 1)
             ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
         else
@@ -1004,17 +1021,6 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     if (!EsNull(c.IdMotivoStock))
         c.IdMotivoStock = SinApostrofos(c.IdMotivoStock);
 
-    // A line cut into sub-lines (lots, serials, sizes): each row carries its
-    // share of the line's amounts by quantity, so the rows add up to the line.
-    const Moneda cantEscrita = l.cantidadEscrita;
-    l.cantidadEscrita += cantidad;
-    const bool esParte = cantLinea != Moneda(0) && cantidad != cantLinea;
-    const auto parte = [&](Moneda total) {
-        if (!esParte)
-            return total;
-        const auto hasta = [&](Moneda q) { return Moneda::desdeDouble(total.aDouble() * (q / cantLinea)); };
-        return hasta(l.cantidadEscrita) - hasta(cantEscrita);
-    };
     if (esParte)
         campos.AgregaNumero(u"PrecioVenta", parte(Cur(celda(14))));
     else

@@ -329,7 +329,8 @@ bool ValidaPuntoVenta(const QString& TC, const QString& Sucursal, const QString&
                 db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(TC) +
                                         QStringLiteral(" and a_suc_default =") + sucursal +
                                         QStringLiteral(" and (unegocio = ") + Q(Rellena(UNegocio, 4)) +
-                                        QStringLiteral(" or unegocio is null)"),
+                                        // A book whose unit is empty or blank has none, as the book choice reads it.
+                                        QStringLiteral(" or unegocio = '' or unegocio is null)"),
                                     rsUnidad);
                 deLaUnidad = !rsUnidad.EOF_();
             });

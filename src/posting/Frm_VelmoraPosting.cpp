@@ -6,15 +6,13 @@
 
 #include "collector/ImportacionColector.h"
 #include "platform/CajaTexto.h"
-#include "platform/ListItem.h"
-#include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/VB.h"
 #include "posting/DetalleRecepcion.h"
 #include "posting/GrillasDetalle.h"
-#include "reception/LayoutListaOC.h"
+#include "posting/ScriptRecepcion.h"
 #include "reception/UtilMir.h"
 
 #include <QGroupBox>
@@ -143,12 +141,7 @@ void Frm_Velmora::CargaDetalleIR()
 
 QString Frm_Velmora::ConceptoDeOrden(const QString& IdOrden)
 {
-    for (int i = 1; i <= LvwOC->ListItemsCount(); ++i) {
-        ListItem* item = LvwOC->ListItems(i);
-        if (item->SubItems(LayoutListaOC::colNumero).compare(IdOrden, Qt::CaseInsensitive) == 0)
-            return item->SubItems(LayoutListaOC::colConcepto);
-    }
-    return QString();
+    return ScriptRecepcion(Detalle().ctx).ConceptoDeOrden(IdOrden);
 }
 
 void Frm_Velmora::BlanqueaFila(MSFlexGrid& MsFlexGrid, long long Fila, long long Desde)

@@ -177,9 +177,9 @@ bool GrabacionInforme::Ejecuta()
         return false;
     }
     mOrdenes = script.Ordenes;
-    const bool vacio = std::all_of(cuerpo.cbegin() + inicio, cuerpo.cend(),
-                                   [](QChar ch) { return ch == u'\r' || ch == u' '; });
-    if (vacio) {
+    // A report that would store neither a stock movement nor the closing of an
+    // order left short would only use up its number.
+    const auto sinMovimientos = [&] {
         mLote.clear();
         mPiezas.clear();
         *c.mError = true;
@@ -187,7 +187,11 @@ bool GrabacionInforme::Ejecuta()
                       + QStringLiteral("Imposible generar el Informe de Recepción."),
                   vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return false;
-    }
+    };
+    const bool vacio = std::all_of(cuerpo.cbegin() + inicio, cuerpo.cend(),
+                                   [](QChar ch) { return ch == u'\r' || ch == u' '; });
+    if (vacio || (!script.Movimientos && !script.Faltante))
+        return sinMovimientos();
 
     // 6. Numbering.
     QString tc = QStringLiteral("IR");
@@ -199,6 +203,7 @@ bool GrabacionInforme::Ejecuta()
     pieza(numeracion);
 
     // 7. Orders left short.
+    bool cierra = false;
     if (script.Faltante) {
         QString pregunta = QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: ");
         for (const QString& e : script.OrdenesCortas)
@@ -215,8 +220,11 @@ bool GrabacionInforme::Ejecuta()
                 cuerpo += CRLF;
                 pieza(SentenciaCierre(e));
             }
+            cierra = true;
         }
     }
+    if (!script.Movimientos && !cierra)
+        return sinMovimientos();
 
     // 8. Run.
     mIdInforme = suc + nro + letra;

@@ -210,6 +210,16 @@ QString GrillasDetalle::ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila)
     return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + descripcion;
 }
 
+bool GrillasDetalle::TieneArticulos(const MSFlexGrid& MSFlexGrid1)
+{
+    if (MSFlexGrid1.Cols() <= cTipo)
+        return false;   // never laid out
+    for (int r = 1; r < MSFlexGrid1.Rows(); ++r)
+        if (Iguales(MSFlexGrid1.TextMatrix(r, cTipo), QStringLiteral("A")))
+            return true;
+    return false;
+}
+
 bool GrillasDetalle::Bandera(const QString& celda)
 {
     // The flags as the database gives them, without parsing a number.

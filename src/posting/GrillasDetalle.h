@@ -67,6 +67,9 @@ public:
     // The article of a per-order row as a prompt names it: "code - description".
     static QString ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila);
 
+    // The per-order grid holds an article line (something a report can receive).
+    static bool TieneArticulos(const MSFlexGrid& MSFlexGrid1);
+
     // A flag cell read as a truth value ("1" true; an empty cell false).
     static bool Bandera(const QString& celda);
     // Texts compared as the reception compares them: letter case ignored.

@@ -66,3 +66,25 @@ QString LotesVencimiento::LoteLargo(const QString& Lotes)
     }
     return QString();
 }
+
+int LotesVencimiento::LotesDados(const QString& Columna, bool Perecedero)
+{
+    if (vb::Trim(Columna).isEmpty())
+        return 0;
+    QStringList items = ListaPipe::Descompone(Columna);
+    items.removeLast();
+    int n = 0;
+    for (const QString& item : std::as_const(items)) {
+        QString lote = item;
+        if (Perecedero) {
+            if (EsFecha(lote))
+                continue;
+            const qsizetype p = lote.lastIndexOf(kSeparador);
+            if (p >= 0 && EsFecha(lote.mid(p + 1)))
+                lote = vb::Trim(lote.left(p));
+        }
+        if (!lote.isEmpty() && lote != QLatin1String("-"))
+            ++n;
+    }
+    return n;
+}

@@ -16,4 +16,7 @@ QString Lotes(const QString& Columna);
 // The first lot whose item with the date would not fit the 25 characters of a lot; "" when all fit.
 QString LoteLargo(const QString& Lotes);
 bool EsFecha(const QString& Texto);
+// The lots the operator gave in the lot column of a lot line: an item left
+// without lot ("-", empty) is none, nor, on a perishable line, the date alone.
+int LotesDados(const QString& Columna, bool Perecedero);
 }

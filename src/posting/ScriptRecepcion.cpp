@@ -4,8 +4,6 @@
 #include "engine/ClsCmnCptes.h"
 #include "numbering/Stock.h"
 #include "platform/AdoRecordset.h"
-#include "platform/ListItem.h"
-#include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
 #include "platform/Progreso.h"
@@ -60,15 +58,17 @@ bool ScriptRecepcion::ExisteOrdenEnLista(const QStringList& Lista, const QString
 
 QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden) const
 {
-    if (!c.LvwOC)
-        return QString();
-    const int n = c.LvwOC->ListItemsCount();
-    for (int i = 1; i <= n; ++i) {
-        ListItem* it = c.LvwOC->ListItems(i);
-        if (G::Iguales(it->SubItems(2), IdOrden))
-            return it->SubItems(8);
-    }
-    return QString();
+    // The order's own concept, whichever road loaded it: the order list never
+    // holds the orders kept in the collector. A read that fails stops the save.
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "
+                                     "IDCOMPROBANTE = '")
+                          + Dentro(IdOrden) + QStringLiteral("'"),
+                      rs);
+    const QString concepto = rs.EOF_() ? QString() : Utilidades::NzTexto(rs.Valor(QStringLiteral("COMENTARIOS")));
+    db.CierraRecordset(rs);
+    return concepto;
 }
 
 void ScriptRecepcion::LayoutStock()
@@ -254,11 +254,13 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     Sentencias.clear();
     OrdenesCortas.clear();
     Faltante = false;
+    Movimientos = false;
     mComplemento.clear();
     mUnidadesBase.clear();
     mUnidadesBase.reserve(c.MSFlexGrid1->Rows());
     mIdInforme = IdInforme();
-    mDeposito = Utilidades::RellenaCodigo(c.Texto(QStringLiteral("IdDeposito")), 4);
+    // The depot as its validation looked it up: the box keeps what was typed.
+    mDeposito = Utilidades::RellenaCodigo(vb::Trim(c.Texto(QStringLiteral("IdDeposito"))), 4);
     Progreso& progreso = ModGlobal::gProgreso();
     MSFlexGrid& g = *c.MSFlexGrid1;
 
@@ -397,6 +399,9 @@ bool ScriptRecepcion::GrabaOrden()
                                  destino, motivo, tc, orden, false, cuenta, true, Destino ? *Destino : sql, *c.mError,
                                  QStringLiteral("Null"), loteFijo, QString(), QString(), 0, false, QString(), 0,
                                  QStringLiteral("   1"), Moneda(1));
+    const QStringView escrito = Destino ? QStringView(*Destino).mid(desde) : QStringView(sql);
+    if (std::any_of(escrito.cbegin(), escrito.cend(), [](QChar ch) { return !ch.isSpace(); }))
+        Movimientos = true;
     if (Destino)
         DestinoPiezas->append({desde, Destino->size() - desde});
     else
@@ -421,9 +426,13 @@ bool ScriptRecepcion::GrabaOrden()
            + (sinRecibir.isEmpty() ? QString()
                                    : QStringLiteral("AND NOT (id IN (") + sinRecibir.join(QLatin1Char(','))
                                          + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
-    Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(ConceptoDeOrden(mOrden).left(50))
-           + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
-           + QStringLiteral("'"));
+    // The statement covers the rows of earlier reports too: an order without
+    // concept leaves theirs as they are.
+    const QString concepto = ConceptoDeOrden(mOrden).left(50);
+    if (!vb::Trim(concepto).isEmpty())
+        Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(concepto)
+               + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)
+               + QStringLiteral("'"));
     LayoutStock();
     return true;
 }

@@ -31,11 +31,14 @@ public:
     QList<QPair<qsizetype, qsizetype>>* DestinoPiezas = nullptr;
     QStringList OrdenesCortas; // "0"/"1" + order id
     bool Faltante = false;
+    // The stock engine wrote a statement for some order (a stock movement).
+    bool Movimientos = false;
 
     // The report's 13-character id from the header boxes.
     QString IdInforme() const;
 
     static bool ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden);
+    // The order's own concept as stored ("" when it has none).
     QString ConceptoDeOrden(const QString& IdOrden) const;
 
     // The date of the header as the server's date literal ("NULL" when it is not a date).

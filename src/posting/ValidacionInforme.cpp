@@ -136,11 +136,16 @@ bool ValidacionInforme::Fila(int r)
                             perecedero ? LotesVencimiento::Lotes(columna) : columna, serieNvo, loteNvo, serie,
                             lote || perecedero, conTalle);
         g.setTextMatrix(r, G::cNroSerie, serieNvo);
-        g.setTextMatrix(r, G::cNroLote,
-                        fecha.isEmpty() || loteNvo.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
+        // A perishable line keeps its date when the dialog is cancelled.
+        g.setTextMatrix(r, G::cNroLote, fecha.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
+    };
+    // Only the lots the operator gave count: not a row left without lot, nor
+    // the expiry date standing alone.
+    const auto faltanLotes = [&] {
+        return lote && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroLote), perecedero);
     };
 
-    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote)))
+    if (faltanLotes())
         pide(talle);
     // The expiry date is checked on the line itself.
     if (perecedero && plano > 0) {
@@ -154,7 +159,7 @@ bool ValidacionInforme::Fila(int r)
     }
     // The dialog cancelled or absent leaves the lists short: the save is
     // refused, and the operator told which line is missing them.
-    if (lote && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroLote)))
+    if (faltanLotes())
         return Falla(Incompleta(r, QStringLiteral("los lotes")));
     if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
         pide(false);

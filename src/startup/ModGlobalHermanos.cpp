@@ -16,18 +16,24 @@ using namespace interno;
 // =====================================================================
 // Sibling programs
 // =====================================================================
-QString PedidoDePrograma(const QString& Exe)
+namespace {
+// The program of a request and its own arguments. Only the request is split
+// (quotes keep a blank inside an argument): the program folder, which may
+// hold blanks, is joined to the program whole.
+QStringList PartesDePedido(const QString& Exe)
 {
-    if (Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/')))
-        return Exe.mid(6);
-    if (Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive))
-        return CarpetaConBarra() + Exe.mid(6);
-    return CarpetaConBarra() + Exe;
+    const bool rutaCompleta = Exe.contains(QLatin1Char('\\')) || Exe.contains(QLatin1Char('/'));
+    const bool conShell = rutaCompleta || Exe.contains(QStringLiteral("SHELL"), Qt::CaseInsensitive);
+    QStringList partes = QProcess::splitCommand(conShell ? Exe.mid(6) : Exe);
+    if (!partes.isEmpty() && !rutaCompleta)
+        partes.first().prepend(CarpetaConBarra());
+    return partes;
 }
+} // namespace
 
 QString ProgramaDePedido(const QString& Exe)
 {
-    const QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
+    const QStringList partes = PartesDePedido(Exe);
     return partes.isEmpty() ? QString() : partes.first();
 }
 
@@ -42,7 +48,7 @@ void MenuExes(const QString& Exe, QString& ParametroAdicional, long long& PID)
                                                 ParametroAdicional, gUsuarioLogeado, gCaja);
     // The program and its own arguments; the parameter string travels as one
     // argument, so no shell ever reads it.
-    QStringList partes = QProcess::splitCommand(PedidoDePrograma(Exe));
+    QStringList partes = PartesDePedido(Exe);
     const QString programa = partes.isEmpty() ? QString() : partes.takeFirst();
     partes << S;
 

@@ -341,6 +341,99 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                      250.0);
 }
 
+// The order list never holds the orders kept in the collector: their
+// reception still writes the order's own concept on its stock rows, those of
+// an earlier report included.
+TEST_F(ColectorVentana, LaRecepcionPorColectoraLlevaElConceptoDeLaOrden)
+{
+    const QString concepto = QStringLiteral("Reposición mensual bulonería");
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, IdDeposito, IdArticulo, Cantidad, "
+        "IdUnidad, Tc_Origen, IdComprobante_Origen, ControladoPor) VALUES ('IR  ', '000100000050X', 1, 1, '1   ', "
+        "'TORN-001                 ', 10, 'UN  ', 'OC  ', '000100000101X', '%1')")
+                            .arg(concepto)));
+    cargaOrdenes();
+    exporta(ruta(F::NombreCabecera()));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000090")},
+            {QStringLiteral("000101/CLAV-2"), QStringLiteral("000050")}});
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_EQ(item(QStringLiteral("000100000101X")), nullptr);
+    const QString numero = numeroInforme();
+    op->olvida();
+    grabaConfirmando();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QStringList filas =
+        valor(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT IdComprobante || '=' || ControladoPor AS f FROM "
+                             "V_MV_STOCK WHERE IdComprobante_Origen = '000100000101X' ORDER BY IdComprobante)"))
+            .toString()
+            .split(QLatin1Char('|'));
+    QStringList esperadas{QStringLiteral("000100000050X=") + concepto, numero + QLatin1Char('=') + concepto,
+                          numero + QLatin1Char('=') + concepto};
+    esperadas.sort();
+    EXPECT_EQ(filas, esperadas);
+}
+
+// An import that placed no line (every line listed, or the file of a
+// reception already saved) leaves Grabar off; pressed anyway, the save is
+// refused and the report's number stays free.
+TEST_F(ColectorVentana, UnaImportacionQueNoUbicaNadaNoDejaGrabar)
+{
+    const QString nada = QStringLiteral("No se detectaron movimientos.\r\nImposible generar el Informe de Recepción.");
+    const auto grabaSinNada = [&] {
+        EXPECT_FALSE(ventana->UtilMir1->GrabarEnabled());
+        const QString numero = numeroInforme();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);   // the number
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_TRUE(ventana->mError);
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(op->ultimoMensaje(), nada) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND SUCURSAL || "
+                                       "NUMERO || LETRA = '%1'")
+                            .arg(numero))
+                      .toInt(),
+                  0);
+    };
+    cargaOrdenes();
+    exporta(ruta(F::NombreCabecera()));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")}});
+    const QByteArray contado = Lee(ruta(F::NombreDetalle()));
+
+    // Every line names an order the collector does not hold.
+    Graba(ruta(F::NombreDetalle()), {Linea(QStringLiteral("999999"), QStringLiteral("17790001000018"),
+                                           QStringLiteral("TORN-0"), QStringLiteral("000001"))});
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_FALSE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty());
+    grabaSinNada();
+
+    // The counted file, imported and saved; then imported a second time.
+    QFile f(ruta(F::NombreDetalle()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contado);
+    f.close();
+    op->respondeMsgBox(vb::vbYes);   // "¿Realmente desea abandonar la carga de datos?"
+    QString cancelar = QStringLiteral("CANCELAR");
+    ventana->UtilMir1_click(cancelar);
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(ventana->UtilMir1->GrabarEnabled());
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);   // the number
+    op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+    op->respondeMsgBox(vb::vbNo);    // no printed report
+    op->respondeMsgBox(vb::vbNo);    // no positions
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_EQ(op->pendientes(), 0);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_FALSE(mensaje(QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora"))
+                     .isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    grabaSinNada();
+}
+
 TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
 {
     cargaOrdenes();

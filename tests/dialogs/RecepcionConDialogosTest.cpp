@@ -85,6 +85,16 @@ protected:
         emit e->KeyDown(k, s);
         ASSERT_FALSE(ventana->mError) << codigo.toStdString() << ": " << op->ultimoMensaje().toStdString();
     }
+    // The expiry dialog answered with the date.
+    void vencimiento(const QString& fecha)
+    {
+        op->registraModal(QStringLiteral("FrmDespacho"), [fecha](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmDespacho&>(dlg);
+            d.Campo(QStringLiteral("Despacho"))->setText(fecha);
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+    }
     // A serial typed as a barcode reader does: text, Enter.
     static void Lee(FrmCargaLotesySeries& d, int col, const QString& texto)
     {
@@ -114,12 +124,7 @@ TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
         d.CmdAceptar_Click();
         return d.result();
     });
-    op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmDespacho&>(dlg);
-        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
-        d.CmdAceptar_Click();
-        return d.result();
-    });
+    vencimiento(QStringLiteral("31/12/2027"));
     op->registraModal(QStringLiteral("FrmTalle"), [](QDialog& dlg) {
         auto& d = dynamic_cast<FrmTalle&>(dlg);
         d.dpdTalle->setListIndex(1);
@@ -218,6 +223,37 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'").arg(numero))
                   .toInt(),
               3);
+}
+
+// A perishable lot article whose lots were cancelled keeps only its expiry
+// date: the save asks for the lots again and, cancelled, stores nothing.
+TEST_F(RecepcionConDialogos, PerecederoConLotesCanceladosNoSeGraba)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PERECEDERO = 1 WHERE IDARTICULO = 'PINT-020'")));
+    int pedidos = 0;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+        ++pedidos;
+        d.CmdCancelar_Click();
+        return d.result();
+    });
+    vencimiento(QStringLiteral("31/12/2027"));
+    ASSERT_NO_FATAL_FAILURE(cargaOrden());
+    tipea(QStringLiteral("PINT-020"), QStringLiteral("1"));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("PINT-020")), G::cNroLote), QStringLiteral("20271231"));
+
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes "
+                                                              "de PINT-020")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND rtrim(IdArticulo) = 'PINT-020' "
+                                   "AND IdComprobante_Origen = '000100000105X'"))
+                  .toInt(),
+              0);
 }
 
 // The expiry dialog cancelled, or given a date that does not exist: the line

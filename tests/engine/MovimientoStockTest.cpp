@@ -228,17 +228,10 @@ QString LoteLit(const QString& v)
 TEST_P(CorteSubLineas, Filas)
 {
     const CasoCorte& caso = GetParam();
-    MSFlexGrid g;
-    preparaGrilla(g);
-    QMap<int, QString> celdas{{19, QStringLiteral("0")}, {20, QStringLiteral("0")},
-                              {46, QStringLiteral("0")}, {61, QStringLiteral("0")}};
-    for (auto it = caso.celdas.cbegin(); it != caso.celdas.cend(); ++it)
-        celdas[it.key()] = it.value();
-    linea(g, QStringLiteral("A1"), QString::fromUtf8(caso.cantidad), celdas);
-    Posteo p;
-    p.signoRemota = caso.signo;
-    p.loteFijo = QString::fromUtf8(caso.loteFijo);
-    postea(g, p);
+    const Posteo p = posteaLinea({{19, QStringLiteral("0")}, {20, QStringLiteral("0")}, {46, QStringLiteral("0")},
+                                  {61, QStringLiteral("0")}},
+                                 caso.celdas, QString::fromUtf8(caso.cantidad), caso.signo,
+                                 QString::fromUtf8(caso.loteFijo));
     ASSERT_FALSE(p.hayError) << caso.nombre;
     const QStringList inserts = Inserts(p.sql);
     ASSERT_EQ(inserts.size(), caso.cantidades.size()) << caso.nombre << "\n" << p.sql.toStdString();
@@ -308,6 +301,52 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCorte{"cantidad cero con bultos", 0,
                   {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|B|")}, {63, QStringLiteral("2")}}, "0", {},
                   {}, {}}));
+
+// ---- the base quantity of lot and serial rows ----
+
+// A line in one unit whose base quantity (column 74) is in another: each of
+// its lot or serial rows carries its share, so the rows add up to the line.
+struct CasoBase {
+    const char* nombre;
+    int signo;                     // SignoRemota
+    QMap<int, QString> celdas;
+    const char* cantidad;
+    QStringList cantidadesUD;      // CantidadUD per row
+};
+
+class BaseDeLotesYSeries : public PruebaMotor, public ::testing::WithParamInterface<CasoBase> {};
+
+TEST_P(BaseDeLotesYSeries, Filas)
+{
+    const CasoBase& caso = GetParam();
+    // As the reception copies a line: flags 19/20 empty, 2 boxes of 10 units.
+    const Posteo p = posteaLinea({{19, QString()}, {20, QString()}, {5, QStringLiteral("CAJ")},
+                                  {41, QStringLiteral("UN")}, {74, QStringLiteral("20")}, {8, QStringLiteral("10")},
+                                  {30, QStringLiteral("*")}},
+                                 caso.celdas, QString::fromLatin1(caso.cantidad), caso.signo);
+    ASSERT_FALSE(p.hayError) << caso.nombre;
+    QStringList ud;
+    for (const QString& i : Inserts(p.sql)) {
+        const Fila f = Lee(i);
+        ud << f.de(QStringLiteral("CantidadUD"));
+        EXPECT_EQ(f.de(QStringLiteral("IdUnidadBase")), QStringLiteral("'UN  '")) << caso.nombre;
+    }
+    EXPECT_EQ(ud, caso.cantidadesUD) << caso.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, BaseDeLotesYSeries,
+    ::testing::Values(
+        CasoBase{"dos lotes", 0, {{21, "|A|B|"}}, "2", {"10", "10"}},
+        CasoBase{"un lote repetido", 0, {{21, "|A|A|"}}, "2", {"10", "10"}},
+        CasoBase{"un solo lote", 0, {{21, "|A|"}}, "2", {"20"}},
+        CasoBase{"series en tercios", 0, {{19, "1"}, {22, "|S1|S2|S3|"}, {74, "10"}}, "3",
+                 {"3.3333", "3.3334", "3.3333"}},
+        CasoBase{"pesable con lotes", 0, {{76, "1"}, {21, "|A|B|"}, {74, "7,5"}}, "2", {"3.75", "3.75"}},
+        CasoBase{"lotes en la unidad base", 0, {{5, "UN"}, {74, "2"}, {8, "1"}, {21, "|A|B|"}}, "2", {"1", "1"}},
+        CasoBase{"sin cantidad en la base", 0, {{74, "0"}, {21, "|A|B|"}}, "2", {"1", "1"}},
+        CasoBase{"salida con cantidades", -1, {{5, "UN"}, {8, "1"}, {21, "|L1|L2|"}, {22, "|1|2|"}}, "3",
+                 {"-1", "-2"}}));
 
 TEST_F(MovimientoStock, SalidaEscribeCeroEnTallesVacio)
 {
@@ -522,3 +561,4 @@ TEST_F(MovimientoStock, CajaVaciaYArgumentosDeLaGrilla)
 }
 
 } // namespace
+

@@ -131,6 +131,24 @@ protected:
                                p.secuenciaFija, p.moneda, p.cotizacion);
     }
 
+    // Posts one line of `cantidad` made of `base` with `celdas` over it
+    // (SignoRemota `signo`); the posting's arguments and script.
+    Posteo posteaLinea(const QMap<int, QString>& base, const QMap<int, QString>& celdas, const QString& cantidad,
+                       int signo, const QString& loteFijo = QString())
+    {
+        MSFlexGrid g;
+        preparaGrilla(g);
+        QMap<int, QString> todas = base;
+        for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+            todas[it.key()] = it.value();
+        linea(g, QStringLiteral("A1"), cantidad, todas);
+        Posteo p;
+        p.signoRemota = signo;
+        p.loteFijo = loteFijo;
+        postea(g, p);
+        return p;
+    }
+
     // Runs a script through the data class in one transaction; true when it committed.
     bool ejecutaLote(const QString& script)
     {

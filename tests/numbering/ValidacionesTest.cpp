@@ -59,9 +59,13 @@ TEST_F(ValidaPuntoVentaTest, UnidadDeNegocio)
     EXPECT_EQ(op->mensajes().first(),
               QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"));
     EXPECT_EQ(op->llamadas().first().titulo, QStringLiteral("Aviso al operador"));
-    // A book without unit passes any unit.
-    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET UNEGOCIO = NULL"));
-    EXPECT_TRUE(valida(QStringLiteral("0001"), QStringLiteral("X"), numero, 0, QStringLiteral("   2")));
+    // A book without unit (Null, empty or blanks) passes any unit.
+    for (const char* unidad : {"NULL", "''", "'    '", "' '"}) {
+        op->olvida();
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET UNEGOCIO = %1").arg(QString::fromLatin1(unidad)));
+        EXPECT_TRUE(valida(QStringLiteral("0001"), QStringLiteral("X"), numero, 0, QStringLiteral("   2"))) << unidad;
+        EXPECT_TRUE(op->mensajes().isEmpty()) << unidad;
+    }
 }
 
 TEST_F(ValidaPuntoVentaTest, Sucursal9900ConLibroDeOtraUnidad)

@@ -9,6 +9,7 @@
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
 
+#include "platform/Utilidades.h"
 #include "platform/VB.h"
 
 #include "../common/ContadorSqlite.h"
@@ -69,6 +70,16 @@ protected:
     }
 
     QVariant v(const QString& sql) { return valor(sql); }
+
+    // Saves the report, leaving the orders received short open; true when saved.
+    bool grabaSinCerrar()
+    {
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        return !*ctx.mError;
+    }
 
     ValidacionCampo campo{ctx};
 };
@@ -401,12 +412,102 @@ TEST_F(Grabacion, ScriptPorOrden)
     EXPECT_FALSE(ScriptRecepcion::ExisteOrdenEnLista(s.OrdenesCortas, QStringLiteral("000100000103A")));
 }
 
-TEST_F(Grabacion, ConceptoCortadoACincuenta)
+// The depot box keeps what was typed; the order records the depot its
+// validation accepted, the one its stock rows go to.
+TEST_F(Grabacion, DepositoConBlancosComoLoAceptoLaValidacion)
 {
-    orden(QStringLiteral("000100000101X"), true, QString(60, QLatin1Char('c')));
-    ScriptRecepcion s(ctx);
-    EXPECT_EQ(s.ConceptoDeOrden(QStringLiteral("000100000101x")).size(), 60);
-    EXPECT_TRUE(s.ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+    for (const char* texto : {"1", " 1", "  1 "}) {
+        SCOPED_TRACE(texto);
+        LvwOC.ListItemsClear();
+        cargaDosOrdenes();
+        header(QStringLiteral("IdDeposito"), QString::fromLatin1(texto));
+        ASSERT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+        ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        QStringLiteral("IR"));
+        ScriptRecepcion s(ctx);
+        ASSERT_TRUE(s.ArmaScriptRecepcion());
+        EXPECT_TRUE(s.Sentencias.value(0).startsWith(QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITORECEPCION = '1   ' "
+                                                                    "WHERE")))
+            << s.Sentencias.value(0).toStdString();
+    }
+    tipeaRecepcion();
+    ASSERT_TRUE(grabaSinCerrar());
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK s JOIN C_MV_CPTE o ON o.TC = 'OC' AND o.IDCOMPROBANTE = "
+                               "s.IdComprobante_Origen WHERE s.TC = 'IR' AND s.IdComprobante = '000100000002X' AND "
+                               "s.IdDeposito = '1   ' AND o.IDDEPOSITORECEPCION = '1   '"))
+                  .toInt(),
+              5);
+}
+
+// The order's own concept goes on its stock rows, whichever road loaded it
+// (the list of orders never holds those kept in the collector), cut to 50;
+// an order without concept leaves the stored ones alone.
+TEST_F(Grabacion, ConceptoDeLaOrdenComoEstaGuardado)
+{
+    const QString largo = QStringLiteral("Obra de O'Brien: ") + QString(50, QLatin1Char('c'));
+    const struct {
+        QString comentarios;   // C_MV_CPTE.COMENTARIOS as a literal
+        QString sentencia;     // the concept statement ("" when none)
+    } casos[] = {
+        {QStringLiteral("'Reposición mensual bulonería'"),
+         QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = 'Reposición mensual bulonería' WHERE TC_ORIGEN = 'OC' "
+                        "AND IDCOMPROBANTE_ORIGEN ='000100000101X'")},
+        {QStringLiteral("'Obra de O''Brien: ") + QString(50, QLatin1Char('c')) + QStringLiteral("'"),
+         QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + largo.left(50).replace(QStringLiteral("'"), QStringLiteral("''"))
+             + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000101X'")},
+        {QStringLiteral("NULL"), QString()},
+        {QStringLiteral("''"), QString()},
+        {QStringLiteral("'   '"), QString()},
+    };
+    cargaDosOrdenes();
+    LvwOC.ListItemsClear();   // as after a collector import
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comentarios.toStdString());
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = %1 WHERE IDCOMPROBANTE = '000100000101X'")
+                                .arg(c.comentarios)));
+        ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        QStringLiteral("IR"));
+        ScriptRecepcion s(ctx);
+        ASSERT_TRUE(s.ArmaScriptRecepcion());
+        QStringList conceptos;
+        for (const QString& sentencia : std::as_const(s.Sentencias))
+            if (sentencia.startsWith(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR"))
+                && sentencia.contains(QStringLiteral("000100000101X")))
+                conceptos << sentencia;
+        EXPECT_EQ(conceptos, c.sentencia.isEmpty() ? QStringList() : QStringList{c.sentencia});
+    }
+    EXPECT_TRUE(ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+}
+
+// A reception of an order no longer in the list keeps the concept on the
+// rows of earlier reports; an order whose concept was removed leaves them.
+TEST_F(Grabacion, ConceptoDeRecepcionesAnterioresSeConserva)
+{
+    const QString concepto = QStringLiteral("Reposición mensual bulonería");
+    const auto graba = [&](const QString& numero, const QString& tornillos) {
+        LvwOC.ListItemsClear();
+        header(QStringLiteral("NUMERO"), numero);
+        cargaDosOrdenes();
+        LvwOC.ListItemsClear();   // the collector's road: the order is not listed
+        tipea(QStringLiteral("TORN-001"), cabecera(QStringLiteral("000100000101X")), tornillos);
+        grabaSinCerrar();
+    };
+    const auto conceptos = [&] {
+        return v(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT IdComprobante || '=' || ControladoPor AS f "
+                                "FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante_Origen = '000100000101X' ORDER BY "
+                                "IdComprobante)"))
+            .toString()
+            .split(QLatin1Char('|'));
+    };
+    graba(QStringLiteral("00000002"), QStringLiteral("40"));
+    graba(QStringLiteral("00000003"), QStringLiteral("30"));
+    EXPECT_EQ(conceptos(), (QStringList{QStringLiteral("000100000002X=") + concepto,
+                                        QStringLiteral("000100000003X=") + concepto}));
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = NULL WHERE IDCOMPROBANTE = '000100000101X'")));
+    graba(QStringLiteral("00000004"), QStringLiteral("20"));
+    EXPECT_EQ(conceptos(), (QStringList{QStringLiteral("000100000002X=") + concepto,
+                                        QStringLiteral("000100000003X=") + concepto,
+                                        QStringLiteral("000100000004X=")}));
 }
 
 TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
@@ -416,10 +517,101 @@ TEST_F(Grabacion, OrdenSinArticulosIgualDejaSusSentencias)
     g1.setTextMatrix(1, G::cTipo, QStringLiteral("CPTE"));
     g1.setTextMatrix(1, G::cTC, QStringLiteral("OC"));
     g1.setTextMatrix(1, G::cNumero, QStringLiteral("000100000101X"));
+    // An order without article lines still gets its own statements...
+    ctx.mCmnCptes().InicializaGrids(nullptr, &stock, nullptr, nullptr, nullptr, nullptr, nullptr, QStringLiteral("IR"));
+    ScriptRecepcion s(ctx);
+    ASSERT_TRUE(s.ArmaScriptRecepcion());
+    EXPECT_EQ(s.Sentencias.size(), 5);
+    EXPECT_FALSE(s.Movimientos);
+    // ... but a report of them alone would store nothing.
     op->respondeMsgBox(vb::vbYes);
     GrabacionInforme(ctx).ActualizarDatos();
-    // Even an order without article lines gets its own statements, so the batch is not empty.
-    EXPECT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_EQ(op->ultimoMensaje(),
+              QStringLiteral("No se detectaron movimientos.\r\nImposible generar el Informe de Recepción."));
+}
+
+// A save that would store neither a stock movement nor the closing of an
+// order left short is refused: its number stays free. Lines received as 0 on
+// an order the operator then closes are a report on purpose.
+TEST_F(Grabacion, SinMovimientoNiCierreNoSeGraba)
+{
+    const QString nada = QStringLiteral("No se detectaron movimientos.\r\nImposible generar el Informe de Recepción.");
+    struct Caso {
+        const char* nombre;
+        bool grillaVacia;        // as after an import that placed no line
+        const char* cantidad;    // typed on every line of 101X (nullptr: nothing typed)
+        QList<int> respuestas;   // after the number's confirmation
+        bool graba;
+    } casos[] = {
+        {"grilla vacía", true, nullptr, {}, false},
+        {"nada tipeado, no cierra", false, nullptr, {vb::vbNo}, false},
+        {"todo en cero, cierra y no confirma", false, "0", {vb::vbYes, vb::vbNo}, false},
+        {"un tornillo, no cierra", false, nullptr, {vb::vbNo}, true},
+        {"todo en cero, cierra", false, "0", {vb::vbYes, vb::vbYes}, true},
+    };
+    int numero = 2;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LvwOC.ListItemsClear();
+        header(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')));
+        header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+        orden(QStringLiteral("000100000101X"));
+        G::FormateaGrillas(g1, g2, false);
+        if (!c.grillaVacia) {
+            ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+            for (int r = 1; r < g1.Rows(); ++r)
+                if (g1.TextMatrix(r, G::cTipo) == QLatin1String("A") && c.cantidad)
+                    g1.setTextMatrix(r, G::cCantidad, QString::fromLatin1(c.cantidad));
+            if (QLatin1String(c.nombre).startsWith(QLatin1String("un tornillo")))
+                g1.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("1"));
+        }
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);   // the number
+        for (int r : c.respuestas)
+            op->respondeMsgBox(r);
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_EQ(*ctx.mError, !c.graba) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty());
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND NUMERO = '%1'")
+                        .arg(numero, 8, 10, QLatin1Char('0')))
+                      .toInt(),
+                  c.graba ? 1 : 0);
+        if (c.graba)
+            ++numero;
+        else
+            EXPECT_EQ(op->ultimoMensaje(), nada);
+    }
+    EXPECT_EQ(v(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE WHERE IDCOMPROBANTE = '000100000101X'")).toString(),
+              QStringLiteral("Reposición mensual bulonería ** SIN RECEPCION"));
+}
+
+// A lot article received in boxes of 10 units: each lot row carries the
+// units of its box, so the rows add up to the line's quantity in units.
+TEST_F(Grabacion, LotesEnCajasLlevanSusUnidades)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'LAMP-LED'")));
+    header(QStringLiteral("Cuenta"), QStringLiteral("PRV003"));
+    orden(QStringLiteral("000200000202B"));
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    const int r = fila(QStringLiteral("LAMP-LED"));
+    ASSERT_GT(r, 0);
+    lotes->alMostrar = [](LotesDePrueba& d) { d.Lotes = QStringLiteral("|L-1|L-2|"); };
+    g1.MueveA(r, G::cCantidad);
+    txtEdit1.setDataField(QStringLiteral("Cantidad"));
+    txtEdit1.setText(QStringLiteral("2"));
+    campo.CampoValida(txtEdit1);
+    ASSERT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));
+    ASSERT_EQ(Utilidades::ACurrency(g1.TextMatrix(r, G::cCantUdVta)), Moneda(20));
+    ASSERT_TRUE(valida()) << op->ultimoMensaje().toStdString();
+    ASSERT_TRUE(grabaSinCerrar());
+    EXPECT_EQ(v(QStringLiteral("SELECT group_concat(f, '|') FROM (SELECT rtrim(NroLote) || ' ' || Cantidad || ' ' || "
+                               "rtrim(IdUnidad) || ' = ' || CantidadUD || ' ' || rtrim(IdUnidadBase) AS f FROM "
+                               "V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X' ORDER BY Secuencia)"))
+                  .toString(),
+              QStringLiteral("L-1 1 CAJ = 10 UN|L-2 1 CAJ = 10 UN"));
 }
 
 TEST_F(Grabacion, MilLineasSinCostoCuadratico)

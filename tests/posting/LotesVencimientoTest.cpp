@@ -18,3 +18,29 @@ TEST(LotesVencimiento, CombinaYSepara)
     EXPECT_EQ(LotesVencimiento::LoteLargo(QStringLiteral("|1234567890123456|")), QString());
     EXPECT_EQ(LotesVencimiento::LoteLargo(QStringLiteral("|12345678901234567|")), QStringLiteral("12345678901234567"));
 }
+
+// A lot line counts the lots the operator gave: not a row left without lot,
+// nor, on a perishable line, the expiry date standing alone.
+TEST(LotesVencimiento, LotesDados)
+{
+    struct Caso {
+        const char* columna;
+        bool perecedero;
+        int lotes;
+    } casos[] = {
+        {"", false, 0},
+        {"|A|B|C|", false, 3},
+        {"|A|-|C|", false, 2},
+        {"|-|-|", false, 0},
+        {"20271231", false, 1},   // a lot number that looks like a date
+        {"20271231", true, 0},
+        {"|20271231|", true, 0},
+        {"|L1/20271231|20271231|", true, 1},
+        {"|L1/20271231|L2/20271231|", true, 2},
+        {"|20271231/20271231|", true, 1},
+        {"|L/24/20271231|", true, 1},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(LotesVencimiento::LotesDados(QString::fromLatin1(c.columna), c.perecedero), c.lotes)
+            << c.columna << (c.perecedero ? " perecedero" : "");
+}

@@ -329,6 +329,59 @@ TEST_F(Validacion, DatosValidosLotes)
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad de PINT-020 debe ser entera para informar sus lotes o series."));
 }
 
+// A perishable lot line: the expiry date alone is no lot. Whether the lots
+// were cancelled when typing or when saving, the check asks for them again
+// and, cancelled, refuses the report; the date given is not asked again.
+TEST_F(Validacion, PerecederoConLotesNoTomaLaFechaPorLote)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PERECEDERO = 1 WHERE IDARTICULO = 'PINT-020'")));
+    carga(QStringLiteral("000100000103A"));
+    const int pint = fila(QStringLiteral("PINT-020"));
+    ASSERT_EQ(g1.TextMatrix(pint, G::cPerecedero), QStringLiteral("1"));
+    const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura "
+                                          "látex interior blanca 20 L (Orden de Compra 000100000103A): deben "
+                                          "informarse tantos como la cantidad 1.");
+    struct Caso {
+        const char* nombre;
+        bool tipeada;         // the quantity typed (date and lots asked there) or only in the cell
+        const char* lotes;    // the lot dialog's answer at save time (nullptr: cancelled)
+        bool graba;
+        const char* columna;  // column 11 after the check
+    } casos[] = {
+        {"tipeada, lotes cancelados", true, nullptr, false, "20271231"},
+        {"tipeada, fila sin lote", true, "|-|", false, "|20271231|"},
+        {"tipeada, lote dado", true, "|L-7|", true, "|L-7/20271231|"},
+        {"en la celda, lotes cancelados", false, nullptr, false, "20271231"},
+        {"en la celda, lote dado", false, "|L-7|", true, "|L-7/20271231|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        g1.setTextMatrix(pint, G::cNroLote, QString());
+        g1.setTextMatrix(pint, G::cNroSerie, QString());
+        g1.setTextMatrix(pint, G::cCantidad, QString());
+        dialogos->vistos.clear();
+        dialogos->vencimientos = {QStringLiteral("31/12/2027")};
+        lotes->alMostrar = nullptr;   // cancelled
+        if (c.tipeada) {
+            EXPECT_TRUE(cantidad(pint, QStringLiteral("1")));
+            EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote), QStringLiteral("20271231"));
+        } else {
+            g1.setTextMatrix(pint, G::cCantidad, QStringLiteral("1"));
+        }
+        const int abiertos = lotes->abiertos;
+        if (c.lotes) {
+            const QString respuesta = QString::fromLatin1(c.lotes);
+            lotes->alMostrar = [respuesta](LotesDePrueba& d) { d.Lotes = respuesta; };
+        }
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.graba);
+        EXPECT_EQ(lotes->abiertos, abiertos + 1);   // asked again
+        EXPECT_EQ(dialogos->vistos.size(), 1);      // the date once
+        EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote), QString::fromLatin1(c.columna));
+        EXPECT_EQ(op->mensajes(), c.graba ? QStringList() : QStringList{faltan});
+    }
+}
+
 TEST_F(Validacion, DatosValidosVencimientoDirecto)
 {
     carga(QStringLiteral("000100000101X"));

@@ -6,10 +6,14 @@
 #include "reception/UtilMir.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 
 namespace {
 // A window whose save is refused as a taken number a given number of times.
@@ -285,4 +289,37 @@ TEST_F(BarraYGrabacion, PosicionesQueNoPuedenPedirseSeInforman)
     EXPECT_TRUE(op->mensajes()[1].startsWith(QStringLiteral("El programa de posiciones UBICA_INGRESO no está instalado")))
         << op->mensajes()[1].toStdString();
     EXPECT_TRUE(op->sinRespuesta().isEmpty());
+}
+
+// The program folder's name holds a blank: the positions program installed
+// there is found and started after the save.
+TEST_F(BarraYGrabacion, PosicionesDesdeUnaCarpetaConBlancos)
+{
+    auto& v = abre<VentanaDuplicada>();
+    ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM MA_POSICIONES; INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION) "
+                                       "VALUES ('1   ', 'A-02')")));
+    const QString conBlanco = QDir(carpeta()).filePath(QStringLiteral("Mi Empresa"));
+    ASSERT_TRUE(QDir().mkpath(conBlanco));
+    QFile programa(QDir(conBlanco).filePath(QStringLiteral("UBICA_INGRESO")));
+    ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
+    programa.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/pedido.tmp\"\n"
+                   "mv \"$(dirname \"$0\")/pedido.tmp\" \"$(dirname \"$0\")/pedido.txt\"\n");
+    programa.close();
+    programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VELMORA_CARPETA", QDir::toNativeSeparators(conBlanco).toLocal8Bit());
+
+    escribe("IdDeposito", QStringLiteral("1"));
+    const QString informe = numeroInforme();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    QString palabra = QStringLiteral("GRABAR");
+    v.UtilMir1_click(palabra);
+    ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    QFile pedido(QDir(conBlanco).filePath(QStringLiteral("pedido.txt")));
+    QElapsedTimer espera;
+    espera.start();
+    while (!pedido.exists() && espera.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_TRUE(pedido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(pedido.readAll()), QStringLiteral("@IR=") + informe);
 }

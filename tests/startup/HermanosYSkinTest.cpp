@@ -1,5 +1,6 @@
 // Starting sibling programs; window skin and icon.
 #include "BaseStartup.h"
+#include "platform/CarpetaPrograma.h"
 #include "platform/Equipo.h"
 #include "startup/CadenaParametros.h"
 #include "startup/SkinVentana.h"
@@ -21,7 +22,7 @@ protected:
     // A sibling program that writes each of its arguments on a line of salida.txt.
     void creaHermano(const QString& nombre)
     {
-        const QString ruta = QDir(carpeta()).filePath(nombre);
+        const QString ruta = QDir(CarpetaPrograma::Ruta()).filePath(nombre);
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/salida.tmp\"\n"
@@ -31,7 +32,7 @@ protected:
     }
     QStringList salida()
     {
-        QFile f(QDir(carpeta()).filePath("salida.txt"));
+        QFile f(QDir(CarpetaPrograma::Ruta()).filePath("salida.txt"));
         QElapsedTimer t;
         t.start();
         while (!f.exists() && t.elapsed() < 60000)
@@ -62,6 +63,47 @@ TEST_F(Hermanos, ArrancaConSusArgumentosYLaCadena)
     EXPECT_EQ(args[1], QString("@DEPOSITO=1"));
     EXPECT_EQ(args[2], CadenaParametros::Escribe("SRV", "EMPRESA", "ana", "p w", "", "ANA", "2"));
     EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+// A program folder holding a blank: the program is found whole and gets the
+// request's own arguments.
+TEST_F(Hermanos, CarpetaConBlancos)
+{
+    const QString conBlanco = QDir(carpeta()).filePath("Mi Empresa");
+    ASSERT_TRUE(QDir().mkpath(conBlanco));
+    qputenv("VELMORA_CARPETA", QDir::toNativeSeparators(conBlanco).toLocal8Bit());
+    creaHermano("UBICA_INGRESO");
+    const QString pedido = "SHELL:UBICA_INGRESO @IR=000100000001R @DEPOSITO=1";
+    EXPECT_EQ(ProgramaDePedido(pedido), conBlanco + "/UBICA_INGRESO");
+    QString adicional;
+    long long pid = 0;
+    MenuExes(pedido, adicional, pid);
+    ASSERT_NE(pid, 0);
+    const QStringList args = salida();
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args[0], QString("@IR=000100000001R"));
+    EXPECT_EQ(args[1], QString("@DEPOSITO=1"));
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+}
+
+// Which program a request names: the folder joined whole, only the request split.
+TEST_F(Hermanos, ProgramaDelPedido)
+{
+    const QString conBlanco = QDir(carpeta()).filePath("Mi Empresa");
+    qputenv("VELMORA_CARPETA", QDir::toNativeSeparators(conBlanco).toLocal8Bit());
+    const struct {
+        QString pedido;
+        QString programa;
+    } casos[] = {
+        {"SHELL:UBICA_INGRESO @IR=1 @DEPOSITO=1", conBlanco + "/UBICA_INGRESO"},
+        {"shell:PROG", conBlanco + "/PROG"},
+        {"ABM_TABLA uno dos", conBlanco + "/ABM_TABLA"},
+        {"SHELL:/opt/otra/OTRO uno", "/opt/otra/OTRO"},
+        {"SHELL:\"/opt/Otra Empresa/OTRO\" uno", "/opt/Otra Empresa/OTRO"},
+        {"SHELL:", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ProgramaDePedido(c.pedido), c.programa) << c.pedido.toStdString();
 }
 
 TEST_F(Hermanos, ParametroAdicionalConservaLoQueSigueAlPrimerBlanco)
