@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -138,6 +139,44 @@ QSqlDatabase BaseDePrueba::conexion()
     QSqlDatabase db = BaseEmbebida::Abre(rutaBase(), mNombreConexion, &error);
     EXPECT_TRUE(db.isOpen()) << error.toStdString();
     return db;
+}
+
+// The object keeps its name as a view over what it was (renamed "<name>_SANA")
+// whose row filter cannot be worked out for the rows the condition selects.
+bool BaseDePrueba::rompeLectura(const QString& nombre, const QString& condicion)
+{
+    const QString sana = nombre + QStringLiteral("_SANA");
+    const QString buscado = QStringLiteral(" FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(nombre);
+    QString sql;
+    if (valor(QStringLiteral("SELECT type") + buscado).toString() == QLatin1String("view")) {
+        static const QRegularExpression cabeza(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QString definicion = valor(QStringLiteral("SELECT sql") + buscado).toString();
+        const QRegularExpressionMatch m = cabeza.match(definicion);
+        if (!m.hasMatch())
+            return false;
+        sql = QStringLiteral("CREATE VIEW ") + sana + QStringLiteral(" AS") + definicion.mid(m.capturedEnd())
+              + QStringLiteral(";\nDROP VIEW ") + nombre + QStringLiteral(";\n");
+    } else {
+        sql = QStringLiteral("ALTER TABLE ") + nombre + QStringLiteral(" RENAME TO ") + sana + QStringLiteral(";\n");
+    }
+    sql += QStringLiteral("CREATE VIEW ") + nombre + QStringLiteral(" AS SELECT * FROM ") + sana
+           + QStringLiteral(" WHERE CASE WHEN ") + condicion + QStringLiteral(" THEN json('lectura rota') ELSE 1 END;");
+    return ejecuta(sql);
+}
+
+bool BaseDePrueba::lecturaSana(const QString& nombre)
+{
+    const QString sana = nombre + QStringLiteral("_SANA");
+    const bool vista = valor(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana))
+                           .toString()
+                       == QLatin1String("view");
+    if (!vista)
+        return ejecuta(QStringLiteral("DROP VIEW %1;\nALTER TABLE %2 RENAME TO %1;").arg(nombre, sana));
+    const QString definicion =
+        valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana)).toString();
+    const qsizetype as = definicion.indexOf(QStringLiteral(" AS"), 0, Qt::CaseInsensitive);
+    return ejecuta(QStringLiteral("DROP VIEW %1;\nCREATE VIEW %1%3;\nDROP VIEW %2;").arg(nombre, sana, definicion.mid(as)));
 }
 
 bool BaseDePrueba::ejecuta(const QString& sql, QString* error)

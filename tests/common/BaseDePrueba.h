@@ -49,6 +49,11 @@ protected:
     QVariant valor(const QString& sql);
     // Writes one setting of the configuration table.
     void configura(const QString& clave, const QString& valor);
+    // From now on every read of the table or view `nombre` that reaches a row
+    // `condicion` selects fails (SQLite's "malformed JSON"), whatever it asks
+    // of the row; other reads go on working. lecturaSana puts it back.
+    bool rompeLectura(const QString& nombre, const QString& condicion = QStringLiteral("1 = 1"));
+    bool lecturaSana(const QString& nombre);
 
 private:
     bool mConDemo;

@@ -184,3 +184,20 @@ TEST_F(MotorReal, PidePosicionLoteAbreElDialogo)
                            QString(), posiciones, lotes, true, false);
     EXPECT_EQ(posiciones, QStringLiteral("|A-01-01*3|"));
 }
+
+// A position query that failed ends the loading there: the depot-level row
+// never takes the whole quantity in place of the positions it could not read.
+TEST_F(Posiciones, PosicionesQueNoSePudieronLeerNoVanAlDeposito)
+{
+    stock(QStringLiteral("A-01-01"), QString(), 5);
+    stock(QString(), QString(), 0);
+    ASSERT_TRUE(rompeLectura(QStringLiteral("MA_POSICIONES")));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    auto d = posiciones(8);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 1);
+    d->CmdAceptar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
+    EXPECT_TRUE(d->Posiciones.isEmpty());
+}
