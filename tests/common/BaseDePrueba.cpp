@@ -141,42 +141,53 @@ QSqlDatabase BaseDePrueba::conexion()
     return db;
 }
 
-// The object keeps its name as a view over what it was (renamed "<name>_SANA")
-// whose row filter cannot be worked out for the rows the condition selects.
-bool BaseDePrueba::rompeLectura(const QString& nombre, const QString& condicion)
+// A view is made again under the new name from its own definition; a table is renamed.
+bool BaseDePrueba::rompeLectura(const QString& nombre)
 {
     const QString sana = nombre + QStringLiteral("_SANA");
     const QString buscado = QStringLiteral(" FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(nombre);
-    QString sql;
-    if (valor(QStringLiteral("SELECT type") + buscado).toString() == QLatin1String("view")) {
-        static const QRegularExpression cabeza(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        QString definicion = valor(QStringLiteral("SELECT sql") + buscado).toString();
-        const QRegularExpressionMatch m = cabeza.match(definicion);
-        if (!m.hasMatch())
-            return false;
-        sql = QStringLiteral("CREATE VIEW ") + sana + QStringLiteral(" AS") + definicion.mid(m.capturedEnd())
-              + QStringLiteral(";\nDROP VIEW ") + nombre + QStringLiteral(";\n");
-    } else {
-        sql = QStringLiteral("ALTER TABLE ") + nombre + QStringLiteral(" RENAME TO ") + sana + QStringLiteral(";\n");
+    if (valor(QStringLiteral("SELECT type") + buscado).toString() != QLatin1String("view"))
+        return ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(nombre, sana));
+    static const QRegularExpression cabeza(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString definicion = valor(QStringLiteral("SELECT sql") + buscado).toString();
+    const QRegularExpressionMatch m = cabeza.match(definicion);
+    if (!m.hasMatch())
+        return false;
+    return ejecuta(QStringLiteral("CREATE VIEW %1 AS%2;\nDROP VIEW %3;").arg(sana, definicion.mid(m.capturedEnd()), nombre));
+}
+
+bool BaseDePrueba::rompeLectura(const QString& nombre, const QString& columna, const QString& condicion)
+{
+    QStringList columnas;
+    QSqlQuery q(conexion());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(nombre)))
+        return false;
+    while (q.next()) {
+        const QString c = q.value(1).toString();
+        columnas << (c.compare(columna, Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("CASE WHEN %1 THEN json('lectura rota') ELSE %2 END AS %2").arg(condicion, c)
+                         : c);
     }
-    sql += QStringLiteral("CREATE VIEW ") + nombre + QStringLiteral(" AS SELECT * FROM ") + sana
-           + QStringLiteral(" WHERE CASE WHEN ") + condicion + QStringLiteral(" THEN json('lectura rota') ELSE 1 END;");
-    return ejecuta(sql);
+    if (columnas.isEmpty() || !rompeLectura(nombre))
+        return false;
+    return ejecuta(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %1_SANA;").arg(nombre, columnas.join(QStringLiteral(", "))));
 }
 
 bool BaseDePrueba::lecturaSana(const QString& nombre)
 {
     const QString sana = nombre + QStringLiteral("_SANA");
-    const bool vista = valor(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana))
-                           .toString()
-                       == QLatin1String("view");
-    if (!vista)
-        return ejecuta(QStringLiteral("DROP VIEW %1;\nALTER TABLE %2 RENAME TO %1;").arg(nombre, sana));
+    auto tipo = [&](const QString& n) {
+        return valor(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(n)).toString();
+    };
+    if (tipo(nombre) == QLatin1String("view") && !ejecuta(QStringLiteral("DROP VIEW %1;").arg(nombre)))
+        return false;
+    if (tipo(sana) != QLatin1String("view"))
+        return ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(sana, nombre));
     const QString definicion =
         valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana)).toString();
     const qsizetype as = definicion.indexOf(QStringLiteral(" AS"), 0, Qt::CaseInsensitive);
-    return ejecuta(QStringLiteral("DROP VIEW %1;\nCREATE VIEW %1%3;\nDROP VIEW %2;").arg(nombre, sana, definicion.mid(as)));
+    return ejecuta(QStringLiteral("CREATE VIEW %1%2;\nDROP VIEW %3;").arg(nombre, definicion.mid(as), sana));
 }
 
 bool BaseDePrueba::ejecuta(const QString& sql, QString* error)

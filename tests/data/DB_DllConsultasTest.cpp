@@ -75,7 +75,7 @@ TEST_F(ConsultasTest, UnaLecturaQueNoAbrioLevantaSuError)
         } catch (const ErrVB& e) {
             EXPECT_FALSE(c.abre);
             EXPECT_EQ(rs.State(), ado::adStateClosed);
-            EXPECT_TRUE(e.Description.contains(QStringLiteral("malformed JSON"))) << e.Description.toStdString();
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("TA_USUARIOS"))) << e.Description.toStdString();
             ASSERT_EQ(op->mensajes().size(), 1);
             EXPECT_TRUE(op->mensajes()[0].endsWith(e.Description.trimmed())) << op->mensajes()[0].toStdString();
         }

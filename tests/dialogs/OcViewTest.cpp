@@ -140,7 +140,7 @@ TEST_F(VistaOC, EstadoQueNoSePudoLeerNoSeMarca)
         const QStringList cajas = op->mensajes();
         ASSERT_EQ(cajas.size(), 2);
         EXPECT_EQ(cajas[1], cajas[0]);
-        EXPECT_TRUE(cajas[1].contains(QStringLiteral("malformed JSON"))) << cajas[1].toStdString();
+        EXPECT_TRUE(cajas[1].contains(QStringLiteral("CO_OC_RecibidasPendienteFac"))) << cajas[1].toStdString();
         EXPECT_FALSE(v->chkPendiente->isChecked());
         EXPECT_FALSE(v->lblEstado->text().contains(QStringLiteral("Pendiente"))) << v->lblEstado->text().toStdString();
         EXPECT_EQ(v->chkCerrada->isChecked(), c.cerrada);

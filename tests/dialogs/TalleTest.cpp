@@ -238,14 +238,15 @@ TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
 {
     struct Caso {
         const char* tabla;
+        const char* columna;
         const char* condicion;
     };
-    for (const Caso& c : {Caso{"TA_CONFIGURACION", "CLAVE = 'TallesHabilitados'"},
-                          Caso{"TA_CONFIGURACION", "CLAVE = 'ColoresHabilitados'"},
-                          Caso{"V_MA_ARTICULOS", "IDARTICULO = 'GUAN-010'"}}) {
+    for (const Caso& c : {Caso{"TA_CONFIGURACION", "VALOR", "CLAVE = 'TallesHabilitados'"},
+                          Caso{"TA_CONFIGURACION", "VALOR", "CLAVE = 'ColoresHabilitados'"},
+                          Caso{"V_MA_ARTICULOS", "UsaTalle", "IDARTICULO = 'GUAN-010'"}}) {
         SCOPED_TRACE(c.condicion);
         const QString tabla = QString::fromLatin1(c.tabla);
-        ASSERT_TRUE(rompeLectura(tabla, QString::fromLatin1(c.condicion)));
+        ASSERT_TRUE(rompeLectura(tabla, QString::fromLatin1(c.columna), QString::fromLatin1(c.condicion)));
         op->olvida();
         op->respondeMsgBox(vb::vbAbort);   // the data access's
         FrmTalle d;
