@@ -34,6 +34,29 @@ protected:
     static QString informe() { return QStringLiteral(" rtrim(TC) = 'IR' AND IdComprobante = '000100000002X' "); }
 };
 
+// A base quantity whose unit equivalence could not be read is not stored in
+// the line's unit: the save stops at its own box and stores nothing.
+TEST_F(ResultadosGrabados, EquivalenciaQueNoSePudoLeerNoSeGraba)
+{
+    carga(QStringLiteral("000200000202B"));
+    const int r = fila(QStringLiteral("LAMP-LED"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));   // boxes, stored in units
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV"), QStringLiteral("Coeficiente"),
+                             QStringLiteral("IdArticulo = 'LAMP-LED'")));
+    op->respondeMsgBox(vb::vbYes);     // the number
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    op->respondeMsgBox(vb::vbAbort);   // the save's
+    GrabacionInforme(ctx).ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000200000202B'")),
+                     0.0);
+}
+
 // A plain article whose order line carries a serial or lot text is received
 // whole: the text is no serial number or lot the operator gave.
 TEST_F(ResultadosGrabados, SerieOLoteDeLaOrdenNoPartenUnArticuloSinEllos)
