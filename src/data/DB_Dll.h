@@ -107,6 +107,10 @@ public:
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                         const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
                         bool IgnoraError);
+    // A DatosTabla result that a check or a write depends on, as text: Empty (the
+    // lookup failed past its error box, or the connection is down) raises "No se
+    // pudo leer " + QueSeLeia instead of reading as the empty text of a missing row.
+    static QString DatoLeido(const QVariant& Dato, const QString& QueSeLeia);
     // 9-14: ADO type tests.
     bool adodate(int Qtype) const;
     QString ADOComilla(int Qtype) const;
