@@ -141,20 +141,29 @@ QSqlDatabase BaseDePrueba::conexion()
     return db;
 }
 
-// A view is made again under the new name from its own definition; a table is renamed.
+// A view is made again under the new name from its own definition; a table is
+// renamed, the views and triggers that name it left naming what stands there now.
 bool BaseDePrueba::rompeLectura(const QString& nombre)
 {
     const QString sana = nombre + QStringLiteral("_SANA");
     const QString buscado = QStringLiteral(" FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(nombre);
+    QString error;
+    auto corre = [&](const QString& sql) {
+        const bool ok = ejecuta(sql, &error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    };
     if (valor(QStringLiteral("SELECT type") + buscado).toString() != QLatin1String("view"))
-        return ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(nombre, sana));
+        return corre(QStringLiteral("PRAGMA legacy_alter_table = ON;\nALTER TABLE %1 RENAME TO %2;\n"
+                                    "PRAGMA legacy_alter_table = OFF;")
+                         .arg(nombre, sana));
     static const QRegularExpression cabeza(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QString definicion = valor(QStringLiteral("SELECT sql") + buscado).toString();
     const QRegularExpressionMatch m = cabeza.match(definicion);
     if (!m.hasMatch())
         return false;
-    return ejecuta(QStringLiteral("CREATE VIEW %1 AS%2;\nDROP VIEW %3;").arg(sana, definicion.mid(m.capturedEnd()), nombre));
+    return corre(QStringLiteral("CREATE VIEW %1 AS%2;\nDROP VIEW %3;").arg(sana, definicion.mid(m.capturedEnd()), nombre));
 }
 
 bool BaseDePrueba::rompeLectura(const QString& nombre, const QString& columna, const QString& condicion)
@@ -183,7 +192,9 @@ bool BaseDePrueba::lecturaSana(const QString& nombre)
     if (tipo(nombre) == QLatin1String("view") && !ejecuta(QStringLiteral("DROP VIEW %1;").arg(nombre)))
         return false;
     if (tipo(sana) != QLatin1String("view"))
-        return ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(sana, nombre));
+        return ejecuta(QStringLiteral("PRAGMA legacy_alter_table = ON;\nALTER TABLE %1 RENAME TO %2;\n"
+                                      "PRAGMA legacy_alter_table = OFF;")
+                           .arg(sana, nombre));
     const QString definicion =
         valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana)).toString();
     const qsizetype as = definicion.indexOf(QStringLiteral(" AS"), 0, Qt::CaseInsensitive);
