@@ -240,13 +240,9 @@ namespace {
 
 TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
 {
-    tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
-         QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
-                        "X_ULTIMO_NRO = 1"));
-    articulo(QStringLiteral("P1"), QStringLiteral("40"));
-    articulo(QStringLiteral("I1"), QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(produccion());
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
-                                       "Cantidad) VALUES ('%1', 'I1', 'UN  ', 2), ('%1', '*Mano de obra', 'HS  ', 1)")
+                                       "Cantidad) VALUES ('%1', '*Mano de obra', 'HS  ', 1)")
                             .arg(QStringLiteral("P1").leftJustified(25))));
     // Lots of the input in the depot: L1 (4) and L2 (10).
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, "
@@ -283,16 +279,10 @@ TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
 // lookup's, and Anular ends the run with nothing written.
 TEST_F(Posteos, InsumoSinEquivalenciaLeidaNoSeDescarga)
 {
-    tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
-         QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
-                        "X_ULTIMO_NRO = 1"));
-    articulo(QStringLiteral("P1"), QStringLiteral("40"));
-    articulo(QStringLiteral("I1"), QStringLiteral("7"));
-    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
-                                       "Cantidad) VALUES ('%1', 'I1', 'CAJ ', 2);"
-                                       "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
-                                       "VALUES ('%2', 'CAJ ', 'UN  ', 12)")
-                            .arg(QStringLiteral("P1").leftJustified(25), QStringLiteral("I1").leftJustified(25))));
+    ASSERT_NO_FATAL_FAILURE(produccion(QStringLiteral("CAJ")));
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                       "VALUES ('%1', 'CAJ ', 'UN  ', 12)")
+                            .arg(QStringLiteral("I1").leftJustified(25))));
     ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV")));
     MSFlexGrid g;
     preparaGrilla(g);
