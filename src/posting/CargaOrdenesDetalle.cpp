@@ -243,10 +243,12 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
                 e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
             } catch (const ErrVB& err) {
                 // Without it the line would be loaded in the wrong unit: it is not loaded.
+                QString causa = vb::Trim(err.Description);
+                while (causa.endsWith(QLatin1Char('.')))
+                    causa.chop(1);
                 throw ErrVB(err.Number,
                             QStringLiteral("No se pudo leer la equivalencia de unidades del artículo ") + codigo
-                                + QStringLiteral(" (") + vb::Trim(err.Description)
-                                + QStringLiteral("); la línea no se cargó."),
+                                + QStringLiteral(" (") + causa + QStringLiteral("); la línea no se cargó."),
                             err.Source);
             }
             equivalencia = mEquivalencias.insert(claveEquivalencia, e);

@@ -61,7 +61,9 @@ TEST_F(EquivalenciasPorCarga, LaQueNoSePudoLeerNoCargaLaLinea)
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_TRUE(op->ultimoMensaje().contains(
-            QStringLiteral("No se pudo leer la equivalencia de unidades del artículo CLAV-200")))
+            QStringLiteral("No se pudo leer la equivalencia de unidades del artículo CLAV-200 (")))
+            << op->ultimoMensaje().toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("JSON); la línea no se cargó.")))
             << op->ultimoMensaje().toStdString();
         EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
         EXPECT_GT(fila(QStringLiteral("ADHE-001")), 0);
