@@ -107,6 +107,10 @@ public:
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                         const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
                         bool IgnoraError);
+    // A DatosTabla result that a check or a write depends on, as text: Empty (the
+    // lookup failed past its error box, or the connection is down) raises "No se
+    // pudo leer " + QueSeLeia instead of reading as the empty text of a missing row.
+    static QString DatoLeido(const QVariant& Dato, const QString& QueSeLeia);
     // 9-14: ADO type tests.
     bool adodate(int Qtype) const;
     QString ADOComilla(int Qtype) const;
@@ -153,6 +157,14 @@ public:
     void AbrirRecordset(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva = nullptr,
                         int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
                         long long Options = -1, bool ConvOracle = true);
+    // The same for a read whose rows decide a check or what is stored: when the
+    // recordset did not open (the operator left the failed open, or went past it,
+    // at the error dialog) the open's own error is raised to the caller, whose
+    // routine then takes its own failure handling. A failed read never reads as
+    // a query without rows.
+    void AbrirLectura(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva = nullptr,
+                      int CursorType = ado::adOpenForwardOnly, int LockType = ado::adLockReadOnly,
+                      long long Options = -1, bool ConvOracle = true);
     // 27: the statement in Oracle's dialect (unchanged unless gConnString holds ORACLE).
     QString ORACLE_Dicc(const QString& Valor);
     // 28
@@ -198,6 +210,10 @@ private:
     // The embedded database's user is one of the suite's users.
     bool UsuarioDelSistema();
     void CierraSinError();
+
+    // AbrirRecordset's body: the error the call was left with when Lrcs did not open.
+    std::optional<ErrVB> AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
+                                       int CursorType, int LockType, long long Options, bool ConvOracle);
 
     // The command runners' shared body: the error a command raised, if any (its
     // entries stay in gCnn.Errors()).

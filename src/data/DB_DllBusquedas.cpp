@@ -255,6 +255,13 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     return resultado;
 }
 
+QString DB_Dll::DatoLeido(const QVariant& Dato, const QString& QueSeLeia)
+{
+    if (!Dato.isValid())
+        throw ErrVB(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer ") + QueSeLeia + QLatin1Char('.'));
+    return Utilidades::NzTexto(Dato);
+}
+
 // ---------------------------------------------------------------- maximum / minimum
 
 QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo)

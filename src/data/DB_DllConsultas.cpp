@@ -52,6 +52,21 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, AdoRecordset& Lrcs, Ado
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
                             int CursorType, int LockType, long long Options, bool ConvOracle)
 {
+    AbreRecordset(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirLectura(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
+                          int CursorType, int LockType, long long Options, bool ConvOracle)
+{
+    QString copia = SentenciaSQL;
+    if (std::optional<ErrVB> fallo = AbreRecordset(copia, Lrcs, Conexionactiva, CursorType, LockType, Options,
+                                                   ConvOracle))
+        throw std::move(*fallo);
+}
+
+std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
+                                           int CursorType, int LockType, long long Options, bool ConvOracle)
+{
     PasoConReintento r([&](const ErrVB& err) {
         if (ConexionPerdida(err)) {
             // Only a test's hook comes back from the end: the call ends, recordset closed.
@@ -71,6 +86,11 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnec
                 Lrcs.Open(SentenciaSQL, cnn, CursorType, LockType, Options);
         },
     });
+    if (Lrcs.State() == ado::adStateOpen)
+        return std::nullopt;
+    if (r.UltimoError().Number != 0)
+        return r.UltimoError();
+    return ErrVB(ErrVB::ObjetoCerrado, ErrVB::DescripcionEstandar(ErrVB::ObjetoCerrado));
 }
 
 bool DB_Dll::RecuperaConexion()

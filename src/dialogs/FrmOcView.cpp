@@ -144,8 +144,8 @@ bool FrmOcView::HayFila(const QString& sql)
 {
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(sql, rs);
-    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    db.AbrirLectura(sql, rs);
+    const bool hay = !rs.EOF_();
     db.CierraRecordset(rs);
     return hay;
 }
@@ -173,13 +173,12 @@ void FrmOcView::MuestraEstado()
     }, [&] {
         cmdColector->setEnabled(false);
         AdoRecordset lineas;
-        db.AbrirRecordset(QStringLiteral("SELECT ControladoPor FROM C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND "
-                                         "IDCOMPROBANTE = ")
-                              + id,
-                          lineas);
+        db.AbrirLectura(QStringLiteral("SELECT ControladoPor FROM C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND "
+                                       "IDCOMPROBANTE = ")
+                            + id,
+                        lineas);
         // An order is in the collector when any of its lines is.
-        const bool enColector = lineas.State() == ado::adStateOpen
-                                && EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas));
+        const bool enColector = EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas));
         db.CierraRecordset(lineas);
         if (enColector) {
             cmdColector->setEnabled(true);
@@ -193,12 +192,12 @@ void FrmOcView::MuestraEstado()
         LvwIRs->ColumnHeadersAdd(QStringLiteral("IdComprobante"), 3000);
         LvwIRs->ListItemsClear();
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT id, Fecha, TC, IdComprobante FROM V_MV_STOCK with(nolock) WHERE TC = "
-                                         "'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                              + id + QStringLiteral(" AND SECUENCIA = 1 AND Anulado = 0"),
-                          rs);
+        db.AbrirLectura(QStringLiteral("SELECT id, Fecha, TC, IdComprobante FROM V_MV_STOCK with(nolock) WHERE TC = "
+                                       "'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                            + id + QStringLiteral(" AND SECUENCIA = 1 AND Anulado = 0"),
+                        rs);
         bool hay = false;
-        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        while (!rs.EOF_()) {
             hay = true;
             const QVariant fecha = rs.Valor(QStringLiteral("Fecha"));
             ListItem* item = LvwIRs->ListItemsAdd(QStringLiteral("A") + Utilidades::NzTexto(rs.Valor(QStringLiteral("id"))),

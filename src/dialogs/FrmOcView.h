@@ -45,6 +45,6 @@ public:
 
 private:
     QString IdOrden() const { return suc + Nro + Ltr; }
-    // One state test: true when the statement returns a row.
+    // One state test: true when the statement returns a row; a read that failed raises.
     bool HayFila(const QString& sql);
 };

@@ -8,6 +8,7 @@
 #include "platform/ErrVB.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -153,14 +154,15 @@ void ReglasLotesySeries::VerificaAnteriores()
     }
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = ")
-                          + DB_Dll::SQLValue(Utilidades::RellenaCodigo(v.Articulo, 25), QStringLiteral("'"))
-                          + QStringLiteral(" AND CANTIDAD > 0 AND IDDEPOSITO = ")
-                          + DB_Dll::SQLValue(v.Deposito, QStringLiteral("'"))
-                          + QStringLiteral(" ORDER BY NROLOTE, NROSERIE"),
-                      rs);
     mHayStock = false;
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+    // Stock that could not be read is not "no stock": the loading ends here.
+    db.AbrirLectura(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = ")
+                        + DB_Dll::SQLValue(Utilidades::RellenaCodigo(v.Articulo, 25), QStringLiteral("'"))
+                        + QStringLiteral(" AND CANTIDAD > 0 AND IDDEPOSITO = ")
+                        + DB_Dll::SQLValue(v.Deposito, QStringLiteral("'"))
+                        + QStringLiteral(" ORDER BY NROLOTE, NROSERIE"),
+                    rs);
+    while (!rs.EOF_()) {
         mHayStock = true;
         const int f = g.Rows();
         g.setRows(f + 1);
@@ -307,19 +309,20 @@ QString ReglasLotesySeries::Lista(int columna) const
 }
 
 // A serial number still in stock of the article names a unit already received: receiving it
-// again would put two units under one number. One query for the whole list.
+// again would put two units under one number. One query for the whole list; a read that
+// failed raises.
 bool ReglasLotesySeries::SerieYaEnStock(int col)
 {
-    DB_Dll& db = ModGlobal::gDB();
-    if (!db.gOpenFlag || vb::Trim(v.Articulo).isEmpty())
+    if (vb::Trim(v.Articulo).isEmpty())
         return true;
+    DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT NROSERIE FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = ")
-                          + DB_Dll::SQLValue(Utilidades::RellenaCodigo(vb::Trim(v.Articulo), 25), QStringLiteral("'"))
-                          + QStringLiteral(" GROUP BY NROSERIE HAVING SUM(CANTIDAD) > 0"),
-                      rs);
+    db.AbrirLectura(QStringLiteral("SELECT NROSERIE FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = ")
+                        + DB_Dll::SQLValue(Utilidades::RellenaCodigo(vb::Trim(v.Articulo), 25), QStringLiteral("'"))
+                        + QStringLiteral(" GROUP BY NROSERIE HAVING SUM(CANTIDAD) > 0"),
+                    rs);
     QSet<QString> enStock;
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+    while (!rs.EOF_()) {
         enStock.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("NROSERIE")))).toUpper());
         rs.MoveNext();
     }
@@ -377,7 +380,11 @@ bool ReglasLotesySeries::Acepta()
                 }
                 vistas.insert(t.toUpper());
             }
-            if (!SerieYaEnStock(col))
+            // Under the accept's error dialog: Reintentar reads again, Ignorar goes on
+            // without the check, anything else keeps the dialog open.
+            bool libre = true;
+            PasoConReintento r([](const ErrVB& e) { return ModGlobal::gDB().TratamientoErrores(e); });
+            if (!r.Ejecuta({[&] { libre = SerieYaEnStock(col); }}) || !libre)
                 return false;
         }
         if (EsSerieYLote) {

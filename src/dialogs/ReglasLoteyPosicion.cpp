@@ -92,19 +92,21 @@ void ReglasLoteyPosicion::VerificaAnteriores()
     // Balances are kept in their base unit; the grid shows them in the line's unit.
     QString unidad = Utilidades::RellenaCodigo(v.IUNIDAD, 4);
     if (carga) {
+        // Balances that could not be read end the loading here: nothing is
+        // proposed on what they would have held.
         AdoRecordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion, ")
-                              + (conLote ? QStringLiteral("AC_SALDOSLAYOUT.nrolote, ") : QString())
-                              + QStringLiteral("AC_SALDOSLAYOUT.idunidadbase, isnull(AC_SALDOSLAYOUT.saldo, 0) AS "
-                                               "disponible FROM AC_SALDOSLAYOUT with(nolock) INNER JOIN MA_POSICIONES "
-                                               "with(nolock) ON AC_SALDOSLAYOUT.iddeposito = MA_POSICIONES.iddeposito "
-                                               "AND AC_SALDOSLAYOUT.idposicion = MA_POSICIONES.idposicion WHERE "
-                                               "AC_SALDOSLAYOUT.iddeposito = ")
-                              + deposito + QStringLiteral(" AND AC_SALDOSLAYOUT.idarticulo = ") + articulo
-                              + QStringLiteral(" AND AC_SALDOSLAYOUT.saldo > 0 ORDER BY AC_SALDOSLAYOUT.nrolote, "
-                                               "MA_POSICIONES.ordeningreso, AC_SALDOSLAYOUT.idposicion"),
-                          rs);
-        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        db.AbrirLectura(QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion, ")
+                            + (conLote ? QStringLiteral("AC_SALDOSLAYOUT.nrolote, ") : QString())
+                            + QStringLiteral("AC_SALDOSLAYOUT.idunidadbase, isnull(AC_SALDOSLAYOUT.saldo, 0) AS "
+                                             "disponible FROM AC_SALDOSLAYOUT with(nolock) INNER JOIN MA_POSICIONES "
+                                             "with(nolock) ON AC_SALDOSLAYOUT.iddeposito = MA_POSICIONES.iddeposito "
+                                             "AND AC_SALDOSLAYOUT.idposicion = MA_POSICIONES.idposicion WHERE "
+                                             "AC_SALDOSLAYOUT.iddeposito = ")
+                            + deposito + QStringLiteral(" AND AC_SALDOSLAYOUT.idarticulo = ") + articulo
+                            + QStringLiteral(" AND AC_SALDOSLAYOUT.saldo > 0 ORDER BY AC_SALDOSLAYOUT.nrolote, "
+                                             "MA_POSICIONES.ordeningreso, AC_SALDOSLAYOUT.idposicion"),
+                        rs);
+        while (!rs.EOF_()) {
             const int f = g.Rows();
             g.setRows(f + 1);
             g.setTextMatrix(f, 0, vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("idposicion")))));
@@ -123,14 +125,14 @@ void ReglasLoteyPosicion::VerificaAnteriores()
     // The balance held without a position, every unit of it converted into
     // the line's unit like the position rows.
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT isnull(SALDO, 0) AS SALDO, IDUNIDADBASE FROM AC_SALDOSLAYOUT with(nolock) "
-                                     "WHERE IDDEPOSITO = ")
-                          + deposito + QStringLiteral(" AND IDARTICULO = ") + articulo
-                          + QStringLiteral(" AND idposicion is null"),
-                      rs);
+    db.AbrirLectura(QStringLiteral("SELECT isnull(SALDO, 0) AS SALDO, IDUNIDADBASE FROM AC_SALDOSLAYOUT with(nolock) "
+                                   "WHERE IDDEPOSITO = ")
+                        + deposito + QStringLiteral(" AND IDARTICULO = ") + articulo
+                        + QStringLiteral(" AND idposicion is null"),
+                    rs);
     bool hay = false;
     double saldo = 0;
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+    while (!rs.EOF_()) {
         hay = true;
         const QString base = Utilidades::RellenaCodigo(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDUNIDADBASE"))), 4);
         saldo += Stock::ConvierteCantidadDesdeUnidad(v.Articulo, unidad,

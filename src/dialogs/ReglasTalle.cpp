@@ -52,11 +52,12 @@ QStringList ReglasTalle::LeeLista(const QString& clave) const
 {
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT valor FROM ta_configuracion with(nolock) WHERE clave = ")
-                          + DB_Dll::SQLValue(clave, QStringLiteral("'")),
-                      rs);
+    // A list that could not be read ends the load (the caller's error dialog tells it).
+    db.AbrirLectura(QStringLiteral("SELECT valor FROM ta_configuracion with(nolock) WHERE clave = ")
+                        + DB_Dll::SQLValue(clave, QStringLiteral("'")),
+                    rs);
     QString valor;
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+    if (!rs.EOF_())
         valor = Utilidades::NzTexto(rs.Valor(QStringLiteral("valor")));
     db.CierraRecordset(rs);
     // A missing or empty setting offers only "SIN DEFINIR".
@@ -92,11 +93,11 @@ void ReglasTalle::AsignarDatos()
 
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT UsaTalle, TalleDefault, ColorDefault, SexoDefault FROM v_ma_articulos "
-                                     "with(nolock) WHERE idarticulo = ")
-                          + DB_Dll::SQLValue(Utilidades::RellenaCodigo(eIdArticulo, 25), QStringLiteral("'")),
-                      rs);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_() && Utilidades::ALong(rs.Valor(QStringLiteral("UsaTalle"))) != 0) {
+    db.AbrirLectura(QStringLiteral("SELECT UsaTalle, TalleDefault, ColorDefault, SexoDefault FROM v_ma_articulos "
+                                   "with(nolock) WHERE idarticulo = ")
+                        + DB_Dll::SQLValue(Utilidades::RellenaCodigo(eIdArticulo, 25), QStringLiteral("'")),
+                    rs);
+    if (!rs.EOF_() && Utilidades::ALong(rs.Valor(QStringLiteral("UsaTalle"))) != 0) {
         IndiceTalle = qMax(0, Indice(Talles, Utilidades::NzTexto(rs.Valor(QStringLiteral("TalleDefault")))));
         IndiceColor = qMax(0, Indice(Colores, Utilidades::NzTexto(rs.Valor(QStringLiteral("ColorDefault")))));
         const QString sexo = Utilidades::NzTexto(rs.Valor(QStringLiteral("SexoDefault")));

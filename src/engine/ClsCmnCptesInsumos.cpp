@@ -180,8 +180,9 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
                     QString desde = unidad;
                     double coeficiente = 0;
                     bool sinUnidad = false;
-                    if (Stock::IdArticuloTieneEquivalencias(Rellena(p.articulo, 25), U, operador, desde, coeficiente,
-                                                            sinUnidad)) {
+                    // One that could not be read raises: the input is not discharged in its own unit.
+                    if (Stock::EquivalenciasDelArticulo(Rellena(p.articulo, 25), U, operador, desde, coeficiente,
+                                                        sinUnidad)) {
                         if (operador == QLatin1String("/")) {
                             ud *= coeficiente;
                             equivalencia = coeficiente;

@@ -77,13 +77,10 @@ inline bool CfgSi(const QString& clave) { return Igual(Cfg(clave), QStringLitera
 
 // ---- reads ----
 // Opens a forward-only, read-only recordset; a read that did not open raises
-// the error into the caller's handler.
+// its own error into the caller's handler.
 inline void Abre(const QString& sql, AdoRecordset& rs)
 {
-    QString texto = sql;
-    DB().AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
-    if (rs.State() != 1)
-        throw ErrVB(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer: ") + sql.left(200));
+    DB().AbrirLectura(sql, rs);
 }
 inline void Cierra(AdoRecordset& rs) { DB().CierraRecordset(rs); }
 

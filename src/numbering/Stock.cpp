@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -423,21 +424,24 @@ QString ObtieneUnidadArticulo(const QString& IdArticulo)
 {
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    db().AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                            Q(Rellena(IdArticulo, 25)),
-                        rs);
+    db().AbrirLectura(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                          Q(Rellena(IdArticulo, 25)),
+                      rs);
     return vb::Trim(Nz(rs[QStringLiteral("IdUnidad")]));
 }
 
-bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
-                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad, bool* Fallo)
+namespace {
+// The lookup of IdArticuloTieneEquivalencias; `Fallo` receives the error that
+// an answer other than Reintentar left it with (the answer then means nothing).
+bool Equivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador, QString& IdUnidad,
+                   double& Coeficiente, bool& SinUnidad, std::optional<ErrVB>& Fallo)
 {
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    bool fallo = false;
-    PasoConReintento r([&fallo, manejador = Manejador("IdArticuloTieneEquivalencias")](const ErrVB& e) {
+    PasoConReintento r([&Fallo, manejador = Manejador("IdArticuloTieneEquivalencias")](const ErrVB& e) {
         const int respuesta = manejador(e);
-        fallo = fallo || respuesta != vb::vbRetry;
+        if (respuesta != vb::vbRetry && !Fallo)
+            Fallo = e;
         return respuesta;
     });
     bool resultado = false;
@@ -468,7 +472,7 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
             }
         },
         [&] { IdUnidad = unidad; },
-        [&] { db().AbrirRecordset(consulta(IdUnidad, IdUnidadEquiv), rs); },
+        [&] { db().AbrirLectura(consulta(IdUnidad, IdUnidadEquiv), rs); },
         [&] {
             if (!rs.EOF_()) {
                 directo = true;
@@ -482,7 +486,7 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
             Operador = QStringLiteral("/");
             r.Termina();
         },
-        [&] { db().AbrirRecordset(consulta(IdUnidadEquiv, IdUnidad), rs); },
+        [&] { db().AbrirLectura(consulta(IdUnidadEquiv, IdUnidad), rs); },
         [&] {
             if (rs.EOF_())
                 r.Termina();
@@ -494,8 +498,27 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
             Operador = QStringLiteral("*");
         },
     });
+    return resultado;
+}
+} // namespace
+
+bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad, bool* Fallo)
+{
+    std::optional<ErrVB> fallo;
+    const bool resultado = Equivalencias(IdArticulo, IdUnidadEquiv, Operador, IdUnidad, Coeficiente, SinUnidad, fallo);
     if (Fallo)
-        *Fallo = fallo;
+        *Fallo = fallo.has_value();
+    return resultado;
+}
+
+bool EquivalenciasDelArticulo(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                              QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
+{
+    std::optional<ErrVB> fallo;
+    const bool resultado = Equivalencias(IdArticulo, IdUnidadEquiv, Operador, IdUnidad, Coeficiente, SinUnidad, fallo);
+    if (fallo)
+        throw std::move(*fallo);
     return resultado;
 }
 
@@ -521,7 +544,7 @@ double ConvierteCantidadAUnidad(const QString& IdArticulo, QString& IdUnidad, do
     QString operador;
     double coeficiente = 0;
     bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, IdUnidadDestino, operador, IdUnidad, coeficiente, sinUnidad))
+    if (!EquivalenciasDelArticulo(IdArticulo, IdUnidadDestino, operador, IdUnidad, coeficiente, sinUnidad))
         return 0;
     double resultado = 0;
     if (operador == QLatin1String("*"))
@@ -543,7 +566,7 @@ double ConvierteCantidadDesdeUnidad(const QString& IdArticulo, QString& IdUnidad
     QString operador;
     double coeficiente = 0;
     bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, IdUnidadOrigen, operador, IdUnidad, coeficiente, sinUnidad))
+    if (!EquivalenciasDelArticulo(IdArticulo, IdUnidadOrigen, operador, IdUnidad, coeficiente, sinUnidad))
         return Cantidad;
     if (operador == QLatin1String("*"))
         return coeficiente * Cantidad;

@@ -54,7 +54,14 @@ QString ObtieneUnidadArticulo(const QString& IdArticulo);
 bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
                                   QString& IdUnidad, double& Coeficiente, bool& SinUnidad, bool* Fallo = nullptr);
 
+// The same for a caller whose quantities depend on the answer: a lookup that
+// failed past its error box raises the error it was left with instead of
+// answering "no equivalence".
+bool EquivalenciasDelArticulo(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                              QString& IdUnidad, double& Coeficiente, bool& SinUnidad);
+
 // Quantity in IdUnidad converted into IdUnidadDestino, rounded to four decimals; 0 without an equivalence.
+// Both converters raise when the equivalence could not be read.
 double ConvierteCantidadAUnidad(const QString& IdArticulo, QString& IdUnidad, double Cantidad,
                                 const QString& IdUnidadDestino);
 // Quantity in IdUnidadOrigen converted into IdUnidad; unchanged without an equivalence.

@@ -179,6 +179,21 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
     MSFlexGrid& g = *c.MSFlexGrid1;
     DB_Dll& db = ModGlobal::gDB();
     const int f = G::AgregaFila(g);
+    // A line that fails half-way leaves no half row behind: Reintentar builds it
+    // again, Ignorar goes on without it.
+    struct Deshace {
+        MSFlexGrid& g;
+        QHash<int, QString>& claves;
+        int fila;
+        bool completa = false;
+        ~Deshace()
+        {
+            if (completa)
+                return;
+            claves.remove(fila);
+            g.setRows(fila);
+        }
+    } deshace{g, c.ClavesCarga, f};
     G::Pinta(g, f, G::cTC, G::ColorArticulos);
     G::Pinta(g, f, G::cNumero, G::ColorArticulos);
     G::Pinta(g, f, G::cCantidad, G::ColorEditables);
@@ -224,7 +239,18 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
             Equivalencia e;
             QString base = udBase;
             bool sinUnidad = false;
-            e.tiene = Stock::IdArticuloTieneEquivalencias(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
+            try {
+                e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
+            } catch (const ErrVB& err) {
+                // Without it the line would be loaded in the wrong unit: it is not loaded.
+                QString causa = vb::Trim(err.Description);
+                while (causa.endsWith(QLatin1Char('.')))
+                    causa.chop(1);
+                throw ErrVB(err.Number,
+                            QStringLiteral("No se pudo leer la equivalencia de unidades del artículo ") + codigo
+                                + QStringLiteral(" (") + causa + QStringLiteral("); la línea no se cargó."),
+                            err.Source);
+            }
             equivalencia = mEquivalencias.insert(claveEquivalencia, e);
         }
         const QString operador = equivalencia->operador;
@@ -263,6 +289,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
     }
     db.CierraRecordset(art);
     g.setTextMatrix(f, G::cNroSerie, SerieEnCeros(vb::Trim(Nz(rs, QStringLiteral("nro_serie")))));
+    deshace.completa = true;
 }
 
 void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString& filtro)

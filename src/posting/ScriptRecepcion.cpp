@@ -240,11 +240,10 @@ QString ScriptRecepcion::UnidadBase(const QString& codigo)
     auto it = mUnidadesBase.constFind(clave);
     if (it != mUnidadesBase.constEnd())
         return it.value();
-    const QString ud = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                                       Utilidades::RellenaCodigo(codigo, 25),
-                                                                       QStringLiteral("IdUnidad"),
-                                                                       QStringLiteral("IDARTICULO"), 8, QString(), true,
-                                                                       false));
+    const QString ud = DB_Dll::DatoLeido(
+        ModGlobal::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), Utilidades::RellenaCodigo(codigo, 25),
+                                    QStringLiteral("IdUnidad"), QStringLiteral("IDARTICULO"), 8, QString(), true, false),
+        QStringLiteral("la unidad base del artículo ") + vb::Trim(codigo));
     mUnidadesBase.insert(clave, ud);
     return ud;
 }
@@ -380,9 +379,12 @@ bool ScriptRecepcion::GrabaOrden()
     QString sql;
     QString tc = Utilidades::QuitaCaracteres(mTcOrden, QStringLiteral("'"));
     QString orden = Utilidades::QuitaCaracteres(mOrden, QStringLiteral("'"));
-    const QString cuenta = Utilidades::NzTexto(ModGlobal::gDB().DatosTabla(
-        QStringLiteral("c_mv_cpte"), orden, QStringLiteral("cuenta"), QStringLiteral("idcomprobante"), 8,
-        QStringLiteral(" tc = 'OC' and idcomprobante = '") + orden + QStringLiteral("'"), true, false));
+    const QString cuenta = DB_Dll::DatoLeido(
+        ModGlobal::gDB().DatosTabla(QStringLiteral("c_mv_cpte"), orden, QStringLiteral("cuenta"),
+                                    QStringLiteral("idcomprobante"), 8,
+                                    QStringLiteral(" tc = 'OC' and idcomprobante = '") + orden + QStringLiteral("'"),
+                                    true, false),
+        QStringLiteral("la cuenta del proveedor de la orden ") + orden);
 
     QString deposito = mDeposito;
     QString destino;

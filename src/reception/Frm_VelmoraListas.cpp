@@ -114,15 +114,16 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
 
         if (VerIR) {
             // The orders behind a stored receiving report, whatever their state.
+            // A read that failed goes to the loader's error box like any other failure.
             AdoRecordset filas;
-            paso([&] { db.AbrirRecordset(ConsultaOrdenesOC::SentenciaOrdenesDeInforme(informe), filas, &db.gCnn); });
+            paso([&] { db.AbrirLectura(ConsultaOrdenesOC::SentenciaOrdenesDeInforme(informe), filas, &db.gCnn); });
             while (!dejar && filas.State() == ado::adStateOpen && !filas.EOF_()) {
                 paso([&] {
                     AdoRecordset orden;
-                    db.AbrirRecordset(ConsultaOrdenesOC::SentenciaOrden(
-                                          Utilidades::NzTexto(filas.Valor(QStringLiteral("IDCOMPROBANTE_ORIGEN")))),
-                                      orden, &db.gCnn);
-                    if (orden.State() == ado::adStateOpen && !orden.EOF_()) {
+                    db.AbrirLectura(ConsultaOrdenesOC::SentenciaOrden(
+                                        Utilidades::NzTexto(filas.Valor(QStringLiteral("IDCOMPROBANTE_ORIGEN")))),
+                                    orden, &db.gCnn);
+                    if (!orden.EOF_()) {
                         ListItem* item = LvwOC->ListItemsAdd();
                         LayoutListaOC::LlenaItem(*item, orden, true);
                         item->setChecked(chkTodos->isChecked());
@@ -148,8 +149,8 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
         bool hayLineasDeTodas = false;
         LayoutListaOC::Vistos vistos;
+        ConsultaOrdenesOC::Filtro f;
         paso([&] {
-            ConsultaOrdenesOC::Filtro f;
             f.Proveedor = proveedor;
             f.IdOrden = IdOrden;
             f.Sucursal = cboSuc->Text();
@@ -157,17 +158,18 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             f.FiltrarDeposito = chkFiltroDep->isChecked();
             f.Deposito = TextoCampo(QStringLiteral("IdDeposito"));
             f.FechaServidor = ModGlobal::FechaServidor();
-            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
+            db.AbrirLectura(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
+        });
+        paso([&] {
+            // Ignorar after a failed read of every line at once reads them order by order.
             const QString todas = ConsultaOrdenesOC::SentenciaLineasDeCandidatas(f);
-            if (!todas.isEmpty()) {
-                AdoRecordset lineas;
-                db.AbrirRecordset(todas, lineas, &db.gCnn);
-                if (lineas.State() == ado::adStateOpen) {
-                    lineasDeTodas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(lineas);
-                    hayLineasDeTodas = true;
-                }
-                db.CierraRecordset(lineas);
-            }
+            if (todas.isEmpty() || ordenes.State() != ado::adStateOpen)
+                return;
+            AdoRecordset lineas;
+            db.AbrirLectura(todas, lineas, &db.gCnn);
+            lineasDeTodas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(lineas);
+            hayLineasDeTodas = true;
+            db.CierraRecordset(lineas);
         });
         // A branch lists a hundred thousand orders: the notice shows the order at
         // hand and events run once every so many orders (a notice costs more than
@@ -184,9 +186,9 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
                 if (hayLineasDeTodas)
                     return;
-                db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
-                                                                     id),
-                                  lineas, &db.gCnn);
+                db.AbrirLectura(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
+                                                                   id),
+                                lineas, &db.gCnn);
             });
             paso([&] {
                 const ConsultaOrdenesOC::LineasDeOrden* deTodas = nullptr;

@@ -18,14 +18,16 @@
 void Frm_Velmora::CargaIRParaVisualizar()
 {
     DB_Dll& db = ModGlobal::gDB();
-    mConsulta = true;
     const QString identidad = TextoCampo(QStringLiteral("SUCURSAL")).trimmed()
         + TextoCampo(QStringLiteral("NUMERO")).trimmed() + TextoCampo(QStringLiteral("LETRA")).trimmed();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
-                          + DB_Dll::SQLValue(identidad, QStringLiteral("'")),
-                      rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+    // A report that could not be read is neither refused nor viewed: the failure
+    // goes to the caller's error box and the window stays as it was.
+    db.AbrirLectura(QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
+                        + DB_Dll::SQLValue(identidad, QStringLiteral("'")),
+                    rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    mConsulta = true;
+    if (!rs.EOF_()) {
         if (Utilidades::NzTexto(rs.Valor(QStringLiteral("Tc_Origen"))).trimmed().compare(QStringLiteral("OC"),
                                                                                           Qt::CaseInsensitive)
             != 0) {

@@ -24,9 +24,10 @@ bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool&
     AdoRecordset& rs = Lrcs;
     const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
     const int bloqueo = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
+    // A query that failed raises into the caller's handler: it is no "not found".
     auto consulta = [&](const QString& sql) -> bool {
-        gDB().AbrirRecordset(sql, rs, nullptr, cursor, bloqueo, -1, true);
-        if (rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_()) {
+        gDB().AbrirLectura(sql, rs, nullptr, cursor, bloqueo, -1, true);
+        if (!rs.BOF() && !rs.EOF_()) {
             UdBase = texto(rs.Valor(QStringLiteral("UdBase")));
             return true;
         }
@@ -137,7 +138,7 @@ bool BuscarArticulo(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool&
         }
     }
 
-    if (rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_())
+    if (!rs.BOF() && !rs.EOF_())
         Descripcion = texto(rs.Valor(QStringLiteral("Descripcion")));
 
     // Business unit: only the programs that sell by business unit check it,

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -138,6 +139,66 @@ QSqlDatabase BaseDePrueba::conexion()
     QSqlDatabase db = BaseEmbebida::Abre(rutaBase(), mNombreConexion, &error);
     EXPECT_TRUE(db.isOpen()) << error.toStdString();
     return db;
+}
+
+// A view is made again under the new name from its own definition; a table is
+// renamed, the views and triggers that name it left naming what stands there now.
+bool BaseDePrueba::rompeLectura(const QString& nombre)
+{
+    const QString sana = nombre + QStringLiteral("_SANA");
+    const QString buscado = QStringLiteral(" FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(nombre);
+    QString error;
+    auto corre = [&](const QString& sql) {
+        const bool ok = ejecuta(sql, &error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    };
+    if (valor(QStringLiteral("SELECT type") + buscado).toString() != QLatin1String("view"))
+        return corre(QStringLiteral("PRAGMA legacy_alter_table = ON;\nALTER TABLE %1 RENAME TO %2;\n"
+                                    "PRAGMA legacy_alter_table = OFF;")
+                         .arg(nombre, sana));
+    static const QRegularExpression cabeza(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString definicion = valor(QStringLiteral("SELECT sql") + buscado).toString();
+    const QRegularExpressionMatch m = cabeza.match(definicion);
+    if (!m.hasMatch())
+        return false;
+    return corre(QStringLiteral("CREATE VIEW %1 AS%2;\nDROP VIEW %3;").arg(sana, definicion.mid(m.capturedEnd()), nombre));
+}
+
+bool BaseDePrueba::rompeLectura(const QString& nombre, const QString& columna, const QString& condicion)
+{
+    QStringList columnas;
+    QSqlQuery q(conexion());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(nombre)))
+        return false;
+    while (q.next()) {
+        const QString c = q.value(1).toString();
+        columnas << (c.compare(columna, Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("CASE WHEN %1 THEN json('lectura rota') ELSE %2 END AS %2").arg(condicion, c)
+                         : c);
+    }
+    if (columnas.isEmpty() || !rompeLectura(nombre))
+        return false;
+    return ejecuta(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %1_SANA;").arg(nombre, columnas.join(QStringLiteral(", "))));
+}
+
+bool BaseDePrueba::lecturaSana(const QString& nombre)
+{
+    const QString sana = nombre + QStringLiteral("_SANA");
+    auto tipo = [&](const QString& n) {
+        return valor(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(n)).toString();
+    };
+    if (tipo(nombre) == QLatin1String("view") && !ejecuta(QStringLiteral("DROP VIEW %1;").arg(nombre)))
+        return false;
+    if (tipo(sana) != QLatin1String("view"))
+        return ejecuta(QStringLiteral("PRAGMA legacy_alter_table = ON;\nALTER TABLE %1 RENAME TO %2;\n"
+                                      "PRAGMA legacy_alter_table = OFF;")
+                           .arg(sana, nombre));
+    const QString definicion =
+        valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(sana)).toString();
+    const qsizetype as = definicion.indexOf(QStringLiteral(" AS"), 0, Qt::CaseInsensitive);
+    return ejecuta(QStringLiteral("CREATE VIEW %1%2;\nDROP VIEW %3;").arg(nombre, definicion.mid(as), sana));
 }
 
 bool BaseDePrueba::ejecuta(const QString& sql, QString* error)

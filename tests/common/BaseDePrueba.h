@@ -49,6 +49,15 @@ protected:
     QVariant valor(const QString& sql);
     // Writes one setting of the configuration table.
     void configura(const QString& clave, const QString& valor);
+    // Reads of the table or view `nombre` fail from now on ("no such table"):
+    // it moves to "<nombre>_SANA". lecturaSana puts it back.
+    bool rompeLectura(const QString& nombre);
+    // Only the reads that return a row `condicion` selects fail (SQLite's
+    // "malformed JSON"): `nombre` becomes a view over what it was whose
+    // `columna` cannot be worked out for those rows (the column loses its
+    // collation: pick one the reads do not compare).
+    bool rompeLectura(const QString& nombre, const QString& columna, const QString& condicion);
+    bool lecturaSana(const QString& nombre);
 
 private:
     bool mConDemo;

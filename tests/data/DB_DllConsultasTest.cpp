@@ -46,6 +46,47 @@ TEST_F(ConsultasTest, LaSentenciaVuelveReescritaAlLlamador)
     EXPECT_EQ(rs.State(), ado::adStateOpen);
 }
 
+// A read whose rows decide something: an open that the operator left or went
+// past at the error dialog raises the open's own error, never a recordset that
+// reads as empty; one retried into success is an ordinary read.
+TEST_F(ConsultasTest, UnaLecturaQueNoAbrioLevantaSuError)
+{
+    ASSERT_TRUE(ejecuta("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('ana')"));
+    struct Caso {
+        int respuesta;
+        bool abre;
+    };
+    for (const Caso& c : {Caso{vb::vbAbort, false}, Caso{vb::vbIgnore, false}, Caso{vb::vbRetry, true}}) {
+        SCOPED_TRACE(c.respuesta);
+        ASSERT_TRUE(rompeLectura(QStringLiteral("TA_USUARIOS")));
+        op->olvida();
+        op->respondeMsgBox(c.respuesta);
+        // Reintentar finds the table readable again.
+        op->alMostrar = [&](const QString&) {
+            if (c.respuesta == vb::vbRetry)
+                lecturaSana(QStringLiteral("TA_USUARIOS"));
+        };
+        AdoRecordset rs;
+        try {
+            db().AbrirLectura(QStringLiteral("SELECT NOMBRE FROM TA_USUARIOS"), rs);
+            EXPECT_TRUE(c.abre);
+            ASSERT_EQ(rs.State(), ado::adStateOpen);
+            EXPECT_EQ(rs.Valor("NOMBRE").toString(), QString("ana"));
+        } catch (const ErrVB& e) {
+            EXPECT_FALSE(c.abre);
+            EXPECT_EQ(rs.State(), ado::adStateClosed);
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("TA_USUARIOS"))) << e.Description.toStdString();
+            ASSERT_EQ(op->mensajes().size(), 1);
+            EXPECT_TRUE(op->mensajes()[0].endsWith(e.Description.trimmed())) << op->mensajes()[0].toStdString();
+        }
+        op->alMostrar = nullptr;
+        EXPECT_EQ(op->pendientes(), 0);
+        if (!c.abre) {
+            ASSERT_TRUE(lecturaSana(QStringLiteral("TA_USUARIOS")));
+        }
+    }
+}
+
 struct CasoRespuestaApertura {
     std::vector<int> respuestas;
     int dialogos;

@@ -151,6 +151,36 @@ TEST_F(LotesySeries, SerieEnStockSeRechaza)
     EXPECT_EQ(e->Series, QStringLiteral("|SN-TP500-0001|"));
 }
 
+// A serial whose stock could not be read is not let through as new: the
+// accept's box follows the data access's; Anular keeps the dialog open,
+// Ignorar goes on without the check.
+TEST_F(LotesySeries, SerieQueNoSePudoVerificarNoPasa)
+{
+    ASSERT_TRUE(rompeLectura(QStringLiteral("STK_SERIES_Y_LOTES")));
+    struct Caso {
+        int respuesta;   // at the accept's box
+        bool acepta;
+    };
+    for (const Caso& c : {Caso{vb::vbAbort, false}, Caso{vb::vbIgnore, true}}) {
+        SCOPED_TRACE(c.respuesta);
+        auto d = entrada(2, true, false);
+        d->Articulo = QStringLiteral("TALA-500");
+        Teclea(*d, 1, 1, QStringLiteral("SN-NUEVO-1"));
+        Teclea(*d, 2, 1, QStringLiteral("SN-NUEVO-2"));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(c.respuesta);
+        d->CmdAceptar_Click();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        const QStringList cajas = op->mensajes();
+        ASSERT_EQ(cajas.size(), 2);
+        EXPECT_EQ(cajas[1], cajas[0]);
+        EXPECT_EQ(d->result() == QDialog::Accepted, c.acepta);
+        EXPECT_EQ(d->Series, c.acepta ? QStringLiteral("|SN-NUEVO-1|SN-NUEVO-2|") : QString());
+    }
+}
+
 TEST_F(LotesySeries, AnterioresSeReparten)
 {
     auto d = entrada(3, true, false, QStringLiteral("|S1|S2|"));
@@ -355,4 +385,16 @@ TEST(CeldasNumericas, LoQueSeEscribeSeLeeIgual)
     EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("12,5")), 12.5);
     EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("1.5")), 1.5);
     EXPECT_DOUBLE_EQ(celda::Lee(QStringLiteral("abc")), 0);
+}
+
+// Stock that could not be read is not listed as none: the loading ends at the
+// failed read, so the previous choice is not shown with a stock of 0.
+TEST_F(SeleccionLotes, StockQueNoSePudoLeerNoSeMuestraEnCero)
+{
+    ASSERT_TRUE(rompeLectura(QStringLiteral("STK_SERIES_Y_LOTES")));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    auto d = seleccion(5, true, "|L1" + Y + "|L9" + Y + "|", QStringLiteral("|2|3|"));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(d->MSFlexGrid1->Rows(), 1);
 }

@@ -184,3 +184,36 @@ TEST_F(MotorReal, PidePosicionLoteAbreElDialogo)
                            QString(), posiciones, lotes, true, false);
     EXPECT_EQ(posiciones, QStringLiteral("|A-01-01*3|"));
 }
+
+// A balance query that failed ends the loading there: the depot-level row
+// never takes the whole quantity in place of the positions it could not read,
+// and nothing is proposed on the rows loaded before a failed depot-level read.
+TEST_F(Posiciones, SaldosQueNoSePudieronLeerNoSeProponen)
+{
+    stock(QStringLiteral("A-01-01"), QString(), 5);
+    stock(QString(), QString(), 0);
+    struct Caso {
+        const char* tabla;
+        const char* columna;   // empty: the whole table
+        const char* condicion;
+        QStringList filas;
+    };
+    for (const Caso& c : {Caso{"MA_POSICIONES", "", "", {}},
+                          Caso{"AC_SALDOSLAYOUT", "idunidadbase", "idposicion IS NULL", {"A-01-01"}}}) {
+        SCOPED_TRACE(c.tabla);
+        const QString tabla = QString::fromLatin1(c.tabla);
+        ASSERT_TRUE(*c.columna ? rompeLectura(tabla, QString::fromLatin1(c.columna), QString::fromLatin1(c.condicion))
+                               : rompeLectura(tabla));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        auto d = posiciones(8);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), c.filas);
+        EXPECT_EQ(d->Reglas().SumaFilas(-1), 0);
+        d->CmdAceptar_Click();
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
+        EXPECT_TRUE(d->Posiciones.isEmpty());
+        ASSERT_TRUE(lecturaSana(tabla));
+    }
+}

@@ -302,3 +302,39 @@ TEST_F(RecepcionConDialogos, CantidadCeroNoAbreElDialogo)
     EXPECT_TRUE(lotes.isEmpty());
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
 }
+
+// Sizes that could not be read are not offered as "SIN DEFINIR": the size
+// dialog does not open, the quantity rule's error box follows the data
+// access's, and the quantity is not taken.
+TEST_F(RecepcionConDialogos, TallesQueNoSePudieronLeerNoAbrenElDialogo)
+{
+    bool abierto = false;
+    op->registraModal(QStringLiteral("FrmTalle"), [&](QDialog&) {
+        abierto = true;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ASSERT_TRUE(rompeLectura(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("VALOR"),
+                             QStringLiteral("CLAVE = 'TallesHabilitados'")));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int r = fila(QStringLiteral("GUAN-010"));
+    ASSERT_GT(r, 0);
+    g.MueveA(r, G::cCantidad);
+    int ascii = '6';
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    CajaTexto* e = ventana->txtEdit1;
+    ASSERT_FALSE(e->isHidden());
+    e->setText(QStringLiteral("6"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the quantity rule's
+    int k = 13, s = 0;
+    emit e->KeyDown(k, s);
+    EXPECT_FALSE(abierto);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    ASSERT_EQ(op->llamadas().size(), 2);
+    EXPECT_TRUE(op->llamadas()[1].titulo.contains(QStringLiteral("CAMPO_VALIDA"))) << op->llamadas()[1].titulo.toStdString();
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_TRUE(g.TextMatrix(r, G::cNroLote).isEmpty());
+}

@@ -230,3 +230,36 @@ TEST_F(Talles, CambiarLaCantidadDelFormularioCuandoSePermite)
     EXPECT_EQ(d->Reglas().CantidadPedida, 7);
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|7|"));
 }
+
+// A list or a default the dialog could not read is not offered as "SIN
+// DEFINIR" or as no default: the load stops with the read's own error, which
+// reaches the caller's error box.
+TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
+{
+    struct Caso {
+        const char* tabla;
+        const char* columna;
+        const char* condicion;
+    };
+    for (const Caso& c : {Caso{"TA_CONFIGURACION", "VALOR", "CLAVE = 'TallesHabilitados'"},
+                          Caso{"TA_CONFIGURACION", "VALOR", "CLAVE = 'ColoresHabilitados'"},
+                          Caso{"V_MA_ARTICULOS", "UsaTalle", "IDARTICULO = 'GUAN-010'"}}) {
+        SCOPED_TRACE(c.condicion);
+        const QString tabla = QString::fromLatin1(c.tabla);
+        ASSERT_TRUE(rompeLectura(tabla, QString::fromLatin1(c.columna), QString::fromLatin1(c.condicion)));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        FrmTalle d;
+        d.Reglas().CantidadPedida = 4;
+        d.Reglas().eIdArticulo = QStringLiteral("GUAN-010");
+        try {
+            d.Form_Load();
+            ADD_FAILURE() << "se cargó ofreciendo " << d.dpdTalle->List(0).toStdString();
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("malformed JSON"))) << e.Description.toStdString();
+        }
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(op->mensajes().size(), 1);
+        ASSERT_TRUE(lecturaSana(tabla));
+    }
+}

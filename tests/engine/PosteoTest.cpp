@@ -240,13 +240,9 @@ namespace {
 
 TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
 {
-    tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
-         QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
-                        "X_ULTIMO_NRO = 1"));
-    articulo(QStringLiteral("P1"), QStringLiteral("40"));
-    articulo(QStringLiteral("I1"), QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(produccion());
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
-                                       "Cantidad) VALUES ('%1', 'I1', 'UN  ', 2), ('%1', '*Mano de obra', 'HS  ', 1)")
+                                       "Cantidad) VALUES ('%1', '*Mano de obra', 'HS  ', 1)")
                             .arg(QStringLiteral("P1").leftJustified(25))));
     // Lots of the input in the depot: L1 (4) and L2 (10).
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, "
@@ -276,6 +272,32 @@ TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
     EXPECT_EQ(texto("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"), QStringLiteral("000100000001X"));
     // The PE number was recorded in its book by the same batch.
     EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'").toInt(), 2);
+}
+
+// An input whose unit equivalence could not be read is not discharged in the
+// unit it was entered in as if it had none: the run's error box follows the
+// lookup's, and Anular ends the run with nothing written.
+TEST_F(Posteos, InsumoSinEquivalenciaLeidaNoSeDescarga)
+{
+    ASSERT_NO_FATAL_FAILURE(produccion(QStringLiteral("CAJ")));
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                       "VALUES ('%1', 'CAJ ', 'UN  ', 12)")
+                            .arg(QStringLiteral("I1").leftJustified(25))));
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV")));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("P1"), QStringLiteral("3"));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    op->respondeMsgBox(vb::vbAbort);   // the run's
+    Posteo p;
+    postea(g, p);
+    EXPECT_TRUE(p.hayError);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+    ASSERT_EQ(cajas.size(), 3);
+    EXPECT_TRUE(cajas.last().titulo.contains(QStringLiteral("ActualizaStock"))) << cajas.last().titulo.toStdString();
 }
 
 } // namespace

@@ -70,6 +70,20 @@ protected:
                                                               : QLatin1Char('\'') + cuentaProveedor + QLatin1Char('\''))));
     }
 
+    // Article P1 (cost 40), made with 2 of input I1 (cost 7) entered in
+    // `unidad`, and the book of the production voucher PE that discharges it.
+    void produccion(const QString& unidad = QStringLiteral("UN"))
+    {
+        tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
+             QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
+                            "X_ULTIMO_NRO = 1"));
+        articulo(QStringLiteral("P1"), QStringLiteral("40"));
+        articulo(QStringLiteral("I1"), QStringLiteral("7"));
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
+                                           "Cantidad) VALUES ('%1', 'I1', '%2', 2)")
+                                .arg(QStringLiteral("P1").leftJustified(25), unidad.leftJustified(4))));
+    }
+
     // Lays the grid out as the reception does before it copies the lines.
     void preparaGrilla(MSFlexGrid& g, const QString& tc = QStringLiteral("IR"))
     {

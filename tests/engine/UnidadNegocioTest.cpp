@@ -37,14 +37,7 @@ TEST_F(UnidadNegocio, StockYAsientoConElMismoAjuste)
 
 TEST_F(UnidadNegocio, InsumosDeProduccionConElMismoAjuste)
 {
-    tipo(QStringLiteral("PE"), QStringLiteral("STOCK"), QString(),
-         QStringLiteral("LETRAS = 'X', X_SUC_DEFAULT = 1, X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, "
-                        "X_ULTIMO_NRO = 1"));
-    articulo(QStringLiteral("P1"), QStringLiteral("40"));
-    articulo(QStringLiteral("I1"), QStringLiteral("7"));
-    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, "
-                                       "Cantidad) VALUES ('%1', 'I1', 'UN  ', 2)")
-                            .arg(QStringLiteral("P1").leftJustified(25))));
+    ASSERT_NO_FATAL_FAILURE(produccion());
     MSFlexGrid g;
     preparaGrilla(g);
     linea(g, QStringLiteral("P1"), QStringLiteral("3"));

@@ -51,4 +51,32 @@ TEST_F(ErroresNumeracionTest, CoeficienteCero)
     }
 }
 
+// A conversion whose equivalence could not be read raises the read's own
+// error, after the lookup's box, instead of answering as if the article had
+// none (0 into a unit, the quantity unchanged from one).
+TEST_F(ErroresNumeracionTest, EquivalenciaQueNoSePudoLeerNoConvierte)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+                           "('ART1', 'CAJ', 'UN', 12)"));
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV")));
+    for (const bool aUnidad : {true, false}) {
+        SCOPED_TRACE(aUnidad);
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(vb::vbAbort);   // the lookup's
+        QString unidad = QStringLiteral("CAJ");
+        try {
+            const double q = aUnidad ? Stock::ConvierteCantidadAUnidad(QStringLiteral("ART1"), unidad, 2, QStringLiteral("UN"))
+                                     : Stock::ConvierteCantidadDesdeUnidad(QStringLiteral("ART1"), unidad, 2,
+                                                                           QStringLiteral("UN"));
+            ADD_FAILURE() << "convirtió a " << q;
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("S_TA_EQUIV"))) << e.Description.toStdString();
+        }
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_EQ(op->llamadas().size(), 2);
+        EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("IdArticuloTieneEquivalencias")));
+    }
+}
+
 } // namespace

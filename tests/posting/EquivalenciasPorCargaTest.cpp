@@ -34,3 +34,50 @@ TEST_F(EquivalenciasPorCarga, OtraCargaLeeLaTablaDeNuevo)
     EXPECT_EQ(g1.TextMatrix(segunda, G::cUdsXBl), QStringLiteral("30"));
     EXPECT_EQ(g1.TextMatrix(segunda, G::cTipoCoeficiente), QStringLiteral("/"));
 }
+
+// A line whose unit equivalence could not be read is not loaded as if it had
+// none (in the wrong unit, without a word): after the data access's and the
+// lookup's boxes the load's own box names the article and the line is left
+// out; Ignorar goes on with the next lines, Anular ends the load.
+TEST_F(EquivalenciasPorCarga, LaQueNoSePudoLeerNoCargaLaLinea)
+{
+    header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+    orden(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV"), QStringLiteral("Coeficiente"),
+                             QStringLiteral("IdArticulo = 'CLAV-200'")));
+    struct Caso {
+        int respuesta;   // at the load's box
+        bool siguen;     // the lines after the nail are loaded
+    };
+    for (const Caso& c : {Caso{vb::vbIgnore, true}, Caso{vb::vbAbort, false}}) {
+        SCOPED_TRACE(c.respuesta);
+        CargaOrdenesDetalle carga(ctx);
+        G::FormateaGrillas(g1, g2, false);
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+        op->respondeMsgBox(c.respuesta);
+        carga.CargaDetalleOC();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_TRUE(op->ultimoMensaje().contains(
+            QStringLiteral("No se pudo leer la equivalencia de unidades del artículo CLAV-200 (")))
+            << op->ultimoMensaje().toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("JSON); la línea no se cargó.")))
+            << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+        EXPECT_GT(fila(QStringLiteral("ADHE-001")), 0);
+        EXPECT_EQ(fila(QStringLiteral("GUAN-010")) > 0, c.siguen);
+        EXPECT_EQ(fila(QStringLiteral("TORN-001")) > 0, c.siguen);
+        EXPECT_TRUE(ctx.ClavesCarga.size() == (c.siguen ? 3 : 1)) << ctx.ClavesCarga.size();
+    }
+
+    // Reintentar, once the table reads again, loads the line with its equivalence.
+    ASSERT_TRUE(lecturaSana(QStringLiteral("S_TA_EQUIV")));
+    CargaOrdenesDetalle carga(ctx);
+    G::FormateaGrillas(g1, g2, false);
+    ASSERT_TRUE(carga.CargaDetalleOC());
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(clavo, 0);
+    EXPECT_EQ(g1.TextMatrix(clavo, G::cUdsXBl), QStringLiteral("25"));
+}

@@ -34,6 +34,74 @@ protected:
     static QString informe() { return QStringLiteral(" rtrim(TC) = 'IR' AND IdComprobante = '000100000002X' "); }
 };
 
+// A base quantity whose unit equivalence could not be read is not stored in
+// the line's unit: the save stops at its own box and stores nothing.
+TEST_F(ResultadosGrabados, EquivalenciaQueNoSePudoLeerNoSeGraba)
+{
+    carga(QStringLiteral("000200000202B"));
+    const int r = fila(QStringLiteral("LAMP-LED"));
+    ASSERT_GT(r, 0);
+    g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));   // boxes, stored in units
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV"), QStringLiteral("Coeficiente"),
+                             QStringLiteral("IdArticulo = 'LAMP-LED'")));
+    op->respondeMsgBox(vb::vbYes);     // the number
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    op->respondeMsgBox(vb::vbAbort);   // the save's
+    GrabacionInforme(ctx).ActualizarDatos();
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000200000202B'")),
+                     0.0);
+}
+
+// The order's supplier account and a line's base unit that could not be read
+// are not stored empty: the save stops at its own box and stores nothing.
+TEST_F(ResultadosGrabados, DatoQueNoSePudoLeerNoSeGraba)
+{
+    const struct {
+        const char* que;
+        const char* antes;     // run before the load
+        const char* tabla;     // then made unreadable
+        const char* columna;
+        const char* condicion;
+    } casos[] = {
+        {"la cuenta del proveedor de la orden 000200000202B", "", "C_MV_CPTE", "CUENTA",
+         "IDCOMPROBANTE = '000200000202B'"},
+        // A code with a leading blank escapes the order's one read of base units.
+        {"la unidad base del artículo LAMP-LED",
+         "UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = ' LAMP-LED' WHERE IDCOMPROBANTE = '000200000202B'", "V_MA_ARTICULOS",
+         "DESCRIPCION", "IDARTICULO = 'LAMP-LED'"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        TearDown();
+        SetUp();
+        if (*caso.antes) {
+            ASSERT_TRUE(ejecuta(QString::fromUtf8(caso.antes)));
+        }
+        carga(QStringLiteral("000200000202B"));
+        const int r = fila(QStringLiteral("LAMP-LED"));
+        ASSERT_GT(r, 0);
+        g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(caso.tabla), QString::fromLatin1(caso.columna),
+                                 QString::fromLatin1(caso.condicion)));
+        op->respondeMsgBox(vb::vbYes);     // the number
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(vb::vbAbort);   // the lookup's
+        op->respondeMsgBox(vb::vbAbort);   // the save's
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_TRUE(*ctx.mError);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("No se pudo leer ") + QString::fromUtf8(caso.que)))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
+    }
+}
+
 // A plain article whose order line carries a serial or lot text is received
 // whole: the text is no serial number or lot the operator gave.
 TEST_F(ResultadosGrabados, SerieOLoteDeLaOrdenNoPartenUnArticuloSinEllos)

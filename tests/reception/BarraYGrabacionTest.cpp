@@ -187,6 +187,49 @@ TEST_F(BarraYGrabacion, UnInformeDeOtroModuloNoSeVisualiza)
     EXPECT_FALSE(v.cmdExportar->isHidden());
 }
 
+// A stored report whose rows could not be read is neither refused nor viewed:
+// the header rule's error box follows the data access's, and the window stays
+// out of the viewing state. The same for an order behind it that could not be
+// read: the loader's box, and no list.
+TEST_F(BarraYGrabacion, UnInformeQueNoSePudoLeerNoSeVisualiza)
+{
+    struct Caso {
+        const char* tabla;
+        const char* columna;
+        const char* condicion;
+        bool consulta;   // the report itself was read
+    };
+    for (const Caso& c : {Caso{"V_MV_STOCK", "Fecha", "Secuencia = 2", false},
+                          Caso{"C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000080X'", true}}) {
+        SCOPED_TRACE(c.tabla);
+        TearDown();
+        SetUp();
+        Frm_Velmora& v = abre();
+        // A second row of the demo's report 0001-00000001-X: the existence test reads its first row only.
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, "
+                                           "IdDeposito, IdArticulo, Cantidad, Tc_Origen, IdComprobante_Origen) SELECT TC, "
+                                           "IdComprobante, IdComplemento, 2, Fecha, IdDeposito, IdArticulo, 1, Tc_Origen, "
+                                           "IdComprobante_Origen FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                                           "'000100000001X'")));
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),
+                                 QString::fromLatin1(c.condicion)));
+        caja("SUCURSAL")->setText(QStringLiteral("0001"));
+        caja("NUMERO")->setText(QStringLiteral("00000001"));
+        caja("LETRA")->setText(QStringLiteral("X"));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);     // view it
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(vb::vbAbort);   // the rule's, or the loader's
+        v.CampoValida(caja("LETRA"));
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(v.mConsulta, c.consulta);
+        EXPECT_EQ(v.mError, !c.consulta);
+        EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
+        EXPECT_FALSE(v.SSTab1->isTabEnabled(1));
+    }
+}
+
 TEST_F(BarraYGrabacion, UnInformeDeOrdenesSeVisualizaYNuevoLoDeshace)
 {
     Frm_Velmora& v = abre();

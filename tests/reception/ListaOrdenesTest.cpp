@@ -110,6 +110,52 @@ TEST_F(ListaOrdenes, UnaLineaConAlgoPendienteAlcanzaParaListarLaOrden)
     EXPECT_EQ(Numeros(v.LvwOC), (QStringList{QStringLiteral("000100000010X"), QStringLiteral("000100000016X")}));
 }
 
+// A read of the loader that failed is not an order without lines: after the
+// data access's box the loader's own box decides (Ignorar goes on, reading
+// the lines order by order after a failed read of them all; Anular leaves the
+// load with the list as it stands and the detail tabs closed).
+TEST_F(ListaOrdenes, LecturaQueFallaNoDejaFueraUnaOrdenEnSilencio)
+{
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        const char* columna;
+        const char* condicion;
+        std::vector<int> respuestas;   // data access's, loader's, in turn
+        QStringList lista;
+        bool detalle;                  // the load ended: detail tabs open
+    };
+    const Caso casos[] = {
+        {"lineas, Ignorar", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'",
+         {vb::vbAbort, vb::vbIgnore, vb::vbAbort, vb::vbIgnore}, {"000100000020X", "000100000022X"}, true},
+        {"lineas, Anular", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'",
+         {vb::vbAbort, vb::vbAbort}, {}, false},
+        {"ordenes, Anular", "C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000022X'", {vb::vbAbort, vb::vbAbort}, {},
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        Frm_Velmora& v = abreSinOrdenes();
+        for (const char* id : {"000100000020X", "000100000021X", "000100000022X"}) {
+            orden(QString::fromLatin1(id));
+            linea(QString::fromLatin1(id), 1, QStringLiteral("5"), QStringLiteral("0"));
+        }
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),
+                                 QString::fromLatin1(c.condicion)));
+        op->olvida();
+        for (int r : c.respuestas)
+            op->respondeMsgBox(r);
+        v.cmdCargar_Click();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(Numeros(v.LvwOC), c.lista);
+        EXPECT_EQ(v.SSTab1->isTabEnabled(1), c.detalle);
+        EXPECT_FALSE(op->progresoAbierto());
+    }
+}
+
 TEST_F(ListaOrdenes, UnaOrdenEnColectoraVaALaListaDelColectorYElTituloLoDiceUnaVez)
 {
     Frm_Velmora& v = abreSinOrdenes();

@@ -106,6 +106,39 @@ INSTANTIATE_TEST_SUITE_P(
                      false, ""}),
     [](const ::testing::TestParamInfo<CasoArticulo>& i) { return std::string(i.param.nombre); });
 
+// A query of the cascade that failed is not "not found": its error reaches
+// the caller's handler, after the data access's box, and no further query runs.
+TEST_F(Busquedas, ConsultaQueFallaNoEsArticuloInexistente)
+{
+    struct Caso {
+        const char* codigo;
+        const char* columna;   // empty: the whole table unreadable
+        const char* condicion;
+    };
+    for (const Caso& c : {Caso{"ART1", "", ""}, Caso{"7790000000003", "DESCRIPCION", "IDARTICULO = 'ART3'"}}) {
+        SCOPED_TRACE(c.codigo);
+        ASSERT_TRUE(*c.columna ? rompeLectura("V_MA_ARTICULOS", c.columna, c.condicion) : rompeLectura("V_MA_ARTICULOS"));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        QString codigo = c.codigo, desc, ud, lote;
+        AdoRecordset rs;
+        bool porBarra = false;
+        double cant = 0;
+        Moneda precio;
+        int aviso = 0;
+        try {
+            const bool hallado = BuscarArticulo(codigo, rs, true, porBarra, desc, "", ud, "", cant, precio, lote, "", aviso);
+            ADD_FAILURE() << "respondió " << hallado;
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains("V_MA_ARTICULOS") || e.Description.contains("malformed JSON"))
+                << e.Description.toStdString();
+        }
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join('|').toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_TRUE(lecturaSana("V_MA_ARTICULOS"));
+    }
+}
+
 TEST_F(Busquedas, TerceraBarraDejaLaUnidadDeLaBarraEnElRecordset)
 {
     QString codigo = "7790000000003", desc, ud, lote;
