@@ -17,8 +17,10 @@
 
 #include "platform/VB.h"
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 
 using G = GrillasDetalle;
 
@@ -265,4 +267,88 @@ TEST_F(RecepcionConDialogos, CantidadCeroNoAbreElDialogo)
     EXPECT_TRUE(series.isEmpty());
     EXPECT_TRUE(lotes.isEmpty());
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+}
+
+// The serials of TALA-500 accepted in their dialog while the window is
+// inactive: the editor's commit gives the grid the focus then, and the window
+// only becomes active again afterwards (a window manager that answers late).
+// Saved, the window resets: a click into the supplier box reopens nothing of
+// the saved report, nor does one after "Nuevo"; no editor is left open.
+TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
+{
+    int dialogos = 0;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        ++dialogos;
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.MSFlexGrid1->MueveA(1, 1);
+        for (int i = 1; i <= 3; ++i)
+            Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+
+    tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
+    ASSERT_EQ(dialogos, 1);
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    EXPECT_EQ(ventana->MSFlexGrid1->Row(), fila(QStringLiteral("TALA-500")));
+
+    graba();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    CajaTexto* cuenta = caja("Cuenta");
+    ASSERT_TRUE(cuenta->hasFocus());
+    EXPECT_TRUE(ventana->txtEdit1->isHidden());
+
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, w->mapTo(ventana.get(), w->rect().center()));
+    };
+    clic(cuenta);
+    clic(cuenta);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(cuenta->hasFocus());
+    QString nuevo = QStringLiteral("NUEVO");
+    ventana->UtilMir1_click(nuevo);
+    clic(caja("IdDeposito"));
+    clic(cuenta);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(cuenta->hasFocus());
+}
+
+// "Nuevo" and "Cancelar" while a quantity is still being typed: the editor
+// closes with its text dropped, and the next load's grid gets none of it.
+TEST_F(RecepcionConDialogos, NuevoOCancelarCierranElEditorAbierto)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    for (const char* accion : {"NUEVO", "CANCELAR"}) {
+        SCOPED_TRACE(accion);
+        g.MueveA(fila(QStringLiteral("ADHE-001")), G::cCantidad);
+        int ascii = '7';
+        emit ventana->VistaGrilla1->KeyPress(ascii);
+        ASSERT_FALSE(ventana->txtEdit1->isHidden());
+        ventana->mTexto = ventana->txtEdit1;   // as its GotFocus leaves it
+
+        QString tag = QString::fromLatin1(accion);
+        if (tag == QLatin1String("CANCELAR"))
+            op->respondeMsgBox(vb::vbYes);
+        ventana->UtilMir1_click(tag);
+        EXPECT_TRUE(ventana->txtEdit1->isHidden());
+        EXPECT_TRUE(ventana->txtEdit1->Text().isEmpty());
+        EXPECT_EQ(ventana->mTexto.data(), nullptr);
+
+        escribe("Cuenta", QStringLiteral("PRV004"));
+        enter("Cuenta");
+        ventana->cmdCargar_Click();
+        ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+        ventana->LvwOC->ListItems(1)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        EXPECT_TRUE(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad).isEmpty());
+        EXPECT_TRUE(ventana->txtEdit1->isHidden());
+    }
 }
