@@ -18,6 +18,7 @@
 #include "platform/VB.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -87,6 +88,66 @@ protected:
         emit e->KeyDown(k, s);
         ASSERT_FALSE(ventana->mError) << codigo.toStdString() << ": " << op->ultimoMensaje().toStdString();
     }
+    // The line dialogs of order 000100000105X answered: a lot for PINT-020,
+    // three serials for TALA-500, a lot and two serials for MOTO-350, the
+    // expiry date of ADHE-001 and two sizes of GUAN-010.
+    void respondeCadaClase()
+    {
+        op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+            const QString articulo = vb::Trim(d.lblArticulo());
+            d.MSFlexGrid1->MueveA(1, 1);
+            if (articulo == QLatin1String("PINT-020")) {
+                Lee(d, 1, QStringLiteral("L-2412"));
+            } else if (articulo == QLatin1String("TALA-500")) {
+                for (int i = 1; i <= 3; ++i)
+                    Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
+            } else if (articulo == QLatin1String("MOTO-350")) {
+                Lee(d, 1, QStringLiteral("L-MS-7"));
+                Lee(d, 2, QStringLiteral("MS35-0001"));
+                Lee(d, 2, QStringLiteral("MS35-0002"));
+            }
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+        op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmDespacho&>(dlg);
+            d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+        op->registraModal(QStringLiteral("FrmTalle"), [](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmTalle&>(dlg);
+            d.dpdTalle->setListIndex(1);
+            d.dpdColor->setListIndex(0);
+            d.dpdSexo->setListIndex(0);
+            d.txtCantidad->setText(QStringLiteral("4"));
+            d.txtCantidad_Enter();
+            d.dpdTalle->setListIndex(2);
+            d.dpdColor->setListIndex(1);
+            d.dpdSexo->setListIndex(1);
+            d.txtCantidad_Enter();
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+    }
+    // Types every line of order 000100000105X; received and saved, the report's number.
+    void tipeaCadaClase()
+    {
+        tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
+        tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
+        tipea(QStringLiteral("MOTO-350"), QStringLiteral("2"));
+        tipea(QStringLiteral("ADHE-001"), QStringLiteral("12"));
+        tipea(QStringLiteral("GUAN-010"), QStringLiteral("6"));
+    }
+    QString recibeCadaClase()
+    {
+        respondeCadaClase();
+        cargaOrden("1");
+        tipeaCadaClase();
+        op->olvida();
+        return graba();
+    }
     // A serial typed as a barcode reader does: text, Enter.
     static void Lee(FrmCargaLotesySeries& d, int col, const QString& texto)
     {
@@ -99,51 +160,9 @@ protected:
 
 TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
 {
-    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
-        const QString articulo = vb::Trim(d.lblArticulo());
-        d.MSFlexGrid1->MueveA(1, 1);
-        if (articulo == QLatin1String("PINT-020")) {
-            Lee(d, 1, QStringLiteral("L-2412"));
-        } else if (articulo == QLatin1String("TALA-500")) {
-            for (int i = 1; i <= 3; ++i)
-                Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
-        } else if (articulo == QLatin1String("MOTO-350")) {
-            Lee(d, 1, QStringLiteral("L-MS-7"));
-            Lee(d, 2, QStringLiteral("MS35-0001"));
-            Lee(d, 2, QStringLiteral("MS35-0002"));
-        }
-        d.CmdAceptar_Click();
-        return d.result();
-    });
-    op->registraModal(QStringLiteral("FrmDespacho"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmDespacho&>(dlg);
-        d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
-        d.CmdAceptar_Click();
-        return d.result();
-    });
-    op->registraModal(QStringLiteral("FrmTalle"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmTalle&>(dlg);
-        d.dpdTalle->setListIndex(1);
-        d.dpdColor->setListIndex(0);
-        d.dpdSexo->setListIndex(0);
-        d.txtCantidad->setText(QStringLiteral("4"));
-        d.txtCantidad_Enter();
-        d.dpdTalle->setListIndex(2);
-        d.dpdColor->setListIndex(1);
-        d.dpdSexo->setListIndex(1);
-        d.txtCantidad_Enter();
-        d.CmdAceptar_Click();
-        return d.result();
-    });
-
+    respondeCadaClase();
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-
-    tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
-    tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
-    tipea(QStringLiteral("MOTO-350"), QStringLiteral("2"));
-    tipea(QStringLiteral("ADHE-001"), QStringLiteral("12"));
-    tipea(QStringLiteral("GUAN-010"), QStringLiteral("6"));
+    tipeaCadaClase();
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("PINT-020")), G::cNroLote), QStringLiteral("|L-2412|L-2412|L-2412|L-2412|"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("MOTO-350")), G::cNroLote), QStringLiteral("|L-MS-7|L-MS-7|"));
@@ -351,4 +370,23 @@ TEST_F(RecepcionConDialogos, NuevoOCancelarCierranElEditorAbierto)
         EXPECT_TRUE(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad).isEmpty());
         EXPECT_TRUE(ventana->txtEdit1->isHidden());
     }
+}
+
+// The stored report of every line kind, viewed from the blank window without
+// typing its supplier: the header names it, the per-order tab lists one row
+// per stored row (per lot, serial or size) under the order, the consolidated
+// tab one row per article with the sum.
+TEST_F(RecepcionConDialogos, InformeDeCadaClaseSeVeConSusLineas)
+{
+    const QString numero = recibeCadaClase();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(veInforme(numero));
+    EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV004"));
+    EXPECT_EQ(ventana->lblProv->text(), QStringLiteral("Distribuidora del Sur S.A."));
+    EXPECT_EQ(porOrden(), QStringList{QStringLiteral("000100000105X: ADHE-001=12 GUAN-010=4 GUAN-010=2 MOTO-350=1 "
+                                                     "MOTO-350=1 PINT-020=1 PINT-020=1 PINT-020=1 PINT-020=1 "
+                                                     "TALA-500=1 TALA-500=1 TALA-500=1")});
+    EXPECT_EQ(consolidado(), (QStringList{QStringLiteral("ADHE-001=12"), QStringLiteral("GUAN-010=6"),
+                                          QStringLiteral("MOTO-350=2"), QStringLiteral("PINT-020=4"),
+                                          QStringLiteral("TALA-500=3")}));
 }
