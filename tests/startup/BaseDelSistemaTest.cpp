@@ -1,16 +1,17 @@
-// The embedded database at start-up: a file that is not the suite's, and a
-// user the suite does not know, are each told once.
+// The embedded database at start-up: a file that is not the suite's, cannot
+// take writes or is no database at all, and a user the suite does not know,
+// are each told once.
 #include "BaseStartup.h"
 #include "../common/SinPermisoDeEscritura.h"
 #include "startup/frmAcceso.h"
 
 #include <QComboBox>
-#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 
 using namespace ModGlobal;
 
