@@ -159,27 +159,36 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError)
 {
-    // The embedded database is a file: it must hold the suite's tables, and
-    // its user must be one of the suite's users (a server checks the login
-    // itself). A file that is not the suite's is told once; the dialog asks
-    // again when it was the dialog that named it.
+    // The embedded database is a file: it must open as a database, hold the
+    // suite's tables and take writes, and its user must be one of the suite's
+    // users (a server checks the login itself). A file that fails any of the
+    // first three is told once, naming it and why; the dialog asks again when
+    // it was the dialog that named it, else the start-up ends.
     bool pide = PideParametrosSQL;
     bool porDialogo = PideParametrosSQL;
     QString texto = ConnString;
+    // Only the program's main database: the statistics and central databases
+    // have their own logins and tables.
+    const bool principal = this == &ModGlobal::gDB();
     for (;;) {
-        AbreConexion(pide, lCursor, texto, ValidaAdmin, MuestraError);
-        // Only the program's main database: the statistics and central
-        // databases have their own logins and tables.
-        if (!gOpenFlag || gCnn.State() != ado::adStateOpen || gCnn.Dialecto() != ado::Dialecto::Sqlite
-            || this != &ModGlobal::gDB())
-            return;
-        const QString falta = EsquemaQueFalta();
-        if (!falta.isEmpty()) {
+        QString rechazo;
+        AbreConexion(pide, lCursor, texto, ValidaAdmin, MuestraError, principal ? &rechazo : nullptr);
+        if (rechazo.isEmpty() && gOpenFlag && gCnn.State() == ado::adStateOpen && gCnn.Dialecto() == ado::Dialecto::Sqlite
+            && principal) {
+            const QString falta = EsquemaQueFalta();
+            if (!falta.isEmpty()) {
+                rechazo = QStringLiteral("El archivo ") + QDir::toNativeSeparators(gDBName)
+                    + QStringLiteral(" no es una base de datos del sistema: ") + falta;
+            } else {
+                const QString motivo = gCnn.MotivoSinEscritura();
+                if (!motivo.isEmpty())
+                    rechazo = QStringLiteral("El archivo ") + QDir::toNativeSeparators(gDBName)
+                        + QStringLiteral(" no se puede usar como base de datos: ") + motivo + QLatin1Char('.');
+            }
+        }
+        if (!rechazo.isEmpty()) {
             const bool desdeDialogo = porDialogo;
-            Operador::actual().MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(gDBName)
-                                          + QStringLiteral(" no es una base de datos del sistema: ") + falta
-                                          + (desdeDialogo ? QStringLiteral("\r\nElija otra base de datos.")
-                                                          : QString()),
+            Operador::actual().MsgBox(rechazo + (desdeDialogo ? QStringLiteral("\r\nElija otra base de datos.") : QString()),
                                       vb::vbCritical | vb::vbOKOnly, QStringLiteral(" Error de Conexion a Base de Datos"));
             CierraSinError();
             gOpenFlag = false;
@@ -190,6 +199,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QS
             texto = TextoDeConexion(*this);
             continue;
         }
+        if (!gOpenFlag || gCnn.State() != ado::adStateOpen || gCnn.Dialecto() != ado::Dialecto::Sqlite || !principal)
+            return;
         if (!ValidaAdmin || UsuarioDelSistema())
             return;
         // As a server refuses a login it does not know.
@@ -262,7 +273,7 @@ void DB_Dll::CierraSinError()
 }
 
 void DB_Dll::AbreConexion(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
-                          bool MuestraError)
+                          bool MuestraError, QString* ArchivoRechazado)
 {
     bool marcador = false;  // an open connection is closed and opened again once per call
     int paso = 0;           // the step that failed, for the end of the call
@@ -279,6 +290,14 @@ void DB_Dll::AbreConexion(bool PideParametrosSQL, long long lCursor, const QStri
         if (!MuestraError) {
             if (abierta && !marcador)
                 return cierraUnaVez();
+            gOpenFlag = false;
+            return 0;
+        }
+        // An embedded file that does not open is no server to try again: its
+        // own failure names it and says why.
+        if (ArchivoRechazado && paso == 6 && gCnn.Dialecto() == ado::Dialecto::Sqlite && gCnn.Errors().Count() > 0) {
+            *ArchivoRechazado = SinClaves(gCnn.Errors().Item(0).Description);
+            gCnn.Errors().Clear();
             gOpenFlag = false;
             return 0;
         }

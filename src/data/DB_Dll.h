@@ -202,8 +202,10 @@ public:
 
 private:
     // One attempt of OpenServerADODB (dialog, text, open, administrator flag).
+    // With ArchivoRechazado, an embedded file that fails to open is not told
+    // as a server's connection error: why it failed is left there.
     void AbreConexion(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
-                      bool MuestraError);
+                      bool MuestraError, QString* ArchivoRechazado = nullptr);
     // The embedded file open on gCnn: "" when it holds the tables the start-up
     // reads, else what is wrong with it (for the operator).
     QString EsquemaQueFalta();

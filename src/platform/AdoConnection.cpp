@@ -45,7 +45,7 @@ void AdoConnection::setCommandTimeout(int segundos)
 {
     d->commandTimeout = segundos < 0 ? 0 : segundos;
     if (d->lite)
-        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
+        sqlite3_busy_timeout(d->lite, ado_conexion::esperaBloqueoMs(d->commandTimeout));
 }
 int AdoConnection::ConnectionTimeout() const { return d->connectionTimeout; }
 void AdoConnection::setConnectionTimeout(int segundos) { d->connectionTimeout = segundos < 0 ? 0 : segundos; }

@@ -99,6 +99,12 @@ public:
     // entry does not restrict. Table and column names compare without case.
     AdoRecordset OpenSchema(int Schema, const QVariantList& Restrictions = QVariantList());
 
+    // Why the embedded database cannot take writes, in the operator's words
+    // ("" when it can, when another program is writing in it, or when this is
+    // not an open embedded file): a write tried in a transaction rolled back
+    // at once (a read-only file, a folder where its journal cannot be made).
+    QString MotivoSinEscritura();
+
     ado::Dialecto Dialecto() const;
     // The Qt connection underneath, for the project's own code (closed when not open).
     QSqlDatabase BaseQt() const;

@@ -198,10 +198,13 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->nombreQt);
         db.setDatabaseName(archivo);
         if (!db.open()) {
-            const QString t = db.lastError().text();
+            bool hay = false;
+            int rc = db.lastError().nativeErrorCode().toInt(&hay);
+            if (!hay || rc == SQLITE_OK)
+                rc = SQLITE_CANTOPEN;
             db = QSqlDatabase();
-            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), SQLITE_CANTOPEN,
-                          QStringLiteral("No se puede abrir el archivo '%1' (%2).").arg(archivo, t));
+            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), rc,
+                          QStringLiteral("No se puede abrir el archivo '%1': %2.").arg(archivo, motivoSqlite(rc)));
         }
         const QVariant h = db.driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
@@ -210,13 +213,12 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         if (!d->lite)
             fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0,
                           QStringLiteral("El controlador de SQLite no da acceso a la conexión."));
-        sqlite3_busy_timeout(d->lite, d->commandTimeout > 0 ? d->commandTimeout * 1000 : 86400000);
+        sqlite3_busy_timeout(d->lite, esperaBloqueoMs(d->commandTimeout));
         // A file that is not a database shows up at the first read.
-        const int rc = sqlite3_exec(d->lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString t = QString::fromUtf8(sqlite3_errmsg(d->lite));
+        if (sqlite3_exec(d->lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const int rc = sqlite3_extended_errcode(d->lite);
             fallaApertura(ado::E_FAIL, QStringLiteral("3051"), rc,
-                          QStringLiteral("No se puede abrir el archivo '%1' (%2).").arg(archivo, t));
+                          QStringLiteral("No se puede abrir el archivo '%1': %2.").arg(archivo, motivoSqlite(rc)));
         }
         d->archivo = QFileInfo(archivo).absoluteFilePath();
         d->traduce = true;

@@ -97,6 +97,36 @@ void AdoConnection::Impl::verificaArchivo()
     }
 }
 
+QString AdoConnection::MotivoSinEscritura()
+{
+    sqlite3* lite = d->lite;
+    if (d->estado != ado::adStateOpen || !lite || !sqlite3_get_autocommit(lite))
+        return QString();
+    if (sqlite3_db_readonly(lite, "main") == 1)
+        return motivoSqlite(SQLITE_READONLY);
+    int version = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // Another program's write lock is no reason: it is not waited for.
+    sqlite3_busy_timeout(lite, 0);
+    int rc = sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray escribe = "PRAGMA main.user_version = " + QByteArray::number(version);
+        rc = sqlite3_exec(lite, escribe.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            rc = sqlite3_extended_errcode(lite);
+        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        rc = sqlite3_extended_errcode(lite);
+    }
+    sqlite3_busy_timeout(lite, esperaBloqueoMs(d->commandTimeout));
+    if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return QString();
+    return motivoSqlite(rc);
+}
+
 namespace {
 
 using Datos = AdoField::Datos;

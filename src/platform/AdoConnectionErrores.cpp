@@ -54,6 +54,46 @@ QString AdoConnection::Impl::tablaDeIndice(const QString& indice) const
     return tabla;
 }
 
+QString ado_conexion::motivoSqlite(int rc)
+{
+    switch (rc) {
+    case SQLITE_READONLY_DIRECTORY:
+        return QStringLiteral("la carpeta que lo contiene no permite crear archivos, y el programa los necesita "
+                              "para grabar");
+    case SQLITE_READONLY_DBMOVED:
+        return QStringLiteral("el archivo fue movido o borrado mientras estaba abierto");
+    case SQLITE_CANTOPEN_ISDIR:
+        return QStringLiteral("es una carpeta, no un archivo");
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("es de solo lectura, y el programa necesita grabar en él");
+    case SQLITE_NOTADB:
+        return QStringLiteral("no es una base de datos");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se encuentra, o no hay permiso para leerlo");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("no hay permiso para usarlo");
+    case SQLITE_IOERR:
+        return QStringLiteral("falló la lectura o la escritura del disco");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("la base de datos está dañada");
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case SQLITE_PROTOCOL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("otro programa lo tiene bloqueado");
+    default:
+        return QStringLiteral("error %1 de SQLite").arg(rc);
+    }
+}
+
 AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const
 {
     Q_UNUSED(sentencia);
@@ -136,7 +176,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = rc;
-        e.Description = QStringLiteral("La base de datos está bloqueada por otro programa (%1).").arg(mensaje);
+        e.Description = QStringLiteral("La base de datos está bloqueada por otro programa.");
         return e;
     }
     if (primario == SQLITE_CANTOPEN || primario == SQLITE_IOERR || primario == SQLITE_NOTADB
@@ -145,7 +185,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("08S01");
         e.NativeError = rc;
-        e.Description = QStringLiteral("No se puede usar la base de datos (%1).").arg(mensaje);
+        e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
         return e;
     }
     e.Number = ado::DB_E_ERRORSINCOMMAND;

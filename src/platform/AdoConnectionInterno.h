@@ -30,6 +30,13 @@ inline QString sinMarcas(const QString& texto)
     return QString(texto).remove(marcas).trimmed();
 }
 
+// Why SQLite could not open, read or write the database, in the operator's
+// words, from its extended result code (SQLite's own message is English).
+QString motivoSqlite(int rc);
+
+// The busy wait of the embedded database: its CommandTimeout, a day for none.
+inline int esperaBloqueoMs(int segundos) { return segundos > 0 ? segundos * 1000 : 86400000; }
+
 // The first error a command left, thrown as ADO raises it.
 inline void lanzaPrimerError(const AdoErrors& errores)
 {

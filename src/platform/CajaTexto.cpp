@@ -120,6 +120,7 @@ void CajaTexto::pierdeFocoVB()
         return;
     mConFoco = false;
     mValidado = false;
+    mFocoEnOtraVentana = false;
     qApp->removeEventFilter(this);
     if (sActual == this)
         sActual = nullptr;
@@ -154,6 +155,7 @@ void CajaTexto::keyPressEvent(QKeyEvent* evento)
 void CajaTexto::focusInEvent(QFocusEvent* evento)
 {
     QLineEdit::focusInEvent(evento);
+    mFocoEnOtraVentana = false;
     if (sRestaurando == this)
         return;
     // A box of the same window that never saw its focus go (the window was
@@ -179,8 +181,10 @@ void CajaTexto::focusOutEvent(QFocusEvent* evento)
     const Qt::FocusReason razon = evento->reason();
     // Another window (a message box, a menu) takes the focus for a while: for
     // the box's handlers it never left.
-    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) {
+        mFocoEnOtraVentana = true;
         return;
+    }
     QWidget* nuevo = QApplication::focusWidget();
     if (!mValidado && nuevo && nuevo != this && nuevo->window() == window() && CausaValidacion(nuevo)) {
         bool cancel = false;
@@ -223,6 +227,11 @@ bool CajaTexto::focusNextPrevChild(bool siguiente)
     return movido;
 }
 
+void CajaTexto::SueltaFoco()
+{
+    pierdeFocoVB();
+}
+
 bool CajaTexto::pasaFoco(bool siguiente)
 {
     focusNextPrevChild(siguiente);
@@ -231,6 +240,14 @@ bool CajaTexto::pasaFoco(bool siguiente)
 
 bool CajaTexto::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::FocusIn && mFocoEnOtraVentana && objeto != this && objeto->isWidgetType()
+        && static_cast<QWidget*>(objeto)->window() == window()) {
+        // Code gave the focus to another control while another window was
+        // active (no focus-out could reach this box then): the box has lost
+        // it, with nothing left to validate on a later click.
+        pierdeFocoVB();
+        return false;
+    }
     if (evento->type() != QEvent::MouseButtonPress || !mConFoco)
         return false;
     if (objeto->isWidgetType()) {

@@ -9,7 +9,9 @@
 //   Validate(Cancel)         the box is about to lose the focus to a control whose
 //                            CausesValidation is on; Cancel keeps the focus here
 //   GotFocus / LostFocus     focus moves inside the window (not when another
-//                            window such as a message box takes it for a while)
+//                            window such as a message box takes it for a while;
+//                            a focus that code moved on meanwhile is lost, without
+//                            Validate, when another control of the window takes it)
 //   MouseDown(Button, Shift, X, Y), Change
 //
 // MaxLength limits typing only (0 = no limit); text set by code is kept whole.
@@ -54,6 +56,10 @@ public:
     int BackColor() const;
     void setBackColor(int colorVB);
 
+    // Gives up the focus as the box's handlers see it (LostFocus, no
+    // Validate): what was being typed in it is over.
+    void SueltaFoco();
+
     // Moves the focus on as Tab (siguiente) or Shift+Tab would, with the
     // box's Validate first; false when Cancel kept it here or nothing takes it.
     bool pasaFoco(bool siguiente);
@@ -94,5 +100,6 @@ private:
     bool mConFoco = false;     // has the focus as the box's handlers see it
     bool mValidado = false;    // Validate already ran for the focus change under way
     bool mComePulsacion = false;  // a cancelled Validate: the press that asked for the focus is dropped
+    bool mFocoEnOtraVentana = false;  // holds the focus for its handlers while another window has it
     int mBackColor = 0xFFFFFF;
 };

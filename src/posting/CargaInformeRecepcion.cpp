@@ -12,6 +12,7 @@
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
 #include "posting/IndiceConsolidado.h"
+#include "reception/LayoutListaOC.h"
 #include "startup/ModGlobal.h"
 
 #include <functional>
@@ -53,11 +54,15 @@ void CargaInformeRecepcion::CargaDetalleIR()
     DB_Dll& db = ModGlobal::gDB();
     const QString idInforme = c.Texto(QStringLiteral("sucursal")) + c.Texto(QStringLiteral("numero"))
                               + c.Texto(QStringLiteral("letra"));
-    const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
     IndiceConsolidado indice;
     for (int i = 1; i <= items; ++i) {
-        const QString idOrden = c.LvwOC->ListItems(i)->SubItems(2);
+        const ListItem* item = c.LvwOC->ListItems(i);
+        const QString idOrden = item->SubItems(LayoutListaOC::colNumero);
+        // An order's rows carry that order's supplier: a report received from
+        // orders of several suppliers shows each one's lines, whatever the
+        // header names.
+        const QString cuenta = vb::Trim(item->SubItems(LayoutListaOC::colProveedor));
         const QString sql = Sentencia(idInforme, cuenta, idOrden);
         AdoRecordset rs;
         const bool sigue = Paso([&] { G::EscribeCabeceraOrden(g1, QStringLiteral("OC"), idOrden); }) && Paso([&] {

@@ -1,7 +1,7 @@
 #pragma once
 // Shows a stored receiving report in the detail grids, read-only: for every
 // order of the order list, its header row and the report's stock rows of that
-// order, and their sums in the consolidated grid.
+// order and its supplier, and their sums in the consolidated grid.
 #include <QString>
 
 struct ContextoRecepcion;

@@ -70,6 +70,17 @@ void DetalleRecepcion::Conecta()
         w.PicNivel->installEventFilter(this);
 }
 
+void DetalleRecepcion::TerminaEdicion()
+{
+    for (CajaTexto* edt : {w.txtEdit1, w.txtEdit2}) {
+        if (!edt)
+            continue;
+        EditorCelda::Abandona(*edt);
+        if (w.mTexto == edt)
+            w.mTexto = nullptr;
+    }
+}
+
 void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, CajaTexto* edt, bool detalle)
 {
     if (!grilla || !vista || !edt)

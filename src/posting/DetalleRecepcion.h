@@ -35,6 +35,9 @@ public:
 
     // Connects the grids, editors and splitter of the window (once).
     void Conecta();
+    // Ends the editing of the report the window leaves (a save, "Nuevo",
+    // "Cancelar"): neither editor stays open or holds a value to validate.
+    void TerminaEdicion();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -73,6 +73,15 @@ void EditorCelda::Confirma(MSFlexGrid& MsFlexGrid, CajaTexto& Edt)
     Edt.hide();
 }
 
+void EditorCelda::Abandona(CajaTexto& Edt)
+{
+    // The box gives up the focus first: hidden while holding it, it would
+    // be validated against the grid's current row on the way out.
+    Edt.SueltaFoco();
+    Edt.hide();
+    Edt.clear();
+}
+
 void EditorCelda::Desplaza(MSFlexGrid& MsFlexGrid)
 {
     if (MsFlexGrid.CellTop() + MsFlexGrid.CellHeight() > MsFlexGrid.Height() && MsFlexGrid.TopRow() + 1 < MsFlexGrid.Rows())

@@ -30,6 +30,9 @@ public:
     void EditorKeyPress(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int& KeyAscii);
     // The shown editor's text into the current cell, editor hidden.
     static void Confirma(MSFlexGrid& MsFlexGrid, CajaTexto& Edt);
+    // The editing of a report that is over: the editor hidden without
+    // writing into any cell, its text dropped, nothing left to validate.
+    static void Abandona(CajaTexto& Edt);
     // The view the editor floats over (nullptr when it stands alone).
     static QWidget* Vista(CajaTexto& Edt);
 

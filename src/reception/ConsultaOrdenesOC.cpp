@@ -151,6 +151,12 @@ QString ConsultaOrdenesOC::SentenciaOrdenesDeInforme(const QString& IdInforme)
         + Lit(IdInforme) + QStringLiteral(" AND SECUENCIA = 1");
 }
 
+QString ConsultaOrdenesOC::SentenciaProveedoresDeInforme(const QString& IdInforme)
+{
+    return QStringLiteral("SELECT DISTINCT CUENTAPROVEEDOR FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
+        + Lit(IdInforme);
+}
+
 QString ConsultaOrdenesOC::SentenciaOrden(const QString& IdOrden)
 {
     return QStringLiteral("SELECT * FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = ") + Lit(IdOrden);

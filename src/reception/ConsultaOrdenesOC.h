@@ -38,6 +38,8 @@ public:
     static QString SentenciaLineas(const QString& TC, const QString& IdComprobante, bool SinBloqueo = true);
     // The first rows of a stored receiving report (one per source order).
     static QString SentenciaOrdenesDeInforme(const QString& IdInforme);
+    // The suppliers a stored receiving report's rows name.
+    static QString SentenciaProveedoresDeInforme(const QString& IdInforme);
     // One purchase order by its id, whatever its state.
     static QString SentenciaOrden(const QString& IdOrden);
     // Orders of a branch and letter that may be held in the collector: not

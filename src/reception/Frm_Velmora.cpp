@@ -17,6 +17,7 @@
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "platform/VistaPreviaTeclas.h"
+#include "posting/DetalleRecepcion.h"
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
 
@@ -495,6 +496,7 @@ void Frm_Velmora::Inicializa()
     Controles& controles = ModGlobal::gControles();
     PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Inicializa"); });
     r.Ejecuta({
+        [&] { Detalle().TerminaEdicion(); },
         [&] {
             controles.LimpiaCampos(this, QVariant(), QVariant(), QStringLiteral("txtfields"));
             // Every box of a blank report holds a value still to be validated: a box committed with

@@ -74,6 +74,9 @@ public:
     void ConfiguraColumnasLista(ListView& ListaOrdenes);
     bool MarcaOrdenEnLista(const QString& IdOrden);
     void CargaIRParaVisualizar();
+    // The one supplier a stored receiving report's rows name ("" for several);
+    // false when they could not be read.
+    bool ProveedorDeInforme(const QString& Informe, QString& Proveedor);
     void CargaSucursalesYLetras();
     void ConectaServidorCentral();
     bool HayServidorCentral();

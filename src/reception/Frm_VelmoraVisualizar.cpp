@@ -8,6 +8,7 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "reception/ConsultaOrdenesOC.h"
 #include "startup/ModGlobal.h"
 
 #include <QCheckBox>
@@ -42,6 +43,11 @@ void Frm_Velmora::CargaIRParaVisualizar()
         }
         if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
             f->setText(Utilidades::NzTexto(rs.Valor(QStringLiteral("Fecha"))).trimmed());
+        // The report shows its own supplier: the lines are read by it.
+        QString proveedor;
+        if (ProveedorDeInforme(identidad, proveedor))
+            if (CajaTexto* cuenta = Campo(QStringLiteral("Cuenta")))
+                cuenta->setText(proveedor);
         lblProv->setText(Utilidades::NzTexto(db.DatosTabla(QStringLiteral("VT_PROVEEDORES"),
                                                            TextoCampo(QStringLiteral("Cuenta")),
                                                            QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"), 8,
@@ -63,7 +69,29 @@ void Frm_Velmora::CargaIRParaVisualizar()
     cmdReporte->setVisible(true);
     cmdReporte->raise();
     CargaOrdenesPendientes(true, QString());
+    // The listing shows the tick-all box when a supplier is named: a viewed report ticks nothing.
+    chkTodos->setVisible(false);
     FrmEnc->setEnabled(false);
+}
+
+bool Frm_Velmora::ProveedorDeInforme(const QString& Informe, QString& Proveedor)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset rs;
+    db.AbrirRecordset(ConsultaOrdenesOC::SentenciaProveedoresDeInforme(Informe), rs, &db.gCnn,
+                      ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    if (rs.State() != ado::adStateOpen)
+        return false;   // told by the data access; the box keeps what it holds
+    QStringList cuentas;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const QString cuenta = Utilidades::NzTexto(rs.Valor(0)).trimmed();
+        if (!cuentas.contains(cuenta, Qt::CaseInsensitive))
+            cuentas << cuenta;
+    }
+    db.CierraRecordset(rs);
+    // Received from orders of several suppliers, the report names none.
+    Proveedor = cuentas.size() == 1 ? cuentas.first() : QString();
+    return true;
 }
 
 void Frm_Velmora::cmdVer_Click()

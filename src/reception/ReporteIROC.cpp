@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QPrinter>
 
 #include <functional>
@@ -190,12 +191,12 @@ public:
         }
         for (const auto& orden : c.Ordenes) {
             const double cabecera = altoOrden() + altoColumnas();
-            if (!cabe(cabecera + altoRenglon()))
+            if (!cabe(cabecera + (orden.Renglones.isEmpty() ? altoRenglon() : altoRenglon(orden.Renglones.first()))))
                 nuevaPagina();
             cabeceraOrden(orden, false);
             cabeceraColumnas();
             for (const auto& r : orden.Renglones) {
-                if (!cabe(altoRenglon())) {
+                if (!cabe(altoRenglon(r))) {
                     nuevaPagina();
                     cabeceraOrden(orden, true);
                     cabeceraColumnas();
@@ -211,7 +212,7 @@ public:
 private:
     struct Columna {
         QString titulo;
-        double ancho;
+        double ancho;  // 0: the description, which takes what the others leave
         Qt::Alignment alineacion;
         std::function<QString(const ReporteIROC::Renglon&)> valor;
     };
@@ -237,6 +238,40 @@ private:
         p->setPen(color);
         const QString recortado = QFontMetricsF(f, &pr).elidedText(t, Qt::ElideRight, r.width());
         p->drawText(r, int(a) | Qt::TextSingleLine, recortado);
+    }
+    // A cell's text in lines no wider than the column: at word boundaries,
+    // or anywhere in a code that has none. Nothing is left out.
+    QStringList lineas(const QString& t, const QFont& f, double ancho) const
+    {
+        QTextLayout disposicion(t, f, &pr);
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        disposicion.setTextOption(opcion);
+        QStringList r;
+        disposicion.beginLayout();
+        for (QTextLine l = disposicion.createLine(); l.isValid(); l = disposicion.createLine()) {
+            l.setLineWidth(ancho);
+            r << t.mid(l.textStart(), l.textLength()).trimmed();
+        }
+        disposicion.endLayout();
+        if (r.isEmpty())
+            r << QString();
+        return r;
+    }
+    // Lines drawn one under the other, the block centred in the band.
+    void parrafo(const QRectF& r, const QStringList& ls, const QFont& f, Qt::Alignment a, const QColor& color)
+    {
+        if (!p)
+            return;
+        p->setFont(f);
+        p->setPen(color);
+        const double h = altoTexto(f);
+        double yl = r.top() + (r.height() - h * ls.size()) / 2;
+        for (const QString& l : ls) {
+            p->drawText(QRectF(r.left(), yl, r.width(), h), int(a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter
+                                                                 | Qt::TextSingleLine, l);
+            yl += h;
+        }
     }
     void raya(double y, double grosorPuntos, const QColor& color = Qt::black, double x0 = 0, double x1 = -1)
     {
@@ -281,9 +316,40 @@ private:
                               [](const ReporteIROC::Renglon& r) { return TextoFecha(r.Vencimiento); }});
         mColumnas.append({QStringLiteral("Cantidad"), 22 * mm, Qt::AlignRight,
                           [](const ReporteIROC::Renglon& r) { return TextoCantidad(r.Cantidad); }});
+
+        // The codes, lots and serials that tell the rows apart read whole: each
+        // column grows to its widest text; the description keeps what is left,
+        // and only when that is too little do the grown columns give some back
+        // and break their longest texts into lines.
+        const QFontMetricsF celda(fuente(8.5), &pr);
+        const QFontMetricsF titulo(fuente(8, true), &pr);
+        const double relleno = 2 * mm + 1;
+        QList<double> disenio;
         double fijo = 0;
-        for (const auto& col : mColumnas)
+        for (auto& col : mColumnas) {
+            disenio << col.ancho;
+            if (col.ancho == 0)
+                continue;
+            double necesario = titulo.horizontalAdvance(col.titulo);
+            for (const auto& o : c.Ordenes)
+                for (const auto& r : o.Renglones)
+                    necesario = std::max(necesario, celda.horizontalAdvance(col.valor(r)));
+            col.ancho = std::max(col.ancho, necesario + relleno);
             fijo += col.ancho;
+        }
+        const double descripcionMinima = 40 * mm;
+        const double exceso = fijo + descripcionMinima - ancho;
+        if (exceso > 0) {
+            double crecido = 0;
+            for (int i = 0; i < mColumnas.size(); ++i)
+                crecido += mColumnas[i].ancho - disenio[i];
+            const double parte = crecido > 0 ? std::min(1.0, exceso / crecido) : 0;
+            fijo = 0;
+            for (int i = 0; i < mColumnas.size(); ++i) {
+                mColumnas[i].ancho -= (mColumnas[i].ancho - disenio[i]) * parte;
+                fijo += mColumnas[i].ancho;
+            }
+        }
         for (auto& col : mColumnas)
             if (col.ancho == 0)
                 col.ancho = std::max(ancho - fijo, 30 * mm);
@@ -382,6 +448,15 @@ private:
     double altoOrden() const { return altoTexto(fuente(9.5, true)) + 2.5 * mm; }
     double altoColumnas() const { return altoTexto(fuente(8, true)) + 1.5 * mm; }
     double altoRenglon() const { return altoTexto(fuente(8.5)) + 1.6 * mm; }
+    // A row as tall as its cell of most lines.
+    double altoRenglon(const ReporteIROC::Renglon& r) const
+    {
+        const QFont f = fuente(8.5);
+        qsizetype n = 1;
+        for (const auto& col : mColumnas)
+            n = std::max(n, lineas(col.valor(r), f, col.ancho - 2 * mm).size());
+        return altoTexto(f) * n + 1.6 * mm;
+    }
 
     void cabeceraOrden(const ReporteIROC::Orden& o, bool continua)
     {
@@ -423,12 +498,13 @@ private:
 
     void renglon(const ReporteIROC::Renglon& r)
     {
-        const double h = altoRenglon();
+        const double h = altoRenglon(r);
         const QFont f = fuente(8.5);
         const QColor color = r.Anulado ? Qt::gray : Qt::black;
         double x = 0;
         for (const auto& col : mColumnas) {
-            texto(QRectF(x + 1 * mm, y, col.ancho - 2 * mm, h), col.valor(r), f, col.alineacion | Qt::AlignVCenter, color);
+            const QRectF celda(x + 1 * mm, y, col.ancho - 2 * mm, h);
+            parrafo(celda, lineas(col.valor(r), f, celda.width()), f, col.alineacion, color);
             x += col.ancho;
         }
         y += h;

@@ -17,8 +17,11 @@
 
 #include "platform/VB.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 
 using G = GrillasDetalle;
 
@@ -95,6 +98,61 @@ protected:
             return d.result();
         });
     }
+    // The line dialogs of order 000100000105X answered: a lot for PINT-020,
+    // three serials for TALA-500, a lot and two serials for MOTO-350, the
+    // expiry date of ADHE-001 and two sizes of GUAN-010.
+    void respondeCadaClase()
+    {
+        op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+            const QString articulo = vb::Trim(d.lblArticulo());
+            d.MSFlexGrid1->MueveA(1, 1);
+            if (articulo == QLatin1String("PINT-020")) {
+                Lee(d, 1, QStringLiteral("L-2412"));
+            } else if (articulo == QLatin1String("TALA-500")) {
+                for (int i = 1; i <= 3; ++i)
+                    Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
+            } else if (articulo == QLatin1String("MOTO-350")) {
+                Lee(d, 1, QStringLiteral("L-MS-7"));
+                Lee(d, 2, QStringLiteral("MS35-0001"));
+                Lee(d, 2, QStringLiteral("MS35-0002"));
+            }
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+        vencimiento(QStringLiteral("31/12/2027"));
+        op->registraModal(QStringLiteral("FrmTalle"), [](QDialog& dlg) {
+            auto& d = dynamic_cast<FrmTalle&>(dlg);
+            d.dpdTalle->setListIndex(1);
+            d.dpdColor->setListIndex(0);
+            d.dpdSexo->setListIndex(0);
+            d.txtCantidad->setText(QStringLiteral("4"));
+            d.txtCantidad_Enter();
+            d.dpdTalle->setListIndex(2);
+            d.dpdColor->setListIndex(1);
+            d.dpdSexo->setListIndex(1);
+            d.txtCantidad_Enter();
+            d.CmdAceptar_Click();
+            return d.result();
+        });
+    }
+    // Types every line of order 000100000105X; received and saved, the report's number.
+    void tipeaCadaClase()
+    {
+        tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
+        tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
+        tipea(QStringLiteral("MOTO-350"), QStringLiteral("2"));
+        tipea(QStringLiteral("ADHE-001"), QStringLiteral("12"));
+        tipea(QStringLiteral("GUAN-010"), QStringLiteral("6"));
+    }
+    QString recibeCadaClase()
+    {
+        respondeCadaClase();
+        cargaOrden("1");
+        tipeaCadaClase();
+        op->olvida();
+        return graba();
+    }
     // A serial typed as a barcode reader does: text, Enter.
     static void Lee(FrmCargaLotesySeries& d, int col, const QString& texto)
     {
@@ -107,46 +165,9 @@ protected:
 
 TEST_F(RecepcionConDialogos, CadaClaseDeArticuloLlegaAlStock)
 {
-    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
-        const QString articulo = vb::Trim(d.lblArticulo());
-        d.MSFlexGrid1->MueveA(1, 1);
-        if (articulo == QLatin1String("PINT-020")) {
-            Lee(d, 1, QStringLiteral("L-2412"));
-        } else if (articulo == QLatin1String("TALA-500")) {
-            for (int i = 1; i <= 3; ++i)
-                Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
-        } else if (articulo == QLatin1String("MOTO-350")) {
-            Lee(d, 1, QStringLiteral("L-MS-7"));
-            Lee(d, 2, QStringLiteral("MS35-0001"));
-            Lee(d, 2, QStringLiteral("MS35-0002"));
-        }
-        d.CmdAceptar_Click();
-        return d.result();
-    });
-    vencimiento(QStringLiteral("31/12/2027"));
-    op->registraModal(QStringLiteral("FrmTalle"), [](QDialog& dlg) {
-        auto& d = dynamic_cast<FrmTalle&>(dlg);
-        d.dpdTalle->setListIndex(1);
-        d.dpdColor->setListIndex(0);
-        d.dpdSexo->setListIndex(0);
-        d.txtCantidad->setText(QStringLiteral("4"));
-        d.txtCantidad_Enter();
-        d.dpdTalle->setListIndex(2);
-        d.dpdColor->setListIndex(1);
-        d.dpdSexo->setListIndex(1);
-        d.txtCantidad_Enter();
-        d.CmdAceptar_Click();
-        return d.result();
-    });
-
+    respondeCadaClase();
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-
-    tipea(QStringLiteral("PINT-020"), QStringLiteral("4"));
-    tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
-    tipea(QStringLiteral("MOTO-350"), QStringLiteral("2"));
-    tipea(QStringLiteral("ADHE-001"), QStringLiteral("12"));
-    tipea(QStringLiteral("GUAN-010"), QStringLiteral("6"));
+    tipeaCadaClase();
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("PINT-020")), G::cNroLote), QStringLiteral("|L-2412|L-2412|L-2412|L-2412|"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("MOTO-350")), G::cNroLote), QStringLiteral("|L-MS-7|L-MS-7|"));
@@ -337,4 +358,107 @@ TEST_F(RecepcionConDialogos, TallesQueNoSePudieronLeerNoAbrenElDialogo)
     EXPECT_TRUE(op->llamadas()[1].titulo.contains(QStringLiteral("CAMPO_VALIDA"))) << op->llamadas()[1].titulo.toStdString();
     EXPECT_TRUE(ventana->mError);
     EXPECT_TRUE(g.TextMatrix(r, G::cNroLote).isEmpty());
+}
+
+// The serials of TALA-500 accepted in their dialog while the window is
+// inactive: the editor's commit gives the grid the focus then, and the window
+// only becomes active again afterwards (a window manager that answers late).
+// Saved, the window resets: a click into the supplier box reopens nothing of
+// the saved report, nor does one after "Nuevo"; no editor is left open.
+TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
+{
+    int dialogos = 0;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        ++dialogos;
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.MSFlexGrid1->MueveA(1, 1);
+        for (int i = 1; i <= 3; ++i)
+            Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
+        d.CmdAceptar_Click();
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+
+    tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
+    ASSERT_EQ(dialogos, 1);
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    EXPECT_EQ(ventana->MSFlexGrid1->Row(), fila(QStringLiteral("TALA-500")));
+
+    graba();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    CajaTexto* cuenta = caja("Cuenta");
+    ASSERT_TRUE(cuenta->hasFocus());
+    EXPECT_TRUE(ventana->txtEdit1->isHidden());
+
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, w->mapTo(ventana.get(), w->rect().center()));
+    };
+    clic(cuenta);
+    clic(cuenta);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(cuenta->hasFocus());
+    QString nuevo = QStringLiteral("NUEVO");
+    ventana->UtilMir1_click(nuevo);
+    clic(caja("IdDeposito"));
+    clic(cuenta);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(cuenta->hasFocus());
+}
+
+// "Nuevo" and "Cancelar" while a quantity is still being typed: the editor
+// closes with its text dropped, and the next load's grid gets none of it.
+TEST_F(RecepcionConDialogos, NuevoOCancelarCierranElEditorAbierto)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    for (const char* accion : {"NUEVO", "CANCELAR"}) {
+        SCOPED_TRACE(accion);
+        g.MueveA(fila(QStringLiteral("ADHE-001")), G::cCantidad);
+        int ascii = '7';
+        emit ventana->VistaGrilla1->KeyPress(ascii);
+        ASSERT_FALSE(ventana->txtEdit1->isHidden());
+        ventana->mTexto = ventana->txtEdit1;   // as its GotFocus leaves it
+
+        QString tag = QString::fromLatin1(accion);
+        if (tag == QLatin1String("CANCELAR"))
+            op->respondeMsgBox(vb::vbYes);
+        ventana->UtilMir1_click(tag);
+        EXPECT_TRUE(ventana->txtEdit1->isHidden());
+        EXPECT_TRUE(ventana->txtEdit1->Text().isEmpty());
+        EXPECT_EQ(ventana->mTexto.data(), nullptr);
+
+        escribe("Cuenta", QStringLiteral("PRV004"));
+        enter("Cuenta");
+        ventana->cmdCargar_Click();
+        ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
+        ventana->LvwOC->ListItems(1)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        EXPECT_TRUE(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad).isEmpty());
+        EXPECT_TRUE(ventana->txtEdit1->isHidden());
+    }
+}
+
+// The stored report of every line kind, viewed from the blank window without
+// typing its supplier: the header names it, the per-order tab lists one row
+// per stored row (per lot, serial or size) under the order, the consolidated
+// tab one row per article with the sum.
+TEST_F(RecepcionConDialogos, InformeDeCadaClaseSeVeConSusLineas)
+{
+    const QString numero = recibeCadaClase();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(veInforme(numero));
+    EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV004"));
+    EXPECT_EQ(ventana->lblProv->text(), QStringLiteral("Distribuidora del Sur S.A."));
+    EXPECT_EQ(porOrden(), QStringList{QStringLiteral("000100000105X: ADHE-001=12 GUAN-010=4 GUAN-010=2 MOTO-350=1 "
+                                                     "MOTO-350=1 PINT-020=1 PINT-020=1 PINT-020=1 PINT-020=1 "
+                                                     "TALA-500=1 TALA-500=1 TALA-500=1")});
+    EXPECT_EQ(consolidado(), (QStringList{QStringLiteral("ADHE-001=12"), QStringLiteral("GUAN-010=6"),
+                                          QStringLiteral("MOTO-350=2"), QStringLiteral("PINT-020=4"),
+                                          QStringLiteral("TALA-500=3")}));
 }

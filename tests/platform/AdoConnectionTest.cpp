@@ -1,3 +1,5 @@
+#include "../common/SinPermisoDeEscritura.h"
+
 #include "platform/AdoConnection.h"
 #include "platform/RegistroSentencias.h"
 #include "platform/SqliteDialect.h"
@@ -305,6 +307,43 @@ TEST_F(AdoSqlite, ArchivoQueNoEsUnaBase)
     EXPECT_THROW(otra.Open(QStringLiteral("PROVIDER=SQLite;Data Source=%1;").arg(basura)), ErrVB);
     EXPECT_EQ(otra.Errors().Count(), 1);
     EXPECT_EQ(otra.State(), ado::adStateClosed);
+    // Said in Spanish, naming the file: SQLite's own words are English.
+    EXPECT_EQ(otra.Errors()[0].Description,
+              QStringLiteral("No se puede abrir el archivo '%1': no es una base de datos.").arg(basura));
+}
+
+// Whether the embedded database takes writes, asked of the file itself: a
+// read-only file, or a folder where its journal cannot be made, is told in
+// Spanish; the database is left as it was.
+TEST_F(AdoSqlite, UnaBaseQueNoAdmiteEscriturasDiceElMotivo)
+{
+    cn.Execute(QStringLiteral("INSERT INTO T (C, N) VALUES ('A', 1)"));
+    EXPECT_TRUE(cn.MotivoSinEscritura().isEmpty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM T")), 1);
+    cn.Close();
+    const struct {
+        BaseSinEscritura::Que que;
+        const char* motivo;
+    } casos[] = {
+        {BaseSinEscritura::ArchivoSoloLectura, "es de solo lectura, y el programa necesita grabar en él"},
+        {BaseSinEscritura::CarpetaSoloLectura,
+         "la carpeta que lo contiene no permite crear archivos, y el programa los necesita para grabar"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
+        BaseSinEscritura base(ruta, caso.que);
+        ASSERT_FALSE(base.Ruta().isEmpty());
+        ComoUsuarioComun comun;
+        if (!comun.Aplica())
+            GTEST_SKIP() << "los permisos de archivo no se pueden aplicar a esta prueba";
+        AdoConnection otra;
+        otra.Open(QStringLiteral("PROVIDER=SQLite;Data Source=%1;").arg(base.Ruta()));
+        EXPECT_EQ(otra.MotivoSinEscritura(), QString::fromUtf8(caso.motivo));
+        // It still reads.
+        AdoRecordset rs = otra.Execute(QStringLiteral("SELECT COUNT(*) FROM T"));
+        EXPECT_EQ(rs.Valor(0).toInt(), 1);
+        otra.Close();
+    }
 }
 
 TEST_F(AdoSqlite, BaseQueSePierdeDa80004005ConSuError)

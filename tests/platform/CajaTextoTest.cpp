@@ -308,3 +308,33 @@ TEST(CajaTexto, UnDialogoModalNoQuitaElFocoALaCajaDeLaVentana)
     EXPECT_TRUE(v.a->hasFocus());
     EXPECT_TRUE(v.eventos.isEmpty()) << v.eventos.join(", ").toStdString();
 }
+
+// While another window is active, code gives the focus of the box's window to
+// another control (no focus event can reach the box then): once its window is
+// active again, the box has lost the focus, and a later click elsewhere does
+// not validate it.
+TEST(CajaTexto, ElFocoMovidoMientrasOtraVentanaEstaActivaSePierde)
+{
+    Ventana v;
+    int validaciones = 0;
+    QObject::connect(v.a, &CajaTexto::Validate, [&](bool&) { ++validaciones; });
+    {
+        QWidget dialogo;
+        auto* caja = new CajaTexto(&dialogo);
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        caja->setFocus();
+        v.boton->setFocus();
+    }
+    QApplication::setActiveWindow(&v.ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v.ventana));
+    ASSERT_TRUE(v.boton->hasFocus());
+    EXPECT_EQ(v.eventos, QStringList{QStringLiteral("LostFocus a")});
+    // A click as the platform delivers it, to the window.
+    QTest::mouseClick(v.ventana.windowHandle(), Qt::LeftButton, {}, v.c->mapTo(&v.ventana, v.c->rect().center()));
+    EXPECT_EQ(validaciones, 0);
+    EXPECT_TRUE(v.c->hasFocus());
+    EXPECT_EQ(v.eventos, (QStringList{QStringLiteral("LostFocus a"), QStringLiteral("GotFocus c")}));
+}
+

@@ -196,8 +196,10 @@ TEST_F(CargaDetalle, InformeGuardadoSoloLectura)
 {
     *ctx.mConsulta = true;
     header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
-    header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+    // The header's supplier plays no part: each order's rows are read by its own.
+    header(QStringLiteral("Cuenta"), QStringLiteral("PRV002"));
     orden(QStringLiteral("000100000080X"), false);
+    LvwOC.ListItems(1)->setSubItems(3, QStringLiteral("PRV001 "));
     G::FormateaGrillas(g1, g2, true);
     CargaInformeRecepcion(ctx).CargaDetalleIR();
     EXPECT_EQ(g1.TextMatrix(1, G::cNumero), QStringLiteral("000100000080X"));
@@ -209,8 +211,8 @@ TEST_F(CargaDetalle, InformeGuardadoSoloLectura)
     EXPECT_EQ(g2.TextMatrix(2, G::kCantidad), QStringLiteral("40"));
     EXPECT_TRUE(g2.TextMatrix(2, G::kPedido).isEmpty());
 
-    // Without the report's supplier nothing but the header rows.
-    header(QStringLiteral("Cuenta"), QString());
+    // An order listed under another supplier than its rows': nothing but the header rows.
+    LvwOC.ListItems(1)->setSubItems(3, QStringLiteral("PRV002"));
     G::FormateaGrillas(g1, g2, true);
     CargaInformeRecepcion(ctx).CargaDetalleIR();
     EXPECT_EQ(g1.Rows(), 2);

@@ -12,8 +12,10 @@
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -107,6 +109,7 @@ protected:
         ventana->UtilMir1_click(tag);
         return op->mensajes().join(QStringLiteral(" / "));
     }
+
 };
 
 TEST_F(VentanaRecepcion, SinDepositoNoPasaAlDetalle)
@@ -345,4 +348,58 @@ TEST_F(VentanaRecepcion, InformeExistenteSeMuestraSoloLectura)
     int ascii = '1';
     emit ventana->VistaGrilla1->KeyPress(ascii);
     EXPECT_TRUE(ventana->txtEdit1->isHidden());
+}
+
+// A stored report of two orders, its number typed into the blank window with
+// no supplier: the header names the report's supplier, and both tabs show
+// the stored lines under each order.
+TEST_F(VentanaRecepcion, InformeDeDosOrdenesSeVeSinTipearElProveedor)
+{
+    preparaRecepcion();
+    const QString numero = numeroInforme();
+    op->olvida();
+    grabaConfirmando();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_TRUE(caja("Cuenta")->Text().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(veInforme(numero));
+    EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV001"));
+    EXPECT_EQ(ventana->lblProv->text(), QStringLiteral("Bulonera Quilmes S.R.L."));
+    EXPECT_TRUE(ventana->lblTab1->text().endsWith(QStringLiteral("PRV001 - Bulonera Quilmes S.R.L.")))
+        << ventana->lblTab1->text().toStdString();
+    EXPECT_TRUE(ventana->chkTodos->isHidden());
+    EXPECT_EQ(porOrden(), (QStringList{QStringLiteral("000100000101X: ADHE-001=24 CLAV-200=50 TORN-001=100"),
+                                       QStringLiteral("000100000102X: ADHE-001=12 TORN-001=150")}));
+    EXPECT_EQ(consolidado(), (QStringList{QStringLiteral("ADHE-001=36"), QStringLiteral("CLAV-200=50"),
+                                          QStringLiteral("TORN-001=250")}));
+}
+
+// A report received from orders of two suppliers (loaded by branch and
+// letter, no supplier chosen): each order shows its own lines; the header
+// names no single supplier.
+TEST_F(VentanaRecepcion, InformeDeOrdenesDeDosProveedoresMuestraCadaOrden)
+{
+    abre();
+    escribe("IdDeposito", QStringLiteral("1"));
+    enter("IdDeposito");
+    ventana->cmdCargar_Click();
+    ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+    ASSERT_NE(item(QStringLiteral("000100000105X")), nullptr);
+    item(QStringLiteral("000100000101X"))->setChecked(true);
+    item(QStringLiteral("000100000105X"))->setChecked(true);
+    ventana->SSTab1->setCurrentIndex(1);
+    tipea(fila(QStringLiteral("TORN-001"), cabecera(QStringLiteral("000100000101X"))), QStringLiteral("100"));
+    tipea(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000105X"))), QStringLiteral("12"));
+    const QString numero = numeroInforme();
+    op->olvida();
+    grabaConfirmando();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // Whatever supplier was typed before, the report's header names none of its two.
+    escribe("Cuenta", QStringLiteral("PRV002"));
+    ASSERT_NO_FATAL_FAILURE(veInforme(numero));
+    EXPECT_TRUE(caja("Cuenta")->Text().isEmpty());
+    EXPECT_EQ(porOrden(), (QStringList{QStringLiteral("000100000101X: TORN-001=100"),
+                                       QStringLiteral("000100000105X: ADHE-001=12")}));
+    EXPECT_EQ(consolidado(), (QStringList{QStringLiteral("ADHE-001=12"), QStringLiteral("TORN-001=100")}));
 }

@@ -8,11 +8,14 @@
 #include "platform/CajaTexto.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
+#include "platform/MSFlexGrid.h"
 #include "platform/OperadorGuionado.h"
 #include "platform/Utilidades.h"
+#include "posting/GrillasDetalle.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
+#include <QTabWidget>
 #include <memory>
 
 class PruebaVentana : public BaseDePruebaDemo {
@@ -117,6 +120,51 @@ protected:
                                 .arg(id)
                                 .arg(secuencia)
                                 .arg(cantidad, recibido, estado)));
+    }
+
+    // Types a stored report's number into the blank window, as the operator
+    // does, accepts to view it and turns to the per-order tab.
+    void veInforme(const QString& numero)
+    {
+        for (const char* campo : {"SUCURSAL", "NUMERO", "LETRA"})
+            caja(campo)->setEnabled(true);
+        escribe("SUCURSAL", numero.left(4));
+        escribe("NUMERO", numero.mid(4, 8));
+        escribe("LETRA", numero.mid(12));
+        // The answers a save left unused are spent first.
+        for (int i = op->pendientes(); i > 0; --i)
+            op->MsgBox(QString());
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        ventana->CampoValida(caja("LETRA"));
+        ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
+        ASSERT_TRUE(ventana->mConsulta);
+        ventana->SSTab1->setCurrentIndex(1);
+    }
+    // The per-order grid as one "order: article=quantity …" text per order,
+    // and the consolidated one as sorted "article=quantity" items.
+    QStringList porOrden() const
+    {
+        using G = GrillasDetalle;
+        const MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QStringList r;
+        for (int f = 1; f < g.Rows(); ++f) {
+            if (g.TextMatrix(f, G::cTipo) == QLatin1String("CPTE"))
+                r << g.TextMatrix(f, G::cNumero) + QLatin1Char(':');
+            else if (!r.isEmpty())
+                r.last() += QLatin1Char(' ') + g.TextMatrix(f, G::cCodigo) + QLatin1Char('=') + g.TextMatrix(f, G::cCantidad);
+        }
+        return r;
+    }
+    QStringList consolidado() const
+    {
+        using G = GrillasDetalle;
+        const MSFlexGrid& g = *ventana->MSFlexGrid2;
+        QStringList r;
+        for (int f = 2; f < g.Rows(); ++f)
+            r << g.TextMatrix(f, G::kCodigo) + QLatin1Char('=') + g.TextMatrix(f, G::kCantidad);
+        r.sort();
+        return r;
     }
 
     std::unique_ptr<Frm_Velmora> ventana;

@@ -508,3 +508,57 @@ TEST_F(ReporteIROCTest, DesdeLaVentanaHastaElPdf)
                                  "Taladro percutor", "19,00 UN"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
+
+// What tells stock rows apart prints whole: serials that differ only at their
+// end, beside a long description, each on its row; and codes, lots and
+// serials of the full 25 characters, all on one row, broken into lines where
+// the page is too narrow for them side by side, never cut.
+TEST_F(ReporteIROCTest, NadaQueDistingaLosRenglonesSeCorta)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext no está instalado";
+    const QString largo = QStringLiteral("Taladro percutor 500 W 13 mm con maletín, mandril y juego de mechas");
+    for (int i = 1; i <= 3; ++i)
+        movimiento("000100000125A", 1, i, "TALA-500", largo, "UN  ", "1", "000100000045A", QString(),
+                   QStringLiteral("SN-TP500-00%1").arg(10 + i));
+    const QString articulo = QStringLiteral("ARTICULO-DE-25-CARACTERES");
+    const QString lote = QStringLiteral("LOTE-2026-12-DEPOSITO-001");
+    const QString serie = QStringLiteral("SERIE-00000000000000012345");
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, USALOTE, USASERIE) "
+                                       "VALUES ('%1', 'Artículo de código largo', 'UN  ', 1, 1)")
+                            .arg(articulo)));
+    movimiento("000100000125A", 2, 1, articulo, "Artículo de código largo", "UN  ", "1", "000100000046A", lote,
+               serie.left(25));
+    ReporteIROC r;
+    r.ArchivoPdf = carpeta() + "/enteros.pdf";
+    r.Ejecuta(pedido(Seleccion("'000100000125A'")));
+    const QString texto = TextoDePdf(r.ArchivoPdf);
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_FALSE(texto.contains(QChar(0x2026))) << texto.toStdString();
+    for (int i = 11; i <= 13; ++i)
+        EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("TALA-500 .* SN-TP500-00%1 .*1,00").arg(i))))
+            << i << "\n" << texto.toStdString();
+    // A value broken into lines reads whole down its column: a piece on one
+    // line, the rest on the lines of the same row below it.
+    const QStringList renglones = texto.split(QLatin1Char('\n'));
+    auto entero = [&](const QString& valor) {
+        for (int i = 0; i < renglones.size(); ++i) {
+            for (const QString& pieza : renglones[i].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (!valor.startsWith(pieza))
+                    continue;
+                QString leido = pieza;
+                for (int j = i + 1; j < std::min(i + 4, int(renglones.size())) && leido != valor; ++j)
+                    for (const QString& resto : renglones[j].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        if (valor.startsWith(leido + resto)) {
+                            leido += resto;
+                            break;
+                        }
+                if (leido == valor)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const QString& valor : {articulo, lote, serie.left(25)})
+        EXPECT_TRUE(entero(valor)) << valor.toStdString() << "\n" << texto.toStdString();
+}

@@ -1,13 +1,17 @@
-// The embedded database at start-up: a file that is not the suite's, and a
-// user the suite does not know, are each told once.
+// The embedded database at start-up: a file that is not the suite's, cannot
+// take writes or is no database at all, and a user the suite does not know,
+// are each told once.
 #include "BaseStartup.h"
+#include "../common/SinPermisoDeEscritura.h"
 #include "startup/frmAcceso.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 
 using namespace ModGlobal;
 
@@ -43,6 +47,27 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("ajena"));
         return ruta;
     }
+    // The connection dialog answered with the embedded databases in turn (the
+    // last one again when it asks more often); `alMostrar` runs before each
+    // answer with the number of showings so far.
+    void respondeDialogo(const QStringList& bases, std::function<void(int)> alMostrar = nullptr)
+    {
+        vistas = 0;
+        op->registraModal("frmAcceso", [this, bases, alMostrar](QDialog& d) {
+            auto& f = static_cast<frmAcceso&>(d);
+            if (alMostrar)
+                alMostrar(vistas);
+            f.TxtUserId->setText("SUPERVISOR");
+            f.TxtDbName->setText(bases.value(vistas, bases.last()));
+            f.TxtServidor->setText("EMBEBIDA");
+            f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+            ++vistas;
+            f.bcAceptar_Click();
+            return int(QDialog::Accepted);
+        });
+    }
+    int vistas = 0;
+
     QString basura()
     {
         const QString ruta = carpeta() + QStringLiteral("/basura.db");
@@ -74,34 +99,82 @@ TEST_F(BaseDelSistema, ArchivoAjenoDesdeLaCadenaUnMensajeYTermina)
     EXPECT_EQ(filasAcceso(), 0);
 }
 
-// A file SQLite cannot read at all fails as a connection: one box, naming it.
+// A file SQLite cannot read at all is refused as a foreign one: one box,
+// naming it and why in Spanish, and the end.
 TEST_F(BaseDelSistema, ArchivoQueNoEsSqliteUnMensaje)
 {
     const QString ruta = basura();
-    op->respondeMsgBox(vb::vbNo);   // try again?
     QString conexion;
     EXPECT_FALSE(IniciarSistema("@Server=EMBEBIDA; @DbName=" + ruta + "; @Usuario=SUPERVISOR; @Password=;", conexion,
                                 3));
     ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
-    EXPECT_TRUE(op->mensajes().first().contains(ruta)) << op->mensajes().first().toStdString();
+    EXPECT_EQ(op->mensajes().first(), QStringLiteral("No se puede abrir el archivo '%1': no es una base de datos.").arg(ruta));
+    EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
     EXPECT_EQ(filasAcceso(), 0);
+}
+
+// A database that cannot take writes (a read-only file, or a folder where its
+// journal cannot be made): named with why in Spanish, once, before anything
+// is written; started from the parameter string the start-up ends, from the
+// dialog the dialog asks again.
+TEST_F(BaseDelSistema, BaseSinEscrituraUnMensajeYTerminaOVuelveAlDialogo)
+{
+    const struct {
+        BaseSinEscritura::Que que;
+        const char* motivo;
+    } casos[] = {
+        {BaseSinEscritura::ArchivoSoloLectura, "es de solo lectura, y el programa necesita grabar en él."},
+        {BaseSinEscritura::CarpetaSoloLectura,
+         "la carpeta que lo contiene no permite crear archivos, y el programa los necesita para grabar."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
+        BaseSinEscritura base(rutaBase(), caso.que);
+        ASSERT_FALSE(base.Ruta().isEmpty());
+        const QString esperado = QStringLiteral("El archivo ") + QDir::toNativeSeparators(base.Ruta())
+            + QStringLiteral(" no se puede usar como base de datos: ") + QString::fromUtf8(caso.motivo);
+
+        // From the parameter string.
+        {
+            op->olvida();
+            gDB().gCnn = AdoConnection();
+            gDB().gOpenFlag = false;
+            ComoUsuarioComun comun;
+            if (!comun.Aplica())
+                GTEST_SKIP() << "los permisos de archivo no se pueden aplicar a esta prueba";
+            QString conexion;
+            EXPECT_FALSE(IniciarSistema("@Server=EMBEBIDA; @DbName=" + base.Ruta()
+                                            + "; @Usuario=SUPERVISOR; @Password=;",
+                                        conexion, 3));
+            EXPECT_FALSE(gDB().gOpenFlag);
+            EXPECT_EQ(op->mensajes(), QStringList{esperado});
+            EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+        }
+
+        // From the dialog: asked again, the good database is taken.
+        op->olvida();
+        gDB().gCnn = AdoConnection();
+        gDB().gOpenFlag = false;
+        auto comun = std::make_unique<ComoUsuarioComun>();
+        // The good database is the test's own: its user back first.
+        respondeDialogo({base.Ruta(), rutaBase()}, [&](int vista) {
+            if (vista > 0)
+                comun->Termina();
+        });
+        QString conexion;
+        ASSERT_TRUE(IniciarSistema(" ", conexion, 3));
+        comun.reset();
+        EXPECT_EQ(vistas, 2);
+        EXPECT_EQ(op->mensajes(), QStringList{esperado + QStringLiteral("\r\nElija otra base de datos.")});
+        EXPECT_EQ(filasAcceso(), 1);
+        ModGlobal::LiberaTodo();
+        ASSERT_TRUE(ejecuta("DELETE FROM Control_Acceso"));
+    }
 }
 
 TEST_F(BaseDelSistema, ArchivoAjenoDesdeElDialogoVuelveAlDialogo)
 {
-    const QString mala = ajeno();
-    const QString buena = rutaBase();
-    int vistas = 0;
-    op->registraModal("frmAcceso", [&](QDialog& d) {
-        auto& f = static_cast<frmAcceso&>(d);
-        f.TxtUserId->setText("SUPERVISOR");
-        f.TxtDbName->setText(vistas == 0 ? mala : buena);
-        f.TxtServidor->setText("EMBEBIDA");
-        f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
-        ++vistas;
-        f.bcAceptar_Click();
-        return int(QDialog::Accepted);
-    });
+    respondeDialogo({ajeno(), rutaBase()});
     QString conexion;
     ASSERT_TRUE(IniciarSistema(" ", conexion, 3));
     EXPECT_EQ(vistas, 2);
