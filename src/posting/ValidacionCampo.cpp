@@ -52,6 +52,13 @@ QString Hoy()
 
 } // namespace
 
+std::optional<Moneda> ValidacionCampo::Cantidad(const QString& Texto)
+{
+    if (!vb::IsNumeric(Texto))
+        return std::nullopt;
+    return Utilidades::MonedaDeTexto(Texto);
+}
+
 int ValidacionCampo::Renumeraciones() const
 {
     return *c.mRenumeraciones;
@@ -245,9 +252,10 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
     const int fila = g.Row();
     Moneda v;
     if (!t.isEmpty()) {
-        if (!vb::IsNumeric(t))
+        const auto leida = Cantidad(t);
+        if (!leida)
             Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
-        v = Utilidades::ACurrency(t);
+        v = *leida;
         if (v < Moneda(0))
             Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
         if (v == Moneda(0)) {
@@ -378,12 +386,13 @@ void ValidacionCampo::ReglaCantidadUds(CajaTexto& Texto, const QString& t)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
     const int fila = g.Row();
-    if (t.isEmpty() || !vb::IsNumeric(t))
+    const auto leida = Cantidad(t);
+    if (!leida)
         Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
     const Moneda cantidad = Utilidades::ACurrency(g.TextMatrix(fila, G::cCantidad));
     if (cantidad <= Moneda(0))
         Rechaza(QStringLiteral("Debe confirmar la cantidad ingresada."));
-    const Moneda v = Utilidades::ACurrency(t);
+    const Moneda v = *leida;
     if (v <= Moneda(0))
         Rechaza(QStringLiteral("La cantidad debe ser mayor a 0."));
     if (!EsEditorDetalle(Texto))
@@ -404,9 +413,10 @@ void ValidacionCampo::ReglaCoeficiente(const QString& t)
     const int fila = g.Row();
     if (t.isEmpty())
         return;
-    if (!vb::IsNumeric(t))
+    const auto leido = Cantidad(t);
+    if (!leido)
         Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
-    const Moneda coef = Utilidades::ACurrency(t);
+    const Moneda coef = *leido;
     if (coef < Moneda(0))
         Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
     if (coef == Moneda(0)) {

@@ -104,9 +104,10 @@ bool ValidacionInforme::Fila(int r)
         return Falla(QStringLiteral("El artículo ") + vb::Trim(codigo)
                      + QStringLiteral(" no existe en el maestro de artículos; no puede recepcionarse."));
     }
-    if (!vb::IsNumeric(q))
+    const auto leida = ValidacionCampo::Cantidad(q);
+    if (!leida)
         return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
-    const Moneda v = Utilidades::ACurrency(q);
+    const Moneda v = *leida;
     if (v < Moneda(0))
         return Falla(QStringLiteral("La cantidad no puede ser menor a 0."));
     if (v > Utilidades::ACurrency(g.TextMatrix(r, G::cPedido))

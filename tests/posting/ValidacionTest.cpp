@@ -176,6 +176,64 @@ TEST_F(Validacion, CantidadRangoYKilos)
     EXPECT_EQ(g2.TextMatrix(filaConsolidada(QStringLiteral("TORN-001")), G::kCantidad), QStringLiteral("0"));
 }
 
+// A number too large for an amount is not a quantity: ACurrency would read it
+// as 0 and the line would be taken as received with nothing. Typed, and
+// again in the whole-report check.
+TEST_F(Validacion, CantidadQueNoCabeEnUnImporteNoEsUnNumero)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int torn = fila(QStringLiteral("TORN-001"));
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    g1.setTextMatrix(clavo, G::cUD, QStringLiteral("kg"));   // kilos may go above the order
+    const struct {
+        const char* texto;
+        bool numero;
+    } casos[] = {
+        {"1E+15", false},
+        {"9E+99", false},
+        {"9999999999999999", false},   // sixteen digits, typed key by key
+        {"922337203685478", false},    // just above the largest amount
+        {"1E+01", true},
+        {"922337203685477", true},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromLatin1(c.texto);
+        op->olvida();
+        EXPECT_EQ(cantidad(clavo, texto), c.numero) << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
+            << c.texto;
+
+        // The same text already in the cell when the report is saved.
+        g1.setTextMatrix(clavo, G::cCantidad, texto);
+        g1.setTextMatrix(torn, G::cCantidad, QString());
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.numero) << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
+            << c.texto;
+        g1.setTextMatrix(clavo, G::cCantidad, QString());
+    }
+
+    // Over the order in units, the size of the number is what is told.
+    op->olvida();
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("1E+15")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+
+    // The quantity in the sale unit and the units per pack are read the same way.
+    EXPECT_TRUE(cantidad(torn, QStringLiteral("2")));
+    *ctx.mGrabando = false;
+    for (const char* regla : {"CantidadUds", "AuxCoeficiente"}) {
+        g1.MueveA(torn, G::cCantUdVta);
+        txtEdit1.setDataField(QString::fromLatin1(regla));
+        txtEdit1.setText(QStringLiteral("1E+15"));
+        g1.setTextMatrix(torn, G::cCantUdVta, QStringLiteral("2"));
+        op->olvida();
+        campo.CampoValida(txtEdit1);
+        EXPECT_TRUE(*ctx.mError) << regla;
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico.")) << regla;
+        EXPECT_EQ(g1.TextMatrix(torn, G::cCantUdVta), QStringLiteral("2")) << regla;
+    }
+}
+
 TEST_F(Validacion, CantidadConsolidaLasOrdenes)
 {
     orden(QStringLiteral("000100000101X"));
