@@ -162,9 +162,13 @@ bool ValidacionInforme::Fila(int r)
     // refused, and the operator told which line is missing them.
     if (faltanLotes())
         return Falla(Incompleta(r, QStringLiteral("los lotes")));
-    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+    // Likewise the serials: a row left without serial ("-") is none.
+    const auto faltanSeries = [&] {
+        return serie && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroSerie), false);
+    };
+    if (faltanSeries())
         pide(false);
-    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+    if (faltanSeries())
         return Falla(Incompleta(r, QStringLiteral("los números de serie")));
     if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())
         return Falla(QStringLiteral("Debe Informar los talles para ") + codigo + QStringLiteral(" - ")

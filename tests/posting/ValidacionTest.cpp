@@ -487,3 +487,46 @@ TEST_F(Validacion, SeriesCanceladasSeInformanConLaLinea)
                              "percutor 500 W 13 mm (Orden de Compra 000100000103A): deben informarse tantos como la "
                              "cantidad 2."));
 }
+
+// A serial line counts only the serials the operator gave: a row left
+// without serial ("-") is none, so the check asks again and, cancelled,
+// refuses the report.
+TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int tala = fila(QStringLiteral("TALA-500"));
+    const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - "
+                                          "Taladro percutor 500 W 13 mm (Orden de Compra 000100000103A): deben "
+                                          "informarse tantos como la cantidad 2.");
+    const struct {
+        const char* series;     // column 12 before the check
+        const char* respuesta;  // the dialog's answer (nullptr: cancelled)
+        bool pregunta;
+        bool graba;
+        const char* despues;
+    } casos[] = {
+        {"|S1|S2|", nullptr, false, true, "|S1|S2|"},
+        {"|-|-|", nullptr, true, false, ""},
+        {"|S1|-|", nullptr, true, false, ""},
+        {"| |S2|", nullptr, true, false, ""},
+        {"|-|-|", "|S1|S2|", true, true, "|S1|S2|"},
+        {"|S1|-|", "|S1|-|", true, false, "|S1|-|"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.series) + " / " + (c.respuesta ? c.respuesta : "cancelado"));
+        g1.setTextMatrix(tala, G::cCantidad, QStringLiteral("2"));
+        g1.setTextMatrix(tala, G::cNroSerie, QString::fromLatin1(c.series));
+        g1.setTextMatrix(tala, G::cNroLote, QString());
+        lotes->alMostrar = nullptr;
+        if (c.respuesta) {
+            const QString respuesta = QString::fromLatin1(c.respuesta);
+            lotes->alMostrar = [respuesta](LotesDePrueba& d) { d.Series = respuesta; };
+        }
+        const int abiertos = lotes->abiertos;
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.graba);
+        EXPECT_EQ(lotes->abiertos, abiertos + (c.pregunta ? 1 : 0));
+        EXPECT_EQ(g1.TextMatrix(tala, G::cNroSerie), QString::fromLatin1(c.despues));
+        EXPECT_EQ(op->mensajes(), c.graba ? QStringList() : QStringList{faltan});
+    }
+}
