@@ -480,7 +480,11 @@ void ImportacionColector::Corrida::Coloca(int i)
         f.setTextMatrix(1, G::cUdsXBl, gr.equivalencia);
     }
 
-    // The count as if typed: the quantity validation on this row.
+    // The count as if typed: the quantity validation on this row. Its dialogs
+    // name the depot the line comes into: the one its order line was exported for.
+    if (!gr.deposito.isEmpty())
+        if (CajaTexto* caja = w.Campo(QStringLiteral("IdDeposito")))
+            caja->setText(gr.deposito);
     f.MueveA(1, G::cCantidad);
     editor.setText(contada);
     w.TextPropiedades(&editor, G::cCantidad);

@@ -307,7 +307,8 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
         const QString lotesAnt = perecedero ? LotesVencimiento::Lotes(g.TextMatrix(fila, G::cNroLote))
                                             : g.TextMatrix(fila, G::cNroLote);
         c.mCmnCptes().PideSerieLote(g.TextMatrix(fila, G::cCodigo), v.aDouble(), g.TextMatrix(fila, G::cNroSerie),
-                                    lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false);
+                                    lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false,
+                                    c.Texto(QStringLiteral("IdDeposito")));
         if (perecedero && !LotesVencimiento::LoteLargo(loteNvo).isEmpty())
             Rechaza(QStringLiteral("El lote ") + LotesVencimiento::LoteLargo(loteNvo)
                     + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote."));

@@ -135,7 +135,7 @@ bool ValidacionInforme::Fila(int r)
         const QString fecha = perecedero ? LotesVencimiento::Fecha(columna) : QString();
         motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie),
                             perecedero ? LotesVencimiento::Lotes(columna) : columna, serieNvo, loteNvo, serie,
-                            lote || perecedero, conTalle);
+                            lote || perecedero, conTalle, c.Texto(QStringLiteral("IdDeposito")));
         g.setTextMatrix(r, G::cNroSerie, serieNvo);
         // A perishable line keeps its date when the dialog is cancelled.
         g.setTextMatrix(r, G::cNroLote, fecha.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));

@@ -7,6 +7,7 @@
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
 #include "dialogs/DialogosReales.h"
+#include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
@@ -117,6 +118,7 @@ protected:
     void TearDown() override
     {
         DialogosLinea::instala(nullptr);
+        DialogosMotor::instala(nullptr);
         PruebaVentana::TearDown();
     }
 
@@ -876,6 +878,28 @@ TEST_F(ColectorVentana, ElVencimientoDeUnaLineaImportadaNombraSuArticulo)
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
                                                G::cNroLote),
               QStringLiteral("20271231"));
+}
+
+// The lot dialog opened for an imported count names the depot the line comes
+// into: the one its order line was exported for, whatever the header showed.
+TEST_F(ColectorVentana, ElDialogoDeLotesDeUnaLineaImportadaNombraSuDeposito)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'TORN-001'")));
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000002")}});
+    DialogosMotor::instala(std::make_unique<DialogosMotorReales>());
+    QStringList titulos;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        titulos << dlg.windowTitle();
+        static_cast<FrmCargaLotesySeries&>(dlg).CmdCancelar_Click();
+        return dlg.result();
+    });
+    escribe("IdDeposito", QString());
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(), "Números de Lote (Deposito: 1)");
+    EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
 }
 
 TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
