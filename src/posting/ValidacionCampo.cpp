@@ -318,7 +318,8 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
     if (talle) {
         QString talles = g.TextMatrix(fila, G::cNroLote);
         QString cantidades = g.TextMatrix(fila, G::cNroSerie);
-        DialogosLinea::actual().Talles(talles, cantidades, v.aDouble(), g.TextMatrix(fila, G::cCodigo), false);
+        DialogosLinea::actual().Talles(talles, cantidades, v.aDouble(), g.TextMatrix(fila, G::cCodigo), false,
+                                       G::ArticuloDeFila(g, fila));
         g.setTextMatrix(fila, G::cNroLote, talles);
         g.setTextMatrix(fila, G::cNroSerie, cantidades);
     }

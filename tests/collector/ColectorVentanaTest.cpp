@@ -9,6 +9,7 @@
 #include "dialogs/DialogosReales.h"
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmTalle.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -855,26 +856,37 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
                      100.0);
 }
 
-// The expiry prompt opened for an imported count names its article: the
-// grid behind it does not show the line yet.
-TEST_F(ColectorVentana, ElVencimientoDeUnaLineaImportadaNombraSuArticulo)
+// The expiry prompt and the size dialog opened for an imported count name
+// their article: the grid behind them does not show the line yet.
+TEST_F(ColectorVentana, LosDialogosDeUnaLineaImportadaNombranSuArticulo)
 {
     cargaOrdenes();
     exporta(ruta(QStringLiteral("x")));
-    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("000002")}});
     DialogosLinea::instala(std::make_unique<DialogosLineaReales>());
     QStringList articulos;
-    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+    const auto nombrado = [&](QDialog& dlg) {
         auto* etiqueta = dlg.findChild<QLabel*>(QStringLiteral("lblArticulo"));
-        articulos << (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+        articulos << dlg.objectName() + QStringLiteral(": ")
+                         + (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+    };
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        nombrado(dlg);
         auto& d = static_cast<FrmDespacho&>(dlg);
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
         d.CmdAceptar_Click();
         return d.result();
     });
+    op->registraModal(QStringLiteral("FrmTalle"), [&](QDialog& dlg) {
+        nombrado(dlg);
+        static_cast<FrmTalle&>(dlg).CmdCancelar_Click();
+        return dlg.result();
+    });
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_EQ(articulos, QStringList({QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
+    EXPECT_EQ(articulos, QStringList({QStringLiteral("FrmTalle: GUAN-010 - Guante de trabajo nitrilo"),
+                                      QStringLiteral("FrmDespacho: ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
                                                G::cNroLote),
               QStringLiteral("20271231"));

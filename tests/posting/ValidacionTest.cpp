@@ -294,6 +294,7 @@ TEST_F(Validacion, VencimientoLoteYTalles)
     g1.setTextMatrix(guantes, G::cNroLote, QStringLiteral("|M-NEGRO-U|"));
     EXPECT_TRUE(cantidad(guantes, QStringLiteral("2")));   // a cancelled size dialog
     EXPECT_EQ(dialogos->talles, 1);
+    EXPECT_EQ(dialogos->articulosTalles, QStringList{QStringLiteral("GUAN-010 - Guante de trabajo nitrilo")});
     EXPECT_TRUE(g1.TextMatrix(guantes, G::cNroLote).isEmpty());
     EXPECT_EQ(g1.TextMatrix(guantes, G::cNroSerie), QStringLiteral("0"));
 }
