@@ -933,6 +933,9 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     const QString aviso = mensaje(QStringLiteral("no podrá devolver"));
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-001"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-002"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("la importación dejará sus líneas en el detalle con cantidad 0 para que se "
+                                              "ingresen a mano:")))
+        << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("TORN"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: CLAV-200 (pedido 1234,56)"))) << aviso.toStdString();
     for (const QString& l : detalle())
@@ -942,15 +945,55 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
             {QStringLiteral("000101/ADHE-0"), QStringLiteral("000001")}});
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    const QString lista = mensaje(QStringLiteral("no se pudieron ubicar"));
-    EXPECT_EQ(lista.count(QStringLiteral("puede ser de varios artículos")), 2) << lista.toStdString();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     // Each count on its own article: the loose screw and the boxed one.
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-0")), G::cCantidad), QStringLiteral("9"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("9"));
-    // Only the adhesive of the other order, which no other article can be taken for.
-    EXPECT_GT(fila(QStringLiteral("ADHE-001")), cabecera(QStringLiteral("000100000102X")));
-    EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
+
+    // The two adhesives of 101X the collector cannot tell apart: neither count
+    // is applied, each line is in the detail once with 0 in a cell the
+    // operator types into, and the list says so (as the export warned).
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+        << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+    const QString final = op->ultimoMensaje();
+    EXPECT_TRUE(final.endsWith(QStringLiteral("Importación Incompleta."))) << final.toStdString();
+    EXPECT_TRUE(final.contains(QStringLiteral("sus artículos quedaron en el detalle con cantidad 0 para que ingrese a "
+                                              "mano la cantidad recibida:")))
+        << final.toStdString();
+    EXPECT_EQ(final.count(QStringLiteral("(orden 000101, artículo ADHE-0): puede ser de varios artículos de la Orden de "
+                                         "Compra 000100000101X (ADHE-002, ADHE-001); la Colectora contó 1.")),
+              2)
+        << final.toStdString();
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    QStringList adhesivos;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cCodigo).startsWith(QLatin1String("ADHE-"))) {
+            g.setRow(r);
+            g.setCol(G::cCantidad);
+            adhesivos << QStringLiteral("%1 %2 %3 %4")
+                             .arg(r < o2 ? QStringLiteral("101X") : QStringLiteral("102X"), g.TextMatrix(r, G::cCodigo),
+                                  g.TextMatrix(r, G::cCantidad),
+                                  g.CellBackColor() == G::ColorEditables ? QStringLiteral("editable")
+                                                                         : QStringLiteral("fija"));
+        }
+    EXPECT_EQ(adhesivos.join(QStringLiteral(" / ")).toStdString(),
+              "101X ADHE-002 0 editable / 101X ADHE-001 0 editable / 102X ADHE-001 0 editable");
+
+    // What came in is typed: one ADHE-002; ADHE-001 did not come, and 101X is offered for closing.
+    g.setTextMatrix(fila(QStringLiteral("ADHE-002")), G::cCantidad, QStringLiteral("1"));
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("quedaron con Pendientes")).contains(QStringLiteral("000100000101X")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = "
+                                          "'000100000101X' AND rtrim(IDARTICULO) = 'ADHE-002'"))
+                         .toDouble(),
+                     1.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND rtrim(IDARTICULO) = 'ADHE-001'"))
+                  .toInt(),
+              0);
 }
 
 // The export and the import tell articles apart by one rule: the bar code the
