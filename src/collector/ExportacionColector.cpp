@@ -260,7 +260,8 @@ void ExportacionColector::Advierte(const Contenido& c) const
     if (!c.codigosLargos.isEmpty())
         partes << QStringLiteral("La Colectora no podrá devolver las cantidades de estos artículos: la Colectora "
                                  "lleva sólo 6 caracteres del código y en cada Orden de Compra comparten esos 6 "
-                                 "caracteres y el código de barras; deberán ingresarse a mano:")
+                                 "caracteres y el código de barras; la importación dejará sus líneas en el detalle "
+                                 "con cantidad 0 para que se ingresen a mano:")
                       + kCR + SesionColector::Lista(c.codigosLargos);
     if (!c.acortadas.isEmpty())
         partes << QStringLiteral("En estas líneas la cantidad no entra en el archivo y la Colectora la mostrará "

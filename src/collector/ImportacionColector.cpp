@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <optional>
 #include <vector>
 
 using G = GrillasDetalle;
@@ -146,9 +147,22 @@ struct ImportacionColector::Corrida {
     // Reads what placing the lines needs; the window does not change. A
     // failure throws, and a second call starts again.
     void Prepara(const QStringList& archivo);
+    // A row of the per-order grid made for a line, not yet in the grids.
+    struct Fila {
+        QStringList celdas;   // the 21 columns
+        Grupo gr;
+        bool udsEditables = false;   // weighable, sold in another unit: column 19 is typed too
+    };
+
     // Places lines[i] whole, or lists it. A failed read throws and leaves
     // nothing of the line in the grids.
     void Coloca(int i);
+    // The row of the order line `gr` for lines[i], its quantity rule run as
+    // if the count were typed (0 when `aMano`); nullopt when the line was
+    // left out (NoImportada). A failed read throws.
+    std::optional<Fila> Arma(int i, const Grupo& gr, const Articulo& art, bool aMano);
+    // The row joins the grids (the order's header row first when it changes).
+    void Une(const Linea& l, const Fila& fila);
     // lines[i] is left out by a failure; it still takes its order line, so
     // that the next line of the article pairs as it would have.
     void NoImportada(int i, const QString& motivo);
@@ -168,20 +182,19 @@ struct ImportacionColector::Corrida {
     bool hayLineas = false;
     QStringList noUbicadas;
     QStringList noImportadas;
-    QStringList aMano;   // placed with nothing received: the count could not be read
+    QStringList aMano;   // placed with nothing received: the count could not be read, or not its article
     QString deposito;
 
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
+    QStringList enOrden;                         // the keys of `grupos` in load order
     QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
     QHash<QString, Articulo> datos;
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
     QHash<QString, int> usados;   // order and article → groups already taken
-    struct {
-        QString clave;
-        int siguiente = -1;
-    } pendiente;                  // the pairing of the line being read
+    QHash<QString, int> pendiente;   // the pairings of the line being read: order and article → groups taken
+    QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
     QHash<QString, int> consolidadas;   // code and unit → row of the consolidated grid
     QString anterior;
     int primera = -1;
@@ -201,6 +214,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     lineas.clear();
     noUbicadas.clear();
     grupos.clear();
+    enOrden.clear();
     porCorte.clear();
     datos.clear();
     conEquivalencias.clear();
@@ -289,7 +303,10 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
             const QString estado = Nz(rs, "ENCOLECTORA");
             if (EnColectora(estado))
                 gr.deposito = vb::Trim(estado.section(QLatin1Char('|'), -1));
-            grupos[Clave(orden, gr.idArticulo)].push_back(gr);
+            std::vector<Grupo>& suyos = grupos[Clave(orden, gr.idArticulo)];
+            if (suyos.empty())
+                enOrden << Clave(orden, gr.idArticulo);
+            suyos.push_back(gr);
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
@@ -326,9 +343,10 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
               [&](AdoRecordset& rs) { conEquivalencias.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper()); });
 
     // The articles of each order by the code the file carries: the code
-    // itself, or its first six characters when it is longer.
-    for (const auto& [clave, lista] : grupos.asKeyValueRange()) {
-        const QString codigo = lista.front().idArticulo;
+    // itself, or its first six characters when it is longer; in the order the
+    // manual load shows them.
+    for (const QString& clave : std::as_const(enOrden)) {
+        const QString codigo = grupos.value(clave).front().idArticulo;
         porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
     }
 }
@@ -336,7 +354,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
 void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
-    pendiente = {};
+    pendiente.clear();
     // The order line is found by its article code; the bar code only tells
     // apart articles whose codes share the six characters the file carries.
     const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
@@ -360,43 +378,92 @@ void ImportacionColector::Corrida::Coloca(int i)
                          + QStringLiteral(") y su código de barras no es el de ninguno."));
         return;
     }
-    if (candidatos.size() > 1) {
-        NoUbicada(l, QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
-                         + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QStringLiteral(")."));
-        return;
+    const QString varios = QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
+                           + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')');
+
+    // The k-th line of an article is its k-th row, placed or not. A line the
+    // collector cannot tell apart (the export warned about it) stands for one
+    // of its candidates' lines: each candidate's next line is placed with
+    // nothing received, for the operator to type what came in of each.
+    const bool dudosa = candidatos.size() > 1;
+    QString motivo = QStringLiteral("la Orden de Compra ") + l.orden
+                     + QStringLiteral(" no tiene otra línea de ese artículo.");
+    for (const QString& candidato : std::as_const(candidatos)) {
+        const QString clave = Clave(l.orden, candidato);
+        const int k = usados.value(clave);
+        if (size_t(k) < grupos.constFind(clave)->size())
+            pendiente.insert(clave, k + 1);
     }
-    const QString clave = Clave(l.orden, candidatos.first());
-    const std::vector<Grupo>& suyos = *grupos.constFind(clave);
-    const int k = usados.value(clave);
-    if (size_t(k) >= suyos.size()) {
-        NoUbicada(l, QStringLiteral("la Orden de Compra ") + l.orden + QStringLiteral(" no tiene otra línea de ese artículo."));
-        return;
-    }
-    // The k-th line of the article is its k-th row, placed or not.
-    pendiente = {clave, k + 1};
-    auto tomada = [&] {
-        usados[clave] = k + 1;
-        pendiente = {};
-    };
-    const Grupo& gr = suyos[size_t(k)];
-    if (!gr.retenida) {
-        // Already received, or taken out of the collector: a count imported
-        // again would be received twice.
-        NoUbicada(l, QStringLiteral("esa línea de la Orden de Compra ") + l.orden
-                         + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora)."));
-        tomada();
-        return;
-    }
-    const auto art = datos.constFind(gr.idArticulo.toUpper());
-    if (art == datos.constEnd()) {
-        NoUbicada(l, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
-        tomada();
-        return;
+    std::vector<Fila> filas;
+    QStringList colocadas;
+    for (const QString& candidato : std::as_const(candidatos)) {
+        const QString clave = Clave(l.orden, candidato);
+        if (!pendiente.contains(clave))
+            continue;
+        const Grupo& gr = (*grupos.constFind(clave))[size_t(pendiente.value(clave) - 1)];
+        if (!gr.retenida) {
+            // Already received, or taken out of the collector: a count imported
+            // again would be received twice.
+            motivo = QStringLiteral("esa línea de la Orden de Compra ") + l.orden
+                     + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
+            continue;
+        }
+        const auto art = datos.constFind(gr.idArticulo.toUpper());
+        if (art == datos.constEnd()) {
+            motivo = QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe.");
+            continue;
+        }
+        // A count that cannot be read places its order line with nothing received,
+        // for the operator to type what came in (and the order counts as short).
+        auto fila = Arma(i, gr, *art, dudosa || !l.d.cuentasValidas());
+        if (!fila)
+            return;
+        filas.push_back(std::move(*fila));
+        colocadas << clave;
     }
 
-    // A count that cannot be read places its order line with nothing received,
-    // for the operator to type what came in (and the order counts as short).
-    const bool ilegible = !l.d.cuentasValidas();
+    // The line is read: its rows join the grids.
+    for (const Fila& fila : filas)
+        Une(l, fila);
+    for (const auto& [clave, siguiente] : pendiente.asKeyValueRange())
+        usados[clave] = siguiente;
+    pendiente.clear();
+    if (dudosa)
+        for (const QString& clave : std::as_const(colocadas))
+            dudosas.insert(clave);
+
+    if (dudosa) {
+        // Its candidates' lines are in the detail, placed by this line or by
+        // an earlier one of them.
+        bool enDetalle = !filas.empty();
+        for (const QString& candidato : std::as_const(candidatos))
+            enDetalle = enDetalle || dudosas.contains(Clave(l.orden, candidato));
+        if (!enDetalle) {
+            NoUbicada(l, varios + QStringLiteral(": ") + motivo);
+            return;
+        }
+        aMano << Nombre(l) + QStringLiteral(": ") + varios
+                     + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto()
+                                             : QString())
+                     + QLatin1Char('.');
+        return;
+    }
+    if (filas.empty()) {
+        NoUbicada(l, motivo);
+        return;
+    }
+    if (!l.d.cuentasValidas())
+        aMano << Nombre(l) + QStringLiteral(": ")
+                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                                   + QStringLiteral("\" no son un número.")
+                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                                   + QStringLiteral("\" no es un número."));
+}
+
+std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,
+                                                                                    const Articulo& art, bool aMano)
+{
+    const Linea& l = lineas[size_t(i)];
 
     // The row is made on the work grid and joins the window's grid only when complete.
     MSFlexGrid& f = g1v;
@@ -407,28 +474,27 @@ void ImportacionColector::Corrida::Coloca(int i)
         f.setTextMatrix(1, G::cDescripcion, gr.descripcion);
         f.setTextMatrix(1, G::cUD, gr.unidad);
     } else {
-        f.setTextMatrix(1, G::cDescripcion, art->descripcion);
-        f.setTextMatrix(1, G::cUD, art->unidad);
+        f.setTextMatrix(1, G::cDescripcion, art.descripcion);
+        f.setTextMatrix(1, G::cUD, art.unidad);
     }
     const QString unidad = f.TextMatrix(1, G::cUD);
     Moneda pendienteOrden = gr.cantidad - gr.recibido;
     if (pendienteOrden < Moneda(0))
         pendienteOrden = Moneda(0);
-    const QString contada = ilegible ? QStringLiteral("0") : l.d.cantidad().aTexto();
+    const QString contada = aMano ? QStringLiteral("0") : l.d.cantidad().aTexto();
     f.setTextMatrix(1, G::cPedido, pendienteOrden.aTexto());
     f.setTextMatrix(1, G::cCantidad, contada);
     f.setTextMatrix(1, G::cImporte, vb::Trim(gr.importe));
     f.setTextMatrix(1, G::cTipo, QStringLiteral("A"));
-    f.setTextMatrix(1, G::cPideLote, art->lote);
-    f.setTextMatrix(1, G::cPideSerie, art->serie);
+    f.setTextMatrix(1, G::cPideLote, art.lote);
+    f.setTextMatrix(1, G::cPideSerie, art.serie);
     f.setTextMatrix(1, G::cNroLote, gr.lote);
-    f.setTextMatrix(1, G::cPerecedero, art->perecedero);
-    f.setTextMatrix(1, G::cPideTalle, art->talle);
-    f.setTextMatrix(1, G::cInsumosPorPorcentaje, art->porcentaje);
+    f.setTextMatrix(1, G::cPerecedero, art.perecedero);
+    f.setTextMatrix(1, G::cPideTalle, art.talle);
+    f.setTextMatrix(1, G::cInsumosPorPorcentaje, art.porcentaje);
     f.setTextMatrix(1, G::cUdVta, gr.unidadBase);
     f.setTextMatrix(1, G::cCantUdVta, QStringLiteral("0"));
-    f.setTextMatrix(1, G::cPesable, art->pesableTexto);
-
+    f.setTextMatrix(1, G::cPesable, art.pesableTexto);
     const QString codigo25 = Utilidades::RellenaCodigo(gr.idArticulo, 25);
     Equivalencia e;
     if (conEquivalencias.contains(gr.idArticulo.toUpper())) {
@@ -444,7 +510,7 @@ void ImportacionColector::Corrida::Coloca(int i)
                 // Its sale units would be computed without the conversion: nothing of the line is stored.
                 NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
                                    + gr.idArticulo + QLatin1Char('.'));
-                return;
+                return std::nullopt;
             }
             eq = equivalencias.insert(claveEq, e);
         }
@@ -453,7 +519,7 @@ void ImportacionColector::Corrida::Coloca(int i)
     if (e.tiene) {
         f.setTextMatrix(1, G::cTipoCoeficiente, e.operador);
         f.setTextMatrix(1, G::cUdsXBl, Moneda::desdeDouble(e.coeficiente).aTexto());
-        if (art->pesable) {
+        if (art.pesable) {
             DB_Dll& db = ModGlobal::gDB();
             const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
             const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
@@ -480,30 +546,44 @@ void ImportacionColector::Corrida::Coloca(int i)
         f.setTextMatrix(1, G::cUdsXBl, gr.equivalencia);
     }
 
-    // The count as if typed: the quantity validation on this row.
+    // The count as if typed: the quantity validation on this row. Its dialogs
+    // name the depot the line comes into: the one its order line was exported for.
+    if (!gr.deposito.isEmpty())
+        if (CajaTexto* caja = w.Campo(QStringLiteral("IdDeposito")))
+            caja->setText(gr.deposito);
     f.MueveA(1, G::cCantidad);
     editor.setText(contada);
     w.TextPropiedades(&editor, G::cCantidad);
     validacion.CampoValida(editor);
 
-    // The line is read: its row joins the grids.
+    Fila fila;
+    fila.gr = gr;
+    for (int c = 0; c < G::ColumnasDetalle; ++c)
+        fila.celdas << (c == G::cCantidad ? contada : f.TextMatrix(1, c));
+    fila.udsEditables = !G::Iguales(vb::Trim(gr.unidadBase), vb::Trim(unidad)) && art.pesable;
+    return fila;
+}
+
+void ImportacionColector::Corrida::Une(const Linea& l, const Fila& fila)
+{
+    const Grupo& gr = fila.gr;
     MSFlexGrid& g1 = *w.MSFlexGrid1;
     MSFlexGrid& g2 = *w.MSFlexGrid2;
     if (l.orden.compare(anterior, Qt::CaseInsensitive) != 0)
         G::EscribeCabeceraOrden(g1, QStringLiteral("OC"), l.orden);
     anterior = l.orden;
-    const int fila = G::AgregaFila(g1);
+    const int r1 = G::AgregaFila(g1);
     if (primera < 0)
-        primera = fila;
-    G::Pinta(g1, fila, G::cTC, G::ColorArticulos);
-    G::Pinta(g1, fila, G::cNumero, G::ColorArticulos);
-    G::Pinta(g1, fila, G::cCantidad, G::ColorEditables);
+        primera = r1;
+    G::Pinta(g1, r1, G::cTC, G::ColorArticulos);
+    G::Pinta(g1, r1, G::cNumero, G::ColorArticulos);
+    G::Pinta(g1, r1, G::cCantidad, G::ColorEditables);
     for (int c = 0; c < G::ColumnasDetalle; ++c)
-        g1.setTextMatrix(fila, c, c == G::cCantidad ? contada : f.TextMatrix(1, c));
-    if (!G::Iguales(vb::Trim(gr.unidadBase), vb::Trim(unidad)) && art->pesable)
-        G::Pinta(g1, fila, G::cCantUdVta, G::ColorEditables);
+        g1.setTextMatrix(r1, c, fila.celdas.at(c));
+    if (fila.udsEditables)
+        G::Pinta(g1, r1, G::cCantUdVta, G::ColorEditables);
     // The save takes the amounts of exactly these order lines, and takes them out of the collector.
-    w.Detalle().ctx.ClavesCarga.insert(fila, gr.clave);
+    w.Detalle().ctx.ClavesCarga.insert(r1, gr.clave);
     if (!gr.deposito.isEmpty())
         deposito = gr.deposito;
 
@@ -525,21 +605,14 @@ void ImportacionColector::Corrida::Coloca(int i)
         g2.setTextMatrix(r, G::kTipo, QStringLiteral("A"));
         consolidadas.insert(claveK, r);
     }
-    tomada();
-    if (ilegible)
-        aMano << Nombre(l) + QStringLiteral(": ")
-                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
-                                                   + QStringLiteral("\" no son un número.")
-                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
-                                                   + QStringLiteral("\" no es un número."));
 }
 
 void ImportacionColector::Corrida::NoImportada(int i, const QString& motivo)
 {
     noImportadas << Nombre(lineas[size_t(i)]) + QStringLiteral(": ") + motivo;
-    if (pendiente.siguiente >= 0)
-        usados[pendiente.clave] = pendiente.siguiente;
-    pendiente = {};
+    for (const auto& [clave, siguiente] : pendiente.asKeyValueRange())
+        usados[clave] = siguiente;
+    pendiente.clear();
 }
 
 void ImportacionColector::Corrida::Cierra()
@@ -756,8 +829,9 @@ void ImportacionColector::Ejecuta()
     // Some line of the file did not bring its count: the import is incomplete.
     QString partes;
     if (!mAMano.isEmpty())
-        partes += QStringLiteral("La cantidad contada de estas líneas no se pudo leer; sus artículos quedaron en el "
-                                 "detalle con cantidad 0 para que ingrese a mano la cantidad recibida:")
+        partes += QStringLiteral("De estas líneas no se pudo leer la cantidad contada o no se sabe de qué artículo es; "
+                                 "sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la "
+                                 "cantidad recibida:")
                   + kCR + SesionColector::Lista(mAMano) + kCR;
     if (!mNoImportadas.isEmpty())
         partes += QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "

@@ -14,7 +14,9 @@
 // articles share them does the bar code tell them apart) and the order's line
 // it pairs with is still held in the collector. Every other line is listed
 // to the operator. A line whose count is not a number is placed with nothing
-// received and listed, for the operator to type its count.
+// received and listed, for the operator to type its count; so are the lines
+// of each article a line may be of, when its bar code does not tell them
+// apart (the export warned about those articles).
 //
 // What the import needs from the database is read before the window changes.
 // A line is placed whole or not at all: a failure while it is read (the
@@ -39,8 +41,8 @@ public:
 
     // After a run: the lines that could not be placed, with the reason, the
     // lines left out by a failure, and the lines whose count could not be read
-    // (their rows hold 0, for the operator to type). Any of them makes the
-    // import incomplete.
+    // or whose article the collector cannot tell apart (their rows hold 0,
+    // for the operator to type). Any of them makes the import incomplete.
     const QStringList& NoUbicadas() const { return mNoUbicadas; }
     const QStringList& NoImportadas() const { return mNoImportadas; }
     const QStringList& AMano() const { return mAMano; }

@@ -36,9 +36,11 @@ QString DialogosLineaReales::Vencimiento(const QString& Despacho, const QString&
 }
 
 void DialogosLineaReales::Talles(QString& TalleColorSexo, QString& Cantidades, double CantidadPedida,
-                                 const QString& eIdArticulo, bool ePermiteModificarCantidades)
+                                 const QString& eIdArticulo, bool ePermiteModificarCantidades,
+                                 const QString& Articulo)
 {
     FrmTalle dialogo(Dueno());
+    dialogo.Articulo = Articulo;
     ReglasTalle& r = dialogo.Reglas();
     r.TalleColorSexo = TalleColorSexo;
     r.Cantidades = Cantidades;

@@ -14,7 +14,7 @@ class DialogosLineaReales : public DialogosLinea {
 public:
     QString Vencimiento(const QString& Despacho, const QString& Articulo) override;
     void Talles(QString& TalleColorSexo, QString& Cantidades, double CantidadPedida, const QString& eIdArticulo,
-                bool ePermiteModificarCantidades) override;
+                bool ePermiteModificarCantidades, const QString& Articulo) override;
 };
 
 namespace DialogosReales {

@@ -9,6 +9,7 @@
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
+#include "platform/VB.h"
 #include "startup/ModGlobal.h"
 
 #include <QGroupBox>
@@ -20,11 +21,16 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTalle"));
     setWindowTitle(QStringLiteral("Información de los Talles, Colores, Sexos"));
-    comun::VentanaFija(this, 8100, 4200);
+    // The article's band over the rest, as the other line dialogs show it.
+    constexpr int kBanda = 480;
+    comun::VentanaFija(this, 8100, 4200 + kBanda);
+    lblArticulo = comun::EtiquetaArticulo(this);
+    lblArticulo->setWordWrap(true);
+    comun::Coloca(lblArticulo, 120, 60, 7860, 360, 24);
 
     auto* marco = new QGroupBox(this);
     marco->setObjectName(QStringLiteral("Frame1"));
-    comun::Coloca(marco, 120, 60, 3000, 3420);
+    comun::Coloca(marco, 120, 60 + kBanda, 3000, 3420);
     auto etiqueta = [&](const QString& texto, int top) {
         auto* l = new QLabel(texto, marco);
         comun::Coloca(l, 120, top, 2700, 255, 18);
@@ -59,16 +65,18 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     MSFlexGrid1->setCols(2);
     VistaGrilla = new MSFlexGridVista(this, MSFlexGrid1);
     VistaGrilla->setObjectName(QStringLiteral("MSFlexGrid1"));
-    comun::Coloca(VistaGrilla, 3240, 120, 4740, 3360);
+    comun::Coloca(VistaGrilla, 3240, 120 + kBanda, 4740, 3360);
     txtEdit = new CajaTexto(VistaGrilla->viewport());
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
     txtEdit->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 224);"));
     txtEdit->setVisible(false);
 
-    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 4200, 3600, 1500, 360);
+    CmdAceptar = comun::Boton(this, QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"), 4200, 3600 + kBanda, 1500,
+                              360);
     CmdAceptar->setToolTip(QStringLiteral("(F2) Graba la grilla"));
-    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 6000, 3600, 1500, 360);
+    CmdCancelar = comun::Boton(this, QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"), 6000, 3600 + kBanda,
+                               1500, 360);
     CmdCancelar->setToolTip(QStringLiteral("(ESC) Borra la grilla"));
 
     mReglas = std::make_unique<ReglasTalle>(*MSFlexGrid1);
@@ -138,6 +146,7 @@ void FrmTalle::Form_Load()
     Utilidades::AplicaEstilo(this, false);
     ModGlobal::SetearIconoForm(*this);
     mReglas->Carga();
+    lblArticulo->setText(vb::Trim(Articulo).isEmpty() ? vb::Trim(mReglas->eIdArticulo) : vb::Trim(Articulo));
     const QFontMetrics letra = VistaGrilla->fontMetrics();
     MSFlexGrid1->setColWidth(0, letra.horizontalAdvance(QStringLiteral("XXXXXXXXXXXXX")) * 15);
     MSFlexGrid1->setColWidth(1, letra.horizontalAdvance(QStringLiteral("CantidadX")) * 15);

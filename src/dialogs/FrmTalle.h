@@ -1,7 +1,8 @@
 #pragma once
 // "Información de los Talles, Colores, Sexos": the received quantity of a
 // line broken down by size, colour and sex. Rules in ReglasTalle; the window
-// holds the three lists, the quantity box, the grid and its cell editor.
+// holds the article's band, the three lists, the quantity box, the grid and
+// its cell editor.
 // The caller sets the variables of Reglas(), shows it and reads them back.
 #include "dialogs/ReglasTalle.h"
 
@@ -13,6 +14,7 @@ class ComboVB;
 class EditorGrillaDialogo;
 class MSFlexGrid;
 class MSFlexGridVista;
+class QLabel;
 class QPushButton;
 
 class FrmTalle : public QDialog {
@@ -22,6 +24,10 @@ public:
     ~FrmTalle() override;
 
     ReglasTalle& Reglas() { return *mReglas; }
+
+    // The article broken down ("code - description"), shown in the band; the
+    // code alone when none is given.
+    QString Articulo;
     EditorGrillaDialogo& Editor() { return *mEditor; }
 
     // Builds everything from the variables (what loading the form does).
@@ -31,6 +37,7 @@ public:
     void CmdCancelar_Click();
     void txtCantidad_Enter();
 
+    QLabel* lblArticulo = nullptr;
     ComboVB* dpdTalle = nullptr;
     ComboVB* dpdColor = nullptr;
     ComboVB* dpdSexo = nullptr;

@@ -116,9 +116,10 @@ public:
     QString InsertaCHR255(const QString& iPipe);
 
     // ---- dialog drivers ----
+    // Deposito: the depot the goods come into, named in the dialog's title.
     void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
                        QString& SerieNvo, QString& LoteNvo, bool Serie = false, bool Lote = false,
-                       bool Talle = false);
+                       bool Talle = false, const QString& Deposito = QString());
     void PideSerieLote_Salidas(MSFlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
                                double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
                                QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,

@@ -19,7 +19,7 @@ using namespace motor;
 
 void ClsCmnCptes::PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt,
                                 const QString& LoteAnt, QString& SerieNvo, QString& LoteNvo, bool Serie, bool Lote,
-                                bool Talle)
+                                bool Talle, const QString& Deposito)
 {
     if (Cantidad == 0) {
         SerieNvo.clear();
@@ -38,6 +38,7 @@ void ClsCmnCptes::PideSerieLote(const QString& Articulo, double Cantidad, const 
             dlg->Articulo = Articulo;
             dlg->SeriesAnteriores = SerieAnt;
             dlg->LotesAnteriores = LoteAnt;
+            dlg->Deposito = Trim(Deposito);
         },
         [&] { dlg->CargaDatos(); },
         [&] { dlg->setLblArticulo(Articulo); },

@@ -11,6 +11,11 @@ ComboVB::ComboVB(QWidget* parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
+    // The combo takes the item its text names as chosen whenever the text
+    // area loses the focus (opening the list, leaving the box): with the text
+    // set by code that raised Click, reloaded what the box filters and closed
+    // the list before the operator could pick another item.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     // activated is the operator's choice only; currentIndexChanged would also
     // report the changes made by code.
     connect(this, &QComboBox::activated, this, [this](int indice) {

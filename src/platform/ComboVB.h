@@ -1,8 +1,9 @@
 #pragma once
 // The suite's combo box: a drop-down combo with a typed-text area whose
 // Click is raised only by the operator's choices (mouse or arrow keys) and by
-// code setting ListIndex, never by code setting Text; KeyDown/KeyPress carry
-// VB's arguments (KeyCode or KeyAscii set to 0 swallows the key).
+// code setting ListIndex, never by code setting Text nor by the text area
+// losing the focus (opening the list, leaving the box); KeyDown/KeyPress
+// carry VB's arguments (KeyCode or KeyAscii set to 0 swallows the key).
 
 #include <QComboBox>
 

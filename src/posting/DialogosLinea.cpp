@@ -13,7 +13,8 @@ QString DialogosLinea::Vencimiento(const QString&, const QString&)
     return QString();
 }
 
-void DialogosLinea::Talles(QString& TalleColorSexo, QString& Cantidades, double, const QString&, bool)
+void DialogosLinea::Talles(QString& TalleColorSexo, QString& Cantidades, double, const QString&, bool,
+                           const QString&)
 {
     TalleColorSexo.clear();
     Cantidades = QStringLiteral("0");

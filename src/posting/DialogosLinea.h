@@ -16,9 +16,11 @@ public:
     // returns the date typed, "" when cancelled.
     virtual QString Vencimiento(const QString& Despacho, const QString& Articulo);
 
-    // Sizes: TalleColorSexo and Cantidades in and out (after a cancel "" and "0").
+    // Sizes of the article eIdArticulo, named in the dialog as Articulo (as
+    // GrillasDetalle::ArticuloDeFila gives it): TalleColorSexo and Cantidades
+    // in and out (after a cancel "" and "0").
     virtual void Talles(QString& TalleColorSexo, QString& Cantidades, double CantidadPedida,
-                        const QString& eIdArticulo, bool ePermiteModificarCantidades);
+                        const QString& eIdArticulo, bool ePermiteModificarCantidades, const QString& Articulo);
 
     static DialogosLinea& actual();
     // Installs another maker; returns the previous one (nullptr puts the base back).

@@ -16,7 +16,8 @@ QString Lotes(const QString& Columna);
 // The first lot whose item with the date would not fit the 25 characters of a lot; "" when all fit.
 QString LoteLargo(const QString& Lotes);
 bool EsFecha(const QString& Texto);
-// The lots the operator gave in the lot column of a lot line: an item left
-// without lot ("-", empty) is none, nor, on a perishable line, the date alone.
+// The lots (or serials) the operator gave in a line's lot (or serial)
+// column: an item left without one ("-", empty) is none, nor, in the lot
+// column of a perishable line, the date alone.
 int LotesDados(const QString& Columna, bool Perecedero);
 }

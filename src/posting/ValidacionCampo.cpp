@@ -52,6 +52,13 @@ QString Hoy()
 
 } // namespace
 
+std::optional<Moneda> ValidacionCampo::Cantidad(const QString& Texto)
+{
+    if (!vb::IsNumeric(Texto))
+        return std::nullopt;
+    return Utilidades::MonedaDeTexto(Texto);
+}
+
 int ValidacionCampo::Renumeraciones() const
 {
     return *c.mRenumeraciones;
@@ -245,9 +252,10 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
     const int fila = g.Row();
     Moneda v;
     if (!t.isEmpty()) {
-        if (!vb::IsNumeric(t))
+        const auto leida = Cantidad(t);
+        if (!leida)
             Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
-        v = Utilidades::ACurrency(t);
+        v = *leida;
         if (v < Moneda(0))
             Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
         if (v == Moneda(0)) {
@@ -299,7 +307,8 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
         const QString lotesAnt = perecedero ? LotesVencimiento::Lotes(g.TextMatrix(fila, G::cNroLote))
                                             : g.TextMatrix(fila, G::cNroLote);
         c.mCmnCptes().PideSerieLote(g.TextMatrix(fila, G::cCodigo), v.aDouble(), g.TextMatrix(fila, G::cNroSerie),
-                                    lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false);
+                                    lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false,
+                                    c.Texto(QStringLiteral("IdDeposito")));
         if (perecedero && !LotesVencimiento::LoteLargo(loteNvo).isEmpty())
             Rechaza(QStringLiteral("El lote ") + LotesVencimiento::LoteLargo(loteNvo)
                     + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote."));
@@ -309,7 +318,8 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
     if (talle) {
         QString talles = g.TextMatrix(fila, G::cNroLote);
         QString cantidades = g.TextMatrix(fila, G::cNroSerie);
-        DialogosLinea::actual().Talles(talles, cantidades, v.aDouble(), g.TextMatrix(fila, G::cCodigo), false);
+        DialogosLinea::actual().Talles(talles, cantidades, v.aDouble(), g.TextMatrix(fila, G::cCodigo), false,
+                                       G::ArticuloDeFila(g, fila));
         g.setTextMatrix(fila, G::cNroLote, talles);
         g.setTextMatrix(fila, G::cNroSerie, cantidades);
     }
@@ -378,12 +388,13 @@ void ValidacionCampo::ReglaCantidadUds(CajaTexto& Texto, const QString& t)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
     const int fila = g.Row();
-    if (t.isEmpty() || !vb::IsNumeric(t))
+    const auto leida = Cantidad(t);
+    if (!leida)
         Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
     const Moneda cantidad = Utilidades::ACurrency(g.TextMatrix(fila, G::cCantidad));
     if (cantidad <= Moneda(0))
         Rechaza(QStringLiteral("Debe confirmar la cantidad ingresada."));
-    const Moneda v = Utilidades::ACurrency(t);
+    const Moneda v = *leida;
     if (v <= Moneda(0))
         Rechaza(QStringLiteral("La cantidad debe ser mayor a 0."));
     if (!EsEditorDetalle(Texto))
@@ -404,9 +415,10 @@ void ValidacionCampo::ReglaCoeficiente(const QString& t)
     const int fila = g.Row();
     if (t.isEmpty())
         return;
-    if (!vb::IsNumeric(t))
+    const auto leido = Cantidad(t);
+    if (!leido)
         Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
-    const Moneda coef = Utilidades::ACurrency(t);
+    const Moneda coef = *leido;
     if (coef < Moneda(0))
         Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
     if (coef == Moneda(0)) {

@@ -11,6 +11,7 @@
 #include "platform/Moneda.h"
 
 #include <QString>
+#include <optional>
 
 class CajaTexto;
 struct ContextoRecepcion;
@@ -26,6 +27,11 @@ public:
 
     // The last 4 renumberings in a row are refused (the counter then restarts).
     static constexpr int kLimiteRenumeraciones = 4;
+
+    // A quantity typed into a grid cell: a number under the regional settings
+    // that fits an amount; nullopt for any other text. A number too large for
+    // an amount ("1E+15", sixteen nines) is not one, though ACurrency reads it as 0.
+    static std::optional<Moneda> Cantidad(const QString& Texto);
 
 private:
     void Regla(CajaTexto& Texto, const QString& f, const QString& t);

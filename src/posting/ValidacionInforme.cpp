@@ -104,9 +104,10 @@ bool ValidacionInforme::Fila(int r)
         return Falla(QStringLiteral("El artículo ") + vb::Trim(codigo)
                      + QStringLiteral(" no existe en el maestro de artículos; no puede recepcionarse."));
     }
-    if (!vb::IsNumeric(q))
+    const auto leida = ValidacionCampo::Cantidad(q);
+    if (!leida)
         return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
-    const Moneda v = Utilidades::ACurrency(q);
+    const Moneda v = *leida;
     if (v < Moneda(0))
         return Falla(QStringLiteral("La cantidad no puede ser menor a 0."));
     if (v > Utilidades::ACurrency(g.TextMatrix(r, G::cPedido))
@@ -134,7 +135,7 @@ bool ValidacionInforme::Fila(int r)
         const QString fecha = perecedero ? LotesVencimiento::Fecha(columna) : QString();
         motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie),
                             perecedero ? LotesVencimiento::Lotes(columna) : columna, serieNvo, loteNvo, serie,
-                            lote || perecedero, conTalle);
+                            lote || perecedero, conTalle, c.Texto(QStringLiteral("IdDeposito")));
         g.setTextMatrix(r, G::cNroSerie, serieNvo);
         // A perishable line keeps its date when the dialog is cancelled.
         g.setTextMatrix(r, G::cNroLote, fecha.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
@@ -161,9 +162,13 @@ bool ValidacionInforme::Fila(int r)
     // refused, and the operator told which line is missing them.
     if (faltanLotes())
         return Falla(Incompleta(r, QStringLiteral("los lotes")));
-    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+    // Likewise the serials: a row left without serial ("-") is none.
+    const auto faltanSeries = [&] {
+        return serie && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroSerie), false);
+    };
+    if (faltanSeries())
         pide(false);
-    if (serie && plano != motor.Cantidad_Series_Lotes(g.TextMatrix(r, G::cNroSerie)))
+    if (faltanSeries())
         return Falla(Incompleta(r, QStringLiteral("los números de serie")));
     if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())
         return Falla(QStringLiteral("Debe Informar los talles para ") + codigo + QStringLiteral(" - ")

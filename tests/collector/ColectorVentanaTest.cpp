@@ -7,7 +7,9 @@
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
 #include "dialogs/DialogosReales.h"
+#include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmTalle.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -117,6 +119,7 @@ protected:
     void TearDown() override
     {
         DialogosLinea::instala(nullptr);
+        DialogosMotor::instala(nullptr);
         PruebaVentana::TearDown();
     }
 
@@ -853,29 +856,62 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
                      100.0);
 }
 
-// The expiry prompt opened for an imported count names its article: the
-// grid behind it does not show the line yet.
-TEST_F(ColectorVentana, ElVencimientoDeUnaLineaImportadaNombraSuArticulo)
+// The expiry prompt and the size dialog opened for an imported count name
+// their article: the grid behind them does not show the line yet.
+TEST_F(ColectorVentana, LosDialogosDeUnaLineaImportadaNombranSuArticulo)
 {
     cargaOrdenes();
     exporta(ruta(QStringLiteral("x")));
-    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    cuenta({{QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("000002")}});
     DialogosLinea::instala(std::make_unique<DialogosLineaReales>());
     QStringList articulos;
-    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+    const auto nombrado = [&](QDialog& dlg) {
         auto* etiqueta = dlg.findChild<QLabel*>(QStringLiteral("lblArticulo"));
-        articulos << (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+        articulos << dlg.objectName() + QStringLiteral(": ")
+                         + (etiqueta && etiqueta->isVisibleTo(&dlg) ? etiqueta->text() : QStringLiteral("(ninguno)"));
+    };
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        nombrado(dlg);
         auto& d = static_cast<FrmDespacho&>(dlg);
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("31/12/2027"));
         d.CmdAceptar_Click();
         return d.result();
     });
+    op->registraModal(QStringLiteral("FrmTalle"), [&](QDialog& dlg) {
+        nombrado(dlg);
+        static_cast<FrmTalle&>(dlg).CmdCancelar_Click();
+        return dlg.result();
+    });
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_EQ(articulos, QStringList({QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
+    EXPECT_EQ(articulos, QStringList({QStringLiteral("FrmTalle: GUAN-010 - Guante de trabajo nitrilo"),
+                                      QStringLiteral("FrmDespacho: ADHE-001 - Adhesivo epoxi bicomponente 24 ml")}));
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
                                                G::cNroLote),
               QStringLiteral("20271231"));
+}
+
+// The lot dialog opened for an imported count names the depot the line comes
+// into: the one its order line was exported for, whatever the header showed.
+TEST_F(ColectorVentana, ElDialogoDeLotesDeUnaLineaImportadaNombraSuDeposito)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET USALOTE = 1 WHERE IDARTICULO = 'TORN-001'")));
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000002")}});
+    DialogosMotor::instala(std::make_unique<DialogosMotorReales>());
+    QStringList titulos;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        titulos << dlg.windowTitle();
+        static_cast<FrmCargaLotesySeries&>(dlg).CmdCancelar_Click();
+        return dlg.result();
+    });
+    escribe("IdDeposito", QString());
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(), "Números de Lote (Deposito: 1)");
+    EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
 }
 
 TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
@@ -897,6 +933,9 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     const QString aviso = mensaje(QStringLiteral("no podrá devolver"));
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-001"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: ADHE-002"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("la importación dejará sus líneas en el detalle con cantidad 0 para que se "
+                                              "ingresen a mano:")))
+        << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("TORN"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("OC 000100000101X: CLAV-200 (pedido 1234,56)"))) << aviso.toStdString();
     for (const QString& l : detalle())
@@ -906,15 +945,55 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
             {QStringLiteral("000101/ADHE-0"), QStringLiteral("000001")}});
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    const QString lista = mensaje(QStringLiteral("no se pudieron ubicar"));
-    EXPECT_EQ(lista.count(QStringLiteral("puede ser de varios artículos")), 2) << lista.toStdString();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     // Each count on its own article: the loose screw and the boxed one.
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-0")), G::cCantidad), QStringLiteral("9"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("9"));
-    // Only the adhesive of the other order, which no other article can be taken for.
-    EXPECT_GT(fila(QStringLiteral("ADHE-001")), cabecera(QStringLiteral("000100000102X")));
-    EXPECT_EQ(fila(QStringLiteral("ADHE-002")), -1);
+
+    // The two adhesives of 101X the collector cannot tell apart: neither count
+    // is applied, each line is in the detail once with 0 in a cell the
+    // operator types into, and the list says so (as the export warned).
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
+        << mensaje(QStringLiteral("no se pudieron ubicar")).toStdString();
+    const QString final = op->ultimoMensaje();
+    EXPECT_TRUE(final.endsWith(QStringLiteral("Importación Incompleta."))) << final.toStdString();
+    EXPECT_TRUE(final.contains(QStringLiteral("sus artículos quedaron en el detalle con cantidad 0 para que ingrese a "
+                                              "mano la cantidad recibida:")))
+        << final.toStdString();
+    EXPECT_EQ(final.count(QStringLiteral("(orden 000101, artículo ADHE-0): puede ser de varios artículos de la Orden de "
+                                         "Compra 000100000101X (ADHE-002, ADHE-001); la Colectora contó 1.")),
+              2)
+        << final.toStdString();
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    QStringList adhesivos;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, G::cCodigo).startsWith(QLatin1String("ADHE-"))) {
+            g.setRow(r);
+            g.setCol(G::cCantidad);
+            adhesivos << QStringLiteral("%1 %2 %3 %4")
+                             .arg(r < o2 ? QStringLiteral("101X") : QStringLiteral("102X"), g.TextMatrix(r, G::cCodigo),
+                                  g.TextMatrix(r, G::cCantidad),
+                                  g.CellBackColor() == G::ColorEditables ? QStringLiteral("editable")
+                                                                         : QStringLiteral("fija"));
+        }
+    EXPECT_EQ(adhesivos.join(QStringLiteral(" / ")).toStdString(),
+              "101X ADHE-002 0 editable / 101X ADHE-001 0 editable / 102X ADHE-001 0 editable");
+
+    // What came in is typed: one ADHE-002; ADHE-001 did not come, and 101X is offered for closing.
+    g.setTextMatrix(fila(QStringLiteral("ADHE-002")), G::cCantidad, QStringLiteral("1"));
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("quedaron con Pendientes")).contains(QStringLiteral("000100000101X")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = "
+                                          "'000100000101X' AND rtrim(IDARTICULO) = 'ADHE-002'"))
+                         .toDouble(),
+                     1.0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND rtrim(IDARTICULO) = 'ADHE-001'"))
+                  .toInt(),
+              0);
 }
 
 // The export and the import tell articles apart by one rule: the bar code the

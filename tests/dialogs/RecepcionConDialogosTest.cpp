@@ -462,3 +462,28 @@ TEST_F(RecepcionConDialogos, InformeDeCadaClaseSeVeConSusLineas)
                                           QStringLiteral("MOTO-350=2"), QStringLiteral("PINT-020=4"),
                                           QStringLiteral("TALA-500=3")}));
 }
+
+// The lot and serial dialog's title names the depot the goods come into, the
+// header's as it was accepted, typed and again when the save asks for a list.
+TEST_F(RecepcionConDialogos, ElDialogoDeLotesNombraElDeposito)
+{
+    QStringList titulos;
+    op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+        titulos << d.windowTitle();
+        d.CmdCancelar_Click();
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden(" 1"));
+    tipea(QStringLiteral("PINT-020"), QStringLiteral("1"));
+    tipea(QStringLiteral("TALA-500"), QStringLiteral("1"));
+    tipea(QStringLiteral("MOTO-350"), QStringLiteral("1"));
+    EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(),
+              "Números de Lote (Deposito: 1) / Números de Serie (Deposito: 1) / Números de Lote y Serie (Deposito: 1)");
+    titulos.clear();
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_TRUE(ventana->mError);
+    // Asked again for the first line whose list is missing (the chain saw, first in the grid).
+    EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(), "Números de Lote y Serie (Deposito: 1)");
+}

@@ -1,11 +1,13 @@
 // The size, colour and sex dialog.
 #include "PruebaDialogos.h"
 
+#include "dialogs/DialogosReales.h"
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmTalle.h"
 #include "platform/ComboVB.h"
 #include "platform/MSFlexGridVista.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -262,4 +264,38 @@ TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
         EXPECT_EQ(op->mensajes().size(), 1);
         ASSERT_TRUE(lecturaSana(tabla));
     }
+}
+
+// The article the sizes are for, in the band the other line dialogs show it
+// in: as the caller names it, or its code alone; through the line dialogs'
+// seam as the reception opens it.
+TEST_F(Talles, NombraSuArticulo)
+{
+    FrmTalle nombrado;
+    nombrado.Articulo = QStringLiteral("GUAN-010 - Guante de trabajo nitrilo");
+    nombrado.Reglas().eIdArticulo = QStringLiteral("GUAN-010");
+    nombrado.Form_Load();
+    ASSERT_NE(nombrado.lblArticulo, nullptr);
+    EXPECT_TRUE(nombrado.lblArticulo->isVisibleTo(&nombrado));
+    EXPECT_EQ(nombrado.lblArticulo->text(), QStringLiteral("GUAN-010 - Guante de trabajo nitrilo"));
+    // Nothing the dialog shows lies under the band.
+    for (QWidget* w : {static_cast<QWidget*>(nombrado.dpdTalle->parentWidget()),
+                       static_cast<QWidget*>(nombrado.VistaGrilla)})
+        EXPECT_GE(w->geometry().top(), nombrado.lblArticulo->geometry().bottom());
+
+    auto soloCodigo = talle(2);
+    EXPECT_EQ(soloCodigo->lblArticulo->text(), QStringLiteral("GUAN-010"));
+
+    DialogosLineaReales linea;
+    QString visto;
+    op->registraModal(QStringLiteral("FrmTalle"), [&](QDialog& dlg) {
+        auto& d = static_cast<FrmTalle&>(dlg);
+        visto = d.lblArticulo->text();
+        d.CmdCancelar_Click();
+        return d.result();
+    });
+    QString claves, cantidades;
+    linea.Talles(claves, cantidades, 2, QStringLiteral("GUAN-010"), false, QStringLiteral("GUAN-010 - Guante"));
+    EXPECT_EQ(visto, QStringLiteral("GUAN-010 - Guante"));
+    EXPECT_EQ(cantidades, QStringLiteral("0"));
 }

@@ -2,7 +2,9 @@
 #include "platform/ComboVB.h"
 #include "platform/TeclaVB.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -338,3 +340,35 @@ TEST(CajaTexto, ElFocoMovidoMientrasOtraVentanaEstaActivaSePierde)
     EXPECT_EQ(v.eventos, (QStringList{QStringLiteral("LostFocus a"), QStringLiteral("GotFocus c")}));
 }
 
+// Opening the list or leaving the box is no choice, even when the text set
+// by code names an item: no Click (which reloads what the box filters and
+// closed the list before the operator could pick another item).
+TEST(ComboVB, AbrirLaListaOSalirNoLevantaClick)
+{
+    QWidget ventana;
+    auto* combo = new ComboVB(&ventana);
+    auto* otra = new QLineEdit(&ventana);
+    otra->move(0, 40);
+    for (const char* l : {"A", "B", "X"})
+        combo->AddItem(QString::fromLatin1(l));
+    combo->setText(QStringLiteral("X"));
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    QSignalSpy click(combo, &ComboVB::Click);
+    combo->setFocus();
+    otra->setFocus();
+    combo->setFocus();
+    combo->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(click.count(), 0);
+    EXPECT_EQ(combo->ListIndex(), -1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("X"));
+
+    // Picking an item in the open list is the operator's choice.
+    combo->view()->setCurrentIndex(combo->model()->index(0, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_EQ(combo->ListIndex(), 0);
+    EXPECT_EQ(combo->Text(), QStringLiteral("A"));
+}

@@ -57,6 +57,7 @@ public:
     QStringList vistos;         // dates shown
     QStringList articulos;      // articles named
     int talles = 0;
+    QStringList articulosTalles;   // articles the size dialog named
     QString talleRespuesta;
     QString cantidadesRespuesta = QStringLiteral("0");
     QString Vencimiento(const QString& Despacho, const QString& Articulo) override
@@ -65,9 +66,11 @@ public:
         articulos << Articulo;
         return vencimientos.isEmpty() ? QString() : vencimientos.takeFirst();
     }
-    void Talles(QString& TalleColorSexo, QString& Cantidades, double, const QString&, bool) override
+    void Talles(QString& TalleColorSexo, QString& Cantidades, double, const QString&, bool,
+                const QString& Articulo) override
     {
         ++talles;
+        articulosTalles << Articulo;
         TalleColorSexo = talleRespuesta;
         Cantidades = cantidadesRespuesta;
     }

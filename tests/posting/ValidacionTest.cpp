@@ -176,6 +176,64 @@ TEST_F(Validacion, CantidadRangoYKilos)
     EXPECT_EQ(g2.TextMatrix(filaConsolidada(QStringLiteral("TORN-001")), G::kCantidad), QStringLiteral("0"));
 }
 
+// A number too large for an amount is not a quantity: ACurrency would read it
+// as 0 and the line would be taken as received with nothing. Typed, and
+// again in the whole-report check.
+TEST_F(Validacion, CantidadQueNoCabeEnUnImporteNoEsUnNumero)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int torn = fila(QStringLiteral("TORN-001"));
+    const int clavo = fila(QStringLiteral("CLAV-200"));
+    g1.setTextMatrix(clavo, G::cUD, QStringLiteral("kg"));   // kilos may go above the order
+    const struct {
+        const char* texto;
+        bool numero;
+    } casos[] = {
+        {"1E+15", false},
+        {"9E+99", false},
+        {"9999999999999999", false},   // sixteen digits, typed key by key
+        {"922337203685478", false},    // just above the largest amount
+        {"1E+01", true},
+        {"922337203685477", true},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromLatin1(c.texto);
+        op->olvida();
+        EXPECT_EQ(cantidad(clavo, texto), c.numero) << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
+            << c.texto;
+
+        // The same text already in the cell when the report is saved.
+        g1.setTextMatrix(clavo, G::cCantidad, texto);
+        g1.setTextMatrix(torn, G::cCantidad, QString());
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.numero) << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
+            << c.texto;
+        g1.setTextMatrix(clavo, G::cCantidad, QString());
+    }
+
+    // Over the order in units, the size of the number is what is told.
+    op->olvida();
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("1E+15")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+
+    // The quantity in the sale unit and the units per pack are read the same way.
+    EXPECT_TRUE(cantidad(torn, QStringLiteral("2")));
+    *ctx.mGrabando = false;
+    for (const char* regla : {"CantidadUds", "AuxCoeficiente"}) {
+        g1.MueveA(torn, G::cCantUdVta);
+        txtEdit1.setDataField(QString::fromLatin1(regla));
+        txtEdit1.setText(QStringLiteral("1E+15"));
+        g1.setTextMatrix(torn, G::cCantUdVta, QStringLiteral("2"));
+        op->olvida();
+        campo.CampoValida(txtEdit1);
+        EXPECT_TRUE(*ctx.mError) << regla;
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico.")) << regla;
+        EXPECT_EQ(g1.TextMatrix(torn, G::cCantUdVta), QStringLiteral("2")) << regla;
+    }
+}
+
 TEST_F(Validacion, CantidadConsolidaLasOrdenes)
 {
     orden(QStringLiteral("000100000101X"));
@@ -236,6 +294,7 @@ TEST_F(Validacion, VencimientoLoteYTalles)
     g1.setTextMatrix(guantes, G::cNroLote, QStringLiteral("|M-NEGRO-U|"));
     EXPECT_TRUE(cantidad(guantes, QStringLiteral("2")));   // a cancelled size dialog
     EXPECT_EQ(dialogos->talles, 1);
+    EXPECT_EQ(dialogos->articulosTalles, QStringList{QStringLiteral("GUAN-010 - Guante de trabajo nitrilo")});
     EXPECT_TRUE(g1.TextMatrix(guantes, G::cNroLote).isEmpty());
     EXPECT_EQ(g1.TextMatrix(guantes, G::cNroSerie), QStringLiteral("0"));
 }
@@ -428,4 +487,47 @@ TEST_F(Validacion, SeriesCanceladasSeInformanConLaLinea)
               QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - Taladro "
                              "percutor 500 W 13 mm (Orden de Compra 000100000103A): deben informarse tantos como la "
                              "cantidad 2."));
+}
+
+// A serial line counts only the serials the operator gave: a row left
+// without serial ("-") is none, so the check asks again and, cancelled,
+// refuses the report.
+TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
+{
+    carga(QStringLiteral("000100000103A"));
+    const int tala = fila(QStringLiteral("TALA-500"));
+    const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - "
+                                          "Taladro percutor 500 W 13 mm (Orden de Compra 000100000103A): deben "
+                                          "informarse tantos como la cantidad 2.");
+    const struct {
+        const char* series;     // column 12 before the check
+        const char* respuesta;  // the dialog's answer (nullptr: cancelled)
+        bool pregunta;
+        bool graba;
+        const char* despues;
+    } casos[] = {
+        {"|S1|S2|", nullptr, false, true, "|S1|S2|"},
+        {"|-|-|", nullptr, true, false, ""},
+        {"|S1|-|", nullptr, true, false, ""},
+        {"| |S2|", nullptr, true, false, ""},
+        {"|-|-|", "|S1|S2|", true, true, "|S1|S2|"},
+        {"|S1|-|", "|S1|-|", true, false, "|S1|-|"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.series) + " / " + (c.respuesta ? c.respuesta : "cancelado"));
+        g1.setTextMatrix(tala, G::cCantidad, QStringLiteral("2"));
+        g1.setTextMatrix(tala, G::cNroSerie, QString::fromLatin1(c.series));
+        g1.setTextMatrix(tala, G::cNroLote, QString());
+        lotes->alMostrar = nullptr;
+        if (c.respuesta) {
+            const QString respuesta = QString::fromLatin1(c.respuesta);
+            lotes->alMostrar = [respuesta](LotesDePrueba& d) { d.Series = respuesta; };
+        }
+        const int abiertos = lotes->abiertos;
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.graba);
+        EXPECT_EQ(lotes->abiertos, abiertos + (c.pregunta ? 1 : 0));
+        EXPECT_EQ(g1.TextMatrix(tala, G::cNroSerie), QString::fromLatin1(c.despues));
+        EXPECT_EQ(op->mensajes(), c.graba ? QStringList() : QStringList{faltan});
+    }
 }

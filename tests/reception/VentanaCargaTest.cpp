@@ -2,6 +2,7 @@
 #include "PruebaVentana.h"
 
 #include "platform/ComboVB.h"
+#include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "reception/UtilMir.h"
 
@@ -10,7 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 QStringList Items(const ComboVB* c)
@@ -130,4 +134,28 @@ TEST_F(VentanaCarga, CerrarTerminaElProgramaConLaSalidaAnotada)
     EXPECT_EQ(finales, 1);
     ASSERT_GT(id, 0);
     EXPECT_FALSE(valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = %1").arg(id)).toString().trimmed().isEmpty());
+}
+
+// Every letter of the stored orders is offered and can be picked: opening the
+// list loads nothing and keeps it open, picking "A" lists the supplier's
+// letter-A order.
+TEST_F(VentanaCarga, LaLetraSeEligeDeLaListaAbierta)
+{
+    Frm_Velmora& v = abre();
+    escribe("Cuenta", QStringLiteral("PRV002"));
+    enter("Cuenta");
+    EXPECT_EQ(Items(v.cboLetra), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("X")}));
+    v.show();
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.cboLetra->setFocus();
+    v.cboLetra->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(v.LvwOC->ColumnHeadersCount(), 0);   // nothing loaded
+    EXPECT_EQ(v.cboLetra->Text(), QStringLiteral("X"));
+    v.cboLetra->view()->setCurrentIndex(v.cboLetra->model()->index(Items(v.cboLetra).indexOf(QStringLiteral("A")), 0));
+    QTest::keyClick(v.cboLetra->view(), Qt::Key_Return);
+    EXPECT_EQ(v.cboLetra->Text(), QStringLiteral("A"));
+    ASSERT_EQ(v.LvwOC->ListItemsCount(), 1);
+    EXPECT_EQ(v.LvwOC->ListItems(1)->SubItems(2), QStringLiteral("000100000103A"));
 }
