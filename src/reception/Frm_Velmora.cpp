@@ -296,7 +296,9 @@ void Frm_Velmora::CreaSolapas(QWidget* central)
     CmdColector->raise();
     chkTodos->raise();
 
-    lblTab2 = Etiqueta(tab1, "lblTab2", QString(), 60, 60, 13200, 255);
+    // The detail tabs' titles are fixed: a collector import reaches them without any order list.
+    lblTab2 = Etiqueta(tab1, "lblTab2", QStringLiteral("   Detalle de Ordenes de Compra (Discriminado por Orden de Compra)"),
+                       60, 60, 13200, 255);
     MSFlexGrid1 = new MSFlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     VistaGrilla1 = new MSFlexGridVista(tab1, MSFlexGrid1);
@@ -305,7 +307,8 @@ void Frm_Velmora::CreaSolapas(QWidget* central)
     txtEdit1->setObjectName(QStringLiteral("txtEdit1"));
     txtEdit1->setVisible(false);
 
-    lblTab3 = Etiqueta(tab2, "lblTab3", QString(), 60, 60, 13200, 255);
+    lblTab3 = Etiqueta(tab2, "lblTab3", QStringLiteral("   Detalle de Ordenes de Compra (Consolidado)"), 60, 60, 13200,
+                       255);
     MSFlexGrid2 = new MSFlexGrid(this);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     VistaGrilla2 = new MSFlexGridVista(tab2, MSFlexGrid2);

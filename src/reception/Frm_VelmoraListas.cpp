@@ -102,8 +102,6 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                                                                     QStringLiteral("codigo"), 8, QString(), true, false));
             lblTab1->setText(QStringLiteral("   Ordenes de Compra Pendientes del proveedor: ") + proveedor
                              + QStringLiteral(" - ") + razon);
-            lblTab2->setText(QStringLiteral("   Detalle de Ordenes de Compra (Discriminado por Orden de Compra)"));
-            lblTab3->setText(QStringLiteral("   Detalle de Ordenes de Compra (Consolidado)"));
         });
         paso([&] {
             if (IdOrden.isEmpty() || LvwOC->ListItemsCount() == 0)

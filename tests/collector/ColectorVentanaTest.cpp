@@ -437,6 +437,21 @@ TEST_F(ColectorVentana, UnaImportacionQueNoUbicaNadaNoDejaGrabar)
     grabaSinNada();
 }
 
+// The program started again, the counted file imported at once: no order list was loaded
+// first, and the detail tabs still say what they show.
+TEST_F(ColectorVentana, UnaImportacionAlEmpezarTitulaLosDetalles)
+{
+    cargaOrdenes();
+    exporta(ruta(F::NombreCabecera()));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")}});
+    abre();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_EQ(ventana->SSTab1->currentIndex(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(ventana->lblTab2->text().trimmed(), QStringLiteral("Detalle de Ordenes de Compra (Discriminado por Orden de Compra)"));
+    EXPECT_EQ(ventana->lblTab3->text().trimmed(), QStringLiteral("Detalle de Ordenes de Compra (Consolidado)"));
+}
+
 TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
 {
     cargaOrdenes();
