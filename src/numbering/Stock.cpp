@@ -322,14 +322,22 @@ int ObtieneNroAsiento(const QVariant& Mes, const QVariant& Periodo, const QVaria
     return completo ? numero : 0;
 }
 
-bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
-                        double Cantidad)
+namespace {
+// The body of ArticuloTieneLotes; `Fallo` receives the error that an answer
+// other than Reintentar left it with (the answer then means nothing).
+bool LotesEnDeposito(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                     double Cantidad, std::optional<ErrVB>& Fallo)
 {
     if (Igual(IdDeposito, QStringLiteral("ELDELGRID")))
         return false;
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r(Manejador("ArticuloTieneLotes"));
+    PasoConReintento r([&Fallo, manejador = Manejador("ArticuloTieneLotes")](const ErrVB& e) {
+        const int respuesta = manejador(e);
+        if (respuesta != vb::vbRetry && !Fallo)
+            Fallo = e;
+        return respuesta;
+    });
     bool resultado = false;
     double tomado = 0;
     r.Ejecuta({
@@ -382,6 +390,24 @@ bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QL
             }
         },
     });
+    return resultado;
+}
+} // namespace
+
+bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                        double Cantidad)
+{
+    std::optional<ErrVB> fallo;
+    return LotesEnDeposito(IdArticulo, IdDeposito, Lotes, Cantidad, fallo);
+}
+
+bool LotesDelArticulo(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                      double Cantidad)
+{
+    std::optional<ErrVB> fallo;
+    const bool resultado = LotesEnDeposito(IdArticulo, IdDeposito, Lotes, Cantidad, fallo);
+    if (fallo)
+        throw std::move(*fallo);
     return resultado;
 }
 
