@@ -102,6 +102,16 @@ public:
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, AdoRecordset& Lrcs,
                        const QVariant& Tipodato = QVariant(), const QString& Condicion = QString(),
                        bool SoloLectura = false);
+    // ExisteEnTabla for a test whose answer a check or an offer depends on: when the
+    // query did not answer (the operator left it, or went past it, at the lookup's
+    // box) the query's own error is raised to the caller's routine, whose error box
+    // decides, instead of False, which would read as "no such row".
+    bool ExisteLeido(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                     AdoRecordset* Lrcs = nullptr, const QVariant& Tipodato = QVariant(),
+                     const QString& Condicion = QString(), bool SoloLectura = false);
+    bool ExisteLeido(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, AdoRecordset& Lrcs,
+                     const QVariant& Tipodato = QVariant(), const QString& Condicion = QString(),
+                     bool SoloLectura = false);
     // 8: text of CampoDevuelto of the first matching row; "" when none; a null QVariant
     // (Empty) when gOpenFlag is False after the query.
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
@@ -212,6 +222,12 @@ private:
     // The embedded database's user is one of the suite's users.
     bool UsuarioDelSistema();
     void CierraSinError();
+
+    // ExisteEnTabla's body; Fallo receives the error the lookup was left with
+    // when its query did not answer.
+    bool BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                         AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion, bool SoloLectura,
+                         std::optional<ErrVB>& Fallo);
 
     // AbrirRecordset's body: the error the call was left with when Lrcs did not open.
     std::optional<ErrVB> AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,

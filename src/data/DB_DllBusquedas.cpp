@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 using namespace db_dll_texto;
 
@@ -130,7 +131,32 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                            AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
                            bool SoloLectura)
 {
+    std::optional<ErrVB> fallo;
+    return BuscaExistencia(Tabla, ValorBuscado, Campo, Lrcs, Tipodato, Condicion, SoloLectura, fallo);
+}
+
+bool DB_Dll::ExisteLeido(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                         AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion, bool SoloLectura)
+{
+    std::optional<ErrVB> fallo;
+    const bool resultado = BuscaExistencia(Tabla, ValorBuscado, Campo, Lrcs, Tipodato, Condicion, SoloLectura, fallo);
+    if (fallo)
+        throw std::move(*fallo);
+    return resultado;
+}
+
+bool DB_Dll::ExisteLeido(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, AdoRecordset& Lrcs,
+                         const QVariant& Tipodato, const QString& Condicion, bool SoloLectura)
+{
+    return ExisteLeido(Tabla, ValorBuscado, Campo, &Lrcs, Tipodato, Condicion, SoloLectura);
+}
+
+bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                             bool SoloLectura, std::optional<ErrVB>& Fallo)
+{
     bool resultado = false;
+    bool leido = false;
     QString sql;
     PasoConReintento r([this](const ErrVB& e) { return CajaDeError(*this, e); });
     r.Ejecuta({
@@ -155,8 +181,14 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                 sql = cabeza + Campo + QStringLiteral(" = ") + ValorOtro(ValorBuscado);
         },
         [&] { sql = SS_TSinonimos(sql); },
-        [&] { resultado = AbreBusqueda(Lrcs, sql, Lrcs ? sql : ORACLE_Dicc(sql), gCnn, SoloLectura); },
+        [&] {
+            resultado = AbreBusqueda(Lrcs, sql, Lrcs ? sql : ORACLE_Dicc(sql), gCnn, SoloLectura);
+            leido = true;
+        },
     });
+    // Left or gone past at the box, the query never answered: no "not there".
+    if (!leido)
+        Fallo = r.UltimoError();
     return resultado;
 }
 
@@ -236,13 +268,20 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                 sql += QStringLiteral(" AND ") + Condicion;
         },
         [&] {
-            AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            // The box below names the query's own error (Reintentar reads again), not a closed recordset's.
+            QString consulta = sql;
+            std::optional<ErrVB> fallo =
+                AbreRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (fallo && gOpenFlag)
+                throw std::move(*fallo);
         },
         [&] {
             if (!gOpenFlag)
                 r.Termina();
         },
         [&] {
+            if (rs.State() != ado::adStateOpen)
+                return;   // gone past at the box: Empty, never a missing row
             if (rs.BOF())
                 resultado = QString();
             else

@@ -351,10 +351,12 @@ double ClsCmnCptes::ObtieneStock(const QString& IdArticulo, QString* IdDeposito,
             },
             [&] {
                 if (esIgnorar(unidad)) {
-                    const QVariant u = DB().DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo,
-                                                       QStringLiteral("IdUnidad"), QStringLiteral("IdArticulo"), 8,
-                                                       QString(), true, false);
-                    unidad = Rellena(Trim(Nz(u)), 4);
+                    // A unit that could not be read is not a blank one: the balance would be of no unit.
+                    const QString u = DB_Dll::DatoLeido(
+                        DB().DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo, QStringLiteral("IdUnidad"),
+                                        QStringLiteral("IdArticulo"), 8, QString(), true, false),
+                        QStringLiteral("la unidad del artículo ") + Trim(IdArticulo));
+                    unidad = Rellena(Trim(u), 4);
                 }
             },
             [&] {

@@ -323,7 +323,8 @@ bool ClsCmnCptes::DescargaInsumos(Corrida& c)
                     Cierra(rs);
                     C = codigo;
                 }
-                conLotes = Stock::ArticuloTieneLotes(C, Utilidades::SinComillas(c.IdDeposito), lotes, I);
+                // Lots that could not be read raise: the input is not discharged without them.
+                conLotes = Stock::LotesDelArticulo(C, Utilidades::SinComillas(c.IdDeposito), lotes, I);
             });
             if (!ok)
                 return false;

@@ -33,11 +33,12 @@ std::function<int(const ErrVB&)> Manejo(const char* rutina)
     return [r](const ErrVB& e) { return ModGlobal::ManejoError(e, QVariant(), r); };
 }
 
-// The step that reads a tree's rows: a query without rows ends the routine.
+// The step that reads a tree's rows: a query without rows ends the routine;
+// one that failed raises its own error into the builder's handler.
 void LeeFilas(PasoConReintento& r, const QString& sql, QList<QVariantList>& filas)
 {
     AdoRecordset rs;
-    ModGlobal::gDB().AbrirRecordset(sql, rs);
+    ModGlobal::gDB().AbrirLectura(sql, rs);
     if (rs.EOF_()) {
         r.Termina();
         return;
@@ -248,9 +249,11 @@ QString Lib_FrmCons3Tree::Devuelto(const QString& codigo, bool conMarcas, bool& 
 {
     agregar = false;
     DB_Dll& db = ModGlobal::gDB();
+    // A look-up that could not be read raises into the accept's handler: it is
+    // no "not there" (a cost centre would be taken for an account).
     auto busca = [&](const QString& tabla, QString& valor) {
         AdoRecordset rs;
-        if (!db.ExisteEnTabla(tabla, codigo, CampoDevuelto, rs, 8, QString(), true))
+        if (!db.ExisteLeido(tabla, codigo, CampoDevuelto, rs, 8, QString(), true))
             return false;
         valor = Utilidades::NzTexto(rs.Valor(CampoDevuelto));
         db.CierraRecordset(rs);
@@ -296,16 +299,17 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                 ValorDevuelto = Devuelto(n->data(0, kRolClave).toString().mid(1), false, agregar);
             }
         } else {
-            if (!Valores)
-                Valores = QStringList();
+            // Gathered apart: Reintentar after a failed look-up starts the list again.
+            QStringList elegidos = Valores.value_or(QStringList());
             for (QTreeWidgetItem* n : mNodos) {
                 if (n->checkState(0) != Qt::Checked || !conocido)
                     continue;
                 bool agregar = false;
                 const QString v = Devuelto(n->data(0, kRolClave).toString().mid(1), true, agregar);
                 if (agregar)
-                    Valores->append(v);
+                    elegidos.append(v);
             }
+            Valores = elegidos;
         }
     }});
     if (sigue)

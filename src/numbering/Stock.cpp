@@ -84,9 +84,9 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
             Sucursal = s.mid(1);
             filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Entero(std::llround(vb::Val(Sucursal)));
             if (!paso([&] {
-                    db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Q(K) +
-                                            QStringLiteral(" ") + filtro,
-                                        rs);
+                    db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Q(K) +
+                                          QStringLiteral(" ") + filtro,
+                                      rs);
                     if (rs.EOF_())
                         filtro.clear();
                 }))
@@ -96,22 +96,22 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
 
     if (!paso([&] {
             if (vb::Trim(UNegocio).isEmpty())
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + Q(K) + filtro +
-                                        QStringLiteral(" ORDER BY TALONARIO"),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + Q(K) + filtro +
+                                      QStringLiteral(" ORDER BY TALONARIO"),
+                                  rs);
             else
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Q(K) +
-                                        QStringLiteral(" AND (UNEGOCIO = ") + Q(Rellena(UNegocio, 4)) +
-                                        QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
-                                        QStringLiteral("  ORDER BY TALONARIO"),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Q(K) +
+                                      QStringLiteral(" AND (UNEGOCIO = ") + Q(Rellena(UNegocio, 4)) +
+                                      QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
+                                      QStringLiteral("  ORDER BY TALONARIO"),
+                                  rs);
         }))
         return;
     if (!paso([&] {
             if (rs.EOF_() && !vb::Trim(UNegocio).isEmpty())
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Q(K) +
-                                        QStringLiteral(" ORDER BY TALONARIO"),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Q(K) +
+                                      QStringLiteral(" ORDER BY TALONARIO"),
+                                  rs);
         }))
         return;
 
@@ -212,18 +212,18 @@ QString AsignarNumeroComprobante(const QString& TC, QString& Sucursal, QString& 
                                          ModGlobal::gUNegocio, false);
         },
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_STOCK  with(nolock) WHERE TC = ") +
-                                    Q(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Q(Sucursal + numero + Letra),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_STOCK  with(nolock) WHERE TC = ") +
+                                  Q(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Q(Sucursal + numero + Letra),
+                              rs);
         },
         [&] {
             if (rs.EOF_())
                 return;
-            db().AbrirRecordset(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) "
-                                               "WHERE TC = ") +
-                                    Q(TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Q(Sucursal) +
-                                    QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1)= ") + Q(Letra),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) "
+                                             "WHERE TC = ") +
+                                  Q(TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Q(Sucursal) +
+                                  QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1)= ") + Q(Letra),
+                              rs);
             if (rs.EOF_() || rs[QStringLiteral("ULTIMO")].isNull())
                 numero = QStringLiteral("00000001");
             else
@@ -242,9 +242,9 @@ QString ObtieneTipoRegCont(const QString& TC)
     QString resultado;
     r.Ejecuta({
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = ") +
-                                    Q(Rellena(vb::Trim(TC), 0)),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = ") +
+                                  Q(Rellena(vb::Trim(TC), 0)),
+                              rs);
         },
         [&] {
             if (rs.EOF_()) {
@@ -258,9 +258,9 @@ QString ObtieneTipoRegCont(const QString& TC)
                 throw ErrVB(ErrVB::UsoNoValidoDeNull, ErrVB::DescripcionEstandar(ErrVB::UsoNoValidoDeNull));
             AdoRecordset rsSub;
             Cierre c2{{&rsSub}};
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") +
-                                    Q(subdiario.toString()),
-                                rsSub);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") +
+                                  Q(subdiario.toString()),
+                              rsSub);
             resultado = rsSub.EOF_() ? QStringLiteral("    ") : Nz(subdiario);
         },
     });
@@ -288,10 +288,10 @@ int ObtieneNroAsiento(const QVariant& Mes, const QVariant& Periodo, const QVaria
                             QStringLiteral(" OR TIPO_REG = '') AND PERIODO = ") + periodo;
         },
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS "
-                                               "WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
-                                    mes + condicion,
-                                rs, &db().gCnn);
+            db().AbrirLectura(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS "
+                                             "WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
+                                  mes + condicion,
+                              rs, &db().gCnn);
             if (!rs.EOF_() && !rs[QStringLiteral("Nro_Asiento")].isNull())
                 numero = static_cast<int>(Utilidades::ALong(rs[QStringLiteral("Nro_Asiento")])) + 1;
             else
@@ -302,19 +302,19 @@ int ObtieneNroAsiento(const QVariant& Mes, const QVariant& Periodo, const QVaria
             db().CierraRecordset(rs);
         },
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM "
-                                               "@ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
-                                    mes + condicion + QStringLiteral(" AND [NUMERO ASIENTO] = ") + Entero(numero),
-                                rsCosto, &db().gCnn);
+            db().AbrirLectura(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM "
+                                             "@ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
+                                  mes + condicion + QStringLiteral(" AND [NUMERO ASIENTO] = ") + Entero(numero),
+                              rsCosto, &db().gCnn);
             enCosto = !rsCosto.EOF_() && !rsCosto[QStringLiteral("Nro_Asiento")].isNull();
         },
         [&] {
             if (!enCosto)
                 return;
-            db().AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
-                                               "@ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
-                                    mes + condicion,
-                                rsCosto, &db().gCnn);
+            db().AbrirLectura(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
+                                             "@ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE MES_OPERATIVO = ") +
+                                  mes + condicion,
+                              rsCosto, &db().gCnn);
             if (!rsCosto.EOF_() && !rsCosto[QStringLiteral("Nro_Asiento")].isNull())
                 numero = static_cast<int>(Utilidades::ALong(rsCosto[QStringLiteral("Nro_Asiento")])) + 1;
         },
@@ -322,23 +322,31 @@ int ObtieneNroAsiento(const QVariant& Mes, const QVariant& Periodo, const QVaria
     return completo ? numero : 0;
 }
 
-bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
-                        double Cantidad)
+namespace {
+// The body of ArticuloTieneLotes; `Fallo` receives the error that an answer
+// other than Reintentar left it with (the answer then means nothing).
+bool LotesEnDeposito(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                     double Cantidad, std::optional<ErrVB>& Fallo)
 {
     if (Igual(IdDeposito, QStringLiteral("ELDELGRID")))
         return false;
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r(Manejador("ArticuloTieneLotes"));
+    PasoConReintento r([&Fallo, manejador = Manejador("ArticuloTieneLotes")](const ErrVB& e) {
+        const int respuesta = manejador(e);
+        if (respuesta != vb::vbRetry && !Fallo)
+            Fallo = e;
+        return respuesta;
+    });
     bool resultado = false;
     double tomado = 0;
     r.Ejecuta({
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ") +
-                                    Q(Rellena(IdArticulo, 25)) + QStringLiteral(" AND CANTIDAD > 0 AND IDDEPOSITO = ") +
-                                    Q(Rellena(vb::Trim(IdDeposito), 4)) +
-                                    QStringLiteral(" AND NROLOTE IS NOT NULL ORDER BY NROLOTE"),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ") +
+                                  Q(Rellena(IdArticulo, 25)) + QStringLiteral(" AND CANTIDAD > 0 AND IDDEPOSITO = ") +
+                                  Q(Rellena(vb::Trim(IdDeposito), 4)) +
+                                  QStringLiteral(" AND NROLOTE IS NOT NULL ORDER BY NROLOTE"),
+                              rs);
         },
         [&] {
             Lotes.clear();
@@ -384,6 +392,24 @@ bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QL
     });
     return resultado;
 }
+} // namespace
+
+bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                        double Cantidad)
+{
+    std::optional<ErrVB> fallo;
+    return LotesEnDeposito(IdArticulo, IdDeposito, Lotes, Cantidad, fallo);
+}
+
+bool LotesDelArticulo(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                      double Cantidad)
+{
+    std::optional<ErrVB> fallo;
+    const bool resultado = LotesEnDeposito(IdArticulo, IdDeposito, Lotes, Cantidad, fallo);
+    if (fallo)
+        throw std::move(*fallo);
+    return resultado;
+}
 
 bool IdArticuloTieneInsumos(const QString& IdArticulo, QList<RegCodigoCantidad>& Insumos, bool SoloVerificar)
 {
@@ -393,9 +419,9 @@ bool IdArticuloTieneInsumos(const QString& IdArticulo, QList<RegCodigoCantidad>&
     bool resultado = false;
     r.Ejecuta({
         [&] {
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") +
-                                    Q(Rellena(vb::Trim(IdArticulo), 25)),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") +
+                                  Q(Rellena(vb::Trim(IdArticulo), 25)),
+                              rs);
         },
         [&] {
             Insumos.clear();
@@ -425,7 +451,7 @@ QString ObtieneUnidadArticulo(const QString& IdArticulo)
     AdoRecordset rs;
     Cierre cierre{{&rs}};
     db().AbrirLectura(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                          Q(Rellena(IdArticulo, 25)),
+                        Q(Rellena(IdArticulo, 25)),
                       rs);
     return vb::Trim(Nz(rs[QStringLiteral("IdUnidad")]));
 }
@@ -628,7 +654,7 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
                                      "IDARTICULO = ") +
                       articulo + QStringLiteral(" AND EQUIVALENCIA = ") + unidad + QStringLiteral(" ");
         },
-        [&] { db().AbrirRecordset(sql, rs); },
+        [&] { db().AbrirLectura(sql, rs); },
         [&] {
             if (rs.EOF_())
                 Stock = 0;

@@ -40,6 +40,11 @@ int ObtieneNroAsiento(const QVariant& Mes, const QVariant& Periodo, const QVaria
 // first out by lot number; a remainder element closes a split that falls short.
 bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
                         double Cantidad);
+// The same for a caller that posts the split: lots that could not be read
+// (the routine's box was answered other than Reintentar) raise the error it
+// was left with instead of answering "no lots".
+bool LotesDelArticulo(const QString& IdArticulo, const QString& IdDeposito, QList<RegCodigoCantidad>& Lotes,
+                      double Cantidad);
 
 // The production inputs of an article (an empty element closes the list).
 bool IdArticuloTieneInsumos(const QString& IdArticulo, QList<RegCodigoCantidad>& Insumos,

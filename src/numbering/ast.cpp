@@ -71,10 +71,10 @@ std::optional<int> LibroDelNumero(const QString& tabla, const QString& condicion
 {
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    db().AbrirRecordset(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral("  with(nolock)  WHERE ") + condicion +
-                            QStringLiteral(" AND ") + Talonario::Columna(L, QStringLiteral("_SUC_DEFAULT")) +
-                            QStringLiteral(" = ") + NumeroSQL(sucursal) + QStringLiteral(" ORDER BY TALONARIO"),
-                        rs);
+    db().AbrirLectura(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral("  with(nolock)  WHERE ") + condicion +
+                          QStringLiteral(" AND ") + Talonario::Columna(L, QStringLiteral("_SUC_DEFAULT")) +
+                          QStringLiteral(" = ") + NumeroSQL(sucursal) + QStringLiteral(" ORDER BY TALONARIO"),
+                      rs);
     std::optional<int> primero, conSiguiente, conUsado, sinRango;
     const bool conModifica = rs.Fields().IndiceDe(QStringLiteral("Modificanumeracion")) >= 0;
     while (!rs.EOF_()) {
@@ -96,6 +96,16 @@ std::optional<int> LibroDelNumero(const QString& tabla, const QString& condicion
     if (sinRango)
         return sinRango;
     return primero;
+}
+
+// A kind's EXTERNO flag as its first book holds it ("" for none); a lookup
+// that failed raises instead of reading as a kind that is not external.
+QString LeeExterno(const QString& TC)
+{
+    return DB_Dll::DatoLeido(db().DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(TC), QStringLiteral("EXTERNO"),
+                                             QStringLiteral("CODIGO"), 8, QString(), true, false),
+                             QStringLiteral("si el comprobante ") + vb::Trim(TC)
+                                 + QStringLiteral(" se numera fuera del sistema"));
 }
 
 } // namespace
@@ -144,20 +154,20 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
         bool existe = false;
         r.Ejecuta({
             [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT * From ") + tabla +
-                                        QStringLiteral("  with(nolock)  WHERE TC = ") + Q(TC) +
-                                        QStringLiteral(" AND IDCOMPROBANTE = ") + Q(id()),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT * From ") + tabla +
+                                      QStringLiteral("  with(nolock)  WHERE TC = ") + Q(TC) +
+                                      QStringLiteral(" AND IDCOMPROBANTE = ") + Q(id()),
+                                  rs);
                 existe = !rs.EOF_();
                 if (!existe)
                     r.Termina();
             },
             [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
-                                        QStringLiteral(" WHERE TC = ") + Q(TC) +
-                                        QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Q(Sucursal) +
-                                        QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Q(Letra),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
+                                      QStringLiteral(" WHERE TC = ") + Q(TC) +
+                                      QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Q(Sucursal) +
+                                      QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Q(Letra),
+                                  rs);
             },
             [&] {
                 if (rs.EOF_() || rs[QStringLiteral("ULTIMO")].isNull())
@@ -188,11 +198,11 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
         QVariant ultimo;
         r.Ejecuta({
             [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE "
-                                                   "TC = ") +
-                                        Q(TC) + QStringLiteral(" AND SUCURSAL= ") + Q(Sucursal) +
-                                        QStringLiteral(" AND LETRA = ") + Q(Letra),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE "
+                                                 "TC = ") +
+                                      Q(TC) + QStringLiteral(" AND SUCURSAL= ") + Q(Sucursal) +
+                                      QStringLiteral(" AND LETRA = ") + Q(Letra),
+                                  rs);
             },
             [&] {
                 if (!rs.EOF_())
@@ -205,10 +215,10 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
             [&] {
                 if (!Igual(tc, QStringLiteral("CBFP")) || ultimo.isNull())
                     return;
-                db().AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = ") +
-                                        Q(TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Q(Sucursal) +
-                                        QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Q(Letra),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = ") +
+                                      Q(TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Q(Sucursal) +
+                                      QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Q(Letra),
+                                  rs);
                 if (rs.EOF_() || rs[QStringLiteral("ULTIMO")].isNull())
                     return;
                 const double m = vb::Val(vb::Mid(rs[QStringLiteral("ULTIMO")].toString(), 5, 8));
@@ -223,19 +233,19 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
     if (EnLista(tc, {"OC"})) {
         r.Ejecuta({
             [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = ") + Q(TC) +
-                                        QStringLiteral(" AND IDCOMPROBANTE = ") + Q(id()),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = ") + Q(TC) +
+                                      QStringLiteral(" AND IDCOMPROBANTE = ") + Q(id()),
+                                  rs);
                 if (rs.EOF_())
                     r.Termina();
             },
             [&] {
-                db().AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE "
-                                                   "TC = ") +
-                                        Q(TC) + QStringLiteral(" AND SUCURSAL = ") + Q(Sucursal) +
-                                        QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ") + Q(Letra) +
-                                        QStringLiteral(" "),
-                                    rs);
+                db().AbrirLectura(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE "
+                                                 "TC = ") +
+                                      Q(TC) + QStringLiteral(" AND SUCURSAL = ") + Q(Sucursal) +
+                                      QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ") + Q(Letra) +
+                                      QStringLiteral(" "),
+                                  rs);
             },
             [&] {
                 if (rs.EOF_() || rs[QStringLiteral("ULTIMO")].isNull())
@@ -263,33 +273,24 @@ bool ValidaPuntoVenta(const QString& TC, const QString& Sucursal, const QString&
     if (Igual(Sucursal, QStringLiteral("9900")))
         resultado = true;
 
-    QString externo;
-    Sigue([&] {
-        externo = Nz(db().DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(TC), QStringLiteral("EXTERNO"),
-                                     QStringLiteral("CODIGO"), 8, QString(), true, false));
-    });
+    // The reads the answer depends on raise their failure to the caller's
+    // handler: a branch whose books could not be read is neither accepted nor
+    // refused as one they do not hold.
+    const QString externo = LeeExterno(TC);
     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, true))
         return true;
 
     // A kind without books has no branch to check against, whatever else fails.
-    bool existe = false;
-    if (!Sigue([&] {
-            existe = db().ExisteEnTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), nullptr, 8,
-                                        QString(), true);
-        }) ||
-        !existe)
+    if (!db().ExisteLeido(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), nullptr, 8, QString(), true))
         return false;
 
     const QString sucursal = NumeroSQL(vb::Val(Sucursal));
     AdoRecordset rs, rsUnidad;
     Cierre cierre{{&rs, &rsUnidad}};
-    bool hayLibro = false;
-    Sigue([&] {
-        db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(TC) +
-                                QStringLiteral(" and a_suc_default =") + sucursal,
-                            rs);
-        hayLibro = !rs.EOF_();
-    });
+    db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(TC) +
+                          QStringLiteral(" and a_suc_default =") + sucursal,
+                      rs);
+    const bool hayLibro = !rs.EOF_();
     if (hayLibro) {
         resultado = true;
         if (!vb::Trim(Letra).isEmpty()) {
@@ -309,11 +310,11 @@ bool ValidaPuntoVenta(const QString& TC, const QString& Sucursal, const QString&
                 AdoRecordset rsAsiento;
                 Cierre c2{{&rsAsiento}};
                 Sigue([&] {
-                    db().AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) "
-                                                       "WHERE TC = ") +
-                                            Q(TC) + QStringLiteral(" AND SUCURSAL= ") + Q(Sucursal) +
-                                            QStringLiteral(" AND LETRA = ") + Q(Letra),
-                                        rsAsiento);
+                    db().AbrirLectura(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) "
+                                                     "WHERE TC = ") +
+                                          Q(TC) + QStringLiteral(" AND SUCURSAL= ") + Q(Sucursal) +
+                                          QStringLiteral(" AND LETRA = ") + Q(Letra),
+                                      rsAsiento);
                 });
                 Sigue([&] {
                     if (rsAsiento.EOF_() || rsAsiento[QStringLiteral("Ultimo")].isNull())
@@ -324,17 +325,13 @@ bool ValidaPuntoVenta(const QString& TC, const QString& Sucursal, const QString&
             }
         }
         if (!vb::Trim(UNegocio).isEmpty()) {
-            bool deLaUnidad = false;
-            Sigue([&] {
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(TC) +
-                                        QStringLiteral(" and a_suc_default =") + sucursal +
-                                        QStringLiteral(" and (unegocio = ") + Q(Rellena(UNegocio, 4)) +
-                                        // A book whose unit is empty or blank has none, as the book choice reads it.
-                                        QStringLiteral(" or unegocio = '' or unegocio is null)"),
-                                    rsUnidad);
-                deLaUnidad = !rsUnidad.EOF_();
-            });
-            if (!deLaUnidad) {
+            db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(TC) +
+                                  QStringLiteral(" and a_suc_default =") + sucursal +
+                                  QStringLiteral(" and (unegocio = ") + Q(Rellena(UNegocio, 4)) +
+                                  // A book whose unit is empty or blank has none, as the book choice reads it.
+                                  QStringLiteral(" or unegocio = '' or unegocio is null)"),
+                              rsUnidad);
+            if (rsUnidad.EOF_()) {
                 Operador::actual().MsgBox(
                     QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"),
                     vb::vbInformation | vb::vbOKOnly, QStringLiteral("Aviso al operador"));
@@ -360,8 +357,7 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
         Letra = QStringLiteral("X");
     const QString L = Letra;
 
-    const QString externo = Nz(db().DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(TC), QStringLiteral("EXTERNO"),
-                                               QStringLiteral("CODIGO"), 8, QString(), true, false));
+    const QString externo = LeeExterno(TC);
     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, true)) {
         Mensaje.clear();
         return true;
@@ -370,10 +366,10 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     const QString K = Rellena(vb::Trim(TC), 4);
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    db().AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + Q(K) +
-                            QStringLiteral(" and ") + Talonario::Columna(L, QStringLiteral("_SUC_DEFAULT")) +
-                            QStringLiteral(" = ") + NumeroSQL(Utilidades::ACurrency(Sucursal).aDouble()),
-                        rs);
+    db().AbrirLectura(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + Q(K) +
+                          QStringLiteral(" and ") + Talonario::Columna(L, QStringLiteral("_SUC_DEFAULT")) +
+                          QStringLiteral(" = ") + NumeroSQL(Utilidades::ACurrency(Sucursal).aDouble()),
+                      rs);
     bool externoFila = false;
     while (!rs.EOF_()) {
         externoFila = Bandera(rs[QStringLiteral("Externo")]);
@@ -384,9 +380,9 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
         rs.MoveNext();
     }
 
-    db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K) +
-                            QStringLiteral(" and Talonario = ") + QString::number(gTalonarioActual),
-                        rs);
+    db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K) +
+                          QStringLiteral(" and Talonario = ") + QString::number(gTalonarioActual),
+                      rs);
     if (rs.EOF_()) {
         Mensaje = QStringLiteral("Debe configurar la numeracióN de Comprobantes");
         return false;
@@ -497,8 +493,8 @@ bool ActualizaNumeracionComprobante(QString& TC, const QString& Sistema, const Q
                 return;
             // No book of the kind for this branch: external kinds need none; a
             // book of another branch, or none at all, leaves the number unrecorded.
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K), rs,
-                                nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K), rs,
+                              nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
             if (!rs.EOF_()) {
                 if (Bandera(rs[QStringLiteral("Externo")])) {
                     SentenciaSQL.clear();
@@ -507,9 +503,9 @@ bool ActualizaNumeracionComprobante(QString& TC, const QString& Sistema, const Q
                 r.Termina();
                 return;
             }
-            db().AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Q(K) +
-                                    QStringLiteral(" AND SISTEMA = ") + Q(vb::Trim(Sistema)),
-                                rs);
+            db().AbrirLectura(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Q(K) +
+                                  QStringLiteral(" AND SISTEMA = ") + Q(vb::Trim(Sistema)),
+                              rs);
             if (rs.EOF_())
                 Operador::actual().MsgBox(
                     QStringLiteral("Error en grabación del Comprobante, no se ha encontrado el comprobante configurado"),
@@ -518,14 +514,14 @@ bool ActualizaNumeracionComprobante(QString& TC, const QString& Sistema, const Q
         },
         [&] {
             if (!enComprobantes)
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K) +
-                                        QStringLiteral(" AND TALONARIO =") + QString::number(*libro),
-                                    rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+                db().AbrirLectura(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Q(K) +
+                                      QStringLiteral(" AND TALONARIO =") + QString::number(*libro),
+                                  rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
             else
-                db().AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Q(K) +
-                                        QStringLiteral(" AND SISTEMA = ") + Q(vb::Trim(Sistema)) +
-                                        QStringLiteral(" AND TALONARIO = ") + QString::number(*libro),
-                                    rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+                db().AbrirLectura(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Q(K) +
+                                      QStringLiteral(" AND SISTEMA = ") + Q(vb::Trim(Sistema)) +
+                                      QStringLiteral(" AND TALONARIO = ") + QString::number(*libro),
+                                  rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
             if (rs.EOF_())
                 r.Termina();
             else
@@ -574,12 +570,12 @@ bool ComprobanteTieneAsiento(const QString& TC, const QString& Sucursal, const Q
     const bool sinBloqueo = UsaNoLock.toBool();
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    db().AbrirRecordset((sinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
-                                    : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ")) +
-                            Q(Rellena(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") + Q(Sucursal) +
-                            QStringLiteral(" AND NUMERO = ") + Q(Numero) + QStringLiteral(" AND LETRA = ") + Q(Letra) +
-                            cuenta,
-                        rs);
+    db().AbrirLectura((sinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
+                                  : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ")) +
+                          Q(Rellena(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") + Q(Sucursal) +
+                          QStringLiteral(" AND NUMERO = ") + Q(Numero) + QStringLiteral(" AND LETRA = ") + Q(Letra) +
+                          cuenta,
+                      rs);
     if (rs.EOF_())
         return false;
     Asiento = Formatea(Utilidades::ADouble(rs[QStringLiteral("Mes_Operativo")]), "00") + QStringLiteral(" - ") +

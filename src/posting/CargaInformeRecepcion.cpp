@@ -65,8 +65,10 @@ void CargaInformeRecepcion::CargaDetalleIR()
         const QString cuenta = vb::Trim(item->SubItems(LayoutListaOC::colProveedor));
         const QString sql = Sentencia(idInforme, cuenta, idOrden);
         AdoRecordset rs;
+        // Rows the per-order grid went without (Ignorar after a failed read) stay out of the consolidated one.
+        bool detalle = false;
         const bool sigue = Paso([&] { G::EscribeCabeceraOrden(g1, QStringLiteral("OC"), idOrden); }) && Paso([&] {
-            db.AbrirRecordset(sql, rs);
+            db.AbrirLectura(sql, rs);
             while (!rs.EOF_()) {
                 const int f = G::AgregaFila(g1);
                 G::Pinta(g1, f, G::cTC, G::ColorArticulos);
@@ -80,9 +82,12 @@ void CargaInformeRecepcion::CargaDetalleIR()
                 rs.MoveNext();
             }
             db.CierraRecordset(rs);
+            detalle = true;
         }) && Paso([&] {
+            if (!detalle)
+                return;
             G::EscribeTituloConsolidado(g2);
-            db.AbrirRecordset(sql, rs);
+            db.AbrirLectura(sql, rs);
             while (!rs.EOF_()) {
                 if (!G::AcumulaConsolidado(g2, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
                                            QString::number(G::ColorArticulos), Moneda(0), true, &indice)) {

@@ -79,7 +79,6 @@ bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 bool CargaOrdenesDetalle::CargaDetalleOC()
 {
     const QString filtro = FiltroProveedor();
-    mAbandonada = false;
     mIndice.Limpia();
     mEquivalencias.clear();
     c.ClavesCarga.clear();
@@ -91,8 +90,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
         if (item && item->Checked()) {
             const QString idOrden = item->SubItems(2);
             alguna = true;
-            sigue = Paso([&] { PasoDetalle(idOrden, filtro); }) && !mAbandonada
-                    && Paso([&] { PasoConsolidado(idOrden, filtro); });
+            sigue = PasoDetalle(idOrden, filtro) && PasoConsolidado(idOrden, filtro);
         }
         Operador::actual().ProcesaEventos();
     }
@@ -111,67 +109,114 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     return alguna;
 }
 
-void CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& filtro)
+bool CargaOrdenesDetalle::Lee(const QString& sql, AdoRecordset& rs, bool& leida)
+{
+    leida = false;
+    if (!Paso([&] { ModGlobal::gDB().AbrirLectura(sql, rs); }))
+        return false;
+    leida = rs.State() == ado::adStateOpen;
+    return true;
+}
+
+QString CargaOrdenesDetalle::ClaveConsolidada(const AdoRecordset& rs)
+{
+    return NzTrim(rs, QStringLiteral("IDARTICULO")).toUpper() % QLatin1Char('|')
+           % NzTrim(rs, QStringLiteral("DESCRIPCION")).toUpper() % QLatin1Char('|')
+           % NzTrim(rs, QStringLiteral("IDUNIDAD")).toUpper();
+}
+
+bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& filtro)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
     DB_Dll& db = ModGlobal::gDB();
-    G::EscribeCabeceraOrden(g, QStringLiteral("OC"), idOrden);
+    mOmitidas = Omisiones();
+    if (!Paso([&] { G::EscribeCabeceraOrden(g, QStringLiteral("OC"), idOrden); }))
+        return false;
 
     AdoRecordset rs;
-    db.AbrirRecordset(
-        QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
-                       "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                       "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-            % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
-        rs);
-    while (!rs.EOF_()) {
-        if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); })) {
-            mAbandonada = true;
-            db.CierraRecordset(rs);
-            return;
+    bool leida = false;
+    if (!Lee(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                            "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                            "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                 % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
+             rs, leida))
+        return false;
+    mOmitidas.articulos = !leida;
+    bool deja = false;
+    const bool sigue = !leida || Paso([&] {
+        while (!rs.EOF_()) {
+            const int filas = g.Rows();
+            if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); })) {
+                deja = true;
+                return;
+            }
+            // A line left out of this grid is left out of the consolidated one too.
+            const QString clave = ClaveConsolidada(rs);
+            if (g.Rows() > filas)
+                mOmitidas.cargadas.insert(clave);
+            else
+                mOmitidas.pendientes[clave] += Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
+                                               - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
+            rs.MoveNext();
         }
-        rs.MoveNext();
+    });
+    db.CierraRecordset(rs);
+    if (!sigue || deja)
+        return false;
+
+    if (!Lee(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
+                            "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                 % Dentro(idOrden) % QStringLiteral("'") % filtro
+                 % QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
+             rs, leida))
+        return false;
+    mOmitidas.tareas = !leida;
+    if (leida && !Paso([&] {
+            while (!rs.EOF_()) {
+                const int f = G::AgregaFila(g);
+                G::Pinta(g, f, G::cTC, G::ColorServicios);
+                G::Pinta(g, f, G::cNumero, G::ColorServicios);
+                G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+                g.setTextMatrix(f, G::cCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
+                g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+                g.setTextMatrix(f, G::cUD, QString());
+                const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
+                g.setTextMatrix(f, G::cPedido, Moneda::desdeDouble(horas).aTexto());
+                g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("VALORHORA")));
+                g.setTextMatrix(f, G::cTipo, QStringLiteral("S"));
+                rs.MoveNext();
+            }
+        })) {
+        db.CierraRecordset(rs);
+        return false;
     }
     db.CierraRecordset(rs);
 
-    db.AbrirRecordset(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
-                                     "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          % Dentro(idOrden) % QStringLiteral("'") % filtro
-                          % QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
-                      rs);
-    while (!rs.EOF_()) {
-        const int f = G::AgregaFila(g);
-        G::Pinta(g, f, G::cTC, G::ColorServicios);
-        G::Pinta(g, f, G::cNumero, G::ColorServicios);
-        G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
-        g.setTextMatrix(f, G::cCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
-        g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
-        g.setTextMatrix(f, G::cUD, QString());
-        const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
-        g.setTextMatrix(f, G::cPedido, Moneda::desdeDouble(horas).aTexto());
-        g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("VALORHORA")));
-        g.setTextMatrix(f, G::cTipo, QStringLiteral("S"));
-        rs.MoveNext();
+    if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                 % Dentro(idOrden) % QStringLiteral("'") % filtro,
+             rs, leida))
+        return false;
+    mOmitidas.observaciones = !leida;
+    if (leida && !Paso([&] {
+            while (!rs.EOF_()) {
+                const int f = G::AgregaFila(g);
+                G::Pinta(g, f, G::cTC, G::ColorOtros);
+                G::Pinta(g, f, G::cNumero, G::ColorOtros);
+                G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+                g.setTextMatrix(f, G::cCodigo, QString());
+                g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
+                g.setTextMatrix(f, G::cUD, QString());
+                g.setTextMatrix(f, G::cPedido, QString());
+                g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("Importe")));
+                g.setTextMatrix(f, G::cTipo, QStringLiteral("T"));
+                rs.MoveNext();
+            }
+        })) {
+        db.CierraRecordset(rs);
+        return false;
     }
     db.CierraRecordset(rs);
-
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          % Dentro(idOrden) % QStringLiteral("'") % filtro,
-                      rs);
-    while (!rs.EOF_()) {
-        const int f = G::AgregaFila(g);
-        G::Pinta(g, f, G::cTC, G::ColorOtros);
-        G::Pinta(g, f, G::cNumero, G::ColorOtros);
-        G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
-        g.setTextMatrix(f, G::cCodigo, QString());
-        g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
-        g.setTextMatrix(f, G::cUD, QString());
-        g.setTextMatrix(f, G::cPedido, QString());
-        g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("Importe")));
-        g.setTextMatrix(f, G::cTipo, QStringLiteral("T"));
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
+    return true;
 }
 
 void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden, const QString& filtro)
@@ -203,9 +248,9 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
     const QString codigo25 = Utilidades::RellenaCodigo(codigo, 25);
 
     AdoRecordset art;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO = '")
-                          % Dentro(codigo25) % QStringLiteral("'"),
-                      art);
+    db.AbrirLectura(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO = '")
+                        % Dentro(codigo25) % QStringLiteral("'"),
+                    art);
     if (!art.EOF_()) {
         const QString unidad = NzTrim(rs, QStringLiteral("IDUNIDAD"));
         g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
@@ -262,20 +307,20 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
             if (pesable) {
                 const QString ud4 = Utilidades::RellenaCodigo(vb::Trim(g.TextMatrix(f, G::cUD)), 4);
                 AdoRecordset r;
-                db.AbrirRecordset(
+                db.AbrirLectura(
                     QStringLiteral("Select  sum(CANTIDAD) AS Recibido FROM  V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND "
-                                   "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='")
+                                 "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='")
                         % Dentro(idOrden) % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25)
                         % QStringLiteral("' AND IDUNIDAD = '") % Dentro(ud4) % QStringLiteral("' and anulado = 0"),
                     r);
                 const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Recibido")));
                 db.CierraRecordset(r);
-                db.AbrirRecordset(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS  with(nolock) "
-                                                 "WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                                      % Dentro(idOrden) % QStringLiteral("' ") % filtro
-                                      % QStringLiteral(" and idunidad = '") % Dentro(ud4)
-                                      % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25) % QStringLiteral("'"),
-                                  r);
+                db.AbrirLectura(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS  with(nolock) "
+                                               "WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                                    % Dentro(idOrden) % QStringLiteral("' ") % filtro
+                                    % QStringLiteral(" and idunidad = '") % Dentro(ud4)
+                                    % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25) % QStringLiteral("'"),
+                                r);
                 const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Pedidos")));
                 db.CierraRecordset(r);
                 g.setTextMatrix(f, G::cPedido, (pedidos - recibido).aTexto());
@@ -292,82 +337,124 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
     deshace.completa = true;
 }
 
-void CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString& filtro)
+bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString& filtro)
 {
     MSFlexGrid& g = *c.MSFlexGrid2;
     DB_Dll& db = ModGlobal::gDB();
-    G::EscribeTituloConsolidado(g);
+    if (!Paso([&] { G::EscribeTituloConsolidado(g); }))
+        return false;
     const bool consulta = *c.mConsulta;
     const QString colorArticulos = QString::number(G::ColorArticulos);
     const QString colorServicios = QString::number(G::ColorServicios);
     const QString colorOtros = QString::number(G::ColorOtros);
 
+    // The consolidated grid holds only what the per-order grid holds: the
+    // rows of a read the detail pass went past, and the lines it left out,
+    // are not added here either.
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
-                                     "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
-                                     "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          % Dentro(idOrden) % QStringLiteral("' ") % filtro
-                          % QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
-                      rs);
-    while (!rs.EOF_()) {
-        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
-                                   colorArticulos, Moneda(0), consulta, &mIndice)) {
-            const int f = G::AgregaFila(g);
-            G::Pinta(g, f, G::kOCs, G::ColorArticulos);
-            G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
-            G::Pinta(g, f, G::kCantidad, G::ColorAutoActualizables);
-            g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDARTICULO")));
-            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
-            g.setTextMatrix(f, G::kUD, NzTrim(rs, QStringLiteral("IDUNIDAD")));
-            Moneda pendiente = Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
-                               - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
-            if (pendiente < Moneda(0))
-                pendiente = Moneda(0);
-            g.setTextMatrix(f, G::kPedido, pendiente.aTexto());
-            g.setTextMatrix(f, G::kTipo, QStringLiteral("A"));
+    bool leida = false;
+    if (!mOmitidas.articulos) {
+        if (!Lee(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
+                                "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
+                                "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("' ") % filtro
+                     % QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
+                 rs, leida))
+            return false;
+        if (leida && !Paso([&] {
+                while (!rs.EOF_()) {
+                    const QString clave = ClaveConsolidada(rs);
+                    const auto omitida = mOmitidas.pendientes.constFind(clave);
+                    const Moneda fuera = omitida == mOmitidas.pendientes.constEnd() ? Moneda(0) : *omitida;
+                    if (omitida != mOmitidas.pendientes.constEnd() && !mOmitidas.cargadas.contains(clave)) {
+                        rs.MoveNext();
+                        continue;
+                    }
+                    if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
+                                               colorArticulos, Moneda(0), consulta, &mIndice)) {
+                        const int f = G::AgregaFila(g);
+                        G::Pinta(g, f, G::kOCs, G::ColorArticulos);
+                        G::Pinta(g, f, G::kConsolidado, G::ColorArticulos);
+                        G::Pinta(g, f, G::kCantidad, G::ColorAutoActualizables);
+                        g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDARTICULO")));
+                        g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+                        g.setTextMatrix(f, G::kUD, NzTrim(rs, QStringLiteral("IDUNIDAD")));
+                        Moneda pendiente = Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
+                                           - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO"))) - fuera;
+                        if (pendiente < Moneda(0))
+                            pendiente = Moneda(0);
+                        g.setTextMatrix(f, G::kPedido, pendiente.aTexto());
+                        g.setTextMatrix(f, G::kTipo, QStringLiteral("A"));
+                    } else if (fuera != Moneda(0)) {
+                        // Merged into the row it leaves current: less what was left out.
+                        const int f = g.Row();
+                        g.setTextMatrix(f, G::kPedido,
+                                        (Utilidades::ACurrency(g.TextMatrix(f, G::kPedido)) - fuera).aTexto());
+                    }
+                    rs.MoveNext();
+                }
+            })) {
+            db.CierraRecordset(rs);
+            return false;
         }
-        rs.MoveNext();
+        db.CierraRecordset(rs);
     }
-    db.CierraRecordset(rs);
 
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          % Dentro(idOrden) % QStringLiteral("' ") % filtro % QStringLiteral(" ORDER BY IDTAREA"),
-                      rs);
-    while (!rs.EOF_()) {
-        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
-                                   colorServicios, Moneda(0), consulta, &mIndice)) {
-            const int f = G::AgregaFila(g);
-            G::Pinta(g, f, G::kOCs, G::ColorServicios);
-            G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
-            G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
-            g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
-            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
-            g.setTextMatrix(f, G::kUD, QString());
-            const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
-            g.setTextMatrix(f, G::kPedido, Moneda::desdeDouble(horas).aTexto());
-            g.setTextMatrix(f, G::kTipo, QStringLiteral("S"));
+    if (!mOmitidas.tareas) {
+        if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("' ") % filtro % QStringLiteral(" ORDER BY IDTAREA"),
+                 rs, leida))
+            return false;
+        if (leida && !Paso([&] {
+                while (!rs.EOF_()) {
+                    if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
+                                               colorServicios, Moneda(0), consulta, &mIndice)) {
+                        const int f = G::AgregaFila(g);
+                        G::Pinta(g, f, G::kOCs, G::ColorServicios);
+                        G::Pinta(g, f, G::kConsolidado, G::ColorServicios);
+                        G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
+                        g.setTextMatrix(f, G::kCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
+                        g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+                        g.setTextMatrix(f, G::kUD, QString());
+                        const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
+                        g.setTextMatrix(f, G::kPedido, Moneda::desdeDouble(horas).aTexto());
+                        g.setTextMatrix(f, G::kTipo, QStringLiteral("S"));
+                    }
+                    rs.MoveNext();
+                }
+            })) {
+            db.CierraRecordset(rs);
+            return false;
         }
-        rs.MoveNext();
+        db.CierraRecordset(rs);
     }
-    db.CierraRecordset(rs);
 
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                          % Dentro(idOrden) % QStringLiteral("' ") % filtro,
-                      rs);
-    while (!rs.EOF_()) {
-        if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), colorOtros, Moneda(0), consulta,
-                                   &mIndice)) {
-            const int f = G::AgregaFila(g);
-            G::Pinta(g, f, G::kOCs, G::ColorOtros);
-            G::Pinta(g, f, G::kConsolidado, G::ColorOtros);
-            G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
-            g.setTextMatrix(f, G::kCodigo, QString());
-            g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
-            g.setTextMatrix(f, G::kUD, QString());
-            g.setTextMatrix(f, G::kPedido, QString());
-            g.setTextMatrix(f, G::kTipo, QStringLiteral("T"));
+    if (!mOmitidas.observaciones) {
+        if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("' ") % filtro,
+                 rs, leida))
+            return false;
+        if (leida && !Paso([&] {
+                while (!rs.EOF_()) {
+                    if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), colorOtros,
+                                               Moneda(0), consulta, &mIndice)) {
+                        const int f = G::AgregaFila(g);
+                        G::Pinta(g, f, G::kOCs, G::ColorOtros);
+                        G::Pinta(g, f, G::kConsolidado, G::ColorOtros);
+                        G::Pinta(g, f, G::kCantidad, G::ColorSinDatos);
+                        g.setTextMatrix(f, G::kCodigo, QString());
+                        g.setTextMatrix(f, G::kDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
+                        g.setTextMatrix(f, G::kUD, QString());
+                        g.setTextMatrix(f, G::kPedido, QString());
+                        g.setTextMatrix(f, G::kTipo, QStringLiteral("T"));
+                    }
+                    rs.MoveNext();
+                }
+            })) {
+            db.CierraRecordset(rs);
+            return false;
         }
-        rs.MoveNext();
+        db.CierraRecordset(rs);
     }
-    db.CierraRecordset(rs);
+    return true;
 }

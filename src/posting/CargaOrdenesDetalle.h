@@ -2,9 +2,11 @@
 // Loads the purchase orders ticked in the order list into the per-order and
 // the consolidated detail grids: order header, article lines (with their
 // flags, pending quantity and unit equivalence), task lines and observations.
+#include "platform/Moneda.h"
 #include "posting/IndiceConsolidado.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -30,14 +32,29 @@ public:
     static QString AgrupaYOrdenaFilas();
 
 private:
-    void PasoDetalle(const QString& idOrden, const QString& filtro);
-    void PasoConsolidado(const QString& idOrden, const QString& filtro);
+    // One order's passes; false: the operator left the load.
+    bool PasoDetalle(const QString& idOrden, const QString& filtro);
+    bool PasoConsolidado(const QString& idOrden, const QString& filtro);
     void FilaArticulo(AdoRecordset& rs, const QString& idOrden, const QString& filtro);
     // Runs one step under the load's error protocol; false: leave the load.
     bool Paso(const std::function<void()>& paso);
+    // Opens one read of the load as a step of its own: Reintentar reads it
+    // again; `leida` false when the operator went past it (no rows from it).
+    bool Lee(const QString& sql, AdoRecordset& rs, bool& leida);
+    // The key of an order line in the consolidated grid: code, description
+    // and unit, as the consolidated read groups them.
+    static QString ClaveConsolidada(const AdoRecordset& rs);
 
     ContextoRecepcion& c;
-    bool mAbandonada = false;
+    // What the detail pass of the current order left out of the per-order grid.
+    struct Omisiones {
+        bool articulos = false;       // reads the operator went past
+        bool tareas = false;
+        bool observaciones = false;
+        QHash<QString, Moneda> pendientes;   // lines left out: ordered less received, by key
+        QSet<QString> cargadas;              // keys with a line in the grid
+    };
+    Omisiones mOmitidas;
     IndiceConsolidado mIndice;   // the consolidated grid's rows, for one load
     // Unit equivalences already looked up in this load, by article, unit and
     // base unit: every order that carries the article asks the same.

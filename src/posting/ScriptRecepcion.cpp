@@ -62,10 +62,10 @@ QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden) const
     // holds the orders kept in the collector. A read that fails stops the save.
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "
-                                     "IDCOMPROBANTE = '")
-                          + Dentro(IdOrden) + QStringLiteral("'"),
-                      rs);
+    db.AbrirLectura(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "
+                                   "IDCOMPROBANTE = '")
+                        + Dentro(IdOrden) + QStringLiteral("'"),
+                    rs);
     const QString concepto = rs.EOF_() ? QString() : Utilidades::NzTexto(rs.Valor(QStringLiteral("COMENTARIOS")));
     db.CierraRecordset(rs);
     return concepto;
@@ -181,12 +181,12 @@ void ScriptRecepcion::CargaLineasOrden()
     mClavesRecibidas.clear();
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
-                                     "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
-                                     "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
-                                     "'OC' AND IDCOMPROBANTE = '")
-                          + Dentro(mOrden) + QStringLiteral("'"),
-                      rs);
+    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
+                                   "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
+                                   "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
+                                   "'OC' AND IDCOMPROBANTE = '")
+                        + Dentro(mOrden) + QStringLiteral("'"),
+                    rs);
     // Names held for the whole run: a recordset finds a held name by its address.
     static const QString kCantidad = QStringLiteral("CANTIDAD"), kSinIva = QStringLiteral("Importe_S_IVA"),
                          kCosto = QStringLiteral("Costo"), kImporte = QStringLiteral("Importe"),
@@ -221,11 +221,11 @@ void ScriptRecepcion::CargaLineasOrden()
     db.CierraRecordset(rs);
 
     // The base units of the order's articles, read at once.
-    db.AbrirRecordset(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO IN "
-                                     "(SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
-                                     "IDCOMPROBANTE = '")
-                          + Dentro(mOrden) + QStringLiteral("')"),
-                      rs);
+    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO IN "
+                                   "(SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
+                                   "IDCOMPROBANTE = '")
+                        + Dentro(mOrden) + QStringLiteral("')"),
+                    rs);
     while (!rs.EOF_()) {
         mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
                              Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));

@@ -132,7 +132,8 @@ void ValidacionCampo::ReglaRelleno(CajaTexto& Texto, const QString& t, int digit
 
 bool ValidacionCampo::InformeExiste(const QString& s, const QString& n, const QString& l) const
 {
-    return ModGlobal::gDB().ExisteEnTabla(
+    // A number whose stored rows could not be read is not a free one: the rule's error box decides.
+    return ModGlobal::gDB().ExisteLeido(
         QStringLiteral("V_MV_STOCK"), QString(), QString(), nullptr, 8,
         QStringLiteral(" TC = 'IR' AND IDCOMPROBANTE = ") + DB_Dll::SQLValue(s + n + l, QStringLiteral("'")), true);
 }
@@ -193,11 +194,18 @@ void ValidacionCampo::ReglaCuenta(CajaTexto& Texto, const QString& t)
         return;
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    bool hallado = db.ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), t, QStringLiteral("CODIGO"), &rs, 8, QString(), true);
-    if (!hallado) {
-        hallado = db.ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), t, QStringLiteral("CODIGOOPCIONAL"), &rs, 8,
-                                   QString(), true);
-        if (!hallado) {
+    // A supplier that could not be looked up is refused by the rule's error box, not as missing.
+    const auto busca = [&](const QString& campo) {
+        try {
+            return db.ExisteLeido(QStringLiteral("VT_PROVEEDORES"), t, campo, &rs, 8, QString(), true);
+        } catch (const ErrVB&) {
+            if (c.lblProv)
+                c.lblProv->setText(QStringLiteral("..."));
+            throw;
+        }
+    };
+    if (!busca(QStringLiteral("CODIGO"))) {
+        if (!busca(QStringLiteral("CODIGOOPCIONAL"))) {
             if (c.lblProv)
                 c.lblProv->setText(QStringLiteral("..."));
             db.CierraRecordset(rs);
@@ -225,8 +233,17 @@ void ValidacionCampo::ReglaDeposito(const QString& t)
         Rechaza(QStringLiteral("Debe ingresar un depósito!!!"));
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    if (!db.ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(t, 4), QStringLiteral("IDDEPOSITO"),
-                          &rs, 8, QString(), true)) {
+    bool hallado = false;
+    try {
+        hallado = db.ExisteLeido(QStringLiteral("V_TA_DEPOSITO"), Utilidades::RellenaCodigo(t, 4),
+                                 QStringLiteral("IDDEPOSITO"), &rs, 8, QString(), true);
+    } catch (const ErrVB&) {
+        // Refused by the rule's error box, not as a depot that does not exist.
+        if (c.LblDescDeposito)
+            c.LblDescDeposito->setText(QStringLiteral("..."));
+        throw;
+    }
+    if (!hallado) {
         db.CierraRecordset(rs);
         if (c.LblDescDeposito)
             c.LblDescDeposito->setText(QStringLiteral("..."));

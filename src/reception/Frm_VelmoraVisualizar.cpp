@@ -99,10 +99,16 @@ void Frm_Velmora::cmdVer_Click()
     const QString sucursal = ConCeros(TextoCampo(QStringLiteral("SUC")).trimmed(), QStringLiteral("0000"));
     const QString numero = ConCeros(TextoCampo(QStringLiteral("NRO")).trimmed(), QStringLiteral("00000000"));
     const QString letra = TextoCampo(QStringLiteral("LTR")).trimmed();
-    const bool existe = ModGlobal::gDB().ExisteEnTabla(
-        QStringLiteral("C_MV_CPTE"), QStringLiteral("OC"), QStringLiteral("TC"), nullptr, 8,
-        QStringLiteral("TC='OC' AND IDCOMPROBANTE=") + DB_Dll::SQLValue(sucursal + numero + letra, QStringLiteral("'")),
-        true);
+    bool existe = false;
+    try {
+        existe = ModGlobal::gDB().ExisteLeido(QStringLiteral("C_MV_CPTE"), QStringLiteral("OC"), QStringLiteral("TC"),
+                                              nullptr, 8,
+                                              QStringLiteral("TC='OC' AND IDCOMPROBANTE=")
+                                                  + DB_Dll::SQLValue(sucursal + numero + letra, QStringLiteral("'")),
+                                              true);
+    } catch (const ErrVB&) {
+        return;   // the lookup's box told why; an order that could not be read is not "inexistente"
+    }
     if (!existe) {
         Operador::actual().MsgBox(QStringLiteral("La Orden de Compra ingresada es inexistente"), vb::vbInformation,
                                   QStringLiteral("Aviso al usuario"));

@@ -56,6 +56,61 @@ TEST_F(BusquedasTest, ExisteEnTablaSTSinReescritura)
     EXPECT_FALSE(db().ExisteEnTablaST("V_TA_DEPOSITO", "x' OR '1'='1", "IDDEPOSITO", nullptr, 8));
 }
 
+// An existence test that a check depends on: a query left or gone past at
+// the lookup's box raises its own error instead of False ("no such row");
+// one retried into success, and a plain "not there", answer as ExisteEnTabla.
+TEST_F(BusquedasTest, ExisteLeidoNoTomaUnaLecturaFallidaPorNoHallado)
+{
+    struct Caso {
+        int respuesta;
+        bool conRecordset;
+        bool responde;
+    };
+    for (const Caso& c : {Caso{vb::vbAbort, false, false}, Caso{vb::vbIgnore, false, false},
+                          Caso{vb::vbAbort, true, false}, Caso{vb::vbIgnore, true, false},
+                          Caso{vb::vbRetry, false, true}, Caso{vb::vbRetry, true, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.respuesta).arg(c.conRecordset).toStdString());
+        ASSERT_TRUE(rompeLectura(QStringLiteral("V_TA_DEPOSITO")));
+        op->olvida();
+        op->respondeMsgBox(c.respuesta);
+        // Reintentar finds the table readable again.
+        op->alMostrar = [&](const QString&) {
+            if (c.respuesta == vb::vbRetry)
+                lecturaSana(QStringLiteral("V_TA_DEPOSITO"));
+        };
+        AdoRecordset rs;
+        // The plain lookup keeps its answer: False.
+        if (!c.responde) {
+            EXPECT_FALSE(db().ExisteEnTabla("V_TA_DEPOSITO", "D1", "IDDEPOSITO", c.conRecordset ? &rs : nullptr, 8, "",
+                                            true));
+            op->olvida();
+            op->respondeMsgBox(c.respuesta);
+        }
+        try {
+            const bool hallado =
+                db().ExisteLeido("V_TA_DEPOSITO", "D1", "IDDEPOSITO", c.conRecordset ? &rs : nullptr, 8, "", true);
+            EXPECT_TRUE(c.responde);
+            EXPECT_TRUE(hallado);
+            if (c.conRecordset) {
+                EXPECT_EQ(rs.Valor("DESCRIPCION").toString(), QString("Central"));
+            }
+            EXPECT_FALSE(db().ExisteLeido("V_TA_DEPOSITO", "D3", "IDDEPOSITO", c.conRecordset ? &rs : nullptr, 8, "",
+                                          true));
+        } catch (const ErrVB& e) {
+            EXPECT_FALSE(c.responde);
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("V_TA_DEPOSITO"))) << e.Description.toStdString();
+            EXPECT_EQ(rs.State(), ado::adStateClosed);
+        }
+        op->alMostrar = nullptr;
+        ASSERT_EQ(op->llamadas().size(), 1);
+        EXPECT_EQ(op->llamadas().first().titulo, QString("Aviso al Operador"));
+        EXPECT_EQ(op->pendientes(), 0);
+        if (!c.responde) {
+            ASSERT_TRUE(lecturaSana(QStringLiteral("V_TA_DEPOSITO")));
+        }
+    }
+}
+
 struct CasoInyeccion {
     const char* valor;
     int tipo;
@@ -125,6 +180,37 @@ TEST_F(BusquedasTest, DatosTablaCajaDeErrores)
     EXPECT_TRUE(ignorado.isValid());
     EXPECT_EQ(ignorado.toString(), QString());
     EXPECT_TRUE(op->llamadas().isEmpty());
+}
+
+// A value lookup whose query did not open: its box names the query's own
+// error (never a closed recordset's), Reintentar reads again, and Anular or
+// Ignorar give Empty, the failed lookup, never the empty text of a missing row.
+TEST_F(BusquedasTest, DatosTablaQueNoAbreNombraSuError)
+{
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore), int(vb::vbRetry)}) {
+        SCOPED_TRACE(respuesta);
+        ASSERT_TRUE(rompeLectura(QStringLiteral("V_TA_DEPOSITO")));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        op->respondeMsgBox(respuesta);     // the lookup's
+        op->alMostrar = [&](const QString& m) {
+            if (respuesta == vb::vbRetry && !m.startsWith(QStringLiteral("Ha ocurrido")))
+                lecturaSana(QStringLiteral("V_TA_DEPOSITO"));
+        };
+        const QVariant r = db().DatosTabla("V_TA_DEPOSITO", "D1", "DESCRIPCION", "IDDEPOSITO", 8, "", true, false);
+        op->alMostrar = nullptr;
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_EQ(op->llamadas().size(), 2);
+        EXPECT_EQ(op->llamadas()[1].titulo, QString("Aviso al Operador"));
+        EXPECT_TRUE(op->llamadas()[1].texto.contains(QStringLiteral("V_TA_DEPOSITO")))
+            << op->llamadas()[1].texto.toStdString();
+        if (respuesta == vb::vbRetry) {
+            EXPECT_EQ(r.toString(), QString("Central"));
+        } else {
+            EXPECT_FALSE(r.isValid());
+            ASSERT_TRUE(lecturaSana(QStringLiteral("V_TA_DEPOSITO")));
+        }
+    }
 }
 
 TEST_F(BusquedasTest, MaximoDeArticulosSinCodigosQueEmpiezanConCero)

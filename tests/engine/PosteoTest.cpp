@@ -300,6 +300,32 @@ TEST_F(Posteos, InsumoSinEquivalenciaLeidaNoSeDescarga)
     EXPECT_TRUE(cajas.last().titulo.contains(QStringLiteral("ActualizaStock"))) << cajas.last().titulo.toStdString();
 }
 
+// An input whose lots in the depot could not be read is not discharged
+// without a lot as if it had none: the run's error box, naming the read's
+// cause, follows the lookup's, and Anular ends the run with nothing written.
+TEST_F(Posteos, InsumoSinLotesLeidosNoSeDescarga)
+{
+    ASSERT_NO_FATAL_FAILURE(produccion());
+    ASSERT_TRUE(rompeLectura(QStringLiteral("STK_SERIES_Y_LOTES")));
+    MSFlexGrid g;
+    preparaGrilla(g);
+    linea(g, QStringLiteral("P1"), QStringLiteral("3"));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the lots lookup's
+    op->respondeMsgBox(vb::vbAbort);   // the run's
+    Posteo p;
+    postea(g, p);
+    EXPECT_TRUE(p.hayError);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+    ASSERT_EQ(cajas.size(), 3);
+    EXPECT_TRUE(cajas[1].titulo.contains(QStringLiteral("ArticuloTieneLotes"))) << cajas[1].titulo.toStdString();
+    EXPECT_TRUE(cajas.last().titulo.contains(QStringLiteral("ActualizaStock"))) << cajas.last().titulo.toStdString();
+    for (const auto& caja : cajas)
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral("STK_SERIES_Y_LOTES"))) << caja.texto.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -190,6 +190,28 @@ TEST_F(SignoYConsultas, SaldosPorLoteYPorUnidad)
     EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
 }
 
+// A per-unit balance whose article unit could not be read: the member's box
+// says so and no balance is read for a blank unit.
+TEST_F(SignoYConsultas, SaldoSinLaUnidadQueNoSePudoLeer)
+{
+    configura(QStringLiteral("DepositoDefault"), QStringLiteral("1"));
+    articulo(QStringLiteral("A1"));
+    ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS")));
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbAbort);   // the data access's, the lookup's, the member's
+    QString deposito = ClsCmnCptes::Ignorar;
+    QString unidad = ClsCmnCptes::Ignorar;
+    EXPECT_EQ(motor().ObtieneStock(QStringLiteral("A1"), &deposito, ClsCmnCptes::Ignorar, ClsCmnCptes::Ignorar,
+                                   ClsCmnCptes::Ignorar, &unidad),
+              0.0);
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(unidad, ClsCmnCptes::Ignorar);
+    ASSERT_FALSE(op->llamadas().isEmpty());
+    EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("ObtieneStock")));
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("No se pudo leer la unidad del artículo A1")))
+        << op->ultimoMensaje().toStdString();
+}
+
 TEST_F(SignoYConsultas, AuditoriaYRelaciones)
 {
     QString sql;

@@ -113,6 +113,67 @@ TEST_F(Arbol, DevueltoSeControlaContraSuTabla)
     EXPECT_FALSE(c->Valores.has_value());
 }
 
+// A look-up of the accept that could not be read goes to the accept's box and
+// the dialog stays open: a cost centre is not taken for a missing one (and
+// then looked for among the accounts), a ticked position is neither left out
+// nor, after Reintentar, listed twice.
+TEST_F(Arbol, DevueltoQueNoSePudoLeerNoAcepta)
+{
+    const struct {
+        const char* sql;
+        const char* devuelto;
+        bool marcas;
+        const char* tabla;
+        const char* condicion;   // the rows that cannot be read ("" the whole table)
+        std::vector<int> respuestas;
+    } casos[] = {
+        {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", "CODIGO", false, "TA_CCOSTO", "",
+         {vb::vbAbort, vb::vbAbort}},
+        {"SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION", "IDPOSICION", true, "MA_POSICIONES",
+         "IDPOSICION = 'B-02-01'", {vb::vbAbort, vb::vbRetry, vb::vbAbort, vb::vbAbort}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        auto t = abre(QString::fromLatin1(c.sql), QString::fromLatin1(c.devuelto), c.marcas);
+        if (c.marcas) {
+            t->Nodo(QStringLiteral("AA-01-02"))->setCheckState(0, Qt::Checked);
+            t->Nodo(QStringLiteral("AB-02-01"))->setCheckState(0, Qt::Checked);
+        } else {
+            t->TreeV()->setCurrentItem(t->Nodo(QStringLiteral("AADM")));
+        }
+        ASSERT_TRUE(*c.condicion ? rompeLectura(QString::fromLatin1(c.tabla), QStringLiteral("DESCRIPCION"),
+                                                QString::fromLatin1(c.condicion))
+                                 : rompeLectura(QString::fromLatin1(c.tabla)));
+        op->olvida();
+        for (int r : c.respuestas)
+            op->respondeMsgBox(r);   // the look-up's, then the accept's
+        t->CmdAceptar_Click();
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_EQ(op->llamadas().size(), int(c.respuestas.size()));
+        EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("cmdAceptar_Click")));
+        EXPECT_FALSE(op->llamadas().last().texto.contains(QStringLiteral("cerrado")))
+            << op->llamadas().last().texto.toStdString();
+        EXPECT_NE(t->result(), int(QDialog::Accepted));
+        EXPECT_FALSE(t->ValorDevuelto.isValid());
+        EXPECT_EQ(t->Valores.value_or(QStringList{QStringLiteral("?")}), QStringList());
+    }
+}
+
+// A tree whose rows could not be read: the builder's box names the read's
+// cause, not a closed recordset, and the tree holds its root alone.
+TEST_F(Arbol, FilasQueNoSePudieronLeerNombranSuCausa)
+{
+    ASSERT_TRUE(rompeLectura(QStringLiteral("TA_CCOSTO")));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    op->respondeMsgBox(vb::vbAbort);   // the builder's
+    auto t = abre("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", "CODIGO");
+    EXPECT_EQ(op->pendientes(), 0);
+    ASSERT_EQ(op->llamadas().size(), 2);
+    EXPECT_TRUE(op->llamadas()[1].titulo.contains(QStringLiteral("ArmarTreeVAutomatico")));
+    EXPECT_TRUE(op->llamadas()[1].texto.contains(QStringLiteral("TA_CCOSTO"))) << op->llamadas()[1].texto.toStdString();
+    EXPECT_EQ(t->Nodos().size(), 1);
+}
+
 TEST_F(Arbol, BusquedaF5SiempreDaUnaSentenciaValida)
 {
     EXPECT_EQ(Lib_FrmCons3Tree::SentenciaBusqueda("SELECT Codigo, Descripcion FROM T WHERE x = 1 ORDER BY Codigo", "o'b"),

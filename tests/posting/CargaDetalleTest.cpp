@@ -218,3 +218,92 @@ TEST_F(CargaDetalle, InformeGuardadoSoloLectura)
     EXPECT_EQ(g1.Rows(), 2);
     EXPECT_EQ(g2.Rows(), 2);
 }
+
+// A read of the load that did not open reaches the load's box as its own
+// error (never "objeto está cerrado"); Reintentar reads that statement again
+// (the rows already written stay once), Ignorar goes on without its rows, and
+// what the per-order grid lacks the consolidated grid lacks too.
+TEST_F(CargaDetalle, LecturaQueFallaNombraSuCausaYSoloFaltanSusFilas)
+{
+    const struct {
+        const char* tabla;
+        const char* columna;     // with the condition: only those rows cannot be read
+        const char* condicion;
+        std::vector<int> respuestas;
+        std::vector<const char*> faltan;   // codes or descriptions in neither grid
+    } casos[] = {
+        // The task read fails for each order: Reintentar once, then Ignorar.
+        {"C_MV_CPTETAREAS", "", "",
+         {vb::vbAbort, vb::vbRetry, vb::vbAbort, vb::vbIgnore, vb::vbAbort, vb::vbRetry, vb::vbAbort, vb::vbIgnore},
+         {"FLET"}},
+        {"C_MV_CPTE_OBSERV", "", "", {vb::vbAbort, vb::vbIgnore, vb::vbAbort, vb::vbIgnore},
+         {"Entregar por portón de Av. Mitre, de 8 a 16 h"}},
+        {"C_MV_CPTEINSUMOS", "", "", {vb::vbAbort, vb::vbIgnore, vb::vbAbort, vb::vbIgnore},
+         {"TORN-001", "ADHE-001", "GUAN-010", "CLAV-200", "PINT-020", "TALA-500", "CAÑO-110"}},
+        {"V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO = 'TORN-001'", {vb::vbAbort, vb::vbIgnore}, {"TORN-001"}},
+    };
+    const auto cuenta = [&](const MSFlexGrid& g, int codigo, int descripcion, const QString& que) {
+        int n = 0;
+        for (int r = 1; r < g.Rows(); ++r)
+            n += g.TextMatrix(r, codigo) == que || g.TextMatrix(r, descripcion) == que;
+        return n;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        TearDown();
+        SetUp();
+        header(QStringLiteral("Cuenta"), QString());
+        LvwOC.ListItemsClear();
+        orden(QStringLiteral("000100000101X"));
+        orden(QStringLiteral("000100000103A"));
+        ASSERT_TRUE(*c.columna ? rompeLectura(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),
+                                              QString::fromLatin1(c.condicion))
+                               : rompeLectura(QString::fromLatin1(c.tabla)));
+        for (int r : c.respuestas)
+            op->respondeMsgBox(r);   // the data access's, then the load's
+        carga();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        const auto& llamadas = op->llamadas();
+        // The read's cause: the missing table, or the rows that cannot be worked out.
+        const QString causa = *c.columna ? QStringLiteral("JSON") : QString::fromLatin1(c.tabla);
+        for (qsizetype i = 1; i < llamadas.size(); i += 2) {
+            EXPECT_TRUE(llamadas[i].texto.contains(causa)) << llamadas[i].texto.toStdString();
+            EXPECT_FALSE(llamadas[i].texto.contains(QStringLiteral("cerrado"))) << llamadas[i].texto.toStdString();
+        }
+        for (const char* que : c.faltan) {
+            EXPECT_EQ(cuenta(g1, G::cCodigo, G::cDescripcion, QString::fromUtf8(que)), 0) << que;
+            EXPECT_EQ(cuenta(g2, G::kCodigo, G::kDescripcion, QString::fromUtf8(que)), 0) << que;
+        }
+        // Everything else is loaded once in each grid.
+        for (const char* que :
+             {"TORN-001", "GUAN-010", "CAÑO-110", "FLET", "Entregar por portón de Av. Mitre, de 8 a 16 h"}) {
+            if (std::find_if(c.faltan.begin(), c.faltan.end(), [&](const char* f) { return !strcmp(f, que); })
+                != c.faltan.end())
+                continue;
+            EXPECT_EQ(cuenta(g1, G::cCodigo, G::cDescripcion, QString::fromUtf8(que)), 1) << que;
+            EXPECT_EQ(cuenta(g2, G::kCodigo, G::kDescripcion, QString::fromUtf8(que)), 1) << que;
+        }
+    }
+}
+
+// Viewing a stored report whose rows could not be read: the viewer's box
+// names the read's cause, and after Ignorar neither grid lists its rows.
+TEST_F(CargaDetalle, InformeQueNoSePudoLeerNoSeListaEnNingunaGrilla)
+{
+    *ctx.mConsulta = true;
+    header(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
+    orden(QStringLiteral("000100000080X"), false);
+    LvwOC.ListItems(1)->setSubItems(3, QStringLiteral("PRV001"));
+    G::FormateaGrillas(g1, g2, true);
+    ASSERT_TRUE(rompeLectura(QStringLiteral("V_MV_STOCK")));
+    op->respondeMsgBox(vb::vbAbort);    // the data access's
+    op->respondeMsgBox(vb::vbIgnore);   // the viewer's
+    CargaInformeRecepcion(ctx).CargaDetalleIR();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    ASSERT_EQ(op->mensajes().size(), 2);
+    EXPECT_TRUE(op->mensajes()[1].contains(QStringLiteral("V_MV_STOCK"))) << op->mensajes()[1].toStdString();
+    EXPECT_EQ(fila(QStringLiteral("TORN-001")), -1);
+    EXPECT_EQ(filaConsolidada(QStringLiteral("TORN-001")), -1);
+}

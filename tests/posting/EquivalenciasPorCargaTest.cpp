@@ -66,6 +66,9 @@ TEST_F(EquivalenciasPorCarga, LaQueNoSePudoLeerNoCargaLaLinea)
         EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("JSON); la línea no se cargó.")))
             << op->ultimoMensaje().toStdString();
         EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+        // The consolidated grid holds only what the per-order grid holds.
+        EXPECT_EQ(filaConsolidada(QStringLiteral("CLAV-200")), -1);
+        EXPECT_EQ(filaConsolidada(QStringLiteral("GUAN-010")) > 0, c.siguen);
         EXPECT_GT(fila(QStringLiteral("ADHE-001")), 0);
         EXPECT_EQ(fila(QStringLiteral("GUAN-010")) > 0, c.siguen);
         EXPECT_EQ(fila(QStringLiteral("TORN-001")) > 0, c.siguen);
@@ -80,4 +83,36 @@ TEST_F(EquivalenciasPorCarga, LaQueNoSePudoLeerNoCargaLaLinea)
     const int clavo = fila(QStringLiteral("CLAV-200"));
     ASSERT_GT(clavo, 0);
     EXPECT_EQ(g1.TextMatrix(clavo, G::cUdsXBl), QStringLiteral("25"));
+}
+
+// Of two lines of one article and unit, the one left out for its equivalence
+// is left out of the consolidated row too: the row stands for the line the
+// per-order grid holds, with that line's pending quantity.
+TEST_F(EquivalenciasPorCarga, LaLineaQueNoSeCargoNoCuentaEnElConsolidado)
+{
+    header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+    // A second line of the nails, in kilograms too, whose base unit is the kilogram.
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, IMPORTE, IMPUESTOS, IMPORTE_S_IVA, COSTO) SELECT TC, "
+        "IDCOMPROBANTE, 5, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, 'KG  ', 1, 10, 4, 31000, 6510, 3100, 3100 FROM "
+        "C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 4")));
+    orden(QStringLiteral("000100000101X"));
+    // Only the equivalence of the line in boxes (CAJ per KG) cannot be read.
+    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV"), QStringLiteral("Coeficiente"),
+                             QStringLiteral("IdArticulo = 'CLAV-200'")));
+    CargaOrdenesDetalle carga(ctx);
+    G::FormateaGrillas(g1, g2, false);
+    op->respondeMsgBox(vb::vbAbort);    // the data access's
+    op->respondeMsgBox(vb::vbAbort);    // the equivalence lookup's
+    op->respondeMsgBox(vb::vbIgnore);   // the load's: go on without the line
+    ASSERT_TRUE(carga.CargaDetalleOC());
+    EXPECT_EQ(op->pendientes(), 0);
+    const int linea = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(linea, 0);
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200"), linea), -1);
+    EXPECT_EQ(g1.TextMatrix(linea, G::cPedido), QStringLiteral("6"));
+    const int consolidada = filaConsolidada(QStringLiteral("CLAV-200"));
+    ASSERT_GT(consolidada, 0);
+    EXPECT_EQ(g2.TextMatrix(consolidada, G::kPedido), QStringLiteral("6"));
 }

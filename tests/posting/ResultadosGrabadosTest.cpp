@@ -4,6 +4,7 @@
 
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/GrabacionInforme.h"
+#include "posting/ScriptRecepcion.h"
 
 #include "platform/VB.h"
 
@@ -100,6 +101,59 @@ TEST_F(ResultadosGrabados, DatoQueNoSePudoLeerNoSeGraba)
             << op->mensajes().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
     }
+}
+
+// A read of the save that did not open stops the save at its own box, which
+// names the read's cause (never "objeto está cerrado"), and nothing is stored.
+TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
+{
+    const struct {
+        const char* tabla;
+        const char* columna;
+    } casos[] = {
+        {"C_MV_CPTEINSUMOS", "Costo"},       // the order's lines
+        {"V_MA_ARTICULOS", "IdUnidad"},      // the articles' base units
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tabla);
+        TearDown();
+        SetUp();
+        LvwOC.ListItemsClear();
+        carga(QStringLiteral("000200000202B"));
+        const int r = fila(QStringLiteral("LAMP-LED"));
+        ASSERT_GT(r, 0);
+        g1.setTextMatrix(r, G::cCantidad, QStringLiteral("2"));
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(caso.tabla), QString::fromLatin1(caso.columna),
+                                 caso.tabla == std::string("V_MA_ARTICULOS")
+                                     ? QStringLiteral("IDARTICULO = 'LAMP-LED'")
+                                     : QStringLiteral("IDCOMPROBANTE = '000200000202B'")));
+        op->respondeMsgBox(vb::vbYes);   // the number
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbAbort);   // the data access's, a lookup's, the save's
+        GrabacionInforme(ctx).ActualizarDatos();
+        EXPECT_TRUE(*ctx.mError);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        for (const QString& m : op->mensajes())
+            EXPECT_FALSE(m.contains(QStringLiteral("cerrado"))) << m.toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("JSON"))
+                    || op->ultimoMensaje().contains(QStringLiteral("No se pudo leer")))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
+    }
+
+    // The order's concept (read after its supplier's account, whose read would fail first).
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTE"), QStringLiteral("COMENTARIOS"),
+                             QStringLiteral("IDCOMPROBANTE = '000200000202B'")));
+    op->respondeMsgBox(vb::vbAbort);   // the data access's
+    try {
+        const QString concepto = ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000200000202B"));
+        ADD_FAILURE() << "concepto leído: " << concepto.toStdString();
+    } catch (const ErrVB& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("JSON"))) << e.Description.toStdString();
+    }
+    EXPECT_EQ(op->pendientes(), 0);
 }
 
 // A plain article whose order line carries a serial or lot text is received

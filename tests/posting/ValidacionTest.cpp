@@ -88,6 +88,58 @@ TEST_F(Validacion, InformeExistenteFueraDeLaGrabacion)
     EXPECT_EQ(op->mensajes().size(), 4);
 }
 
+// A header value whose lookup could not be read is refused by the rule's own
+// error box, which names the read's cause: never as a supplier or depot that
+// does not exist, a branch the books do not hold, or a report number that is
+// free (accepted).
+TEST_F(Validacion, LoQueNoSePudoLeerNoSeDaPorInexistente)
+{
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* tabla;
+        const char* etiqueta;   // "..." after the refusal ("" none)
+    } casos[] = {
+        {"CUENTA", "PRV001", "VT_PROVEEDORES", "..."},
+        {"IdDeposito", "1", "V_TA_DEPOSITO", "..."},
+        // Report 0001-00000050-X is stored nowhere: a free number the books hold.
+        {"LETRA", "X", "V_MV_STOCK", ""},
+        {"LETRA", "X", "V_TA_CPTE", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        TearDown();
+        SetUp();
+        header(QStringLiteral("NUMERO"), QStringLiteral("00000050"));
+        ASSERT_TRUE(valida(QString::fromLatin1(c.campo), QString::fromLatin1(c.texto)))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        lblProv.setText(QStringLiteral("antes"));
+        LblDescDeposito.setText(QStringLiteral("antes"));
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(c.tabla)));
+        op->olvida();
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbAbort);   // the data access's or the lookup's, then the rule's
+        EXPECT_FALSE(valida(QString::fromLatin1(c.campo), QString::fromLatin1(c.texto)));
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        const QStringList m = op->mensajes();
+        ASSERT_FALSE(m.isEmpty());
+        for (const QString& t : m) {
+            EXPECT_FALSE(t.contains(QStringLiteral("no existe"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("no corresponde"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("objeto está cerrado"))) << t.toStdString();
+        }
+        EXPECT_TRUE(m.last().contains(QString::fromLatin1(c.tabla))
+                    || m.last().contains(QStringLiteral("No se pudo leer")))
+            << m.last().toStdString();
+        EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("CAMPO_VALIDA")))
+            << op->llamadas().last().titulo.toStdString();
+        if (*c.etiqueta) {
+            QLabel& etiqueta = QString::fromLatin1(c.campo) == QLatin1String("CUENTA") ? lblProv : LblDescDeposito;
+            EXPECT_EQ(etiqueta.text(), QString::fromLatin1(c.etiqueta));
+        }
+    }
+}
+
 TEST_F(Validacion, NumeroTomadoMientrasSeGrabaSeCorreAcotado)
 {
     *ctx.mGrabando = true;

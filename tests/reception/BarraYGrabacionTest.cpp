@@ -106,6 +106,33 @@ TEST_F(BarraYGrabacion, UnDepositoConPosicionesOfreceAsignarlas)
     EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Atención!"));
 }
 
+// The offer of positions after a save is optional: a depot whose positions
+// could not be read gets none (after the lookup's own box), and the saved
+// report still leaves the window blank.
+TEST_F(BarraYGrabacion, PosicionesQueNoSePudieronLeerNoSeOfrecen)
+{
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        SCOPED_TRACE(respuesta);
+        TearDown();
+        SetUp();
+        auto& v = abre<VentanaDuplicada>();
+        escribe("Cuenta", QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        ASSERT_TRUE(rompeLectura(QStringLiteral("MA_POSICIONES")));
+        op->olvida();
+        op->respondeMsgBox(respuesta);
+        QString palabra = QStringLiteral("GRABAR");
+        v.UtilMir1_click(palabra);
+        EXPECT_EQ(v.grabaciones, 1);
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_EQ(op->mensajes().size(), 1);
+        EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("MA_POSICIONES"), Qt::CaseInsensitive))
+            << op->mensajes().first().toStdString();
+        EXPECT_EQ(caja("Cuenta")->Text(), QString());
+        EXPECT_TRUE(v.UtilMir1->GrabarEnabled());
+    }
+}
+
 TEST_F(BarraYGrabacion, CancelarPreguntaYSoloConSiReinicia)
 {
     Frm_Velmora& v = abre();
@@ -143,6 +170,31 @@ TEST_F(BarraYGrabacion, VerUnaOrdenInexistenteSoloAvisa)
     EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("La Orden de Compra ingresada es inexistente")});
     EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al usuario"));
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+}
+
+// An order whose row could not be read is not "inexistente": the lookup's own
+// box told why, and no state view opens.
+TEST_F(BarraYGrabacion, VerUnaOrdenQueNoSePudoLeerNoEsInexistente)
+{
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        SCOPED_TRACE(respuesta);
+        TearDown();
+        SetUp();
+        Frm_Velmora& v = abre();
+        escribe("SUC", QStringLiteral("1"));
+        escribe("NRO", QStringLiteral("104"));
+        escribe("LTR", QStringLiteral("X"));
+        ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTE")));
+        op->olvida();
+        op->respondeMsgBox(respuesta);
+        v.cmdVer_Click();
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_EQ(op->mensajes().size(), 1);
+        EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("C_MV_CPTE")))
+            << op->mensajes().first().toStdString();
+        EXPECT_EQ(op->llamadas().first().titulo, QStringLiteral("Aviso al Operador"));
+        EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
+    }
 }
 
 TEST_F(BarraYGrabacion, VerUnaOrdenExistenteAbreSuEstado)
