@@ -118,6 +118,24 @@ bool CargaOrdenesDetalle::Lee(const QString& sql, AdoRecordset& rs, bool& leida)
     return true;
 }
 
+bool CargaOrdenesDetalle::Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila)
+{
+    AdoRecordset rs;
+    if (!Lee(sql, rs, leida))
+        return false;
+    bool sigue = true;
+    if (leida)
+        sigue = Paso([&] {
+            while (sigue && !rs.EOF_()) {
+                sigue = fila(rs);
+                if (sigue)
+                    rs.MoveNext();
+            }
+        }) && sigue;
+    ModGlobal::gDB().CierraRecordset(rs);
+    return sigue;
+}
+
 QString CargaOrdenesDetalle::ClaveConsolidada(const AdoRecordset& rs)
 {
     return NzTrim(rs, QStringLiteral("IDARTICULO")).toUpper() % QLatin1Char('|')
@@ -128,94 +146,69 @@ QString CargaOrdenesDetalle::ClaveConsolidada(const AdoRecordset& rs)
 bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& filtro)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
-    DB_Dll& db = ModGlobal::gDB();
     mOmitidas = Omisiones();
     if (!Paso([&] { G::EscribeCabeceraOrden(g, QStringLiteral("OC"), idOrden); }))
         return false;
 
-    AdoRecordset rs;
     bool leida = false;
-    if (!Lee(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
-                            "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                            "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                 % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
-             rs, leida))
+    if (!Recorre(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                                "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                                "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
+                 leida, [&](AdoRecordset& rs) {
+                     const int filas = g.Rows();
+                     if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); }))
+                         return false;
+                     // A line left out of this grid is left out of the consolidated one too.
+                     const QString clave = ClaveConsolidada(rs);
+                     if (g.Rows() > filas)
+                         mOmitidas.cargadas.insert(clave);
+                     else
+                         mOmitidas.pendientes[clave] += Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
+                                                        - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
+                     return true;
+                 }))
         return false;
     mOmitidas.articulos = !leida;
-    bool deja = false;
-    const bool sigue = !leida || Paso([&] {
-        while (!rs.EOF_()) {
-            const int filas = g.Rows();
-            if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); })) {
-                deja = true;
-                return;
-            }
-            // A line left out of this grid is left out of the consolidated one too.
-            const QString clave = ClaveConsolidada(rs);
-            if (g.Rows() > filas)
-                mOmitidas.cargadas.insert(clave);
-            else
-                mOmitidas.pendientes[clave] += Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
-                                               - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
-            rs.MoveNext();
-        }
-    });
-    db.CierraRecordset(rs);
-    if (!sigue || deja)
-        return false;
 
-    if (!Lee(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
-                            "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                 % Dentro(idOrden) % QStringLiteral("'") % filtro
-                 % QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
-             rs, leida))
+    if (!Recorre(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
+                                "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("'") % filtro
+                     % QStringLiteral(" GROUP BY IDTAREA,DESCRIPCION ORDER BY IDTAREA"),
+                 leida, [&](AdoRecordset& rs) {
+                     const int f = G::AgregaFila(g);
+                     G::Pinta(g, f, G::cTC, G::ColorServicios);
+                     G::Pinta(g, f, G::cNumero, G::ColorServicios);
+                     G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+                     g.setTextMatrix(f, G::cCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
+                     g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
+                     g.setTextMatrix(f, G::cUD, QString());
+                     const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
+                     g.setTextMatrix(f, G::cPedido, Moneda::desdeDouble(horas).aTexto());
+                     g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("VALORHORA")));
+                     g.setTextMatrix(f, G::cTipo, QStringLiteral("S"));
+                     return true;
+                 }))
         return false;
     mOmitidas.tareas = !leida;
-    if (leida && !Paso([&] {
-            while (!rs.EOF_()) {
-                const int f = G::AgregaFila(g);
-                G::Pinta(g, f, G::cTC, G::ColorServicios);
-                G::Pinta(g, f, G::cNumero, G::ColorServicios);
-                G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
-                g.setTextMatrix(f, G::cCodigo, NzTrim(rs, QStringLiteral("IDTAREA")));
-                g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
-                g.setTextMatrix(f, G::cUD, QString());
-                const double horas = Utilidades::ACurrency(Nz(rs, QStringLiteral("HORAS"))).aDouble() / 60.0;
-                g.setTextMatrix(f, G::cPedido, Moneda::desdeDouble(horas).aTexto());
-                g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("VALORHORA")));
-                g.setTextMatrix(f, G::cTipo, QStringLiteral("S"));
-                rs.MoveNext();
-            }
-        })) {
-        db.CierraRecordset(rs);
-        return false;
-    }
-    db.CierraRecordset(rs);
 
-    if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                 % Dentro(idOrden) % QStringLiteral("'") % filtro,
-             rs, leida))
+    if (!Recorre(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                     % Dentro(idOrden) % QStringLiteral("'") % filtro,
+                 leida, [&](AdoRecordset& rs) {
+                     const int f = G::AgregaFila(g);
+                     G::Pinta(g, f, G::cTC, G::ColorOtros);
+                     G::Pinta(g, f, G::cNumero, G::ColorOtros);
+                     G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
+                     g.setTextMatrix(f, G::cCodigo, QString());
+                     g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
+                     g.setTextMatrix(f, G::cUD, QString());
+                     g.setTextMatrix(f, G::cPedido, QString());
+                     g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("Importe")));
+                     g.setTextMatrix(f, G::cTipo, QStringLiteral("T"));
+                     return true;
+                 }))
         return false;
     mOmitidas.observaciones = !leida;
-    if (leida && !Paso([&] {
-            while (!rs.EOF_()) {
-                const int f = G::AgregaFila(g);
-                G::Pinta(g, f, G::cTC, G::ColorOtros);
-                G::Pinta(g, f, G::cNumero, G::ColorOtros);
-                G::Pinta(g, f, G::cCantidad, G::ColorSinDatos);
-                g.setTextMatrix(f, G::cCodigo, QString());
-                g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("Observacion")));
-                g.setTextMatrix(f, G::cUD, QString());
-                g.setTextMatrix(f, G::cPedido, QString());
-                g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("Importe")));
-                g.setTextMatrix(f, G::cTipo, QStringLiteral("T"));
-                rs.MoveNext();
-            }
-        })) {
-        db.CierraRecordset(rs);
-        return false;
-    }
-    db.CierraRecordset(rs);
     return true;
 }
 
@@ -340,7 +333,6 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
 bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString& filtro)
 {
     MSFlexGrid& g = *c.MSFlexGrid2;
-    DB_Dll& db = ModGlobal::gDB();
     if (!Paso([&] { G::EscribeTituloConsolidado(g); }))
         return false;
     const bool consulta = *c.mConsulta;
@@ -351,25 +343,19 @@ bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
     // The consolidated grid holds only what the per-order grid holds: the
     // rows of a read the detail pass went past, and the lines it left out,
     // are not added here either.
-    AdoRecordset rs;
     bool leida = false;
     if (!mOmitidas.articulos) {
-        if (!Lee(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
-                                "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
-                                "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+        if (!Recorre(QStringLiteral("SELECT  IDARTICULO, DESCRIPCION, IDUNIDAD, IDCOMPROBANTE, SUM(ISNULL(CANTIDAD,0)) AS "
+                                    "CANTIDAD, SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO FROM C_MV_CPTEINSUMOS  "
+                                    "with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
                      % Dentro(idOrden) % QStringLiteral("' ") % filtro
                      % QStringLiteral("  GROUP BY IDARTICULO,DESCRIPCION,IDUNIDAD,IDCOMPROBANTE ORDER BY IDARTICULO"),
-                 rs, leida))
-            return false;
-        if (leida && !Paso([&] {
-                while (!rs.EOF_()) {
+                     leida, [&](AdoRecordset& rs) {
                     const QString clave = ClaveConsolidada(rs);
                     const auto omitida = mOmitidas.pendientes.constFind(clave);
                     const Moneda fuera = omitida == mOmitidas.pendientes.constEnd() ? Moneda(0) : *omitida;
-                    if (omitida != mOmitidas.pendientes.constEnd() && !mOmitidas.cargadas.contains(clave)) {
-                        rs.MoveNext();
-                        continue;
-                    }
+                    if (omitida != mOmitidas.pendientes.constEnd() && !mOmitidas.cargadas.contains(clave))
+                        return true;
                     if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdArticulo"), QStringLiteral("Cantidad"),
                                                colorArticulos, Moneda(0), consulta, &mIndice)) {
                         const int f = G::AgregaFila(g);
@@ -391,22 +377,15 @@ bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                         g.setTextMatrix(f, G::kPedido,
                                         (Utilidades::ACurrency(g.TextMatrix(f, G::kPedido)) - fuera).aTexto());
                     }
-                    rs.MoveNext();
-                }
-            })) {
-            db.CierraRecordset(rs);
+                    return true;
+                }))
             return false;
-        }
-        db.CierraRecordset(rs);
     }
 
     if (!mOmitidas.tareas) {
-        if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+        if (!Recorre(QStringLiteral("SELECT * FROM C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
                      % Dentro(idOrden) % QStringLiteral("' ") % filtro % QStringLiteral(" ORDER BY IDTAREA"),
-                 rs, leida))
-            return false;
-        if (leida && !Paso([&] {
-                while (!rs.EOF_()) {
+                     leida, [&](AdoRecordset& rs) {
                     if (!G::AcumulaConsolidado(g, rs, QStringLiteral("IdTarea"), QStringLiteral("Horas"),
                                                colorServicios, Moneda(0), consulta, &mIndice)) {
                         const int f = G::AgregaFila(g);
@@ -420,22 +399,15 @@ bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                         g.setTextMatrix(f, G::kPedido, Moneda::desdeDouble(horas).aTexto());
                         g.setTextMatrix(f, G::kTipo, QStringLiteral("S"));
                     }
-                    rs.MoveNext();
-                }
-            })) {
-            db.CierraRecordset(rs);
+                    return true;
+                }))
             return false;
-        }
-        db.CierraRecordset(rs);
     }
 
     if (!mOmitidas.observaciones) {
-        if (!Lee(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+        if (!Recorre(QStringLiteral("SELECT * FROM C_MV_CPTE_OBSERV  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
                      % Dentro(idOrden) % QStringLiteral("' ") % filtro,
-                 rs, leida))
-            return false;
-        if (leida && !Paso([&] {
-                while (!rs.EOF_()) {
+                     leida, [&](AdoRecordset& rs) {
                     if (!G::AcumulaConsolidado(g, rs, QStringLiteral("Observacion"), QString(), colorOtros,
                                                Moneda(0), consulta, &mIndice)) {
                         const int f = G::AgregaFila(g);
@@ -448,13 +420,9 @@ bool CargaOrdenesDetalle::PasoConsolidado(const QString& idOrden, const QString&
                         g.setTextMatrix(f, G::kPedido, QString());
                         g.setTextMatrix(f, G::kTipo, QStringLiteral("T"));
                     }
-                    rs.MoveNext();
-                }
-            })) {
-            db.CierraRecordset(rs);
+                    return true;
+                }))
             return false;
-        }
-        db.CierraRecordset(rs);
     }
     return true;
 }

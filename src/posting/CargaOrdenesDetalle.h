@@ -41,6 +41,9 @@ private:
     // Opens one read of the load as a step of its own: Reintentar reads it
     // again; `leida` false when the operator went past it (no rows from it).
     bool Lee(const QString& sql, AdoRecordset& rs, bool& leida);
+    // Reads `sql` through Lee and hands each row to `fila` within one step;
+    // `fila` false, or the operator leaving, ends the load (false).
+    bool Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila);
     // The key of an order line in the consolidated grid: code, description
     // and unit, as the consolidated read groups them.
     static QString ClaveConsolidada(const AdoRecordset& rs);

@@ -274,21 +274,32 @@ TEST_F(Posteos, DescargaDeInsumosEnUnComprobantePE)
     EXPECT_EQ(valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'").toInt(), 2);
 }
 
-// An input whose unit equivalence could not be read is not discharged in the
-// unit it was entered in as if it had none: the run's error box follows the
-// lookup's, and Anular ends the run with nothing written.
-TEST_F(Posteos, InsumoSinEquivalenciaLeidaNoSeDescarga)
+// An input whose unit equivalence, or whose lots in the depot, could not be
+// read is not discharged as if it had none: the run's error box, naming the
+// read's cause, follows the lookup's, and Anular ends the run with nothing
+// written.
+struct LecturaDeInsumo {
+    const char* unidad;   // the input's unit in the production line
+    const char* tabla;    // the lookup that cannot be read
+    const char* rutina;   // the lookup's own box, when it has one
+};
+
+class InsumoSinLectura : public PruebaMotor, public ::testing::WithParamInterface<LecturaDeInsumo> {};
+
+TEST_P(InsumoSinLectura, NoSeDescarga)
 {
-    ASSERT_NO_FATAL_FAILURE(produccion(QStringLiteral("CAJ")));
+    const LecturaDeInsumo caso = GetParam();
+    const QString tabla = QString::fromLatin1(caso.tabla);
+    ASSERT_NO_FATAL_FAILURE(produccion(QString::fromLatin1(caso.unidad)));
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
                                        "VALUES ('%1', 'CAJ ', 'UN  ', 12)")
                             .arg(QStringLiteral("I1").leftJustified(25))));
-    ASSERT_TRUE(rompeLectura(QStringLiteral("S_TA_EQUIV")));
+    ASSERT_TRUE(rompeLectura(tabla));
     MSFlexGrid g;
     preparaGrilla(g);
     linea(g, QStringLiteral("P1"), QStringLiteral("3"));
     op->respondeMsgBox(vb::vbAbort);   // the data access's
-    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
+    op->respondeMsgBox(vb::vbAbort);   // the lookup's
     op->respondeMsgBox(vb::vbAbort);   // the run's
     Posteo p;
     postea(g, p);
@@ -297,34 +308,15 @@ TEST_F(Posteos, InsumoSinEquivalenciaLeidaNoSeDescarga)
     EXPECT_EQ(op->pendientes(), 0);
     const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
     ASSERT_EQ(cajas.size(), 3);
-    EXPECT_TRUE(cajas.last().titulo.contains(QStringLiteral("ActualizaStock"))) << cajas.last().titulo.toStdString();
-}
-
-// An input whose lots in the depot could not be read is not discharged
-// without a lot as if it had none: the run's error box, naming the read's
-// cause, follows the lookup's, and Anular ends the run with nothing written.
-TEST_F(Posteos, InsumoSinLotesLeidosNoSeDescarga)
-{
-    ASSERT_NO_FATAL_FAILURE(produccion());
-    ASSERT_TRUE(rompeLectura(QStringLiteral("STK_SERIES_Y_LOTES")));
-    MSFlexGrid g;
-    preparaGrilla(g);
-    linea(g, QStringLiteral("P1"), QStringLiteral("3"));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's
-    op->respondeMsgBox(vb::vbAbort);   // the lots lookup's
-    op->respondeMsgBox(vb::vbAbort);   // the run's
-    Posteo p;
-    postea(g, p);
-    EXPECT_TRUE(p.hayError);
-    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(op->pendientes(), 0);
-    const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
-    ASSERT_EQ(cajas.size(), 3);
-    EXPECT_TRUE(cajas[1].titulo.contains(QStringLiteral("ArticuloTieneLotes"))) << cajas[1].titulo.toStdString();
+    EXPECT_TRUE(cajas[1].titulo.contains(QString::fromLatin1(caso.rutina))) << cajas[1].titulo.toStdString();
     EXPECT_TRUE(cajas.last().titulo.contains(QStringLiteral("ActualizaStock"))) << cajas.last().titulo.toStdString();
     for (const auto& caja : cajas)
-        EXPECT_TRUE(caja.texto.contains(QStringLiteral("STK_SERIES_Y_LOTES"))) << caja.texto.toStdString();
+        EXPECT_TRUE(caja.texto.contains(tabla)) << caja.texto.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Posteos, InsumoSinLectura,
+                         ::testing::Values(LecturaDeInsumo{"CAJ", "S_TA_EQUIV", ""},
+                                           LecturaDeInsumo{"UN", "STK_SERIES_Y_LOTES", "ArticuloTieneLotes"}));
 
 } // namespace
 
