@@ -227,9 +227,10 @@ bool ExisteCuenta(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& P
     const int cursor = SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic;
     const int bloqueo = SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic;
     auto consulta = [&](const char* columna) {
-        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE ") + QLatin1String(columna)
-                                 + QStringLiteral(" =  ") + literal(Codigo),
-                             Lrcs, nullptr, cursor, bloqueo, -1, true);
+        // A read that failed raises its own cause, never "no such account".
+        gDB().AbrirLectura(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE ") + QLatin1String(columna)
+                               + QStringLiteral(" =  ") + literal(Codigo),
+                           Lrcs, nullptr, cursor, bloqueo, -1, true);
         return !Lrcs.BOF() && !Lrcs.EOF_();
     };
     if (consulta(PorCodigoOpcional ? "CodigoOpcional" : "Codigo")) {
@@ -311,9 +312,9 @@ QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& Mot
 QVariant DatosDespacho(const QString& NroLote, QString& ControladoPor, QString& IdOrigen)
 {
     AdoRecordset rs;
-    gDB().AbrirRecordset(QStringLiteral(" select * from stk_despachos where ltrim(rtrim(NroLote)) = ")
-                             + literal(Trim(NroLote)),
-                         rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    gDB().AbrirLectura(QStringLiteral(" select * from stk_despachos where ltrim(rtrim(NroLote)) = ")
+                           + literal(Trim(NroLote)),
+                       rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (!rs.BOF() && !rs.EOF_()) {
         const QString controlado = Trim(texto(rs.Valor(QStringLiteral("ControladoPor"))));
         if (!controlado.isEmpty())

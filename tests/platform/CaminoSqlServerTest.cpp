@@ -48,6 +48,30 @@ protected:
         return cn;
     }
 
+    // After an end of transaction that timed out: the caller's own rollback, then the next
+    // piece of work, which runs when the layer's rollback was answered and otherwise fails at
+    // once as a dropped connection does (the error the data class reconnects on).
+    static void trasUnFinFallido(AdoConnection& cn, const std::function<void()>& deshaceDelLlamador,
+                                 bool sigueConectada)
+    {
+        try {
+            deshaceDelLlamador();
+        } catch (const ErrVB&) {
+        }
+        cn.setCommandTimeout(30);
+        if (sigueConectada) {
+            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+            EXPECT_EQ(cn.Errors().Count(), 0);
+        } else {
+            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
+            EXPECT_EQ(despues.Number, ado::E_FAIL);
+            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
+                << despues.Description.toStdString();
+            EXPECT_GE(cn.Errors().Count(), 1);
+        }
+        cn.Close();
+    }
+
     ServidorTdsPrueba tds;
 };
 
@@ -358,23 +382,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
         EXPECT_FALSE(cn.EnTransaccion());
         // The stock engine's answer to a failed commit, then the next piece of work.
-        try {
-            cn.RollbackTrans();
-        } catch (const ErrVB&) {
-        }
-        cn.setCommandTimeout(30);
-        if (c.sigueConectada) {
-            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
-            EXPECT_EQ(cn.Errors().Count(), 0);
-        } else {
-            // Lost as a dropped connection is: at once, with the provider's error the data class reconnects on.
-            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
-            EXPECT_EQ(despues.Number, ado::E_FAIL);
-            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
-                << despues.Description.toStdString();
-            EXPECT_GE(cn.Errors().Count(), 1);
-        }
-        cn.Close();
+        trasUnFinFallido(cn, [&] { cn.RollbackTrans(); }, c.sigueConectada);
 
         // After the step the server left unanswered: the layer's own rollback, then only the next piece of work.
         const QStringList lotes = caso.Lotes();
@@ -428,21 +436,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionEnTextoSinRespuestaNoDejaLaTransaccion
         ASSERT_GE(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
         // The save's answer to a failed commit, then the next piece of work.
-        try {
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        } catch (const ErrVB&) {
-        }
-        cn.setCommandTimeout(30);
-        if (c.sigueConectada) {
-            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
-            EXPECT_EQ(cn.Errors().Count(), 0);
-        } else {
-            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
-            EXPECT_EQ(despues.Number, ado::E_FAIL);
-            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
-                << despues.Description.toStdString();
-        }
-        cn.Close();
+        trasUnFinFallido(cn, [&] { cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")); }, c.sigueConectada);
 
         const QStringList lotes = caso.Lotes();
         const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();

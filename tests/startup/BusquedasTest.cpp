@@ -2,6 +2,7 @@
 #include "BaseStartup.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace ModGlobal;
 
@@ -215,6 +216,45 @@ TEST_F(Busquedas, ExisteCuenta)
     opcional = false;
     EXPECT_FALSE(ExisteCuenta(codigo, rs, true, opcional));
     EXPECT_FALSE(opcional);
+}
+
+// The account and dispatch lookups that could not read raise the read's own
+// cause after the data access's box: not "no such account", nor the closed
+// result's "objeto está cerrado".
+TEST_F(Busquedas, CuentaYDespachoQueNoSePudieronLeerNombranSuCausa)
+{
+    const struct {
+        const char* tabla;
+        std::function<void()> busca;
+    } casos[] = {
+        {"MA_CUENTAS",
+         [] {
+             AdoRecordset rs;
+             QString codigo = "101";
+             bool opcional = false;
+             ExisteCuenta(codigo, rs, true, opcional);
+         }},
+        {"stk_despachos",
+         [] {
+             QString controlado, origen;
+             DatosDespacho("L-1", controlado, origen);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        ASSERT_TRUE(rompeLectura(c.tabla));
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);   // the data access's
+        try {
+            c.busca();
+            ADD_FAILURE() << "no falló";
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains(c.tabla, Qt::CaseInsensitive)) << e.Description.toStdString();
+            EXPECT_NE(e.Number, 3704) << e.Description.toStdString();
+        }
+        EXPECT_EQ(op->pendientes(), 0);
+        ASSERT_TRUE(lecturaSana(c.tabla));
+    }
 }
 
 // ---- DepositoUsuario ----
