@@ -71,11 +71,10 @@ int LotesVencimiento::LotesDados(const QString& Columna, bool Perecedero)
 {
     if (vb::Trim(Columna).isEmpty())
         return 0;
-    QStringList items = ListaPipe::Descompone(Columna);
-    items.removeLast();
+    // Counted as the stock engine reads the column, item by item.
     int n = 0;
-    for (const QString& item : std::as_const(items)) {
-        QString lote = item;
+    for (const QString& item : ListaPipe::Items(Columna)) {
+        QString lote = vb::Trim(item);
         if (Perecedero) {
             if (EsFecha(lote))
                 continue;

@@ -19,8 +19,9 @@ TEST(LotesVencimiento, CombinaYSepara)
     EXPECT_EQ(LotesVencimiento::LoteLargo(QStringLiteral("|12345678901234567|")), QStringLiteral("12345678901234567"));
 }
 
-// A lot line counts the lots the operator gave: not a row left without lot,
-// nor, on a perishable line, the expiry date standing alone.
+// A lot line counts the lots the operator gave, as the stock engine reads the
+// column: not a row left without lot, nor, on a perishable line, the expiry
+// date standing alone.
 TEST(LotesVencimiento, LotesDados)
 {
     struct Caso {
@@ -32,6 +33,7 @@ TEST(LotesVencimiento, LotesDados)
         {"|A|B|C|", false, 3},
         {"|A|-|C|", false, 2},
         {"|-|-|", false, 0},
+        {"|A|B", false, 1},   // the engine never reads a last item without its bar
         {"20271231", false, 1},   // a lot number that looks like a date
         {"20271231", true, 0},
         {"|20271231|", true, 0},
