@@ -4,6 +4,7 @@
 #include "engine/CamposInsert.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"
@@ -66,6 +67,16 @@ PasoConReintento::Manejador Manejador(const char* rutina)
 {
     const QString nombre = QString::fromLatin1(rutina);
     return [nombre](const ErrVB& e) { return db().TratamientoErrores(e, QVariant(), nombre); };
+}
+
+PasoConReintento::Manejador Manejador(const char* rutina, std::optional<ErrVB>& Fallo)
+{
+    return [&Fallo, manejador = Manejador(rutina)](const ErrVB& e) {
+        const int respuesta = manejador(e);
+        if (respuesta != vb::vbRetry && !Fallo)
+            Fallo = e;
+        return respuesta;
+    };
 }
 
 Cierre::~Cierre()

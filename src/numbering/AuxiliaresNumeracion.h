@@ -35,6 +35,9 @@ bool EnLista(const QString& tc, std::initializer_list<const char*> lista);
 std::optional<QDate> ADate(const QVariant& v);
 // Hands a failed step of the routine to the data class's error handling.
 PasoConReintento::Manejador Manejador(const char* rutina);
+// The same, keeping in `Fallo` the first error answered other than Reintentar:
+// the routine's answer then means nothing, and a caller that depends on it raises it.
+PasoConReintento::Manejador Manejador(const char* rutina, std::optional<ErrVB>& Fallo);
 
 // Closes the routine's recordsets however it is left.
 struct Cierre {

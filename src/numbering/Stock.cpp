@@ -332,12 +332,7 @@ bool LotesEnDeposito(const QString& IdArticulo, const QString& IdDeposito, QList
         return false;
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r([&Fallo, manejador = Manejador("ArticuloTieneLotes")](const ErrVB& e) {
-        const int respuesta = manejador(e);
-        if (respuesta != vb::vbRetry && !Fallo)
-            Fallo = e;
-        return respuesta;
-    });
+    PasoConReintento r(Manejador("ArticuloTieneLotes", Fallo));
     bool resultado = false;
     double tomado = 0;
     r.Ejecuta({
@@ -464,12 +459,7 @@ bool Equivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QStr
 {
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r([&Fallo, manejador = Manejador("IdArticuloTieneEquivalencias")](const ErrVB& e) {
-        const int respuesta = manejador(e);
-        if (respuesta != vb::vbRetry && !Fallo)
-            Fallo = e;
-        return respuesta;
-    });
+    PasoConReintento r(Manejador("IdArticuloTieneEquivalencias", Fallo));
     bool resultado = false;
     QString unidad;
     QString articulo;   // quoted once for both directions

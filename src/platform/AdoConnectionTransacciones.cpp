@@ -71,13 +71,20 @@ void AdoConnection::Impl::inicia()
     ++nivelTransaccion;
 }
 
+namespace {
+// What puts the server's default level back after a transaction begun at another.
+QString NivelAlTerminar(int nivelEnCurso)
+{
+    return nivelEnCurso != 0 ? QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED") : QString();
+}
+} // namespace
+
 // The end of a transaction on `odbc`, and the server's default level back when the
 // transaction began with another. The transaction counts as ended only once the server
 // has ended it too.
 void AdoConnection::Impl::terminaOdbc(const QString& paso)
 {
-    const QString nivel = nivelEnCurso != 0 ? QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED")
-                                            : QString();
+    const QString nivel = NivelAlTerminar(nivelEnCurso);
     try {
         ordenOdbc(paso + nivel);
     } catch (const ErrVB&) {
@@ -95,8 +102,7 @@ void AdoConnection::Impl::acuerdaFinOdbc()
     // here, so nothing the caller sends next runs inside it. When that is not answered
     // either, the connection is dropped: the server rolls back at its end, and the next
     // operation fails at once as on a lost connection (the data class reconnects).
-    const QString nivel = nivelEnCurso != 0 ? QStringLiteral("\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED")
-                                            : QString();
+    const QString nivel = NivelAlTerminar(nivelEnCurso);
     const AdoErrors fallo = errores;
     bool perdida = false;
     for (int i = 0; i < fallo.Count() && !perdida; ++i)
