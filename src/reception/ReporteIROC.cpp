@@ -29,6 +29,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -191,17 +192,23 @@ public:
         }
         for (const auto& orden : c.Ordenes) {
             const double cabecera = altoOrden() + altoColumnas();
-            if (!cabe(cabecera + (orden.Renglones.isEmpty() ? altoRenglon() : altoRenglon(orden.Renglones.first()))))
+            // Each row is laid out once: its height decides the page, its lines are drawn.
+            std::optional<Dispuesto> siguiente;
+            if (!orden.Renglones.isEmpty())
+                siguiente = dispone(orden.Renglones.first());
+            if (!cabe(cabecera + (siguiente ? siguiente->alto : altoRenglon())))
                 nuevaPagina();
             cabeceraOrden(orden, false);
             cabeceraColumnas();
-            for (const auto& r : orden.Renglones) {
-                if (!cabe(altoRenglon(r))) {
+            for (qsizetype i = 0; i < orden.Renglones.size(); ++i) {
+                const auto& r = orden.Renglones.at(i);
+                const Dispuesto d = i == 0 ? std::move(*siguiente) : dispone(r);
+                if (!cabe(d.alto)) {
                     nuevaPagina();
                     cabeceraOrden(orden, true);
                     cabeceraColumnas();
                 }
-                renglon(r);
+                renglon(r, d);
             }
             pieOrden(orden);
         }
@@ -448,14 +455,23 @@ private:
     double altoOrden() const { return altoTexto(fuente(9.5, true)) + 2.5 * mm; }
     double altoColumnas() const { return altoTexto(fuente(8, true)) + 1.5 * mm; }
     double altoRenglon() const { return altoTexto(fuente(8.5)) + 1.6 * mm; }
-    // A row as tall as its cell of most lines.
-    double altoRenglon(const ReporteIROC::Renglon& r) const
+    // A row's cells broken into lines, one list per column, and the row's
+    // height: that of its cell of most lines.
+    struct Dispuesto {
+        QList<QStringList> celdas;
+        double alto = 0;
+    };
+    Dispuesto dispone(const ReporteIROC::Renglon& r) const
     {
         const QFont f = fuente(8.5);
+        Dispuesto d;
         qsizetype n = 1;
-        for (const auto& col : mColumnas)
-            n = std::max(n, lineas(col.valor(r), f, col.ancho - 2 * mm).size());
-        return altoTexto(f) * n + 1.6 * mm;
+        for (const auto& col : mColumnas) {
+            d.celdas << lineas(col.valor(r), f, col.ancho - 2 * mm);
+            n = std::max(n, d.celdas.last().size());
+        }
+        d.alto = altoTexto(f) * n + 1.6 * mm;
+        return d;
     }
 
     void cabeceraOrden(const ReporteIROC::Orden& o, bool continua)
@@ -496,15 +512,15 @@ private:
         raya(y, 0.6);
     }
 
-    void renglon(const ReporteIROC::Renglon& r)
+    void renglon(const ReporteIROC::Renglon& r, const Dispuesto& d)
     {
-        const double h = altoRenglon(r);
+        const double h = d.alto;
         const QFont f = fuente(8.5);
         const QColor color = r.Anulado ? Qt::gray : Qt::black;
         double x = 0;
-        for (const auto& col : mColumnas) {
-            const QRectF celda(x + 1 * mm, y, col.ancho - 2 * mm, h);
-            parrafo(celda, lineas(col.valor(r), f, celda.width()), f, col.alineacion, color);
+        for (qsizetype i = 0; i < mColumnas.size(); ++i) {
+            const auto& col = mColumnas.at(i);
+            parrafo(QRectF(x + 1 * mm, y, col.ancho - 2 * mm, h), d.celdas.at(i), f, col.alineacion, color);
             x += col.ancho;
         }
         y += h;
