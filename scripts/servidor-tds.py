@@ -19,8 +19,11 @@ Listens on 127.0.0.1 only, on ports the system chooses, and writes into DIR:
              no answer
 A connection's scenario is DIR/escenas/<database>.json, <database> being the one
 named in its login; what arrives on it is appended to DIR/registro/<database>.jsonl.
-The listener ends by itself after SEGUNDOS (3600 by default) or once process PID
-is gone.
+Writing a number into DIR/cortes/<database> closes, as a server restart does, every
+session of that database that logged in before the number last grew and is waiting
+for a request ({"tipo": "cierre"} in the record); sessions that log in later are
+kept. The listener ends by itself after SEGUNDOS (3600 by default) or once process
+PID is gone.
 
 Scenario (every key optional):
   {"callar": true,                       nothing is answered after the login
@@ -35,6 +38,12 @@ Scenario (every key optional):
                                          the connection goes on
                "cortar": true,           its rows are sent without the DONE that ends
                                          them, then nothing is answered
+               "cerrar": true,           what the batch answered before it and its rows
+                                         (without their DONE) are sent, then the session
+                                         is closed
+               "tras_cancelar": true,    the batch holding it runs, but its answer is held
+                                         until the client's cancel arrives, and is sent
+                                         just before the cancel's acknowledgement
                "veces": 1}]}             the rule serves that many statements
 Column types: int, smallint, bigint, float, bit, decimal (18, 4), datetime
 (ISO text), nvarchar. A rule with "columnas" and "error" sends the rows, then
@@ -47,6 +56,7 @@ import datetime
 import json
 import os
 import re
+import select
 import socket
 import socketserver
 import struct
@@ -281,6 +291,19 @@ def columnas_de(s):
     return [[n, "nvarchar"] for n in nombres]
 
 
+# Rule keys that mark the batch holding the statement instead of answering it.
+MARCAS = ("ignorar", "tras_cancelar")
+
+
+def cortes_de(base):
+    """The restarts asked for on a database (the number in DIR/cortes/<database>)."""
+    try:
+        with open(os.path.join(carpeta, "cortes", base), encoding="utf-8") as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return 0
+
+
 class Conexion:
     def __init__(self, base):
         self.base = base
@@ -294,6 +317,9 @@ class Conexion:
         self.nivel = "READ COMMITTED"
         self.transacciones = 0
         self.descriptor = 0
+        self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
+        self.cerrar = False             # the session ends once what is due has been sent
+        self.retenida = None            # the answer held until the client's cancel
 
     def anota(self, registro):
         registro["cuando"] = time.time()
@@ -301,12 +327,14 @@ class Conexion:
             with open(os.path.join(carpeta, "registro", self.base + ".jsonl"), "a", encoding="utf-8") as f:
                 f.write(json.dumps(registro, ensure_ascii=False) + "\n")
 
-    def regla(self, s, ignorar=False):
-        """The rule that serves statement s: among the "ignorar" ones, or among the others."""
+    def regla(self, s, marca=None):
+        """The rule that serves statement s: among those marking its batch ("ignorar",
+        "tras_cancelar") when `marca` names the mark, else among those that answer it."""
         for r in self.reglas:
             if r.get("veces") is not None and r["usos"] >= r["veces"]:
                 continue
-            if bool(r.get("ignorar")) == ignorar and re.search(r["si"], s, re.I | re.S):
+            propia = next((m for m in MARCAS if r.get(m)), None)
+            if propia == marca and re.search(r["si"], s, re.I | re.S):
                 r["usos"] += 1
                 return r
         return None
@@ -326,6 +354,10 @@ class Conexion:
             antes += resultado(r["columnas"], r.get("filas", []))
         if r and r.get("cortar"):
             self.callada = True
+            return antes, None, 0, 0
+        if r and r.get("cerrar"):
+            self.callada = True
+            self.cerrar = True
             return antes, None, 0, 0
         if r and "error" in r:
             e = r["error"]
@@ -375,7 +407,9 @@ class Conexion:
         registradas = []
         lista = sentencias(texto)
         # A batch the server never ran: nothing of it is answered or takes effect.
-        ignorado = not self.callada and any(self.regla(s, ignorar=True) for s in lista)
+        ignorado = not self.callada and any(self.regla(s, "ignorar") for s in lista)
+        # A batch that runs, but whose answer the client gets only after its cancel.
+        retenido = not self.callada and not ignorado and any(self.regla(s, "tras_cancelar") for s in lista)
         for s in lista:
             registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
             if self.callada or ignorado:
@@ -396,7 +430,19 @@ class Conexion:
             # Fallen silent part-way: what came before is answered, with more to come.
             mas = DONE_MORE if i < len(partes) - 1 or self.callada else 0
             salida += antes + done(estado | mas | self.estado(), cmd, filas)
+        if retenido:
+            self.retenida = salida
+            return None
         return salida
+
+    def atencion(self):
+        """The answer to a cancel: a batch's answer held until now, then the acknowledgement."""
+        salida, self.retenida = (self.retenida or b""), None
+        return salida + done(DONE_ATTN)
+
+    def reiniciada(self):
+        """A restart asked for since the login (DIR/cortes/<database> grew)."""
+        return cortes_de(self.base) > self.cortes
 
 
 # ---- the three listeners ------------------------------------------------------------------
@@ -409,6 +455,11 @@ class Guionado(socketserver.BaseRequestHandler):
         conexion = None
         try:
             while True:
+                # Waiting for a request: a restart asked for meanwhile closes the session.
+                while conexion is not None and not select.select([s], [], [], 0.05)[0]:
+                    if conexion.reiniciada():
+                        conexion.anota({"tipo": "cierre"})
+                        return
                 tipo, datos = lee_mensaje(s)
                 if tipo == 0x12:   # pre-login
                     cifrado = prelogin_cifrado(datos)
@@ -424,8 +475,11 @@ class Guionado(socketserver.BaseRequestHandler):
                 elif tipo == 0x01:   # SQL batch
                     texto = sin_cabeceras(datos).decode("utf-16-le", "replace")
                     salida = conexion.lote(texto)
-                    if salida is not None:
+                    # A session closed before anything of the batch was due sends nothing.
+                    if salida is not None and (salida or not conexion.cerrar):
                         envia(s, salida, tamano)
+                    if conexion.cerrar:
+                        return
                 elif tipo == 0x03:   # RPC
                     nombre, textos = lee_rpc(datos)
                     conexion.anota({"tipo": "rpc", "proc": nombre, "textos": textos})
@@ -435,7 +489,7 @@ class Guionado(socketserver.BaseRequestHandler):
                 elif tipo == 0x06:   # attention
                     conexion.anota({"tipo": "atencion"})
                     if not conexion.callada:
-                        envia(s, done(DONE_ATTN), tamano)
+                        envia(s, conexion.atencion(), tamano)
                 else:
                     conexion.anota({"tipo": "paquete", "numero": tipo})
         except (ConnectionError, OSError, struct.error, ValueError):
@@ -531,6 +585,7 @@ def main():
     carpeta = a.carpeta
     os.makedirs(os.path.join(carpeta, "escenas"), exist_ok=True)
     os.makedirs(os.path.join(carpeta, "registro"), exist_ok=True)
+    os.makedirs(os.path.join(carpeta, "cortes"), exist_ok=True)
     guionado = Servidor(("127.0.0.1", 0), Guionado)
     mudo = Servidor(("127.0.0.1", 0), Mudo)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

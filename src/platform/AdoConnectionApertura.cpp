@@ -108,8 +108,9 @@ void AdoConnection::Impl::cierraBase()
 {
     olvidaPreparadas();
     if (odbc) {
-        if (nivelTransaccion > 0) {
-            // Closing ends the transaction; what the server says then is no news to the caller.
+        if (nivelTransaccion > 0 || transaccionDeTexto) {
+            // Closing ends the transaction, the layer's or one a text opened; what the server
+            // says then is no news to the caller.
             const AdoErrors antes = errores;
             try {
                 ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
@@ -120,6 +121,8 @@ void AdoConnection::Impl::cierraBase()
         odbc.reset();
         nivelTransaccion = 0;
         nivelEnCurso = 0;
+        transaccionDeTexto = false;
+        motivoCierre.clear();
         estado = ado::adStateClosed;
     }
     if (nombreQt.isEmpty())

@@ -20,12 +20,23 @@ namespace {
 
 bool empiezaCon(const QString& s, const char* p) { return s.startsWith(QLatin1String(p), Qt::CaseInsensitive); }
 
-// A text that is a transaction's end alone: COMMIT or ROLLBACK [TRAN | TRANSACTION | WORK].
-bool EsFinDeTransaccion(const QString& texto)
+// What a text is to a transaction of the suite's own (its saves and scripts open one with
+// a BEGIN TRANSACTION text and end it with a text that is only COMMIT or ROLLBACK [TRAN |
+// TRANSACTION | WORK]): one that opens it, alone or at the head of a batch, or one that ends it.
+enum class PasoDeTexto { Ninguno, Abre, SoloAbre, Termina };
+
+PasoDeTexto PasoDeTransaccion(const QString& texto)
 {
     static const QRegularExpression fin(QStringLiteral(R"(^\s*(COMMIT|ROLLBACK)(\s+(TRAN|TRANSACTION|WORK))?\s*;?\s*$)"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return fin.match(texto).hasMatch();
+    static const QRegularExpression abre(QStringLiteral(R"(^\s*BEGIN\s+TRAN(SACTION)?\b(\s*;?\s*$)?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (fin.match(texto).hasMatch())
+        return PasoDeTexto::Termina;
+    const QRegularExpressionMatch m = abre.match(texto);
+    if (!m.hasMatch())
+        return PasoDeTexto::Ninguno;
+    return m.capturedLength(2) > 0 || m.capturedEnd(0) == texto.size() ? PasoDeTexto::SoloAbre : PasoDeTexto::Abre;
 }
 
 bool esDml(sqlite3_stmt* st)
@@ -534,16 +545,23 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     verificaArchivo();
     afectadas = -1;
     if (odbc) {
-        if (!EsFinDeTransaccion(texto))
+        const PasoDeTexto paso = PasoDeTransaccion(texto);
+        if (paso == PasoDeTexto::Abre || paso == PasoDeTexto::SoloAbre)
+            transaccionDeTexto = true;
+        if (paso != PasoDeTexto::Termina && paso != PasoDeTexto::SoloAbre)
             return ordenOdbc(texto, &afectadas);
-        // The suite ends its own BEGIN TRANSACTION batches with these texts: one that
-        // fails must leave the server as agreed as the layer's own CommitTrans does.
+        // A text that is only a step of such a transaction and fails must leave the server
+        // as agreed as the layer's own BeginTrans, CommitTrans and RollbackTrans do.
+        std::shared_ptr<Datos> filas;
         try {
-            return ordenOdbc(texto, &afectadas);
+            filas = ordenOdbc(texto, &afectadas);
         } catch (const ErrVB&) {
             acuerdaFinOdbc();
             throw;
         }
+        if (paso == PasoDeTexto::Termina)
+            transaccionDeTexto = false;
+        return filas;
     }
     if (!traduce) {
         QSqlDatabase db = QSqlDatabase::database(nombreQt, false);

@@ -281,7 +281,7 @@ AdoError AdoConnection::Impl::errorQt(const QSqlError& q, const QString& sentenc
     return e;
 }
 
-AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
+AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x, bool enlacePerdido) const
 {
     AdoError e;
     e.Source = fuente();
@@ -305,8 +305,13 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x) const
         e.Description = QStringLiteral("Se agotó el tiempo de espera (%1 s): el servidor no respondió. (%2)")
                             .arg(commandTimeout)
                             .arg(e.Description);
-    } else if (e.SQLState.startsWith(QLatin1String("08"))) {
+    } else if (enlacePerdido || e.SQLState.startsWith(QLatin1String("08"))) {
+        // Native 0, as the program tells a server that is gone (the central copy of a
+        // save); the driver's words stay in the text.
         e.Number = ado::E_FAIL;
+        e.NativeError = 0;
+        if (!e.SQLState.startsWith(QLatin1String("08")))
+            e.SQLState = QStringLiteral("08S01");
         e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(e.Description);
     } else {
         e.Number = ado::DB_E_ERRORSINCOMMAND;

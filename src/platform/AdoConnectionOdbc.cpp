@@ -19,19 +19,37 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         e.Source = fuente();
         e.Description = QStringLiteral("No hay conexión con el servidor.");
         if (odbc && !odbc->hdbc()) {
-            // Dropped by the layer after a transaction's end that could not be brought to agree.
+            // Dropped by the layer: the link was lost, or a transaction's end could not be brought to agree.
             e.SQLState = QStringLiteral("08S01");
-            e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (La transacción no pudo "
-                                           "terminarse y la conexión se cerró; el servidor la deshace.)");
+            e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(motivoCierre);
         }
         falla(e);
     }
-    for (const DiagnosticoOdbc& x : r.errores)
-        errores.Add(errorOdbc(x));
+    QString perdida;
+    for (const DiagnosticoOdbc& x : r.errores) {
+        const bool enlace = EnlacePerdido(x, r.conexionMuerta);
+        errores.Add(errorOdbc(x, enlace));
+        if (enlace && perdida.isEmpty())
+            perdida = sinClave(sinMarcas(x.texto));
+    }
+    // A link the driver gave up is dropped here, so that what follows fails at once as a
+    // lost connection (the data class reconnects) instead of as a command of its own.
+    if ((r.conexionMuerta || !perdida.isEmpty()) && odbc) {
+        if (perdida.isEmpty())
+            perdida = r.errores.isEmpty() ? QStringLiteral("La conexión se cortó.")
+                                          : sinClave(sinMarcas(r.errores.first().texto));
+        cierraOdbc(perdida);
+    }
     if (afectadas)
         *afectadas = r.afectadas;
     lanzaPrimerError(errores);
     return r.ultimo;
+}
+
+void AdoConnection::Impl::cierraOdbc(const QString& motivo)
+{
+    motivoCierre = motivo;
+    odbc->Cierra();
 }
 
 void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor,
@@ -43,6 +61,8 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
     QList<DiagnosticoOdbc> registros;
     if (conexion->Abre(texto, login, registros)) {
         odbc = std::move(conexion);
+        motivoCierre.clear();
+        transaccionDeTexto = false;
         return;
     }
     errores.Clear();

@@ -44,23 +44,19 @@ void AdoConnection::Impl::inicia()
         } else if (odbc) {
             // The isolation level holds for this transaction only, as ADO applies it.
             const QString nivel = nombreDeNivel(isolationLevel);
-            if (nivel.isEmpty()) {
-                ordenOdbc(QStringLiteral("BEGIN TRANSACTION"));
-            } else {
-                try {
-                    ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
-                              + QStringLiteral("\r\nBEGIN TRANSACTION"));
-                } catch (const ErrVB&) {
-                    const AdoErrors fallo = errores;
-                    try {
-                        ordenOdbc(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-                    } catch (const ErrVB&) {
-                    }
-                    errores = fallo;
-                    throw;
-                }
-                nivelEnCurso = isolationLevel;
+            const QString paso = QStringLiteral("BEGIN TRANSACTION");
+            try {
+                ordenOdbc(nivel.isEmpty() ? paso : QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
+                                                       + QStringLiteral("\r\n") + paso);
+            } catch (const ErrVB&) {
+                // A BEGIN that timed out may have run before its cancel: it is agreed as a
+                // failed end is, so nothing that follows runs inside it or at its level.
+                nivelEnCurso = nivel.isEmpty() ? 0 : isolationLevel;
+                acuerdaFinOdbc();
+                throw;
             }
+            if (!nivel.isEmpty())
+                nivelEnCurso = isolationLevel;
         } else {
             QSqlQuery q(QSqlDatabase::database(nombreQt, false));
             const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
@@ -98,10 +94,11 @@ void AdoConnection::Impl::terminaOdbc(const QString& paso)
 void AdoConnection::Impl::acuerdaFinOdbc()
 {
     // A step that timed out and was cancelled never ran: the server may still hold the
-    // transaction, or may have ended it just before the cancel. Whichever it is, it ends
-    // here, so nothing the caller sends next runs inside it. When that is not answered
-    // either, the connection is dropped: the server rolls back at its end, and the next
-    // operation fails at once as on a lost connection (the data class reconnects).
+    // transaction, or may have ended it just before the cancel (or begun one, for a BEGIN).
+    // Whichever it is, it ends here, so nothing the caller sends next runs inside it. When
+    // that is not answered either, the connection is dropped: the server rolls back at its
+    // end, and the next operation fails at once as on a lost connection (the data class
+    // reconnects).
     const QString nivel = NivelAlTerminar(nivelEnCurso);
     const AdoErrors fallo = errores;
     bool perdida = false;
@@ -115,11 +112,14 @@ void AdoConnection::Impl::acuerdaFinOdbc()
             perdida = true;
         }
     }
-    if (perdida && odbc)
-        odbc->Cierra();
+    // A link already lost was dropped with its own reason.
+    if (perdida && odbc && odbc->hdbc())
+        cierraOdbc(QStringLiteral("La transacción no pudo terminarse y la conexión se cerró; el servidor la "
+                                  "deshace."));
     errores = fallo;
     nivelTransaccion = 0;
     nivelEnCurso = 0;
+    transaccionDeTexto = false;
 }
 
 void AdoConnection::Impl::confirma()

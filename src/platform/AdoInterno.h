@@ -107,6 +107,12 @@ struct AdoConnection::Impl {
     // The isolation level the open transaction began with, when it is not the server's
     // default: the transaction's end puts READ COMMITTED back (0: none).
     int nivelEnCurso = 0;
+    // A text that opens a transaction of its own ("BEGIN TRANSACTION", the suite's saves and
+    // scripts) was sent on `odbc` and no text that ends it has succeeded since: Close rolls
+    // it back.
+    bool transaccionDeTexto = false;
+    // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
+    QString motivoCierre;
     QString archivo;             // SQLite: the database file
     QString archivoNativoDe;     // the name `archivoNativo` was encoded from
     QByteArray archivoNativo;
@@ -148,10 +154,13 @@ struct AdoConnection::Impl {
     void confirma();
     void deshace();
     void terminaOdbc(const QString& paso);
-    // After a transaction's end that failed on `odbc` (the failure in `errores`): the server
-    // is brought to no transaction, or the connection is dropped; the counts are cleared and
-    // `errores` holds the failure again.
+    // After a transaction's step (its BEGIN or its end) that failed on `odbc` (the failure in
+    // `errores`): the server is brought to no transaction, or the connection is dropped; the
+    // counts are cleared and `errores` holds the failure again.
     void acuerdaFinOdbc();
+    // Drops `odbc` (its handles freed, the object kept): what follows fails at once with
+    // "Se perdió la comunicación con el servidor." and `motivo`.
+    void cierraOdbc(const QString& motivo);
     // Connects `odbc` within what is left of `plazo`, the connection time-out of `espera`
     // seconds; a failure is told in Spanish, naming `servidor`, before the driver's own
     // records, and thrown.
@@ -170,7 +179,8 @@ struct AdoConnection::Impl {
     AdoError errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const;
     QString tablaDeIndice(const QString& indice) const;
     AdoError errorQt(const QSqlError& e, const QString& sentencia) const;
-    AdoError errorOdbc(const DiagnosticoOdbc& x) const;
+    // `enlacePerdido`: the record tells a link that is gone (EnlacePerdido), a lost connection.
+    AdoError errorOdbc(const DiagnosticoOdbc& x, bool enlacePerdido = false) const;
     QString sinClave(QString texto) const;
     QString fuente() const;
     void grabaFila(AdoField::Datos& d);

@@ -199,14 +199,22 @@ std::shared_ptr<AdoField::Datos> leeFilas(SQLHSTMT h, SQLSMALLINT columnas, QLis
     return d;
 }
 
+// Asked of the driver, not of the server: nothing goes on the wire.
+bool conexionMuerta(SQLHDBC hdbc)
+{
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr))
+        && muerta == SQL_CD_TRUE;
+}
+
 // A time-out, a cancel or a lost connection among the records from `desde` on ends the
 // walk: the driver answers every later call with an error of its own ("Unknown error"),
 // so only the first such record and those before it are kept; it explains the rest.
-bool terminaElRecorrido(QList<DiagnosticoOdbc>& errores, qsizetype desde)
+bool terminaElRecorrido(QList<DiagnosticoOdbc>& errores, qsizetype desde, bool muerta)
 {
     for (qsizetype i = desde; i < errores.size(); ++i) {
         const QString& e = errores[i].estado;
-        if (e.startsWith(QLatin1String("HYT")) || e == QLatin1String("HY008") || e.startsWith(QLatin1String("08"))) {
+        if (e.startsWith(QLatin1String("HYT")) || e == QLatin1String("HY008") || EnlacePerdido(errores[i], muerta)) {
             errores.resize(i + 1);
             return true;
         }
@@ -214,7 +222,39 @@ bool terminaElRecorrido(QList<DiagnosticoOdbc>& errores, qsizetype desde)
     return false;
 }
 
+// Among the warnings a call left, the first that says the link is gone, added to `errores`.
+template <typename Muerta>
+bool avisoDeEnlacePerdido(SQLHSTMT h, QList<DiagnosticoOdbc>& errores, Muerta&& muerta)
+{
+    QList<DiagnosticoOdbc> avisos;
+    leeDiagnosticos(h, avisos);
+    if (avisos.isEmpty())
+        return false;
+    const bool perdida = muerta();
+    for (const DiagnosticoOdbc& x : std::as_const(avisos))
+        if (EnlacePerdido(x, perdida)) {
+            errores.append(x);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
+
+bool EnlacePerdido(const DiagnosticoOdbc& registro, bool conexionMuerta)
+{
+    if (registro.estado.startsWith(QLatin1String("08")))
+        return true;
+    // Only on a connection the driver gave up: the server's own messages share the numbers
+    // (its replication messages) and the general state with a live connection's errors.
+    if (!conexionMuerta)
+        return false;
+    // FreeTDS: read from the server failed, write to it failed, unexpected end of the stream.
+    if (registro.nativo == 20004 || registro.nativo == 20006 || registro.nativo == 20017)
+        return true;
+    return registro.nativo == 0
+        && (registro.estado == QLatin1String("HY000") || registro.estado == QLatin1String("S1000"));
+}
 
 ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos)
 {
@@ -229,22 +269,32 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
     SQLRETURN rc = SQLExecDirectW(h, reinterpret_cast<SQLWCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
     // A driver that keeps answering errors without moving on must not hold the walk forever.
     int erroresSeguidos = 0;
+    // After an error: whether the driver now counts the connection as gone.
+    const auto muerta = [&] {
+        r.conexionMuerta = r.conexionMuerta || conexionMuerta(static_cast<SQLHDBC>(hdbc));
+        return r.conexionMuerta;
+    };
     for (;;) {
         if (rc == SQL_ERROR) {
             const qsizetype antes = r.errores.size();
             leeDiagnosticos(h, r.errores);
-            if (r.errores.size() == antes || terminaElRecorrido(r.errores, antes) || ++erroresSeguidos > 1000)
+            const bool perdida = muerta();
+            if (r.errores.size() == antes || terminaElRecorrido(r.errores, antes, perdida) || ++erroresSeguidos > 1000)
                 break;
         } else if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
             // SQL_NO_DATA here is a statement that touched no row, not the end of the batch.
             erroresSeguidos = 0;
+            // FreeTDS tells an end of the stream between two results as a warning ("Unexpected
+            // EOF from the server", 01000): the link is gone, and that record explains the rest.
+            if (rc == SQL_SUCCESS_WITH_INFO && avisoDeEnlacePerdido(h, r.errores, muerta))
+                break;
             SQLSMALLINT columnas = 0;
             if (rc != SQL_NO_DATA)
                 SQLNumResultCols(h, &columnas);
             if (columnas > 0) {
                 const qsizetype antes = r.errores.size();
                 r.ultimo = leeFilas(h, columnas, r.errores);
-                if (terminaElRecorrido(r.errores, antes))
+                if (r.errores.size() > antes && terminaElRecorrido(r.errores, antes, muerta()))
                     break;
             } else {
                 SQLLEN n = -1;
@@ -254,6 +304,7 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
         } else {
             // SQL_INVALID_HANDLE, SQL_NEED_DATA, SQL_STILL_EXECUTING: nothing more can be walked.
             leeDiagnosticos(h, r.errores);
+            muerta();
             break;
         }
         rc = SQLMoreResults(h);

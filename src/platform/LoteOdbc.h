@@ -21,10 +21,19 @@ struct ResultadoLoteOdbc {
     long long afectadas = -1;               // rows changed by the batch's statements, -1 when none reported
     std::shared_ptr<AdoField::Datos> ultimo;  // the rows of the batch's last result set
     bool ejecutado = false;                 // false: no statement handle could be had
+    bool conexionMuerta = false;            // the driver counts the connection as gone
 };
 
 // Every diagnostic record of an ODBC handle (SQL_HANDLE_ENV, _DBC or _STMT), first to last.
 void LeeDiagnosticosOdbc(short tipoManejador, void* manejador, QList<DiagnosticoOdbc>& destino);
+
+// The record says the link to the server is gone: a communication state (08…), or, on a
+// connection the driver counts as dead (SQL_ATTR_CONNECTION_DEAD), one of FreeTDS's
+// network errors ("Unexpected EOF from the server", a failed read or write) or the
+// driver's own general error ("Unknown error", HY000 with no native number), as a
+// statement on a socket the server closed gets. The same general error on a live
+// connection, a server's error, a time-out or a cancel are not.
+bool EnlacePerdido(const DiagnosticoOdbc& registro, bool conexionMuerta);
 
 // `hdbc`: an ODBC connection handle (ConexionOdbc, or the Qt ODBC driver's QSqlDriver::handle()).
 // `segundos`: the command time-out (0 = none).

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,15 @@ QString Lee(const QString& nombre)
 {
     QFile f(QDir(Carpeta()).filePath(nombre));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+// The records of one kind on a database.
+int Cuenta(const QList<QJsonObject>& registro, const QString& tipo)
+{
+    int n = 0;
+    for (const QJsonObject& o : registro)
+        n += o.value(QStringLiteral("tipo")).toString() == tipo;
+    return n;
 }
 
 } // namespace
@@ -34,6 +45,7 @@ ServidorTdsPrueba::ServidorTdsPrueba(const QString& sufijo)
     mBase = QStringLiteral("%1_%2%3").arg(nombre).arg(QCoreApplication::applicationPid()).arg(sufijo);
     QFile::remove(QDir(Carpeta()).filePath(QStringLiteral("registro/%1.jsonl").arg(mBase)));
     QFile::remove(QDir(Carpeta()).filePath(QStringLiteral("escenas/%1.json").arg(mBase)));
+    QFile::remove(QDir(Carpeta()).filePath(QStringLiteral("cortes/%1").arg(mBase)));
 }
 
 void ServidorTdsPrueba::Escena(const QString& json) const
@@ -55,6 +67,30 @@ QString ServidorTdsPrueba::Conexion(const QString& servidor) const
     return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=prueba;Pwd=clave-de-prueba;")
         .arg(servidor.isEmpty() ? Servidor() : servidor, mBase);
 }
+
+bool ServidorTdsPrueba::CierraSesiones(int sesiones) const
+{
+    const int antes = Cuenta(Registro(), QStringLiteral("cierre"));
+    const QString ruta = QDir(Carpeta()).filePath(QStringLiteral("cortes/%1").arg(mBase));
+    QFile actual(ruta);
+    const int pedidos = actual.open(QIODevice::ReadOnly) ? actual.readAll().trimmed().toInt() : 0;
+    actual.close();
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QByteArray::number(pedidos + 1));
+    if (!f.commit())
+        return false;
+    // The listener looks at the request between its waits for the sessions' requests.
+    for (int vuelta = 0; vuelta < 400; ++vuelta) {
+        if (Cuenta(Registro(), QStringLiteral("cierre")) >= antes + sesiones)
+            return true;
+        QThread::msleep(25);
+    }
+    return false;
+}
+
+int ServidorTdsPrueba::Ingresos() const { return Cuenta(Registro(), QStringLiteral("login")); }
 
 QList<QJsonObject> ServidorTdsPrueba::Registro() const
 {

@@ -29,8 +29,15 @@ public:
     // The connection text the data class builds for SQL Server, on this test's database.
     QString Conexion(const QString& servidor = QString()) const;
 
+    // Closes, as a server restart does, the sessions of this test's database that wait for
+    // a request; sessions that log in afterwards are kept. False when the listener did not
+    // report `sesiones` of them closed.
+    bool CierraSesiones(int sesiones = 1) const;
+
     // What reached the wire, in order: every request as the listener recorded it.
     QList<QJsonObject> Registro() const;
+    // The logins this test's database received.
+    int Ingresos() const;
     // The text of each SQL batch, in order.
     QStringList Lotes() const;
     // The requests that were not SQL batches ("rpc sp_cursoropen", "atencion"...).

@@ -10,6 +10,7 @@
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/InstanciaSqlServer.h"
+#include "platform/LoteOdbc.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -511,6 +512,155 @@ TEST_F(CaminoSqlServer, UnTiempoAgotadoEntreLosResultadosDejaUnSoloError)
         EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
         cn.Close();
     }
+}
+
+// Every way the driver says the link is gone is a lost connection from its first failure:
+// a session the server closed while it waited (a restart: the driver's "Unknown error" on
+// the next statement), one cut in the middle of a request, between two of its statements
+// (told as a warning) or in the middle of its rows ("Unexpected EOF from the server"). It is told in Spanish with the driver's words, the walk stops there
+// (not one "Unknown error" for every later call), and the connection is dropped: what
+// follows fails at once, without reaching the wire, as the data class reconnects on.
+TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;   // where the listener closes the session (none: while it waits)
+        QString lote;
+        const char* palabras;   // the driver's
+    } casos[] = {
+        {"sesión cerrada mientras esperaba", nullptr, QStringLiteral("SELECT ID FROM T"), "Unknown error"},
+        {"corte en medio de un pedido", R"j({"si": "^UPDATE", "cerrar": true})j",
+         QStringLiteral("UPDATE T SET N = 1"), "Unexpected EOF from the server"},
+        {"corte entre dos sentencias", R"j({"si": "VALUES \\(2\\)", "cerrar": true})j",
+         QStringLiteral("INSERT INTO T (ID) VALUES (1)\r\nINSERT INTO T (ID) VALUES (2)"), "Unexpected EOF from the server"},
+        {"corte en medio de las filas",
+         R"j({"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]], "cerrar": true})j",
+         QStringLiteral("SELECT ID FROM T\r\nUPDATE T SET N = 1"), "Unexpected EOF from the server"},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, c.regla ? QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(c.regla))
+                                                 : QStringLiteral("{}"));
+        cn.setCommandTimeout(30);
+        if (!c.regla) {
+            ASSERT_TRUE(caso.CierraSesiones());
+        }
+        const ErrVB e = falla([&] { cn.Execute(c.lote); });
+        EXPECT_EQ(e.Number, ado::E_FAIL);
+        EXPECT_EQ(e.Description.toStdString(),
+                  QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(QString::fromUtf8(c.palabras))
+                      .toStdString());
+        QStringList todos;
+        for (int k = 0; k < cn.Errors().Count(); ++k)
+            todos << cn.Errors().Item(k).Description;
+        ASSERT_EQ(cn.Errors().Count(), 1) << todos.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01");
+        EXPECT_EQ(cn.Errors().Item(0).NativeError, 0) << "como se reconoce un servidor que no está";
+
+        const qsizetype enviados = caso.Lotes().size();
+        const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T")); });
+        EXPECT_EQ(despues.Number, ado::E_FAIL);
+        EXPECT_EQ(despues.Description.toStdString(), e.Description.toStdString());
+        EXPECT_EQ(cn.Errors().Count(), 1);
+        EXPECT_EQ(caso.Lotes().size(), enviados) << "nada más llega al servidor";
+        cn.Close();
+        EXPECT_EQ(caso.Ingresos(), 1);
+    }
+}
+
+// The driver's general error and its network numbers name a lost link only on a connection
+// it counts as dead: the same on a live one are a command's or the server's error.
+TEST(EnlacePerdidoOdbc, SeDistingueDeUnErrorDelServidorOUnoPropioEnUnaConexionViva)
+{
+    const struct {
+        const char* estado;
+        int nativo;
+        bool muerta;
+        bool perdido;
+    } casos[] = {
+        {"08S01", 0, false, true},       // communication link failure
+        {"08S01", 0, true, true},
+        {"01000", 20017, true, true},    // unexpected EOF from the server
+        {"HY000", 20004, true, true},    // read from the server failed
+        {"HY000", 20006, true, true},    // write to the server failed
+        {"01000", 20017, false, false},  // a server's message of that number, on a live connection
+        {"HY000", 0, true, true},        // "Unknown error" on a socket the server closed
+        {"S1000", 0, true, true},
+        {"HY000", 0, false, false},      // the same on a live connection
+        {"42000", 50000, true, false},   // the server's own error, told before the cut
+        {"23000", 2627, true, false},
+        {"HYT00", 0, true, false},       // a time-out stays a time-out
+        {"HY008", 0, true, false},       // and a cancel a cancel
+    };
+    for (const auto& c : casos) {
+        const DiagnosticoOdbc d{QString::fromLatin1(c.estado), c.nativo, QStringLiteral("x")};
+        EXPECT_EQ(EnlacePerdido(d, c.muerta), c.perdido) << c.estado << " " << c.nativo << " muerta=" << c.muerta;
+    }
+}
+
+// A BEGIN that timed out, but that the server ran and answered after the cancel, leaves a
+// transaction open there: the layer ends it at once, as after a failed COMMIT, so nothing
+// the caller sends next runs inside it or at its isolation level. A transaction the suite
+// opened with a text of its own is rolled back when the connection closes.
+TEST_F(CaminoSqlServer, UnBeginContestadoTrasSuCancelacionNoDejaLaTransaccionAbierta)
+{
+    const QString escena = QStringLiteral(R"j({"reglas": [{"si": "^BEGIN", "tras_cancelar": true, "veces": 1}]})j");
+    struct Caso {
+        const char* nombre;
+        std::function<void(AdoConnection&)> inicio;
+        QString paso;          // as sent
+        QString deshaceSi;     // the layer's own rollback after it
+    } casos[] = {
+        {"BeginTrans", [](AdoConnection& cn) { cn.BeginTrans(); },
+         QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION"),
+         QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED")},
+        {"texto propio", [](AdoConnection& cn) { cn.Execute(QStringLiteral("BEGIN TRANSACTION ")); },
+         QStringLiteral("BEGIN TRANSACTION "), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, escena);
+        cn.setIsolationLevel(ado::adXactReadUncommitted);
+        cn.setCommandTimeout(1);
+        const ErrVB e = falla([&] { c.inicio(cn); });
+        EXPECT_EQ(e.Number, kTiempoAgotado) << e.Description.toStdString();
+        EXPECT_FALSE(cn.EnTransaccion());
+        cn.setCommandTimeout(30);
+        cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
+        cn.Close();
+
+        const QStringList lotes = caso.Lotes();
+        const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(todos, QStringList({c.paso, c.deshaceSi, QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")})
+                             .join(QStringLiteral(" | "))
+                             .toStdString());
+        bool corrio = false;
+        for (const ServidorTdsPrueba::Sentencia& s : caso.Sentencias())
+            if (s.sql == u"UPDATE T SET N = 2 WHERE ID = 2") {
+                corrio = true;
+                EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción que el BEGIN abrió tarde";
+                EXPECT_EQ(s.nivel.toStdString(), "READ COMMITTED");
+            }
+        EXPECT_TRUE(corrio) << todos;
+    }
+
+    // Closing inside the suite's own transaction rolls it back.
+    ServidorTdsPrueba caso(QStringLiteral("_cierre"));
+    AdoConnection cn = conecta(caso, QStringLiteral("{}"));
+    cn.setCommandTimeout(30);
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION "));
+    cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+    cn.Close();
+    const QList<ServidorTdsPrueba::Sentencia> sentencias = caso.Sentencias();
+    ASSERT_EQ(sentencias.size(), 3);
+    EXPECT_EQ(sentencias.last().sql.toStdString(), "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+    EXPECT_EQ(sentencias.last().transacciones, 1);
 }
 
 // Connecting: a server that accepts and never answers, a named instance whose

@@ -136,7 +136,10 @@ TEST(RegistroDeSentenciasServidor, LoQueLaConexionEnviaPorSuCuenta)
     // The level goes with the transaction it is for, in the batch that begins it.
     EXPECT_TRUE(s.contains(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nBEGIN TRANSACTION")))
         << todas;
-    EXPECT_TRUE(s.contains(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"))) << todas;
+    // A BEGIN that failed is ended as agreed, with the server's default level back.
+    EXPECT_TRUE(s.contains(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION\r\nSET TRANSACTION ISOLATION LEVEL "
+                                          "READ COMMITTED")))
+        << todas;
     EXPECT_TRUE(s.join(u'\n').contains(QStringLiteral("FROM INFORMATION_SCHEMA.TABLES"))) << todas;
 }
 

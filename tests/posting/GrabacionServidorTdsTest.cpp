@@ -166,4 +166,29 @@ TEST_F(GrabacionServidorTds, UnDuplicadoEnElLoteLoDeshaceYLoAnota)
     EXPECT_EQ(sentencias.last().transacciones, 0) << "la fila del guion fallido no queda dentro de la transacción";
 }
 
+// The connection is cut while the server receives the report's batch: the operator reads
+// that the connection was lost, in Spanish, and nothing is committed (nothing more reaches
+// the wire: the server rolls the session's transaction back as it ends it).
+TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastellano)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^INSERT INTO V_MV_STOCK", "cerrar": true}]})j")
+                   .arg(QString::fromUtf8(kEscenaComun)));
+    cargaYTipea();
+    graba(tds);
+    EXPECT_TRUE(*ctx.mError);
+    EXPECT_FALSE(*ctx.mNumeroDuplicado);
+    const QStringList mensajes = guion->mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_EQ(mensajes.last().toStdString(),
+              "Se perdió la comunicación con el servidor. (Unexpected EOF from the server)")
+        << mensajes.join(QStringLiteral(" / ")).toStdString();
+
+    const QStringList lotes = tds.Lotes();
+    ASSERT_EQ(lotes.size(), 3) << lotes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(lotes[0], QStringLiteral("BEGIN TRANSACTION "));
+    EXPECT_EQ(lotes[2], mGrabacion.UltimoLote().mid(lotes[0].size())) << "el lote, cortado al llegar";
+    EXPECT_EQ(tds.Ingresos(), 1);
+}
+
 } // namespace
