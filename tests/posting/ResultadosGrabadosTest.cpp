@@ -3,6 +3,7 @@
 #include "PruebaRecepcion.h"
 
 #include "posting/CargaOrdenesDetalle.h"
+#include "posting/EditorCelda.h"
 #include "posting/GrabacionInforme.h"
 #include "posting/ScriptRecepcion.h"
 #include "posting/ValidacionCampo.h"
@@ -250,6 +251,32 @@ TEST_F(ResultadosGrabados, SoloSePostaLaListaQueElArticuloPide)
                   c.series);
         EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(Cantidad)") + filas), vb::CDbl(QString::fromLatin1(c.cantidad)));
     }
+}
+
+// Esc on a retyped quantity: the report stores the quantity the cell keeps
+// with its own sale units (50 KG = 2 boxes of 25 kg, not the 4 of the 100 dropped).
+TEST_F(ResultadosGrabados, EscGrabaLasUnidadesDeVentaDeLaCantidadQueQueda)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    ValidacionCampo campo(ctx);
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    txtEdit1.hide();
+    for (const auto& [texto, tecla] : {std::pair{"50", 13}, std::pair{"100", 27}}) {
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, texto[0]);
+        txtEdit1.setText(QString::fromLatin1(texto));
+        editor.EditorKeyDown(g1, txtEdit1, tecla);
+    }
+    ASSERT_EQ(g1.TextMatrix(r, G::cCantidad), QStringLiteral("50"));
+    graba();
+    const QString clavo = informe() + QStringLiteral(" AND IdArticulo = 'CLAV-200'");
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + clavo), 50.0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE") + clavo), 2.0);
+    EXPECT_EQ(v(QStringLiteral("SELECT rtrim(IdUnidadBase) FROM V_MV_STOCK WHERE") + clavo).toString(),
+              QStringLiteral("CAJ"));
 }
 
 // Two lines of one article that the loader keeps apart (here by lot) each
