@@ -10,7 +10,9 @@
 #include "startup/ModGlobal.h"
 
 #include <QAbstractScrollArea>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -34,6 +36,40 @@ bool Paso(const char* rutina, const std::function<void()>& paso)
         }
     }
 }
+
+// What a quantity's validation may write besides the cell: the rest of the
+// per-order grid's current row (sale units, lots, serials, expiry date,
+// sizes) and the consolidated quantities.
+class HuellaValidacion {
+public:
+    explicit HuellaValidacion(ContextoRecepcion& c) : c(c)
+    {
+        if (MSFlexGrid* g1 = c.MSFlexGrid1) {
+            mFila = g1->Row();
+            for (int col = 0; col < g1->Cols(); ++col)
+                mCeldas << g1->TextMatrix(mFila, col);
+        }
+        if (MSFlexGrid* g2 = c.MSFlexGrid2)
+            for (int r = 1; r < g2->Rows(); ++r)
+                mConsolidadas << g2->TextMatrix(r, GrillasDetalle::kCantidad);
+    }
+    void Repone() const
+    {
+        if (MSFlexGrid* g1 = c.MSFlexGrid1)
+            for (int col = 0; col < mCeldas.size() && col < g1->Cols(); ++col)
+                if (g1->TextMatrix(mFila, col) != mCeldas.at(col))
+                    g1->setTextMatrix(mFila, col, mCeldas.at(col));
+        if (MSFlexGrid* g2 = c.MSFlexGrid2)
+            for (int r = 1; r <= mConsolidadas.size() && r < g2->Rows(); ++r)
+                g2->setTextMatrix(r, GrillasDetalle::kCantidad, mConsolidadas.at(r - 1));
+    }
+
+private:
+    ContextoRecepcion& c;
+    int mFila = 0;
+    QStringList mCeldas;
+    QStringList mConsolidadas;
+};
 
 } // namespace
 
@@ -165,8 +201,16 @@ void EditorCelda::EditorKeyDown(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int KeyC
 {
     if (!ModGlobal::gControles().EsTeclaNavegacion(KeyCode))
         return;
+    // Esc drops the value, and with it all its validation wrote: the line
+    // keeps the sale units, lots and consolidated quantity of the quantity
+    // the cell keeps.
+    std::optional<HuellaValidacion> antes;
+    if (KeyCode == 27)
+        antes.emplace(c);
     if (c.CampoValida)
         c.CampoValida(Edt);
+    if (antes)
+        antes->Repone();
     if (*c.mError)
         return;
     *c.mTexto = &Edt;

@@ -67,6 +67,15 @@ QString LotesVencimiento::LoteLargo(const QString& Lotes)
     return QString();
 }
 
+QString LotesVencimiento::AvisoLoteLargo(const QString& Lotes)
+{
+    const QString largo = LoteLargo(Lotes);
+    if (largo.isEmpty())
+        return QString();
+    return QStringLiteral("El lote ") + largo
+           + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote.");
+}
+
 int LotesVencimiento::LotesDados(const QString& Columna, bool Perecedero)
 {
     if (vb::Trim(Columna).isEmpty())

@@ -15,6 +15,8 @@ QString Fecha(const QString& Columna);
 QString Lotes(const QString& Columna);
 // The first lot whose item with the date would not fit the 25 characters of a lot; "" when all fit.
 QString LoteLargo(const QString& Lotes);
+// The refusal of such a lot, in the operator's words; "" when all fit.
+QString AvisoLoteLargo(const QString& Lotes);
 bool EsFecha(const QString& Texto);
 // The lots (or serials) the operator gave in a line's lot (or serial)
 // column: an item left without one ("-", empty) is none, nor, in the lot

@@ -314,14 +314,17 @@ void ScriptRecepcion::CopiaFilaAStock(int r)
     s.setTextMatrix(f, 1, d(G::cDescripcion));
     s.setTextMatrix(f, 5, d(G::cUD));
     s.setTextMatrix(f, 7, cantidad.aTexto());
-    // The lot and serial lists are the operator's, and only an article that
-    // carries lots, serials, sizes or expiry has them: the lot or serial text
-    // an order line may carry never stands for them (the engine would post it
-    // as a serial number of quantity 1). The flag columns stay as laid out.
-    const bool conListas = G::Bandera(d(G::cPideLote)) || G::Bandera(d(G::cPideSerie))
-                           || G::Bandera(d(G::cPerecedero)) || G::Bandera(d(G::cPideTalle));
-    s.setTextMatrix(f, 21, conListas ? d(G::cNroLote) : QString());
-    s.setTextMatrix(f, 22, conListas ? d(G::cNroSerie) : QString());
+    // The lot and serial lists are the operator's, each only where the
+    // article asks for it, as the check before saving reads them: column 11
+    // holds the lots, the expiry date or the sizes, column 12 the serials or
+    // the sizes' quantities. The lot or serial text an order line may carry
+    // never stands for them (the engine would cut the line by it, posting a
+    // serial number or lot nobody gave). The flag columns stay as laid out.
+    const bool talle = G::Bandera(d(G::cPideTalle));
+    const bool conLotes = G::Bandera(d(G::cPideLote)) || G::Bandera(d(G::cPerecedero)) || talle;
+    const bool conSeries = G::Bandera(d(G::cPideSerie)) || talle;
+    s.setTextMatrix(f, 21, conLotes ? d(G::cNroLote) : QString());
+    s.setTextMatrix(f, 22, conSeries ? d(G::cNroSerie) : QString());
     s.setTextMatrix(f, 46, d(G::cPerecedero));
     s.setTextMatrix(f, 61, d(G::cPideTalle));
 

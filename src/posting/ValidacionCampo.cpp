@@ -326,9 +326,8 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
         c.mCmnCptes().PideSerieLote(g.TextMatrix(fila, G::cCodigo), v.aDouble(), g.TextMatrix(fila, G::cNroSerie),
                                     lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false,
                                     c.Texto(QStringLiteral("IdDeposito")));
-        if (perecedero && !LotesVencimiento::LoteLargo(loteNvo).isEmpty())
-            Rechaza(QStringLiteral("El lote ") + LotesVencimiento::LoteLargo(loteNvo)
-                    + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote."));
+        if (perecedero && !LotesVencimiento::AvisoLoteLargo(loteNvo).isEmpty())
+            Rechaza(LotesVencimiento::AvisoLoteLargo(loteNvo));
         g.setTextMatrix(fila, G::cNroSerie, serieNvo);
         g.setTextMatrix(fila, G::cNroLote, perecedero ? LotesVencimiento::Combina(loteNvo, vencimiento) : loteNvo);
     }

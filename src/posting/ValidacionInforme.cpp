@@ -30,10 +30,15 @@ bool FechaGuardada(const QString& texto)
 
 } // namespace
 
+void ValidacionInforme::Avisa(const QString& mensaje)
+{
+    Operador::actual().MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador..."));
+}
+
 bool ValidacionInforme::Falla(const QString& mensaje)
 {
     *c.mError = true;
-    Operador::actual().MsgBox(mensaje, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador..."));
+    Avisa(mensaje);
     return false;
 }
 
@@ -128,17 +133,33 @@ bool ValidacionInforme::Fila(int r)
         return Falla(QStringLiteral("La cantidad de ") + vb::Trim(codigo)
                      + QStringLiteral(" debe ser entera para informar sus lotes o series."));
 
-    auto pide = [&](bool conTalle) {
-        QString serieNvo;
-        QString loteNvo;
+    // The lots of the column, without the date a perishable line keeps with them.
+    const auto lotesDeColumna = [&] {
         const QString columna = g.TextMatrix(r, G::cNroLote);
-        const QString fecha = perecedero ? LotesVencimiento::Fecha(columna) : QString();
-        motor.PideSerieLote(codigo, v.aDouble(), g.TextMatrix(r, G::cNroSerie),
-                            perecedero ? LotesVencimiento::Lotes(columna) : columna, serieNvo, loteNvo, serie,
-                            lote || perecedero, conTalle, c.Texto(QStringLiteral("IdDeposito")));
-        g.setTextMatrix(r, G::cNroSerie, serieNvo);
-        // A perishable line keeps its date when the dialog is cancelled.
-        g.setTextMatrix(r, G::cNroLote, fecha.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
+        return perecedero ? LotesVencimiento::Lotes(columna) : columna;
+    };
+    // A perishable line's lots are stored each with its date: one that would
+    // not fit with it is refused in the typing's words and asked again, with
+    // what was typed, until they fit or the dialog is cancelled.
+    auto pide = [&](bool conTalle, QString lotesAnt) {
+        const QString fecha = perecedero ? LotesVencimiento::Fecha(g.TextMatrix(r, G::cNroLote)) : QString();
+        QString serieAnt = g.TextMatrix(r, G::cNroSerie);
+        for (;;) {
+            QString serieNvo;
+            QString loteNvo;
+            motor.PideSerieLote(codigo, v.aDouble(), serieAnt, lotesAnt, serieNvo, loteNvo, serie, lote || perecedero,
+                                conTalle, c.Texto(QStringLiteral("IdDeposito")));
+            const QString largo = perecedero ? LotesVencimiento::AvisoLoteLargo(loteNvo) : QString();
+            if (largo.isEmpty()) {
+                g.setTextMatrix(r, G::cNroSerie, serieNvo);
+                // A perishable line keeps its date when the dialog is cancelled.
+                g.setTextMatrix(r, G::cNroLote, fecha.isEmpty() ? loteNvo : LotesVencimiento::Combina(loteNvo, fecha));
+                return;
+            }
+            Avisa(largo);
+            serieAnt = serieNvo;
+            lotesAnt = loteNvo;
+        }
     };
     // Only the lots the operator gave count: not a row left without lot, nor
     // the expiry date standing alone.
@@ -147,16 +168,24 @@ bool ValidacionInforme::Fila(int r)
     };
 
     if (faltanLotes())
-        pide(talle);
+        pide(talle, lotesDeColumna());
     // The expiry date is checked on the line itself.
     if (perecedero && plano > 0) {
         const QString lotes = g.TextMatrix(r, G::cNroLote);
         const bool falta = (lote || serie) ? LotesVencimiento::Fecha(lotes).isEmpty() : !FechaGuardada(lotes);
         if (falta && !Vencimiento(r))
             return false;
-        if (falta && (lote || serie))
-            g.setTextMatrix(r, G::cNroLote,
-                            LotesVencimiento::Combina(LotesVencimiento::Lotes(lotes), g.TextMatrix(r, G::cNroLote)));
+        if (falta && (lote || serie)) {
+            // The column now holds the date given; the lots it held join it.
+            const QString dados = LotesVencimiento::Lotes(lotes);
+            const QString largo = LotesVencimiento::AvisoLoteLargo(dados);
+            if (largo.isEmpty()) {
+                g.setTextMatrix(r, G::cNroLote, LotesVencimiento::Combina(dados, g.TextMatrix(r, G::cNroLote)));
+            } else {
+                Avisa(largo);
+                pide(talle, dados);
+            }
+        }
     }
     // The dialog cancelled or absent leaves the lists short: the save is
     // refused, and the operator told which line is missing them.
@@ -167,7 +196,7 @@ bool ValidacionInforme::Fila(int r)
         return serie && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroSerie), false);
     };
     if (faltanSeries())
-        pide(false);
+        pide(false, lotesDeColumna());
     if (faltanSeries())
         return Falla(Incompleta(r, QStringLiteral("los números de serie")));
     if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())

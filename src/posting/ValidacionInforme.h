@@ -19,6 +19,8 @@ private:
     // False: the check ends (mError set).
     bool Fila(int r);
     bool Falla(const QString& mensaje);
+    // Tells the operator without ending the check.
+    void Avisa(const QString& mensaje);
     // The message of a lot or serial line whose lists do not match its
     // quantity: the article, its order and what is missing.
     QString Incompleta(int fila, const QString& que) const;

@@ -2,9 +2,11 @@
 // the received quantity the database keeps.
 #include "PruebaRecepcion.h"
 
+#include "posting/CargaOrdenesDetalle.h"
 #include "posting/ConsultaCampo.h"
 #include "posting/DivisorListas.h"
 #include "posting/EditorCelda.h"
+#include "posting/ValidacionCampo.h"
 
 using G = GrillasDetalle;
 
@@ -111,6 +113,94 @@ TEST_F(Editor, TeclasDelEditor)
     editor.EditorKeyPress(g1, txtEdit1, k);
     EXPECT_EQ(k, '5');
     EXPECT_EQ(ctx.propio.mTexto, &txtEdit1);
+}
+
+// The editor over loaded orders, with the quantity rule.
+class EditorSobreOrdenes : public PruebaRecepcion {
+protected:
+    void SetUp() override
+    {
+        PruebaRecepcion::SetUp();
+        ctx.CampoValida = [this](CajaTexto& t) { campo.CampoValida(t); };
+        txtEdit1.hide();
+        header(QStringLiteral("Cuenta"), QString());
+        for (const char* id : {"000100000101X", "000100000103A", "000200000202B"})
+            orden(QString::fromLatin1(id));
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+    }
+    // Types a quantity on the row's cell and ends it with the key.
+    void tipea(int r, const QString& texto, int tecla)
+    {
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, texto.at(0).unicode());
+        txtEdit1.setText(texto);
+        editor.EditorKeyDown(g1, txtEdit1, tecla);
+    }
+    // The row's cells, and the consolidated quantities, as one text each.
+    std::string celdas(int r) const
+    {
+        QStringList l;
+        for (int c = 0; c < g1.Cols(); ++c)
+            l << g1.TextMatrix(r, c);
+        return l.join(QLatin1Char('|')).toStdString();
+    }
+    std::string consolidadas() const
+    {
+        QStringList l;
+        for (int r = 1; r < g2.Rows(); ++r)
+            l << g2.TextMatrix(r, G::kCantidad);
+        return l.join(QLatin1Char('|')).toStdString();
+    }
+    ValidacionCampo campo{ctx};
+    EditorCelda editor{ctx};
+};
+
+// Esc on a retyped quantity drops it with all its validation wrote: the line
+// keeps the sale units, lots and consolidated quantity of the quantity the
+// cell keeps.
+TEST_F(EditorSobreOrdenes, EscNoDejaRastroDeLaCantidadDescartada)
+{
+    const struct {
+        const char* articulo;
+        const char* primera;
+        const char* lotesPrimera;   // the lot dialog's answer (nullptr: no dialog)
+        const char* segunda;
+        const char* lotesSegunda;
+        const char* udsVenta;       // column 19 after the first
+    } casos[] = {
+        {"CLAV-200", "50", nullptr, "100", nullptr, "2,00"},   // kilograms, boxes of 25 kg, above the order
+        {"TORN-001", "10", nullptr, "20", nullptr, "10"},
+        {"LAMP-LED", "2", nullptr, "4", nullptr, "20,00"},
+        {"PINT-020", "2", "|A|B|", "3", "|A|B|C|", "2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.articulo);
+        const int r = fila(QString::fromLatin1(c.articulo));
+        ASSERT_GT(r, 0);
+        const auto responde = [this](const char* l) {
+            lotes->alMostrar = nullptr;
+            if (l) {
+                const QString respuesta = QString::fromLatin1(l);
+                lotes->alMostrar = [respuesta](LotesDePrueba& d) { d.Lotes = respuesta; };
+            }
+        };
+        responde(c.lotesPrimera);
+        tipea(r, QString::fromLatin1(c.primera), 13);
+        ASSERT_FALSE(*ctx.mError) << op->ultimoMensaje().toStdString();
+        ASSERT_EQ(g1.TextMatrix(r, G::cCantidad).toStdString(), c.primera);
+        EXPECT_EQ(g1.TextMatrix(r, G::cCantUdVta).toStdString(), c.udsVenta);
+        const std::string fila = celdas(r);
+        const std::string consolidado = consolidadas();
+
+        responde(c.lotesSegunda);
+        tipea(r, QString::fromLatin1(c.segunda), 27);
+        EXPECT_FALSE(*ctx.mError);
+        EXPECT_TRUE(txtEdit1.isHidden());
+        EXPECT_EQ(celdas(r), fila);
+        EXPECT_EQ(consolidadas(), consolidado);
+    }
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
 }
 
 // ---- lookup ----

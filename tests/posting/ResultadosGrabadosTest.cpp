@@ -3,8 +3,11 @@
 #include "PruebaRecepcion.h"
 
 #include "posting/CargaOrdenesDetalle.h"
+#include "posting/EditorCelda.h"
 #include "posting/GrabacionInforme.h"
 #include "posting/ScriptRecepcion.h"
+#include "posting/ValidacionCampo.h"
+#include "posting/ValidacionInforme.h"
 
 #include "platform/VB.h"
 
@@ -185,6 +188,95 @@ TEST_F(ResultadosGrabados, SerieOLoteDeLaOrdenNoPartenUnArticuloSinEllos)
                                           "'000100000101X' AND IDARTICULO = 'TORN-001'")),
                          100.0);
     }
+}
+
+// An article's order line may carry lot and serial texts: only the list the
+// article asks for is posted, as the check before saving reads the line. A
+// lot article posts its lots, one row per lot, with no serial; a serial
+// article its serials with no lot; a perishable one its date with no serial.
+TEST_F(ResultadosGrabados, SoloSePostaLaListaQueElArticuloPide)
+{
+    const struct {
+        const char* orden;
+        const char* articulo;
+        const char* lote;       // the order line's nro_lote
+        const char* serie;      // and nro_serie
+        const char* cantidad;
+        const char* columna11;  // typed into the line (nullptr: as loaded)
+        const char* columna12;
+        int filas;
+        const char* lotes;      // stored, in order ("" none)
+        const char* series;
+    } casos[] = {
+        {"000100000103A", "PINT-020", "'|L-1|L-2|'", "'A12-70'", "2", nullptr, nullptr, 2, "L-1,L-2", ""},
+        {"000100000103A", "TALA-500", "'L-77'", "NULL", "2", nullptr, "|S1|S2|", 2, "", "S1,S2"},
+        {"000100000101X", "ADHE-001", "NULL", "'A12-70'", "5", "20271231", nullptr, 1, "20271231", ""},
+    };
+    for (const auto& c : casos)
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET nro_lote = %1, nro_serie = %2 "
+                                           "WHERE IDCOMPROBANTE = '%3' AND IDARTICULO = '%4'")
+                                .arg(QLatin1String(c.lote), QLatin1String(c.serie), QLatin1String(c.orden),
+                                     QLatin1String(c.articulo))));
+    orden(QStringLiteral("000100000101X"));
+    carga(QStringLiteral("000100000103A"));
+    for (const auto& c : casos) {
+        const int r = fila(QString::fromLatin1(c.articulo));
+        ASSERT_GT(r, 0) << c.articulo;
+        g1.setTextMatrix(r, G::cCantidad, QString::fromLatin1(c.cantidad));
+        if (c.columna11)
+            g1.setTextMatrix(r, G::cNroLote, QString::fromLatin1(c.columna11));
+        if (c.columna12)
+            g1.setTextMatrix(r, G::cNroSerie, QString::fromLatin1(c.columna12));
+    }
+    // The check passes the lines as they stand.
+    *ctx.mGrabando = true;
+    ValidacionCampo campo(ctx);
+    ASSERT_TRUE(ValidacionInforme(ctx, campo).Datosvalidos()) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(lotes->abiertos, 0);
+    graba();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.articulo);
+        const QString filas = QStringLiteral(" FROM V_MV_STOCK WHERE") + informe() + QStringLiteral(" AND IdArticulo = '")
+                              + QString::fromLatin1(c.articulo) + QStringLiteral("'");
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*)") + filas).toInt(), c.filas);
+        EXPECT_EQ(v(QStringLiteral("SELECT COALESCE(group_concat(rtrim(NroLote), ','), '') FROM (SELECT NroLote")
+                    + filas + QStringLiteral(" ORDER BY Secuencia)"))
+                      .toString()
+                      .toStdString(),
+                  c.lotes);
+        EXPECT_EQ(v(QStringLiteral("SELECT COALESCE(group_concat(rtrim(NroSerie), ','), '') FROM (SELECT NroSerie")
+                    + filas + QStringLiteral(" ORDER BY Secuencia)"))
+                      .toString()
+                      .toStdString(),
+                  c.series);
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT SUM(Cantidad)") + filas), vb::CDbl(QString::fromLatin1(c.cantidad)));
+    }
+}
+
+// Esc on a retyped quantity: the report stores the quantity the cell keeps
+// with its own sale units (50 KG = 2 boxes of 25 kg, not the 4 of the 100 dropped).
+TEST_F(ResultadosGrabados, EscGrabaLasUnidadesDeVentaDeLaCantidadQueQueda)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    ValidacionCampo campo(ctx);
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    txtEdit1.hide();
+    for (const auto& [texto, tecla] : {std::pair{"50", 13}, std::pair{"100", 27}}) {
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, texto[0]);
+        txtEdit1.setText(QString::fromLatin1(texto));
+        editor.EditorKeyDown(g1, txtEdit1, tecla);
+    }
+    ASSERT_EQ(g1.TextMatrix(r, G::cCantidad), QStringLiteral("50"));
+    graba();
+    const QString clavo = informe() + QStringLiteral(" AND IdArticulo = 'CLAV-200'");
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + clavo), 50.0);
+    EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE") + clavo), 2.0);
+    EXPECT_EQ(v(QStringLiteral("SELECT rtrim(IdUnidadBase) FROM V_MV_STOCK WHERE") + clavo).toString(),
+              QStringLiteral("CAJ"));
 }
 
 // Two lines of one article that the loader keeps apart (here by lot) each

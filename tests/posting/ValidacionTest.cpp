@@ -493,6 +493,76 @@ TEST_F(Validacion, PerecederoConLotesNoTomaLaFechaPorLote)
     }
 }
 
+// A perishable lot given at the save's check is stored with its whole date:
+// one that would not fit the 25 characters of a lot with it is refused in
+// the typing's words and asked again, with what was typed; given right, it is
+// kept with the date, cancelled, the report is refused.
+TEST_F(Validacion, LoteLargoDadoAlGrabarSePideDeNuevo)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PERECEDERO = 1 WHERE IDARTICULO = 'PINT-020'")));
+    carga(QStringLiteral("000100000103A"));
+    const int pint = fila(QStringLiteral("PINT-020"));
+    ASSERT_GT(pint, 0);
+    const auto largo = [](const char* lote) {
+        return QStringLiteral("El lote ") + QString::fromLatin1(lote)
+               + QStringLiteral(" con su fecha de vencimiento supera los 25 caracteres de un lote.");
+    };
+    const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura "
+                                          "látex interior blanca 20 L (Orden de Compra 000100000103A): deben "
+                                          "informarse tantos como la cantidad 1.");
+    struct Caso {
+        const char* nombre;
+        const char* columna;            // column 11 before the check (nullptr: typed, lots cancelled)
+        QList<const char*> respuestas;  // the lot dialog's answers at the save (nullptr: cancelled)
+        bool graba;
+        const char* despues;            // column 11 after the check
+        QStringList mensajes;
+        const char* anteriores;         // the lots the last dialog opened with
+    } casos[] = {
+        {"tipeada, lote largo y luego uno que cabe", nullptr, {"|LOTE-ABCDEFGHIJ-2027|", "|L-7|"}, true,
+         "|L-7/20271231|", {largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
+        {"tipeada, lote de 25 y luego cancelado", nullptr, {"|ABCDEFGHIJKLMNOPQRSTUVWXY|", nullptr}, false,
+         "20271231", {largo("ABCDEFGHIJKLMNOPQRSTUVWXY"), faltan}, "|ABCDEFGHIJKLMNOPQRSTUVWXY|"},
+        {"tipeada, lote que cabe justo", nullptr, {"|ABCDEFGHIJKLMNOP|"}, true, "|ABCDEFGHIJKLMNOP/20271231|", {},
+         ""},
+        // The lot is in the cell but not its date: the date asked joins it only when it fits.
+        {"en la celda sin fecha, lote largo", "|LOTE-ABCDEFGHIJ-2027|", {"|L-7|"}, true, "|L-7/20271231|",
+         {largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        g1.setTextMatrix(pint, G::cNroSerie, QString());
+        g1.setTextMatrix(pint, G::cCantidad, QString());
+        dialogos->vencimientos = {QStringLiteral("31/12/2027")};
+        lotes->alMostrar = nullptr;   // cancelled
+        if (c.columna) {
+            g1.setTextMatrix(pint, G::cNroLote, QString::fromLatin1(c.columna));
+            g1.setTextMatrix(pint, G::cCantidad, QStringLiteral("1"));
+        } else {
+            g1.setTextMatrix(pint, G::cNroLote, QString());
+            ASSERT_TRUE(cantidad(pint, QStringLiteral("1")));
+            ASSERT_EQ(g1.TextMatrix(pint, G::cNroLote), QStringLiteral("20271231"));
+        }
+        QList<const char*> respuestas = c.respuestas;
+        QStringList anteriores;
+        lotes->alMostrar = [&](LotesDePrueba& d) {
+            anteriores << d.LotesAnteriores;
+            const char* r = respuestas.isEmpty() ? nullptr : respuestas.takeFirst();
+            if (r)
+                d.Lotes = QString::fromLatin1(r);
+        };
+        op->olvida();
+        EXPECT_EQ(datosValidos(), c.graba);
+        EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote).toStdString(), c.despues);
+        EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).toStdString(),
+                  c.mensajes.join(QStringLiteral(" / ")).toStdString());
+        EXPECT_TRUE(respuestas.isEmpty());
+        ASSERT_EQ(anteriores.size(), c.respuestas.size());
+        EXPECT_EQ(anteriores.last().toStdString(), c.anteriores);   // asked again with the lot refused
+        lotes->alMostrar = nullptr;
+    }
+}
+
 TEST_F(Validacion, DatosValidosVencimientoDirecto)
 {
     carga(QStringLiteral("000100000101X"));
