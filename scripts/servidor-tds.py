@@ -41,6 +41,8 @@ Scenario (every key optional):
                "cerrar": true,           what the batch answered before it and its rows
                                          (without their DONE) are sent, then the session
                                          is closed
+               "error_mudo": true,       the statement fails (DONE with its error bit)
+                                         without an ERROR token saying why
                "tras_cancelar": true,    the batch holding it runs, but its answer is held
                                          until the client's cancel arrives, and is sent
                                          just before the cancel's acknowledgement
@@ -359,6 +361,8 @@ class Conexion:
             self.callada = True
             self.cerrar = True
             return antes, None, 0, 0
+        if r and r.get("error_mudo"):
+            return antes, DONE_ERROR, CMD.get(tipo, 0), 0
         if r and "error" in r:
             e = r["error"]
             numero = e.get("numero", 50000)

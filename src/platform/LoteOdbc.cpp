@@ -50,6 +50,21 @@ void leeDiagnosticos(SQLHSTMT h, QList<DiagnosticoOdbc>& destino)
     LeeDiagnosticosOdbc(SQL_HANDLE_STMT, h, destino);
 }
 
+// After a call that failed: its records, or one that says so when the driver left none, so
+// that a failed batch or a cut read is never taken for one that ended well. HY000 with no
+// native number is the driver's general error: on a dead connection, a lost link.
+// Answers whether the driver left records of its own.
+bool leeDiagnosticosDeFalla(SQLHSTMT h, QList<DiagnosticoOdbc>& destino)
+{
+    const qsizetype antes = destino.size();
+    leeDiagnosticos(h, destino);
+    if (destino.size() > antes)
+        return true;
+    destino.append({QStringLiteral("HY000"), 0,
+                    QStringLiteral("El controlador ODBC informó una falla sin describirla.")});
+    return false;
+}
+
 // The meta type each SQL type is read as (the Qt ODBC driver's choices, decimals as doubles).
 int metaTipoDe(SQLSMALLINT tipo)
 {
@@ -184,7 +199,7 @@ std::shared_ptr<AdoField::Datos> leeFilas(SQLHSTMT h, SQLSMALLINT columnas, QLis
         if (rc == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(rc)) {
-            leeDiagnosticos(h, errores);
+            leeDiagnosticosDeFalla(h, errores);
             break;
         }
         bool fallo = false;
@@ -192,7 +207,7 @@ std::shared_ptr<AdoField::Datos> leeFilas(SQLHSTMT h, SQLSMALLINT columnas, QLis
             d->valores.push_back(leeValor(h, c, metas[c - 1], fallo));
         ++d->nfilas;
         if (fallo) {
-            leeDiagnosticos(h, errores);
+            leeDiagnosticosDeFalla(h, errores);
             break;
         }
     }
@@ -277,9 +292,10 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
     for (;;) {
         if (rc == SQL_ERROR) {
             const qsizetype antes = r.errores.size();
-            leeDiagnosticos(h, r.errores);
+            const bool descrita = leeDiagnosticosDeFalla(h, r.errores);
             const bool perdida = muerta();
-            if (r.errores.size() == antes || terminaElRecorrido(r.errores, antes, perdida) || ++erroresSeguidos > 1000)
+            // Without records of its own the driver has nothing more to say of the batch.
+            if (terminaElRecorrido(r.errores, antes, perdida) || !descrita || ++erroresSeguidos > 1000)
                 break;
         } else if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA) {
             // SQL_NO_DATA here is a statement that touched no row, not the end of the batch.
@@ -303,7 +319,7 @@ ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos
             }
         } else {
             // SQL_INVALID_HANDLE, SQL_NEED_DATA, SQL_STILL_EXECUTING: nothing more can be walked.
-            leeDiagnosticos(h, r.errores);
+            leeDiagnosticosDeFalla(h, r.errores);
             muerta();
             break;
         }

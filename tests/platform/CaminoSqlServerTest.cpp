@@ -274,6 +274,26 @@ TEST_F(CaminoSqlServer, LosErroresDeUnLoteSeInforman)
     EXPECT_FALSE(tds.OtrosPedidos().contains(QStringLiteral("rpc sp_cursoropen")));
 }
 
+// A statement the server failed without saying why (its DONE carries the error bit, no
+// message comes): the batch is a failed one, never one that ended well.
+TEST_F(CaminoSqlServer, UnaFallaSinMensajeNoPasaPorUnLoteBienTerminado)
+{
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "VALUES \\(7\\)", "error_mudo": true}]})j"));
+    AdoConnection cn;
+    cn.Open(tds.Conexion());
+    for (const QString& lote : {QStringLiteral("INSERT INTO T (ID) VALUES (7)"),
+                                QStringLiteral("UPDATE T SET ID = 2 WHERE ID = 2\r\nINSERT INTO T (ID) VALUES (7)")}) {
+        SCOPED_TRACE(lote.toStdString());
+        long long n = 0;
+        const ErrVB e = falla([&] { cn.Execute(lote, n); });
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_FALSE(e.Description.isEmpty());
+        // The connection goes on.
+        cn.Execute(QStringLiteral("SELECT ID FROM T"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
+    }
+}
+
 // A server that accepts the login and then answers nothing: each of the layer's
 // operations ends with its time-out and a Spanish message, none waits for ever.
 TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
