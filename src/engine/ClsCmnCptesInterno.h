@@ -176,8 +176,15 @@ struct ClsCmnCptes::Corrida {
     QString depositoPrimeraPasada{};
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
-    // Executing mode: the grid rows whose value is already in the entry.
+    // Executing mode: the grid rows that made stock rows, in the order they
+    // made their first, each with the stock reason it left; each is valued
+    // once, when the run knows its accounting kind.
+    struct RenglonAValuar {
+        int fila = 0;
+        QString motivo;
+    };
     QSet<int> filasConAsiento{};
+    QList<RenglonAValuar> renglonesAValuar{};
 
     // The stock row under construction, its room kept from row to row.
     CamposInsert campos{1400};

@@ -46,6 +46,26 @@ Retenidos& retenidos()
     return r;
 }
 
+// The accounting kind of the run's entry, from the voucher kind and what
+// its rows left: the origin kind, the loan mark and the account.
+int TipoMovDeCorrida(const ClsCmnCptes::Corrida& c)
+{
+    const QString origen = Utilidades::SinComillas(c.TcOrigen);
+    if (Igual(c.TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("OC")))
+        return 5;
+    if (Igual(c.TC, QStringLiteral("RMC")))
+        return 5;
+    if (Igual(c.TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("RM")))
+        return 4;
+    if (Igual(c.TC, QStringLiteral("RM")) && c.comodato)
+        return 2;
+    if (Igual(c.TC, QStringLiteral("RM")) && Igual(Trim(Cfg(QStringLiteral("CuentaCtroDist"))), Trim(c.cuentaTrabajo)))
+        return 3;
+    if (Igual(c.TC, QStringLiteral("RM")))
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 ClsCmnCptes::Retencion::Retencion() { ++retenidos().nivel; }
@@ -294,8 +314,8 @@ DatosDespachoMotor DespachoDe(ClsCmnCptes::Corrida& c, const QString& lote)
 } // namespace
 
 // Runs one statement of the run: appended to the caller's script, or run at
-// once (inside the run's transaction) with the accounting entry of its grid
-// row. False when the database refused it: the run ends.
+// once (inside the run's transaction), noting its grid row for the entry.
+// False when the database refused it: the run ends.
 bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento)
 {
     if (c.GeneraSentenciaSQL) {
@@ -303,24 +323,12 @@ bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaA
         c.SqlTemp += sentencia;
         return true;
     }
-    QString texto = sentencia;
     // A grid row is valued once, however many rows (lots, serials, passes) it makes.
     if (filaAsiento > 0 && !c.filasConAsiento.contains(filaAsiento)) {
         c.filasConAsiento.insert(filaAsiento);
-        QString motivo = c.IdMotivoStock;
-        QString tc = c.TC;
-        QString suc = c.SucNroLetra.mid(0, 4);
-        QString nro = c.SucNroLetra.mid(4, 8);
-        QString letra = c.SucNroLetra.mid(12, 1);
-        bool esDebito = true;
-        int secuencia = 1;
-        texto += QStringLiteral("\r\n ")
-            + GeneraAsientoStock(c.grid, motivo, tc, suc, nro, letra, c.Fecha, esDebito, 0, filaAsiento, secuencia);
-        if (mAsientoAbandonado) {
-            c.HayError = true;
-            return false;
-        }
+        c.renglonesAValuar.append({filaAsiento, c.IdMotivoStock});
     }
+    QString texto = sentencia;
     DB().gCnn.Errors().Clear();
     long long afectadas = 0;
     DB().EjecutaConsultaSQL(texto, afectadas);
@@ -412,45 +420,48 @@ void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, con
     if (MuestraCartel)
         ModGlobal::gProgreso().Cierra();
 
-    if (GeneraSentenciaSQL) {
-        ok = PasoCorrida(c, [&] {
-            const QString origen = Utilidades::SinComillas(c.TcOrigen);
-            c.tipoMov = 0;
-            if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("OC")))
-                c.tipoMov = 5;
-            else if (Igual(TC, QStringLiteral("RMC")))
-                c.tipoMov = 5;
-            else if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("RM")))
-                c.tipoMov = 4;
-            else if (Igual(TC, QStringLiteral("RM")) && c.comodato)
-                c.tipoMov = 2;
-            else if (Igual(TC, QStringLiteral("RM"))
-                     && Igual(Trim(Cfg(QStringLiteral("CuentaCtroDist"))), Trim(c.cuentaTrabajo)))
-                c.tipoMov = 3;
-            else if (Igual(TC, QStringLiteral("RM")))
-                c.tipoMov = 1;
-            QString motivo = c.IdMotivoStock;
+    // The entry of the voucher, of the same accounting kind whichever mode
+    // posts it: the whole grid at the end of the script, or when executing
+    // each grid row that made stock rows, once the run knows that kind.
+    const auto asientoDe = [&](int fila, QString motivo, QString& asiento) {
+        return PasoCorrida(c, [&] {
             QString tc = TC;
             QString suc = SucNroLetra.mid(0, 4);
             QString nro = SucNroLetra.mid(4, 8);
             QString letra = SucNroLetra.mid(12, 1);
             bool esDebito = true;
             int secuencia = 1;
-            const QString asiento = GeneraAsientoStock(MSFlexGrid2, motivo, tc, suc, nro, letra, Fecha, esDebito,
-                                                       c.tipoMov, 0, secuencia);
-            if (mAsientoAbandonado) {
+            asiento = GeneraAsientoStock(MSFlexGrid2, motivo, tc, suc, nro, letra, Fecha, esDebito, c.tipoMov, fila,
+                                         secuencia);
+            if (mAsientoAbandonado)
                 HayError = true;
-                return;
-            }
-            SqlTemp += QLatin1Char('\r');
-            SqlTemp += asiento;
         });
-        Eventos();
-        if (!ok || HayError) {
-            HayError = true;
-            deshace();
-            return;
+    };
+    ok = PasoCorrida(c, [&] { c.tipoMov = TipoMovDeCorrida(c); });
+    if (ok && !HayError) {
+        if (GeneraSentenciaSQL) {
+            QString asiento;
+            ok = asientoDe(0, c.IdMotivoStock, asiento);
+            if (ok && !HayError) {
+                SqlTemp += QLatin1Char('\r');
+                SqlTemp += asiento;
+            }
+        } else {
+            for (const Corrida::RenglonAValuar& renglon : c.renglonesAValuar) {
+                QString asiento;
+                ok = asientoDe(renglon.fila, renglon.motivo, asiento);
+                if (!ok || HayError)
+                    break;
+                if (!asiento.isEmpty() && !EmiteSentencia(c, asiento, 0))
+                    break;
+            }
         }
+    }
+    Eventos();
+    if (!ok || HayError) {
+        HayError = true;
+        deshace();
+        return;
     }
 
     if (c.transaccionPropia) {
