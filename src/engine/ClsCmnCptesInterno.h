@@ -185,6 +185,14 @@ struct ClsCmnCptes::Corrida {
     };
     QSet<int> filasConAsiento{};
     QList<RenglonAValuar> renglonesAValuar{};
+    // Transfers: the sub-lines each grid row posted on its way out, which its
+    // incoming pass posts again (both sides of a transfer carry the same rows).
+    struct SubLineaPosteada {
+        QString lote;
+        QString serie;
+        Moneda cantidad;
+    };
+    QHash<int, QList<SubLineaPosteada>> salidas{};
 
     // The stock row under construction, its room kept from row to row.
     CamposInsert campos{1400};
@@ -235,6 +243,10 @@ struct ClsCmnCptes::Linea {
     // The quantity of the line's sub-lines written so far: each sub-line row
     // carries its share of the line's amounts, and the shares add up.
     Moneda cantidadEscrita;
+    // The quantity of the sub-line's row, before its sign; given beforehand
+    // when the row repeats a transfer's outgoing one (repite).
+    Moneda cantidadFila;
+    bool repite = false;
 };
 
 namespace motor {
