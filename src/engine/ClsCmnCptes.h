@@ -233,12 +233,4 @@ private:
     // Last journal-entry number this instance gave, per month, period and
     // register type (entries waiting in a caller's batch are not stored yet).
     QHash<QString, int> mUltimoNroAsiento;
-    // Row-by-row entries: the voucher the last one was numbered for, and its
-    // number, per month, period and register type; only that voucher's later
-    // rows share it.
-    struct AsientoPorRenglon {
-        QString comprobante;
-        int numero = 0;
-    };
-    QHash<QString, AsientoPorRenglon> mAsientoPorRenglon;
 };

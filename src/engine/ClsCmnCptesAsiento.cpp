@@ -278,15 +278,17 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         // entry number: taken only for an entry that is written
         [&] {
             claveNumero = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + Trim(tipoReg);
-            const int ultimo = mUltimoNroAsiento.value(claveNumero, 0);
-            // A later row of a voucher keeps the number its first entry took;
-            // whichever row comes first, it never takes another voucher's.
-            const QString comprobante = Clave(Rellena(TC, 4) + suc + Nro + letra);
-            const AsientoPorRenglon previo = mAsientoPorRenglon.value(claveNumero);
-            if (SoloRegistro > 1 && previo.numero > 0 && previo.comprobante == comprobante)
-                numero = previo.numero;
-            else
-                numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, ultimo);
+            // Row by row, a voucher keeps one entry number whichever of its
+            // rows comes first: a row whose voucher already has entry lines
+            // (an earlier row's, or an earlier posting's) joins their entry,
+            // and the lines it adds to keep balancing with the rest.
+            numero = 0;
+            QString asiento;
+            if (SoloRegistro > 0 && ast::ComprobanteTieneAsiento(TC, suc, Nro, letra, asiento, QString(), true))
+                numero = static_cast<int>(vb::Val(asiento.mid(asiento.indexOf(QLatin1Char('-')) + 1)));
+            if (numero > 0)
+                return;
+            numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, mUltimoNroAsiento.value(claveNumero, 0));
             if (numero <= 0) {
                 // The numbering could not be read: no entry without its number.
                 mAsientoAbandonado = true;
@@ -295,8 +297,6 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 return;
             }
             mUltimoNroAsiento.insert(claveNumero, numero);
-            if (SoloRegistro > 0)
-                mAsientoPorRenglon.insert(claveNumero, AsientoPorRenglon{comprobante, numero});
         },
         [&] {
             const QDateTime fechaHora = QDateTime::currentDateTime();

@@ -176,8 +176,23 @@ struct ClsCmnCptes::Corrida {
     QString depositoPrimeraPasada{};
     bool hayDepositoPrimeraPasada = false;
     bool transaccionPropia = false;
-    // Executing mode: the grid rows whose value is already in the entry.
+    // Executing mode: the grid rows that made stock rows, in the order they
+    // made their first, each with the stock reason it left; each is valued
+    // once, when the run knows its accounting kind.
+    struct RenglonAValuar {
+        int fila = 0;
+        QString motivo;
+    };
     QSet<int> filasConAsiento{};
+    QList<RenglonAValuar> renglonesAValuar{};
+    // Transfers: the sub-lines each grid row posted on its way out, which its
+    // incoming pass posts again (both sides of a transfer carry the same rows).
+    struct SubLineaPosteada {
+        QString lote;
+        QString serie;
+        Moneda cantidad;
+    };
+    QHash<int, QList<SubLineaPosteada>> salidas{};
 
     // The stock row under construction, its room kept from row to row.
     CamposInsert campos{1400};
@@ -228,6 +243,10 @@ struct ClsCmnCptes::Linea {
     // The quantity of the line's sub-lines written so far: each sub-line row
     // carries its share of the line's amounts, and the shares add up.
     Moneda cantidadEscrita;
+    // The quantity of the sub-line's row, before its sign; given beforehand
+    // when the row repeats a transfer's outgoing one (repite).
+    Moneda cantidadFila;
+    bool repite = false;
 };
 
 namespace motor {

@@ -46,6 +46,26 @@ Retenidos& retenidos()
     return r;
 }
 
+// The accounting kind of the run's entry, from the voucher kind and what
+// its rows left: the origin kind, the loan mark and the account.
+int TipoMovDeCorrida(const ClsCmnCptes::Corrida& c)
+{
+    const QString origen = Utilidades::SinComillas(c.TcOrigen);
+    if (Igual(c.TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("OC")))
+        return 5;
+    if (Igual(c.TC, QStringLiteral("RMC")))
+        return 5;
+    if (Igual(c.TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("RM")))
+        return 4;
+    if (Igual(c.TC, QStringLiteral("RM")) && c.comodato)
+        return 2;
+    if (Igual(c.TC, QStringLiteral("RM")) && Igual(Trim(Cfg(QStringLiteral("CuentaCtroDist"))), Trim(c.cuentaTrabajo)))
+        return 3;
+    if (Igual(c.TC, QStringLiteral("RM")))
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 ClsCmnCptes::Retencion::Retencion() { ++retenidos().nivel; }
@@ -294,8 +314,8 @@ DatosDespachoMotor DespachoDe(ClsCmnCptes::Corrida& c, const QString& lote)
 } // namespace
 
 // Runs one statement of the run: appended to the caller's script, or run at
-// once (inside the run's transaction) with the accounting entry of its grid
-// row. False when the database refused it: the run ends.
+// once (inside the run's transaction), noting its grid row for the entry.
+// False when the database refused it: the run ends.
 bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaAsiento)
 {
     if (c.GeneraSentenciaSQL) {
@@ -303,24 +323,12 @@ bool ClsCmnCptes::EmiteSentencia(Corrida& c, const QString& sentencia, int filaA
         c.SqlTemp += sentencia;
         return true;
     }
-    QString texto = sentencia;
     // A grid row is valued once, however many rows (lots, serials, passes) it makes.
     if (filaAsiento > 0 && !c.filasConAsiento.contains(filaAsiento)) {
         c.filasConAsiento.insert(filaAsiento);
-        QString motivo = c.IdMotivoStock;
-        QString tc = c.TC;
-        QString suc = c.SucNroLetra.mid(0, 4);
-        QString nro = c.SucNroLetra.mid(4, 8);
-        QString letra = c.SucNroLetra.mid(12, 1);
-        bool esDebito = true;
-        int secuencia = 1;
-        texto += QStringLiteral("\r\n ")
-            + GeneraAsientoStock(c.grid, motivo, tc, suc, nro, letra, c.Fecha, esDebito, 0, filaAsiento, secuencia);
-        if (mAsientoAbandonado) {
-            c.HayError = true;
-            return false;
-        }
+        c.renglonesAValuar.append({filaAsiento, c.IdMotivoStock});
     }
+    QString texto = sentencia;
     DB().gCnn.Errors().Clear();
     long long afectadas = 0;
     DB().EjecutaConsultaSQL(texto, afectadas);
@@ -412,45 +420,48 @@ void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, con
     if (MuestraCartel)
         ModGlobal::gProgreso().Cierra();
 
-    if (GeneraSentenciaSQL) {
-        ok = PasoCorrida(c, [&] {
-            const QString origen = Utilidades::SinComillas(c.TcOrigen);
-            c.tipoMov = 0;
-            if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("OC")))
-                c.tipoMov = 5;
-            else if (Igual(TC, QStringLiteral("RMC")))
-                c.tipoMov = 5;
-            else if (Igual(TC, QStringLiteral("IR")) && Igual(origen, QStringLiteral("RM")))
-                c.tipoMov = 4;
-            else if (Igual(TC, QStringLiteral("RM")) && c.comodato)
-                c.tipoMov = 2;
-            else if (Igual(TC, QStringLiteral("RM"))
-                     && Igual(Trim(Cfg(QStringLiteral("CuentaCtroDist"))), Trim(c.cuentaTrabajo)))
-                c.tipoMov = 3;
-            else if (Igual(TC, QStringLiteral("RM")))
-                c.tipoMov = 1;
-            QString motivo = c.IdMotivoStock;
+    // The entry of the voucher, of the same accounting kind whichever mode
+    // posts it: the whole grid at the end of the script, or when executing
+    // each grid row that made stock rows, once the run knows that kind.
+    const auto asientoDe = [&](int fila, QString motivo, QString& asiento) {
+        return PasoCorrida(c, [&] {
             QString tc = TC;
             QString suc = SucNroLetra.mid(0, 4);
             QString nro = SucNroLetra.mid(4, 8);
             QString letra = SucNroLetra.mid(12, 1);
             bool esDebito = true;
             int secuencia = 1;
-            const QString asiento = GeneraAsientoStock(MSFlexGrid2, motivo, tc, suc, nro, letra, Fecha, esDebito,
-                                                       c.tipoMov, 0, secuencia);
-            if (mAsientoAbandonado) {
+            asiento = GeneraAsientoStock(MSFlexGrid2, motivo, tc, suc, nro, letra, Fecha, esDebito, c.tipoMov, fila,
+                                         secuencia);
+            if (mAsientoAbandonado)
                 HayError = true;
-                return;
-            }
-            SqlTemp += QLatin1Char('\r');
-            SqlTemp += asiento;
         });
-        Eventos();
-        if (!ok || HayError) {
-            HayError = true;
-            deshace();
-            return;
+    };
+    ok = PasoCorrida(c, [&] { c.tipoMov = TipoMovDeCorrida(c); });
+    if (ok && !HayError) {
+        if (GeneraSentenciaSQL) {
+            QString asiento;
+            ok = asientoDe(0, c.IdMotivoStock, asiento);
+            if (ok && !HayError) {
+                SqlTemp += QLatin1Char('\r');
+                SqlTemp += asiento;
+            }
+        } else {
+            for (const Corrida::RenglonAValuar& renglon : c.renglonesAValuar) {
+                QString asiento;
+                ok = asientoDe(renglon.fila, renglon.motivo, asiento);
+                if (!ok || HayError)
+                    break;
+                if (!asiento.isEmpty() && !EmiteSentencia(c, asiento, 0))
+                    break;
+            }
         }
+    }
+    Eventos();
+    if (!ok || HayError) {
+        HayError = true;
+        deshace();
+        return;
     }
 
     if (c.transaccionPropia) {
@@ -664,6 +675,51 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
     MSFlexGrid& g = c.grid;
     Linea l;
     l.fila = fila;
+    const bool transferencia = c.EsTransferencia && !c.esOP;
+    // Posts the sub-line as l holds it; false when the run must end.
+    const auto postea = [&] {
+        bool fin = false;
+        if (!PasoCorrida(c, [&] {
+                ArmaFilaStock(c, l);
+                if (c.GeneraSentenciaSQL) {
+                    // Straight into the caller's script: rows run to thousands.
+                    c.SqlTemp += QLatin1Char('\r');
+                    c.campos.AgregaInsertA(c.SqlTemp, QLatin1String("INSERT INTO V_MV_STOCK"));
+                } else if (!EmiteSentencia(c, c.campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK")), fila)) {
+                    fin = true;
+                }
+            }))
+            return false;
+        if (fin || c.HayError)
+            return false;
+        if (transferencia && c.signo == -1)
+            c.salidas[fila].append({l.lote, l.serie, l.cantidadFila});
+        return true;
+    };
+
+    // A transfer brings in what it took out: its incoming pass posts again,
+    // row by row, the sub-lines its outgoing pass posted, so both sides carry
+    // the same lots and quantities and a line posts both sides or neither.
+    if (transferencia && c.signo == 1) {
+        l.repite = true;
+        for (const Corrida::SubLineaPosteada& salida : c.salidas.value(fila)) {
+            c.secuencia += 1;
+            ++l.subLinea;
+            if (c.subLineas++ % 16 == 0)
+                Eventos();
+            l.lote = salida.lote;
+            l.serie = salida.serie;
+            l.cantidadFila = salida.cantidad;
+            if (!postea())
+                return false;
+        }
+        return true;
+    }
+
+    // An outgoing pass reads an empty size flag as the "0" it leaves in the
+    // cell: a line without sizes is posted, not dropped for want of them.
+    if (c.signo == -1 && Blanco(g.TextMatrix(fila, 61)))
+        g.setTextMatrix(fila, 61, QStringLiteral("0"));
     const QString c21 = g.TextMatrix(fila, 21);
     const QString c22 = g.TextMatrix(fila, 22);
     // The lists are split once per line: a line may carry thousands of serials.
@@ -764,8 +820,6 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                 }
             }
         } else if (saliente) {
-            if (Blanco(g.TextMatrix(fila, 61)))
-                g.setTextMatrix(fila, 61, QStringLiteral("0"));
             if (l.talle) {
                 l.lote = AjustaLote(c, item21(j));
                 if (!Blanco(l.lote))
@@ -799,19 +853,7 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         } else {
             if (l.cantSub < 0 && c.esOP && c.spnl)
                 return true;
-            bool fin = false;
-            if (!PasoCorrida(c, [&] {
-                    ArmaFilaStock(c, l);
-                    if (c.GeneraSentenciaSQL) {
-                        // Straight into the caller's script: rows run to thousands.
-                        c.SqlTemp += QLatin1Char('\r');
-                        c.campos.AgregaInsertA(c.SqlTemp, QLatin1String("INSERT INTO V_MV_STOCK"));
-                    } else if (!EmiteSentencia(c, c.campos.Insert(QLatin1String("INSERT INTO V_MV_STOCK")), fila)) {
-                        fin = true;
-                    }
-                }))
-                return false;
-            if (fin || c.HayError)
+            if (!postea())
                 return false;
         }
 
@@ -932,7 +974,9 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     // C. quantity
     const Moneda cantLinea = Cur(celda(7));
     Moneda cantidad = cantLinea;
-    if (c.signo == 1) {
+    if (l.repite) {
+        cantidad = l.cantidadFila;
+    } else if (c.signo == 1) {
         if (ModGlobal::ValorLogico(Trim(celda(61)), true))
             cantidad = Moneda::desdeDouble(l.cantSub);
         else if (!serieT.isEmpty() && loteT.isEmpty())
@@ -943,15 +987,13 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
         else if (!loteT.isEmpty() && l.cuenta > 1)
             cantidad = Moneda(1);
     } else if (c.signo == -1) {
-        if (!loteT.isEmpty() || !serieT.isEmpty() || l.cantSub > 0) {
-            if (!Igual(Trim(celda(5)), Trim(celda(41))) && Cur(celda(8)) != Moneda(1)) {
-                cantidad = cantLinea;
-            } else {
-                cantidad = Moneda::desdeDouble(l.cantSub);
-                g.setTextMatrix(f, 74, vb::TextoDeDouble(l.cantSub));
-            }
-        }
+        // An outgoing lot or serial row carries its own quantity, whatever
+        // the line's unit, and the line is left as it was given: its base
+        // quantity is shared out below, as on the incoming side.
+        if (!loteT.isEmpty() || !serieT.isEmpty() || l.cantSub > 0)
+            cantidad = Moneda::desdeDouble(l.cantSub);
     }
+    l.cantidadFila = cantidad;
     const Moneda signo(c.signo);
     const Moneda Q = cantidad * signo;
     campos.AgregaNumero(u"Cantidad", Q);
@@ -975,27 +1017,21 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     if (celda(76).isEmpty())
         g.setTextMatrix(f, 76, QStringLiteral("0"));
     const bool conLoteOSerie = !loteT.isEmpty() || !serieT.isEmpty();
-    // An incoming row takes its share of the line's base quantity, which may
-    // be in another unit than the rows' quantities; an outgoing row's is
-    // already its own (rule C writes it into column 74).
-    const auto enBase = [&](Moneda total) { return c.signo == 1 ? parte(total) : total; };
+    // Each row takes its share of the line's base quantity (or weight, or
+    // quantity in the equivalent unit), which may be in another unit than
+    // the rows' quantities; in either direction the rows add up to the line.
     if (ModGlobal::ValorLogico(Trim(celda(76)), true)) {
         if (!Blanco(celda(41))) {
-            campos.AgregaNumero(u"CantidadUD", enBase(signo * Cur(celda(74))));
+            campos.AgregaNumero(u"CantidadUD", parte(signo * Cur(celda(74))));
             campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(41)), 4));
         }
     } else if (c.confirmaUDEquiv) {
-        campos.AgregaNumero(u"CantidadUD", enBase(signo * Cur(celda(10))));
+        campos.AgregaNumero(u"CantidadUD", parte(signo * Cur(celda(10))));
         campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(9)), 4));
     } else if (!Blanco(celda(41))) {
-        Moneda ud;
-        if (conLoteOSerie)
-            ud = (c.signo == 1 && Cur(celda(74)) != Moneda(0)) ? enBase(signo * Cur(celda(74))) : Q;
-        else if (c.signo == 1)
-            ud = (Q != Moneda(0) && Cur(celda(74)) == Moneda(0)) ? Q : signo * Cur(celda(74));
-        else
-            ud = signo * Cur(celda(74));
-        campos.AgregaNumero(u"CantidadUD", ud);
+        // A line without a base quantity posts its own.
+        const Moneda base = Cur(celda(74));
+        campos.AgregaNumero(u"CantidadUD", base != Moneda(0) ? parte(signo * base) : Q);
         campos.AgregaLiteral(u"IdUnidadBase", Rellena(Trim(celda(41)), 4));
     } else {
         campos.AgregaNumero(u"CantidadUD", conLoteOSerie ? Q : signo * cantLinea);

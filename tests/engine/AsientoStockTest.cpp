@@ -335,4 +335,110 @@ TEST_F(AsientoStock, ModoRenglonNoReusaElNumeroDeOtroComprobante)
     }
 }
 
+// Posted at once, a production order takes one entry number whichever of its
+// rows is valued first (its first pass values the product, row 2), and a
+// later posting of the same voucher joins that entry: it stays balanced.
+TEST_F(AsientoStock, ModoRenglonUnNumeroPorComprobante)
+{
+    preparaAjuste();
+    tipo(QStringLiteral("OP"), QStringLiteral("STOCK"), QString());
+    articulo(QStringLiteral("I1"), QStringLiteral("0"), QStringLiteral("1.3.01"));
+    articulo(QStringLiteral("P1"), QStringLiteral("0"), QStringLiteral("1.3.02"));
+    articulo(QStringLiteral("I2"), QStringLiteral("0"), QStringLiteral("1.3.03"));
+    const auto guardadas = [&] {
+        QStringList r;
+        QSqlQuery q(conexion());
+        q.exec("SELECT Cuenta, [DEBE-HABER], Importe, [Numero Asiento] FROM MV_ASIENTOS ORDER BY ID");
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 #%4")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return r.join(QLatin1String(" / ")).toStdString();
+    };
+    {
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("OP"));
+        linea(g, QStringLiteral("I1"), QStringLiteral("2"), {{38, QStringLiteral("5")}, {28, QStringLiteral("0")}});
+        linea(g, QStringLiteral("P1"), QStringLiteral("1"), {{38, QStringLiteral("10")}, {28, QStringLiteral("-1")}});
+        Posteo p;
+        p.tc = QStringLiteral("OP");
+        posteaEjecutando(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    }
+    EXPECT_EQ(guardadas(), "5.1.01 H 20 #1 / 1.3.02 D 10 #1 / 1.3.01 D 10 #1");
+    {
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("OP"));
+        linea(g, QStringLiteral("I2"), QStringLiteral("1"), {{38, QStringLiteral("5")}, {28, QStringLiteral("0")}});
+        Posteo p;
+        p.tc = QStringLiteral("OP");
+        posteaEjecutando(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    }
+    EXPECT_EQ(guardadas(), "5.1.01 H 25 #1 / 1.3.02 D 10 #1 / 1.3.01 D 10 #1 / 1.3.03 D 5 #1");
+}
+
+// A voucher stores the same entry whichever mode posts it: the accounting
+// kind the run chooses (delivery note, loan, reception of an order) holds
+// when each row is valued at once too.
+struct CasoModos {
+    const char* nombre;
+    const char* tc;
+    const char* tcOrigen;
+    QMap<int, QString> celdas;   // of the first line
+    QStringList lineas;          // the entry, "account side amount", in account order
+};
+
+class AsientoEnAmbosModos : public AsientoStock, public ::testing::WithParamInterface<CasoModos> {};
+
+TEST_P(AsientoEnAmbosModos, Iguales)
+{
+    const CasoModos& caso = GetParam();
+    preparaAjuste();
+    tipo(QStringLiteral("RM"), QStringLiteral("STOCK"), QStringLiteral("S"));
+    configura(QStringLiteral("MotivoStockRemito"), QStringLiteral("MR"));
+    configura(QStringLiteral("MotivoStockComodato"), QStringLiteral("MC"));
+    ASSERT_TRUE(ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) VALUES "
+                        "('MR  ', 'Remitos', '5.2.01'), ('MC  ', 'Comodatos', '5.3.01')"));
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.05"));
+    articulo(QStringLiteral("A2"), QStringLiteral("0"), QStringLiteral("1.3.06"));
+    const auto entrada = [&](bool ejecutando) {
+        ejecuta("DELETE FROM MV_ASIENTOS");
+        ejecuta("DELETE FROM V_MV_STOCK");
+        MSFlexGrid g;
+        preparaGrilla(g, QString::fromLatin1(caso.tc));
+        QMap<int, QString> celdas = caso.celdas;
+        celdas[38] = QStringLiteral("10");
+        celdas[17] = QStringLiteral("8");
+        linea(g, QStringLiteral("A1"), QStringLiteral("2"), celdas);
+        linea(g, QStringLiteral("A2"), QStringLiteral("3"), {{38, QStringLiteral("10")}, {17, QStringLiteral("8")}});
+        Posteo p;
+        p.tc = QString::fromLatin1(caso.tc);
+        p.motivo = QStringLiteral("AJ");
+        p.tcOrigen = QString::fromLatin1(caso.tcOrigen);
+        p.genera = !ejecutando;
+        postea(g, p);
+        EXPECT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        if (!ejecutando) {
+            EXPECT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
+        }
+        QStringList r;
+        QSqlQuery q(conexion());
+        q.exec("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS ORDER BY Cuenta");
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return r.join(QLatin1String(" / ")).toStdString();
+    };
+    const std::string esperado = caso.lineas.join(QLatin1String(" / ")).toStdString();
+    EXPECT_EQ(entrada(false), esperado);
+    EXPECT_EQ(entrada(true), esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, AsientoEnAmbosModos,
+    ::testing::Values(
+        CasoModos{"remito", "RM", "", {}, {"1.3.05 H 20", "1.3.06 H 30", "5.2.01 D 50"}},
+        CasoModos{"remito en comodato", "RM", "", {{88, QStringLiteral("1")}},
+                  {"1.3.05 H 20", "1.3.06 H 30", "5.3.01 D 50"}},
+        CasoModos{"recepción de una orden", "IR", "OC", {}, {"1.3.05 D 16", "1.3.06 D 24", "2.1.01 H 40"}}));
+
 } // namespace

@@ -292,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{20, QStringLiteral("1")}, {21, QStringLiteral("|A|")}}, "7", {"A"}, {"NULL"}, {"7"}},
         CasoCorte{"lote con chr255 final", 0,
                   {{21, QStringLiteral("|L9") + Y + QStringLiteral("|")}}, "3", {"L9"}, {"NULL"}, {"3"}},
+        // Going out, an empty size flag is no flag: the line is posted.
+        CasoCorte{"salida con banderas vacías", -1,
+                  {{19, QString()}, {20, QString()}, {61, QString()}}, "4", {"NULL"}, {"NULL"}, {"-4"}},
         CasoCorte{"salida con cantidades", -1,
                   {{21, QStringLiteral("|L1|L2|")}, {22, QStringLiteral("|5|0|")}}, "5", {"L1"}, {"NULL"}, {"-5"}},
         CasoCorte{"salida lote y serie", -1,
@@ -305,13 +308,17 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the base quantity of lot and serial rows ----
 
 // A line in one unit whose base quantity (column 74) is in another: each of
-// its lot or serial rows carries its share, so the rows add up to the line.
+// its lot or serial rows carries its share, so the rows add up to the line,
+// coming in or going out.
 struct CasoBase {
     const char* nombre;
     int signo;                     // SignoRemota
     QMap<int, QString> celdas;
     const char* cantidad;
     QStringList cantidadesUD;      // CantidadUD per row
+    QStringList cantidades = {};   // Cantidad per row, when given
+    const char* unidadBase = "UN";
+    bool confirmaEquivalencia = false;
 };
 
 class BaseDeLotesYSeries : public PruebaMotor, public ::testing::WithParamInterface<CasoBase> {};
@@ -319,19 +326,27 @@ class BaseDeLotesYSeries : public PruebaMotor, public ::testing::WithParamInterf
 TEST_P(BaseDeLotesYSeries, Filas)
 {
     const CasoBase& caso = GetParam();
+    if (caso.confirmaEquivalencia)
+        configura(QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("SI"));
     // As the reception copies a line: flags 19/20 empty, 2 boxes of 10 units.
     const Posteo p = posteaLinea({{19, QString()}, {20, QString()}, {5, QStringLiteral("CAJ")},
                                   {41, QStringLiteral("UN")}, {74, QStringLiteral("20")}, {8, QStringLiteral("10")},
                                   {30, QStringLiteral("*")}},
                                  caso.celdas, QString::fromLatin1(caso.cantidad), caso.signo);
     ASSERT_FALSE(p.hayError) << caso.nombre;
-    QStringList ud;
+    QStringList ud, cantidades;
     for (const QString& i : Inserts(p.sql)) {
         const Fila f = Lee(i);
         ud << f.de(QStringLiteral("CantidadUD"));
-        EXPECT_EQ(f.de(QStringLiteral("IdUnidadBase")), QStringLiteral("'UN  '")) << caso.nombre;
+        cantidades << f.de(QStringLiteral("Cantidad"));
+        EXPECT_EQ(f.de(QStringLiteral("IdUnidadBase")),
+                  QLatin1Char('\'') + QString::fromLatin1(caso.unidadBase).leftJustified(4) + QLatin1Char('\''))
+            << caso.nombre;
     }
     EXPECT_EQ(ud, caso.cantidadesUD) << caso.nombre;
+    if (!caso.cantidades.isEmpty()) {
+        EXPECT_EQ(cantidades, caso.cantidades) << caso.nombre;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,8 +360,24 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBase{"pesable con lotes", 0, {{76, "1"}, {21, "|A|B|"}, {74, "7,5"}}, "2", {"3.75", "3.75"}},
         CasoBase{"lotes en la unidad base", 0, {{5, "UN"}, {74, "2"}, {8, "1"}, {21, "|A|B|"}}, "2", {"1", "1"}},
         CasoBase{"sin cantidad en la base", 0, {{74, "0"}, {21, "|A|B|"}}, "2", {"1", "1"}},
-        CasoBase{"salida con cantidades", -1, {{5, "UN"}, {8, "1"}, {21, "|L1|L2|"}, {22, "|1|2|"}}, "3",
-                 {"-1", "-2"}}));
+        CasoBase{"salida con cantidades", -1, {{5, "UN"}, {8, "1"}, {74, "3"}, {21, "|L1|L2|"}, {22, "|1|2|"}}, "3",
+                 {"-1", "-2"}},
+        // Going out, each row carries its own quantity and its share of the
+        // line's base quantity, weight or equivalent quantity.
+        CasoBase{"salida de series en cajas", -1,
+                 {{19, "1"}, {74, "50"}, {22, "|1|1|1|1|1|"},
+                  {21, "|L1" + Y + "S1|L1" + Y + "S2|L1" + Y + "S3|L1" + Y + "S4|L1" + Y + "S5|"}},
+                 "5", {"-10", "-10", "-10", "-10", "-10"}, {"-1", "-1", "-1", "-1", "-1"}},
+        CasoBase{"salida de lotes en cajas", -1, {{74, "50"}, {21, "|L1|L2|"}, {22, "|2|3|"}}, "5", {"-20", "-30"},
+                 {"-2", "-3"}},
+        CasoBase{"salida pesable", -1, {{5, "UN"}, {8, "1"}, {41, "KG"}, {76, "1"}, {74, "6,075"}}, "12",
+                 {"-6.075"}, {"-12"}, "KG"},
+        CasoBase{"salida pesable con lotes", -1,
+                 {{5, "UN"}, {8, "1"}, {41, "KG"}, {76, "1"}, {74, "6,075"}, {21, "|L1|L2|"}, {22, "|4|8|"}}, "12",
+                 {"-2.025", "-4.05"}, {"-4", "-8"}, "KG"},
+        CasoBase{"salida con equivalencia confirmada", -1,
+                 {{5, "UN"}, {8, "1"}, {74, "4"}, {9, "KG"}, {10, "40"}, {21, "|L1|L2|"}, {22, "|1|3|"}}, "4",
+                 {"-10", "-30"}, {"-1", "-3"}, "KG", true}));
 
 TEST_F(MovimientoStock, SalidaEscribeCeroEnTallesVacio)
 {
