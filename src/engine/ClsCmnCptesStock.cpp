@@ -754,7 +754,8 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
             l.cuenta = ListaPipe::Cuenta(QString(), c21, false);
         l.lotesConCantidad = !l.talle && !l.pideSerie && !perecederoSinLista && !Blanco(c22) && l.cuenta > 1;
     } else if (saliente) {
-        l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
+        // Each item goes out with its own quantity, a lot given twice as twice.
+        l.cuenta = ListaPipe::Cuenta(c21, QString(), true);
     }
 
     for (int j = 1;; ++j) {
