@@ -1115,8 +1115,15 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
         c.comodato = true;
-    // J. whole-number quantities
-    campos.Agrega(u"CANT_BL", Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
-    campos.Agrega(u"CANT_KG", Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
-    campos.Agrega(u"CANT_M3", Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
+    // J. whole-number quantities, each row its whole share of the line's
+    const auto entero = [&](int col) {
+        const long long total = vb::CLng(Dbl(celda(col)));
+        if (!esParte)
+            return Num(total * c.signo);
+        const auto hasta = [&](Moneda q) { return static_cast<long long>(vb::CLng(total * (q / cantLinea))); };
+        return Num((hasta(l.cantidadEscrita) - hasta(cantEscrita)) * c.signo);
+    };
+    campos.Agrega(u"CANT_BL", entero(63));
+    campos.Agrega(u"CANT_KG", entero(64));
+    campos.Agrega(u"CANT_M3", entero(62));
 }

@@ -80,7 +80,11 @@ using Caso = std::tuple<int, int, bool>;   // kind, line, executing
 struct FilaGuardada {
     QString articulo, deposito, lote, serie;
     double cantidad = 0, cantidadUD = 0;
+    int bultos = 0, kilos = 0, metros = 0;   // CANT_BL, CANT_KG, CANT_M3
 };
+
+// Every line carries whole numbers of bales, kilograms and cubic metres.
+const int kBultos = 5, kKilos = 7, kMetros = 3;
 
 long long Diezmilesimos(double v) { return std::llround(v * 10000); }
 
@@ -113,7 +117,8 @@ protected:
     {
         QMap<int, QString> celdas{{6, QStringLiteral("3")},  {19, QStringLiteral("0")}, {20, QStringLiteral("0")},
                                   {61, QStringLiteral("0")}, {46, QStringLiteral("0")}, {38, QStringLiteral("10")},
-                                  {17, QStringLiteral("8")}};
+                                  {17, QStringLiteral("8")},  {63, QString::number(kBultos)},
+                                  {64, QString::number(kKilos)}, {62, QString::number(kMetros)}};
         const auto suma = [&](const QMap<int, QString>& m) {
             for (auto it = m.cbegin(); it != m.cend(); ++it)
                 celdas[it.key()] = it.value();
@@ -131,12 +136,14 @@ protected:
         QList<FilaGuardada> r;
         QSqlQuery q(conexion());
         q.exec(QStringLiteral("SELECT TRIM(IdArticulo), TRIM(IdDeposito), IFNULL(TRIM(NroLote), ''), "
-                              "IFNULL(TRIM(NroSerie), ''), Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = '%1' "
+                              "IFNULL(TRIM(NroSerie), ''), Cantidad, CantidadUD, CANT_BL, CANT_KG, CANT_M3 FROM V_MV_STOCK "
+                              "WHERE TC = '%1' "
                               "ORDER BY Secuencia")
                    .arg(tc));
         while (q.next())
             r << FilaGuardada{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                              q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
+                              q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
+                              q.value(6).toInt(),    q.value(7).toInt(),    q.value(8).toInt()};
         return r;
     }
 
@@ -145,7 +152,7 @@ protected:
     {
         SCOPED_TRACE((r.articulo + QStringLiteral(" en ") + deposito).toStdString());
         double cantidad = 0, base = 0;
-        int n = 0;
+        int n = 0, bultos = 0, kilos = 0, metros = 0;
         for (const FilaGuardada& f : filas) {
             if (f.articulo != r.articulo || f.deposito != deposito)
                 continue;
@@ -153,10 +160,16 @@ protected:
             EXPECT_GT(f.cantidad * signo, 0) << "fila " << n;
             cantidad += f.cantidad;
             base += f.cantidadUD;
+            bultos += f.bultos;
+            kilos += f.kilos;
+            metros += f.metros;
         }
         EXPECT_GT(n, 0);
         EXPECT_EQ(Diezmilesimos(cantidad), Diezmilesimos(signo * r.cantidad));
         EXPECT_EQ(Diezmilesimos(base), Diezmilesimos(signo * r.base));
+        EXPECT_EQ(bultos, signo * kBultos);
+        EXPECT_EQ(kilos, signo * kKilos);
+        EXPECT_EQ(metros, signo * kMetros);
     }
 };
 
@@ -229,8 +242,13 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
             if (f.articulo != r.articulo)
                 continue;
             const double signo = f.deposito == QLatin1String("7") ? 1 : -1;
-            (signo > 0 ? entran : salen)
-                << QStringLiteral("%1/%2 %3 %4").arg(f.lote, f.serie).arg(signo * f.cantidad).arg(signo * f.cantidadUD);
+            (signo > 0 ? entran : salen) << QStringLiteral("%1/%2 %3 %4 %5 %6 %7")
+                                                .arg(f.lote, f.serie)
+                                                .arg(signo * f.cantidad)
+                                                .arg(signo * f.cantidadUD)
+                                                .arg(signo * f.bultos)
+                                                .arg(signo * f.kilos)
+                                                .arg(signo * f.metros);
         }
         EXPECT_EQ(entran.join(QLatin1String(" / ")).toStdString(), salen.join(QLatin1String(" / ")).toStdString())
             << r.articulo.toStdString();
