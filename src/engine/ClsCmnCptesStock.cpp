@@ -679,7 +679,11 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
     // Posts the sub-line as l holds it; false when the run must end.
     const auto postea = [&] {
         bool fin = false;
+        // The row takes its share from the sub-line: one the operator retries
+        // starts again from the sub-line as it was.
+        const Linea dada = l;
         if (!PasoCorrida(c, [&] {
+                l = dada;
                 ArmaFilaStock(c, l);
                 if (c.GeneraSentenciaSQL) {
                     // Straight into the caller's script: rows run to thousands.

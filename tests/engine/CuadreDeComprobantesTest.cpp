@@ -1,10 +1,15 @@
 // Every voucher kind the engine posts, every kind of line, both modes: the
 // rows of each line add up to it (quantity and base quantity), the two sides
-// of a transfer carry the same rows, and the voucher has one balanced entry.
+// of a transfer carry the same rows, and the voucher has one balanced entry;
+// a row the operator retried after a failed read posts as if none had failed.
 #include "PruebaMotor.h"
+
+#include "../common/OperadorConAccion.h"
 
 #include "platform/Utilidades.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <cmath>
 #include <tuple>
@@ -171,9 +176,15 @@ protected:
         EXPECT_EQ(kilos, signo * kKilos);
         EXPECT_EQ(metros, signo * kMetros);
     }
+
+    // Posts the case's voucher and checks its rows and its entry. With
+    // `reintento` the run's first read of the articles fails and the operator
+    // answers "Reintentar" once the read is sound again; in script mode the
+    // script is then the one an unfailed run writes.
+    void posteaYVerifica(bool reintento);
 };
 
-TEST_P(CuadreDeComprobantes, FilasYAsiento)
+void CuadreDeComprobantes::posteaYVerifica(bool reintento)
 {
     const auto [t, k, ejecutando] = GetParam();
     const TipoDeComprobante& tipoDe = kTipos[t];
@@ -183,29 +194,32 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
     if (clase.confirmaEquivalencia)
         configura(QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("SI"));
 
+    const auto llena = [&](MSFlexGrid& g, QList<Renglon>& renglones) {
+        preparaGrilla(g, tc);
+        const ClaseDeLinea simple{"simple", "2", 2, {{9, "UN"}, {10, "2"}}, {}, {}};
+        switch (tipoDe.sentido) {
+        case Sentido::Entrada:
+            agrega(g, renglones, QStringLiteral("A1"), 1, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), 1, simple, false);
+            break;
+        case Sentido::Salida:
+            agrega(g, renglones, QStringLiteral("A1"), -1, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), -1, simple, false);
+            break;
+        case Sentido::Transferencia:
+            agrega(g, renglones, QStringLiteral("A1"), 0, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), 0, simple, false);
+            break;
+        case Sentido::Produccion:
+            // An input, then the product its first pass posts (and values) first.
+            agrega(g, renglones, QStringLiteral("A1"), -1, clase, true);
+            agrega(g, renglones, QStringLiteral("A2"), 1, clase, true);
+            break;
+        }
+    };
     MSFlexGrid g;
-    preparaGrilla(g, tc);
     QList<Renglon> renglones;
-    const ClaseDeLinea simple{"simple", "2", 2, {{9, "UN"}, {10, "2"}}, {}, {}};
-    switch (tipoDe.sentido) {
-    case Sentido::Entrada:
-        agrega(g, renglones, QStringLiteral("A1"), 1, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), 1, simple, false);
-        break;
-    case Sentido::Salida:
-        agrega(g, renglones, QStringLiteral("A1"), -1, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), -1, simple, false);
-        break;
-    case Sentido::Transferencia:
-        agrega(g, renglones, QStringLiteral("A1"), 0, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), 0, simple, false);
-        break;
-    case Sentido::Produccion:
-        // An input, then the product its first pass posts (and values) first.
-        agrega(g, renglones, QStringLiteral("A1"), -1, clase, true);
-        agrega(g, renglones, QStringLiteral("A2"), 1, clase, true);
-        break;
-    }
+    llena(g, renglones);
 
     Posteo p;
     p.tc = tc;
@@ -219,8 +233,44 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
         p.transferencia = true;
         p.destino = QStringLiteral("7");
     }
-    postea(g, p);
-    ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    const Posteo dado = p;
+    if (reintento) {
+        // Each row reads its article's supplier account.
+        p.cuenta = QStringLiteral("PorDefault");
+        auto guion = std::make_unique<OperadorConAccion>();
+        OperadorConAccion* conAccion = guion.get();
+        std::unique_ptr<Operador> anterior = Operador::instala(std::move(guion));
+        const auto vuelve = qScopeGuard([&] { Operador::instala(std::move(anterior)); });
+        ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS")));
+        conAccion->alMostrar = [&](const QString&) { lecturaSana(QStringLiteral("V_MA_ARTICULOS")); };
+        conAccion->respondeMsgBox(vb::vbAbort);   // the data access's
+        conAccion->respondeMsgBox(vb::vbRetry);   // the run's
+        postea(g, p);
+        ASSERT_FALSE(p.hayError) << conAccion->ultimoMensaje().toStdString();
+        ASSERT_EQ(conAccion->mensajes().size(), 2) << conAccion->mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conAccion->pendientes(), 0);
+        EXPECT_TRUE(conAccion->sinRespuesta().isEmpty());
+        if (!ejecutando) {
+            MSFlexGrid limpia;
+            QList<Renglon> otros;
+            llena(limpia, otros);
+            Posteo sinFalla = dado;
+            sinFalla.cuenta = p.cuenta;
+            postea(limpia, sinFalla);
+            ASSERT_FALSE(sinFalla.hayError);
+            // The entry takes the next number: the stock rows are compared.
+            const auto filasDe = [](const QString& sql) {
+                return sql.split(QLatin1Char('\r'))
+                    .filter(QRegularExpression(QStringLiteral("^INSERT INTO V_MV_STOCK")))
+                    .join(QLatin1Char('\n'))
+                    .toStdString();
+            };
+            EXPECT_EQ(filasDe(p.sql), filasDe(sinFalla.sql));
+        }
+    } else {
+        postea(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    }
     if (!ejecutando) {
         ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
     }
@@ -265,6 +315,14 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
     EXPECT_EQ(Diezmilesimos(q.value(2).toDouble()), Diezmilesimos(q.value(3).toDouble()));
 }
 
+TEST_P(CuadreDeComprobantes, FilasYAsiento) { posteaYVerifica(false); }
+
+// In script mode only: the read is mended from a second connection, which an
+// executing run's open transaction keeps waiting.
+class CuadreConReintento : public CuadreDeComprobantes {};
+
+TEST_P(CuadreConReintento, FilaReintentada) { posteaYVerifica(true); }
+
 std::string NombreDelCaso(const ::testing::TestParamInfo<Caso>& info)
 {
     const auto [t, k, ejecutando] = info.param;
@@ -274,6 +332,11 @@ std::string NombreDelCaso(const ::testing::TestParamInfo<Caso>& info)
 INSTANTIATE_TEST_SUITE_P(Tabla, CuadreDeComprobantes,
                          ::testing::Combine(::testing::Range(0, int(std::size(kTipos))),
                                             ::testing::Range(0, int(Clases().size())), ::testing::Bool()),
+                         NombreDelCaso);
+
+INSTANTIATE_TEST_SUITE_P(Tabla, CuadreConReintento,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kTipos))),
+                                            ::testing::Range(0, int(Clases().size())), ::testing::Values(false)),
                          NombreDelCaso);
 
 } // namespace
