@@ -679,7 +679,11 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
     // Posts the sub-line as l holds it; false when the run must end.
     const auto postea = [&] {
         bool fin = false;
+        // The row takes its share from the sub-line: one the operator retries
+        // starts again from the sub-line as it was.
+        const Linea dada = l;
         if (!PasoCorrida(c, [&] {
+                l = dada;
                 ArmaFilaStock(c, l);
                 if (c.GeneraSentenciaSQL) {
                     // Straight into the caller's script: rows run to thousands.
@@ -754,7 +758,8 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
             l.cuenta = ListaPipe::Cuenta(QString(), c21, false);
         l.lotesConCantidad = !l.talle && !l.pideSerie && !perecederoSinLista && !Blanco(c22) && l.cuenta > 1;
     } else if (saliente) {
-        l.cuenta = ListaPipe::Cuenta(c21, QString(), false);
+        // Each item goes out with its own quantity, a lot given twice as twice.
+        l.cuenta = ListaPipe::Cuenta(c21, QString(), true);
     }
 
     for (int j = 1;; ++j) {
@@ -1114,8 +1119,15 @@ void ClsCmnCptes::ArmaFilaStock(Corrida& c, Linea& l)
     // I. loan mark
     if (!c.comodato && Cur(celda(88)) == Moneda(1))
         c.comodato = true;
-    // J. whole-number quantities
-    campos.Agrega(u"CANT_BL", Num(static_cast<long long>(vb::CLng(Dbl(celda(63)))) * c.signo));
-    campos.Agrega(u"CANT_KG", Num(static_cast<long long>(vb::CLng(Dbl(celda(64)))) * c.signo));
-    campos.Agrega(u"CANT_M3", Num(static_cast<long long>(vb::CLng(Dbl(celda(62)))) * c.signo));
+    // J. whole-number quantities, each row its whole share of the line's
+    const auto entero = [&](int col) {
+        const long long total = vb::CLng(Dbl(celda(col)));
+        if (!esParte)
+            return Num(total * c.signo);
+        const auto hasta = [&](Moneda q) { return static_cast<long long>(vb::CLng(total * (q / cantLinea))); };
+        return Num((hasta(l.cantidadEscrita) - hasta(cantEscrita)) * c.signo);
+    };
+    campos.Agrega(u"CANT_BL", entero(63));
+    campos.Agrega(u"CANT_KG", entero(64));
+    campos.Agrega(u"CANT_M3", entero(62));
 }

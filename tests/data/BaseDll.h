@@ -2,24 +2,11 @@
 // Fixture of the data-access tests: a fresh embedded database per test, the
 // main data-access object connected to it, and the scripted operator.
 #include "../common/BaseDePrueba.h"
+#include "../common/OperadorConAccion.h"
 #include "data/DB_Dll.h"
-#include "platform/OperadorGuionado.h"
 #include "startup/ModGlobal.h"
 
 #include <functional>
-
-// The scripted operator that can also act when a message box appears (to
-// release a lock before answering "Reintentar", for instance).
-class OperadorConAccion : public OperadorGuionado {
-public:
-    std::function<void(const QString& mensaje)> alMostrar;
-    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
-    {
-        if (alMostrar)
-            alMostrar(mensaje);
-        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
-    }
-};
 
 class BaseDll : public BaseDePrueba {
 protected:

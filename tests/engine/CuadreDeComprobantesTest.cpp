@@ -1,10 +1,15 @@
 // Every voucher kind the engine posts, every kind of line, both modes: the
 // rows of each line add up to it (quantity and base quantity), the two sides
-// of a transfer carry the same rows, and the voucher has one balanced entry.
+// of a transfer carry the same rows, and the voucher has one balanced entry;
+// a row the operator retried after a failed read posts as if none had failed.
 #include "PruebaMotor.h"
+
+#include "../common/OperadorConAccion.h"
 
 #include "platform/Utilidades.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <cmath>
 #include <tuple>
@@ -56,6 +61,8 @@ const QList<ClaseDeLinea>& Clases()
         {"simple", "4", 4, {}, {}, {}},
         {"un_lote", "4", 4, {{20, "1"}, {21, "|L1|"}, {22, "|4|"}}, {}, {}},
         {"lotes", "4", 4, {{20, "1"}, {21, "|L1|L2|"}, {22, "|1|3|"}}, {}, {}},
+        {"lote_repetido", "4", 4, {{20, "1"}, {21, "|L1|L1|"}, {22, "|3|1|"}}, {}, {}},
+        {"lotes_repetidos", "4", 4, {{20, "1"}, {21, "|L1|L2|L1|"}, {22, "|1|2|1|"}}, {}, {}},
         {"series", "4", 4, {{19, "1"}}, {{22, Series(4)}}, {{21, Series(4)}, {22, Unos(4)}}},
         {"talles", "4", 4, {{61, "1"}, {21, "|38-ROJO-M|40-AZUL-F|"}, {22, "|1|3|"}}, {}, {}},
         {"pesable", "12", 6.075, {{76, "1"}, {41, "KG"}, {8, "1"}, {74, "6,075"}}, {}, {}},
@@ -78,7 +85,11 @@ using Caso = std::tuple<int, int, bool>;   // kind, line, executing
 struct FilaGuardada {
     QString articulo, deposito, lote, serie;
     double cantidad = 0, cantidadUD = 0;
+    int bultos = 0, kilos = 0, metros = 0;   // CANT_BL, CANT_KG, CANT_M3
 };
+
+// Every line carries whole numbers of bales, kilograms and cubic metres.
+const int kBultos = 5, kKilos = 7, kMetros = 3;
 
 long long Diezmilesimos(double v) { return std::llround(v * 10000); }
 
@@ -111,7 +122,8 @@ protected:
     {
         QMap<int, QString> celdas{{6, QStringLiteral("3")},  {19, QStringLiteral("0")}, {20, QStringLiteral("0")},
                                   {61, QStringLiteral("0")}, {46, QStringLiteral("0")}, {38, QStringLiteral("10")},
-                                  {17, QStringLiteral("8")}};
+                                  {17, QStringLiteral("8")},  {63, QString::number(kBultos)},
+                                  {64, QString::number(kKilos)}, {62, QString::number(kMetros)}};
         const auto suma = [&](const QMap<int, QString>& m) {
             for (auto it = m.cbegin(); it != m.cend(); ++it)
                 celdas[it.key()] = it.value();
@@ -129,12 +141,14 @@ protected:
         QList<FilaGuardada> r;
         QSqlQuery q(conexion());
         q.exec(QStringLiteral("SELECT TRIM(IdArticulo), TRIM(IdDeposito), IFNULL(TRIM(NroLote), ''), "
-                              "IFNULL(TRIM(NroSerie), ''), Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = '%1' "
+                              "IFNULL(TRIM(NroSerie), ''), Cantidad, CantidadUD, CANT_BL, CANT_KG, CANT_M3 FROM V_MV_STOCK "
+                              "WHERE TC = '%1' "
                               "ORDER BY Secuencia")
                    .arg(tc));
         while (q.next())
             r << FilaGuardada{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                              q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
+                              q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
+                              q.value(6).toInt(),    q.value(7).toInt(),    q.value(8).toInt()};
         return r;
     }
 
@@ -143,7 +157,7 @@ protected:
     {
         SCOPED_TRACE((r.articulo + QStringLiteral(" en ") + deposito).toStdString());
         double cantidad = 0, base = 0;
-        int n = 0;
+        int n = 0, bultos = 0, kilos = 0, metros = 0;
         for (const FilaGuardada& f : filas) {
             if (f.articulo != r.articulo || f.deposito != deposito)
                 continue;
@@ -151,14 +165,26 @@ protected:
             EXPECT_GT(f.cantidad * signo, 0) << "fila " << n;
             cantidad += f.cantidad;
             base += f.cantidadUD;
+            bultos += f.bultos;
+            kilos += f.kilos;
+            metros += f.metros;
         }
         EXPECT_GT(n, 0);
         EXPECT_EQ(Diezmilesimos(cantidad), Diezmilesimos(signo * r.cantidad));
         EXPECT_EQ(Diezmilesimos(base), Diezmilesimos(signo * r.base));
+        EXPECT_EQ(bultos, signo * kBultos);
+        EXPECT_EQ(kilos, signo * kKilos);
+        EXPECT_EQ(metros, signo * kMetros);
     }
+
+    // Posts the case's voucher and checks its rows and its entry. With
+    // `reintento` the run's first read of the articles fails and the operator
+    // answers "Reintentar" once the read is sound again; in script mode the
+    // script is then the one an unfailed run writes.
+    void posteaYVerifica(bool reintento);
 };
 
-TEST_P(CuadreDeComprobantes, FilasYAsiento)
+void CuadreDeComprobantes::posteaYVerifica(bool reintento)
 {
     const auto [t, k, ejecutando] = GetParam();
     const TipoDeComprobante& tipoDe = kTipos[t];
@@ -168,29 +194,32 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
     if (clase.confirmaEquivalencia)
         configura(QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("SI"));
 
+    const auto llena = [&](MSFlexGrid& g, QList<Renglon>& renglones) {
+        preparaGrilla(g, tc);
+        const ClaseDeLinea simple{"simple", "2", 2, {{9, "UN"}, {10, "2"}}, {}, {}};
+        switch (tipoDe.sentido) {
+        case Sentido::Entrada:
+            agrega(g, renglones, QStringLiteral("A1"), 1, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), 1, simple, false);
+            break;
+        case Sentido::Salida:
+            agrega(g, renglones, QStringLiteral("A1"), -1, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), -1, simple, false);
+            break;
+        case Sentido::Transferencia:
+            agrega(g, renglones, QStringLiteral("A1"), 0, clase, false);
+            agrega(g, renglones, QStringLiteral("A2"), 0, simple, false);
+            break;
+        case Sentido::Produccion:
+            // An input, then the product its first pass posts (and values) first.
+            agrega(g, renglones, QStringLiteral("A1"), -1, clase, true);
+            agrega(g, renglones, QStringLiteral("A2"), 1, clase, true);
+            break;
+        }
+    };
     MSFlexGrid g;
-    preparaGrilla(g, tc);
     QList<Renglon> renglones;
-    const ClaseDeLinea simple{"simple", "2", 2, {{9, "UN"}, {10, "2"}}, {}, {}};
-    switch (tipoDe.sentido) {
-    case Sentido::Entrada:
-        agrega(g, renglones, QStringLiteral("A1"), 1, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), 1, simple, false);
-        break;
-    case Sentido::Salida:
-        agrega(g, renglones, QStringLiteral("A1"), -1, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), -1, simple, false);
-        break;
-    case Sentido::Transferencia:
-        agrega(g, renglones, QStringLiteral("A1"), 0, clase, false);
-        agrega(g, renglones, QStringLiteral("A2"), 0, simple, false);
-        break;
-    case Sentido::Produccion:
-        // An input, then the product its first pass posts (and values) first.
-        agrega(g, renglones, QStringLiteral("A1"), -1, clase, true);
-        agrega(g, renglones, QStringLiteral("A2"), 1, clase, true);
-        break;
-    }
+    llena(g, renglones);
 
     Posteo p;
     p.tc = tc;
@@ -204,8 +233,44 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
         p.transferencia = true;
         p.destino = QStringLiteral("7");
     }
-    postea(g, p);
-    ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    const Posteo dado = p;
+    if (reintento) {
+        // Each row reads its article's supplier account.
+        p.cuenta = QStringLiteral("PorDefault");
+        auto guion = std::make_unique<OperadorConAccion>();
+        OperadorConAccion* conAccion = guion.get();
+        std::unique_ptr<Operador> anterior = Operador::instala(std::move(guion));
+        const auto vuelve = qScopeGuard([&] { Operador::instala(std::move(anterior)); });
+        ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS")));
+        conAccion->alMostrar = [&](const QString&) { lecturaSana(QStringLiteral("V_MA_ARTICULOS")); };
+        conAccion->respondeMsgBox(vb::vbAbort);   // the data access's
+        conAccion->respondeMsgBox(vb::vbRetry);   // the run's
+        postea(g, p);
+        ASSERT_FALSE(p.hayError) << conAccion->ultimoMensaje().toStdString();
+        ASSERT_EQ(conAccion->mensajes().size(), 2) << conAccion->mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conAccion->pendientes(), 0);
+        EXPECT_TRUE(conAccion->sinRespuesta().isEmpty());
+        if (!ejecutando) {
+            MSFlexGrid limpia;
+            QList<Renglon> otros;
+            llena(limpia, otros);
+            Posteo sinFalla = dado;
+            sinFalla.cuenta = p.cuenta;
+            postea(limpia, sinFalla);
+            ASSERT_FALSE(sinFalla.hayError);
+            // The entry takes the next number: the stock rows are compared.
+            const auto filasDe = [](const QString& sql) {
+                return sql.split(QLatin1Char('\r'))
+                    .filter(QRegularExpression(QStringLiteral("^INSERT INTO V_MV_STOCK")))
+                    .join(QLatin1Char('\n'))
+                    .toStdString();
+            };
+            EXPECT_EQ(filasDe(p.sql), filasDe(sinFalla.sql));
+        }
+    } else {
+        postea(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+    }
     if (!ejecutando) {
         ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
     }
@@ -227,8 +292,13 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
             if (f.articulo != r.articulo)
                 continue;
             const double signo = f.deposito == QLatin1String("7") ? 1 : -1;
-            (signo > 0 ? entran : salen)
-                << QStringLiteral("%1/%2 %3 %4").arg(f.lote, f.serie).arg(signo * f.cantidad).arg(signo * f.cantidadUD);
+            (signo > 0 ? entran : salen) << QStringLiteral("%1/%2 %3 %4 %5 %6 %7")
+                                                .arg(f.lote, f.serie)
+                                                .arg(signo * f.cantidad)
+                                                .arg(signo * f.cantidadUD)
+                                                .arg(signo * f.bultos)
+                                                .arg(signo * f.kilos)
+                                                .arg(signo * f.metros);
         }
         EXPECT_EQ(entran.join(QLatin1String(" / ")).toStdString(), salen.join(QLatin1String(" / ")).toStdString())
             << r.articulo.toStdString();
@@ -245,6 +315,14 @@ TEST_P(CuadreDeComprobantes, FilasYAsiento)
     EXPECT_EQ(Diezmilesimos(q.value(2).toDouble()), Diezmilesimos(q.value(3).toDouble()));
 }
 
+TEST_P(CuadreDeComprobantes, FilasYAsiento) { posteaYVerifica(false); }
+
+// In script mode only: the read is mended from a second connection, which an
+// executing run's open transaction keeps waiting.
+class CuadreConReintento : public CuadreDeComprobantes {};
+
+TEST_P(CuadreConReintento, FilaReintentada) { posteaYVerifica(true); }
+
 std::string NombreDelCaso(const ::testing::TestParamInfo<Caso>& info)
 {
     const auto [t, k, ejecutando] = info.param;
@@ -254,6 +332,11 @@ std::string NombreDelCaso(const ::testing::TestParamInfo<Caso>& info)
 INSTANTIATE_TEST_SUITE_P(Tabla, CuadreDeComprobantes,
                          ::testing::Combine(::testing::Range(0, int(std::size(kTipos))),
                                             ::testing::Range(0, int(Clases().size())), ::testing::Bool()),
+                         NombreDelCaso);
+
+INSTANTIATE_TEST_SUITE_P(Tabla, CuadreConReintento,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kTipos))),
+                                            ::testing::Range(0, int(Clases().size())), ::testing::Values(false)),
                          NombreDelCaso);
 
 } // namespace
