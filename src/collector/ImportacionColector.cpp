@@ -169,11 +169,25 @@ struct ImportacionColector::Corrida {
     // After the lines: consolidated counts, the depot and the current cell.
     void Cierra();
 
+    // A line for the operator: its article is the order's, named in full,
+    // once the line was matched to it; the file's six characters before.
     QString Nombre(const Linea& l) const
     {
         return QStringLiteral("Línea %1 (orden %2, artículo %3)")
             .arg(l.n)
-            .arg(vb::Trim(l.d.numeroColector), vb::Trim(l.d.codigo));
+            .arg(vb::Trim(l.d.numeroColector), articulos.value(l.n, vb::Trim(l.d.codigo)));
+    }
+    // The order's article "code - description": the description of the
+    // order line `gr` (of its first line when none), else the article's.
+    QString Completo(const QString& orden, const QString& codigo, const Grupo* gr = nullptr) const
+    {
+        QString descripcion = gr ? gr->descripcion : grupos.value(Clave(orden, codigo)).front().descripcion;
+        if (descripcion.isEmpty()) {
+            const auto art = datos.constFind(codigo.toUpper());
+            if (art != datos.constEnd())
+                descripcion = art->descripcion;
+        }
+        return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + descripcion;
     }
     void NoUbicada(const Linea& l, const QString& motivo) { noUbicadas << Nombre(l) + QStringLiteral(": ") + motivo; }
 
@@ -192,6 +206,7 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QHash<QString, int> usados;   // order and article → groups already taken
     QHash<QString, int> pendiente;   // the pairings of the line being read: order and article → groups taken
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
@@ -378,6 +393,8 @@ void ImportacionColector::Corrida::Coloca(int i)
                          + QStringLiteral(") y su código de barras no es el de ninguno."));
         return;
     }
+    if (candidatos.size() == 1)
+        articulos.insert(l.n, Completo(l.orden, candidatos.front()));
     const QString varios = QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
                            + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')');
 
@@ -408,6 +425,8 @@ void ImportacionColector::Corrida::Coloca(int i)
                      + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
             continue;
         }
+        if (!dudosa)
+            articulos.insert(l.n, Completo(l.orden, candidato, &gr));
         const auto art = datos.constFind(gr.idArticulo.toUpper());
         if (art == datos.constEnd()) {
             motivo = QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe.");
@@ -452,12 +471,19 @@ void ImportacionColector::Corrida::Coloca(int i)
         NoUbicada(l, motivo);
         return;
     }
-    if (!l.d.cuentasValidas())
+    if (!l.d.cuentasValidas()) {
+        using C = FormatoColector::Cuenta;
+        const C cantidad = FormatoColector::EstadoCuenta(l.d.contado);
+        const C uds = FormatoColector::EstadoCuenta(l.d.contadoUds);
         aMano << Nombre(l) + QStringLiteral(": ")
-                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
-                                                   + QStringLiteral("\" no son un número.")
-                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
-                                                   + QStringLiteral("\" no es un número."));
+                     + (cantidad != C::Valida
+                            ? QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                  + (cantidad == C::Negativa ? QStringLiteral("\" es negativa.")
+                                                             : QStringLiteral("\" no es un número."))
+                            : QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                  + (uds == C::Negativa ? QStringLiteral("\" son negativas.")
+                                                        : QStringLiteral("\" no son un número.")));
+    }
 }
 
 std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,

@@ -477,7 +477,7 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     // The read's own error, not what the closed record set said after it.
     EXPECT_TRUE(aviso.contains(
-        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (integer overflow).")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -518,7 +518,7 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
                                                             "(aviso anterior).\r\nImportación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
-                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
+                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): esa línea de la Orden de Compra "
                                              "000100000101X ya no está en la Colectora")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     QStringList codigos;
@@ -542,7 +542,7 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer")))
         << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("se interrumpió"))) << aviso.toStdString();
     QStringList codigos;
@@ -600,7 +600,7 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
         EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
         const QString aviso = op->ultimoMensaje();
         EXPECT_TRUE(aviso.contains(
-            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
+            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (malformed JSON)")))
             << aviso.toStdString();
         EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
         // Abort leaves the lines after it unread; ignore goes on with them.
@@ -634,7 +634,7 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
     const QString aviso = op->ultimoMensaje();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer la equivalencia "
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer la equivalencia "
                                               "de unidades del artículo CLAV-200.")))
         << aviso.toStdString();
     EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
@@ -786,12 +786,12 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
          {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
           "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
           // The article is found by its code whatever bar code the line carries.
-          "Línea 4 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 4 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 5 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
           // A short line is read by its positions.
-          "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 7 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea",
           // A damaged count of a line that has no order line left says why it has no row.
-          "Línea 8 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea"})
+          "Línea 8 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -832,9 +832,9 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     for (const char* parte :
          {"sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la cantidad recibida:",
-          "(orden 000101, artículo TORN-0): la cantidad contada \"12X\" no es un número.",
-          "(orden 000101, artículo ADHE-0): la cantidad contada \"1E+15\" no es un número.",
-          "(orden 000101, artículo GUAN-0): la cantidad contada \"9E+99\" no es un número."})
+          "(orden 000101, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la cantidad contada \"12X\" no es un número.",
+          "(orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la cantidad contada \"1E+15\" no es un número.",
+          "(orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la cantidad contada \"9E+99\" no es un número."})
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("CLAV"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
@@ -869,6 +869,36 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
                                           "'000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
                      100.0);
+}
+
+// The collector's point is a decimal sign: a weighed article counted "12.500"
+// is 12.5 kg, not 12,500; a negative count is said to be negative; every
+// line is named by its order line's article in full.
+TEST_F(ColectorVentana, LasCuentasLlevanElPuntoDecimalYUnaNegativaSeDiceNegativa)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("12.500")},
+            {QStringLiteral("000101/TORN-0"), QStringLiteral("1.000 ")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("-5    ")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("1.250 ")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}},
+           QStringLiteral("00000000"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad), QStringLiteral("12,5"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001"), o2), G::cCantidad), QStringLiteral("1,25"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cCantidad), QStringLiteral("0"));
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 3 (orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la "
+                                              "cantidad contada \"-5\" es negativa.")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
 }
 
 // The expiry prompt and the size dialog opened for an imported count name
