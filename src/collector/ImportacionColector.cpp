@@ -1,7 +1,9 @@
 #include "collector/ImportacionColector.h"
 
+#include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
+#include "collector/ParColector.h"
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "numbering/Stock.h"
@@ -717,6 +719,94 @@ void ImportacionColector::Informa() const
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
 
+bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2],
+                                 QByteArray& contenido, QString& nota)
+{
+    Operador& op = Operador::actual();
+    const QDir dir(carpeta);
+    const QString nombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
+    for (;;) {
+        // The folder is held while the pair is read: no export replaces it
+        // meanwhile, and what a stopped export set aside goes back first.
+        BloqueoColector bloqueo(carpeta);
+        const BloqueoColector::Resultado toma = bloqueo.Toma();
+        QString quien;   // who holds the folder: "?" when not told
+        if (toma.estado == BloqueoColector::Estado::Tomada) {
+            nota = ParColector::Recupera(carpeta).Nota();
+        } else if (toma.estado == BloqueoColector::Estado::EnUso) {
+            quien = toma.quien.isEmpty() ? QStringLiteral("?") : toma.quien;
+        } else {
+            // A folder this workstation cannot write (or a full disk): it is
+            // still not read while an export holds it, and nothing set aside
+            // can go back from here.
+            quien = BloqueoColector::Ocupante(carpeta);
+            nota = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
+        }
+        if (!quien.isEmpty()) {
+            sesion.Libera();
+            const int r = op.MsgBox(
+                QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
+                    + QStringLiteral(" está en uso por una exportación a la Colectora")
+                    + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
+                    + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
+                    + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
+                    + QStringLiteral("Importación Cancelada."),
+                vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+            if (r != vb::vbRetry)
+                return false;
+            sesion.Ocupado();
+            continue;
+        }
+
+        QString falta;
+        for (int i = 0; i < 2 && falta.isEmpty(); ++i) {
+            rutas[i] = Busca(carpeta, nombres[i]);
+            if (rutas[i].isEmpty())
+                falta = dir.filePath(nombres[i]);
+        }
+        // Both files are read before the window changes.
+        ArchivoAcotado::Lectura leida;
+        int i = 0;
+        for (; falta.isEmpty() && i < 2; ++i) {
+            leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
+            if (!leida.leido())
+                break;
+            if (i == 1)
+                contenido = leida.bytes;
+        }
+        bloqueo.Libera();
+        if (falta.isEmpty() && i == 2)
+            return true;
+        sesion.Libera();
+        if (!falta.isEmpty()) {
+            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(falta)
+                          + QStringLiteral(" no se encuenta en la ruta informada.") + kCR
+                          + (nota.isEmpty() ? QString() : nota + kCR)
+                          + QStringLiteral("Corrija los datos ingresados y vuelva a intentarlo.") + kCR
+                          + QStringLiteral("Importación Cancelada."),
+                      vb::vbInformation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+            return false;
+        }
+        if (leida.grande) {
+            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
+                          + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
+                          + QStringLiteral(" bytes, más de los ")
+                          + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                          + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
+                          + kCR + QStringLiteral("Importación Cancelada."),
+                      vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+            return false;
+        }
+        const int r = Utilidades::MuestraError(
+            ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
+                          QStringLiteral(" (") + leida.error + QLatin1Char(')')),
+            vb::vbRetryCancel | vb::vbCritical);
+        if (r != vb::vbRetry)
+            return false;
+        sesion.Ocupado();
+    }
+}
+
 void ImportacionColector::Ejecuta()
 {
     if (sEnCurso || ExportacionColector::EnCurso())
@@ -743,52 +833,13 @@ void ImportacionColector::Ejecuta()
     const QString carpeta = ExportacionColector::Carpeta(CD.FileName);
     sesion.Ocupado();
 
-    const QDir dir(carpeta);
     QString rutas[2];
-    const QString nombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
-    for (int i = 0; i < 2; ++i) {
-        rutas[i] = Busca(carpeta, nombres[i]);
-        if (rutas[i].isEmpty()) {
-            sesion.Libera();
-            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(dir.filePath(nombres[i]))
-                          + QStringLiteral(" no se encuenta en la ruta informada.") + kCR
-                          + QStringLiteral("Corrija los datos ingresados y vuelva a intentarlo.") + kCR
-                          + QStringLiteral("Importación Cancelada."),
-                      vb::vbInformation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
-            return;
-        }
-    }
-
-    // Both files are read before the window changes.
     QByteArray contenido;
-    for (int i = 0; i < 2; ++i) {
-        for (;;) {
-            const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
-            if (leida.leido()) {
-                if (i == 1)
-                    contenido = leida.bytes;
-                break;
-            }
-            sesion.Libera();
-            if (leida.grande) {
-                op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
-                              + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
-                              + QStringLiteral(" bytes, más de los ")
-                              + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
-                              + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
-                              + kCR + QStringLiteral("Importación Cancelada."),
-                          vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
-                return;
-            }
-            const int r = Utilidades::MuestraError(
-                ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
-                              QStringLiteral(" (") + leida.error + QLatin1Char(')')),
-                vb::vbRetryCancel | vb::vbCritical);
-            if (r != vb::vbRetry)
-                return;
-            sesion.Ocupado();
-        }
-    }
+    QString nota;
+    if (!LeePar(carpeta, sesion, rutas, contenido, nota))
+        return;
+    if (!nota.isEmpty())
+        nota += kCR;
 
     // What placing the lines needs is read before the window changes: a
     // failure there leaves it waiting for orders.
@@ -845,7 +896,7 @@ void ImportacionColector::Ejecuta()
     sesion.Libera();
     Informa();
     const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
-                           + QDir::toNativeSeparators(rutas[1]) + kCR;
+                           + QDir::toNativeSeparators(rutas[1]) + kCR + nota;
     if (mNoImportadas.isEmpty() && mNoUbicadas.isEmpty() && mAMano.isEmpty()) {
         op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR + leidos
                       + QStringLiteral("Importación Finalizada."),
