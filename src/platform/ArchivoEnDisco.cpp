@@ -37,6 +37,15 @@ int Corre(Llamada llamada, const QString& ruta, F&& llamar)
 // is a failure of one of its writes.
 constexpr qint64 kPieza = 64 * 1024;
 
+// Opens (creating) the file for writing; the error number, or 0.
+int Abre(const QString& ruta, const QByteArray& nombre, int banderas, int& fd)
+{
+    return Corre(Llamada::Abrir, ruta, [&] {
+        fd = ::open(nombre.constData(), banderas | O_CLOEXEC, 0666);
+        return fd;
+    });
+}
+
 // Writes every byte and syncs them; the error number, or 0.
 int EscribeYSincroniza(int fd, const QString& ruta, const QByteArray& bytes)
 {
@@ -87,10 +96,7 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Graba(const QString& ruta, const QByte
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
-    Resultado r{ruta, Corre(Llamada::Abrir, ruta, [&] {
-                     fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-                     return fd;
-                 })};
+    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_CREAT | O_TRUNC, fd)};
     if (!r.ok())
         return r;
     r.numero = EscribeYSincroniza(fd, ruta, bytes);
@@ -171,10 +177,7 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Crea(const QString& ruta,
     archivo.Cierra();
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
-    Resultado r{ruta, Corre(Llamada::Abrir, ruta, [&] {
-                    fd = ::open(nombre.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                    return fd;
-                })};
+    Resultado r{ruta, Abre(ruta, nombre, O_RDWR | O_CREAT | O_EXCL, fd)};
     if (!r.ok())
         return r;
     // A lock of the open file description, so that another open file of this

@@ -4,6 +4,7 @@
 // exports started together, an export held half way while another export
 // and an import try the folder, and an export killed at each step of its
 // files followed by one that fails on a full disk.
+#include "../common/PuestoEnMarcha.h"
 #include "../reception/PruebaVentana.h"
 
 #include "collector/BloqueoColector.h"
@@ -27,46 +28,7 @@ using F = FormatoColector;
 
 namespace {
 
-// One workstation program and what it printed.
-struct Puesto {
-    std::unique_ptr<QProcess> proceso = std::make_unique<QProcess>();
-    QString salida;
-
-    QString valor(const QString& clave) const
-    {
-        for (const QString& l : salida.split(QLatin1Char('\n')))
-            if (l.startsWith(clave + QLatin1Char('=')))
-                return l.mid(clave.size() + 1).trimmed();
-        return QString();
-    }
-    QStringList mensajes() const
-    {
-        QStringList m;
-        for (const QString& l : salida.split(QLatin1Char('\n')))
-            if (l.startsWith(QStringLiteral("MENSAJE=")))
-                m << l.mid(8).trimmed();
-        return m;
-    }
-    void lee() { salida += QString::fromUtf8(proceso->readAllStandardOutput()); }
-    // Reads until the line appears; false when the program ended without it.
-    bool esperaLinea(const QString& linea)
-    {
-        while (!salida.contains(linea + QLatin1Char('\n'))) {
-            if (proceso->state() == QProcess::NotRunning) {
-                lee();
-                return salida.contains(linea + QLatin1Char('\n'));
-            }
-            proceso->waitForReadyRead(1000);
-            lee();
-        }
-        return true;
-    }
-    void termina()
-    {
-        proceso->waitForFinished(-1);
-        lee();
-    }
-};
+using Puesto = PuestoEnMarcha;
 
 QByteArray Lee(const QString& ruta)
 {
