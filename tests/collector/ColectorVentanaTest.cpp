@@ -1538,6 +1538,33 @@ TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
     EXPECT_FALSE(QFile::exists(apartadoDet));
 }
 
+// A file of the export that another program took from a folder that is
+// there is not told as a folder that does not exist.
+TEST_F(ColectorVentana, UnArchivoQueOtroProgramaQuitoNoEsUnaCarpetaQueNoExiste)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbCancel);
+    {
+        Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
+            return l == ArchivoEnDisco::Llamada::Enlazar && r == ruta(F::NombreDetalle()) ? ENOENT : 0;
+        });
+        ventana->cmdExportar_Click();
+    }
+    const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                               + QStringLiteral(": otro programa quitó de la carpeta un archivo de esta exportación.")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("la carpeta no existe"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << error.toStdString();
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+    EXPECT_EQ(marcadas(), 0);
+}
+
 TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
 {
     prepara();
