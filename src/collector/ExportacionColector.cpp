@@ -1,5 +1,6 @@
 #include "collector/ExportacionColector.h"
 
+#include "collector/BloqueoColector.h"
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
 #include "collector/SesionColector.h"
@@ -193,24 +194,46 @@ QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, 
 }
 
 bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                                  SesionColector& sesion) const
+                                  SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo) const
 {
+    const QString nativa = QDir::toNativeSeparators(carpeta);
+    const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");
     for (;;) {
-        const ParColector::Resultado r = ParColector::Pone(carpeta, cabecera, detalle);
-        if (r.puesto)
-            return true;
+        // Each attempt holds the folder anew, under a mark of its own.
+        bloqueo = std::make_unique<BloqueoColector>(carpeta);
+        const BloqueoColector::Resultado toma = bloqueo->Toma();
+        QString error;
+        if (toma.estado == BloqueoColector::Estado::Tomada) {
+            const ParColector::Resultado r = ParColector::Pone(carpeta, cabecera, detalle, *bloqueo);
+            if (r.puesto)
+                return true;
+            error = r.error;
+        } else if (toma.estado == BloqueoColector::Estado::Fallo) {
+            error = QStringLiteral("No se pudo reservar la carpeta ") + nativa + QStringLiteral(" para la exportación: ")
+                    + toma.fallo.Motivo() + QLatin1Char('.') + kCR + QStringLiteral("La carpeta quedó como estaba.");
+        }
+        bloqueo->Libera();
         sesion.Libera();
-        const int respuesta = Utilidades::MuestraError(
-            ErrVB(75, QStringLiteral("No se pudieron grabar los archivos de la Colectora.") + kCR + r.error + kCR
-                          + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")),
-            vb::vbRetryCancel | vb::vbCritical);
+        int respuesta;
+        if (toma.estado == BloqueoColector::Estado::EnUso)
+            respuesta = Operador::actual().MsgBox(
+                QStringLiteral("La carpeta ") + nativa + QStringLiteral(" está en uso por otra exportación a la Colectora")
+                    + (toma.quien.isEmpty() ? QString() : QStringLiteral(" (equipo ") + toma.quien + QLatin1Char(')'))
+                    + QStringLiteral("; esta exportación no grabó nada en ella.") + kCR + sinMarcar + kCR
+                    + QStringLiteral("Espere a que aquella termine y vuelva a intentarlo."),
+                vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        else
+            respuesta = Utilidades::MuestraError(
+                ErrVB(75, QStringLiteral("No se pudieron grabar los archivos de la Colectora.") + kCR + error + kCR
+                              + sinMarcar),
+                vb::vbRetryCancel | vb::vbCritical);
         if (respuesta != vb::vbRetry)
             return false;
         sesion.Ocupado();
     }
 }
 
-bool ExportacionColector::Marcar(const QStringList& sentencias) const
+QString ExportacionColector::Marcar(const QStringList& sentencias) const
 {
     DB_Dll& db = ModGlobal::gDB();
     AdoConnection& cn = db.gCnn;
@@ -237,7 +260,7 @@ bool ExportacionColector::Marcar(const QStringList& sentencias) const
         if (cn.Errors().Count() > 0)
             descripcion = primerError();
         if (descripcion.isEmpty())
-            return true;
+            return QString();
     }
     try {
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -249,9 +272,8 @@ bool ExportacionColector::Marcar(const QStringList& sentencias) const
                                   QString());
     } catch (...) {
     }
-    Operador::actual().MsgBox(descripcion, vb::vbCritical, QStringLiteral("Aviso al operador"));
     cn.Errors().Clear();
-    return false;
+    return descripcion;
 }
 
 void ExportacionColector::Advierte(const Contenido& c) const
@@ -319,11 +341,31 @@ void ExportacionColector::Ejecuta()
         op.MsgBox(excede, vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    if (!Escribe(carpeta, cabecera, detalle, sesion))
+    // The folder stays held from the files to the marking: no other export
+    // replaces the pair before its lines are marked.
+    std::unique_ptr<BloqueoColector> bloqueo;
+    if (!Escribe(carpeta, cabecera, detalle, sesion, bloqueo))
         return;
-    if (!Marcar(c.sentencias))
+    if (!bloqueo->Sigue()) {
+        bloqueo->Libera();
+        sesion.Libera();
+        Utilidades::MuestraError(ErrVB(75, QStringLiteral("Otra exportación tomó la carpeta ")
+                                               + QDir::toNativeSeparators(carpeta)
+                                               + QStringLiteral(" después de que se grabaron los archivos.") + kCR
+                                               + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN "
+                                                                "COLECTORA.")),
+                                 vb::vbOKOnly | vb::vbCritical);
         return;
+    }
+    if (AntesDeMarcar)
+        AntesDeMarcar();
+    const QString fallida = Marcar(c.sentencias);
+    bloqueo->Libera();
     sesion.Libera();
+    if (!fallida.isEmpty()) {
+        Operador::actual().MsgBox(fallida, vb::vbCritical, QStringLiteral("Aviso al operador"));
+        return;
+    }
     Advierte(c);
     const QDir dir(carpeta);
     QString texto = QStringLiteral("Se ha exportado la información para la Colectora.") + kCR

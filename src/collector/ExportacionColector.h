@@ -7,11 +7,16 @@
 // The two files are put in place as one pair (`ParColector`): a pair that
 // could not be put in place whole marks nothing and leaves the folder as it
 // was. A detail file the import would refuse as too large is not written.
-// One export runs at a time in the program.
+// One export runs at a time in the program, and one at a time in a folder
+// (`BloqueoColector`), from its files to its marking: another that finds the
+// folder held waits a moment, then says so and marks nothing.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
+class BloqueoColector;
 class Frm_Velmora;
 class SesionColector;
 
@@ -40,15 +45,21 @@ public:
 
     static bool EnCurso();
 
+    // Called with the files in place and the folder still held, right before
+    // the lines are marked (tests and the test workstation look there).
+    static inline std::function<void()> AntesDeMarcar;
+
 private:
     // Why the files cannot be written: one would be larger than the import
     // reads. Empty when both fit.
     static QString Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
                           const QByteArray& detalle);
-    // Puts both files in place; false (after the operator's answer) when they could not be.
+    // Puts both files in place, the folder held (`bloqueo`, still held when it
+    // answers true); false (after the operator's answer) when they could not be.
     bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                 SesionColector& sesion) const;
-    bool Marcar(const QStringList& sentencias) const;
+                 SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo) const;
+    // Marks the lines in one transaction: the provider's error ("" when marked).
+    QString Marcar(const QStringList& sentencias) const;
     void Advierte(const Contenido& c) const;
 
     Frm_Velmora& w;

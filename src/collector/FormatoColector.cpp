@@ -1,6 +1,7 @@
 #include "collector/FormatoColector.h"
 
 #include "platform/ArchivoIni.h"
+#include "platform/ErrVB.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 
@@ -36,17 +37,6 @@ QString Cifras(const Moneda& valor, int enteros, int decimales)
     if (decimales > 0)
         s += QLatin1Char('.') + QString::number(q % potencia).rightJustified(decimales, QLatin1Char('0'));
     return s;
-}
-
-// A counted field: blank, or a number not below 0. A number too large for an
-// amount ("1E+15") would be read as 0.
-bool CuentaValida(const QString& campo)
-{
-    const QString t = vb::Trim(campo);
-    if (t.isEmpty())
-        return true;
-    const auto m = Utilidades::MonedaDeTexto(t);
-    return m && *m >= Moneda(0);
 }
 
 // The value as the mask wrote it, read back.
@@ -177,24 +167,36 @@ QString FormatoColector::LineaDetalle(const Fila& fila, bool* pedidoAcortado, bo
     return linea;
 }
 
-bool FormatoColector::Detalle::cantidadValida() const
+std::optional<Moneda> FormatoColector::LeeCuenta(const QString& campo)
 {
-    return CuentaValida(contado);
+    QString t = vb::Trim(campo);
+    if (t.isEmpty())
+        return Moneda(0);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    try {
+        return Moneda::desdeInvariante(t);
+    } catch (const ErrVB&) {
+        // Too large for an amount ("1E+15"): the general reading would give 0.
+        return std::nullopt;
+    }
 }
 
-bool FormatoColector::Detalle::cantidadUdsValida() const
+FormatoColector::Cuenta FormatoColector::EstadoCuenta(const QString& campo)
 {
-    return CuentaValida(contadoUds);
+    const std::optional<Moneda> m = LeeCuenta(campo);
+    if (!m)
+        return Cuenta::NoNumero;
+    return *m < Moneda(0) ? Cuenta::Negativa : Cuenta::Valida;
 }
 
 Moneda FormatoColector::Detalle::cantidad() const
 {
-    return Utilidades::ACurrency(vb::Trim(contado));
+    return LeeCuenta(contado).value_or(Moneda(0));
 }
 
 Moneda FormatoColector::Detalle::cantidadUds() const
 {
-    return Utilidades::ACurrency(vb::Trim(contadoUds));
+    return LeeCuenta(contadoUds).value_or(Moneda(0));
 }
 
 FormatoColector::Detalle FormatoColector::CortaDetalle(const QString& linea)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class FormatoColector {
 public:
@@ -90,13 +91,20 @@ public:
         QString contado;          // 57-62
         QString contadoUds;       // 63-70
         // Each counted field is blank (a count of 0) or a number not below 0
-        // that fits an amount; other text is a damaged count.
+        // that fits an amount (`LeeCuenta`); other text is a damaged count.
         bool cuentasValidas() const { return cantidadValida() && cantidadUdsValida(); }
-        bool cantidadValida() const;
-        bool cantidadUdsValida() const;
+        bool cantidadValida() const { return EstadoCuenta(contado) == Cuenta::Valida; }
+        bool cantidadUdsValida() const { return EstadoCuenta(contadoUds) == Cuenta::Valida; }
         Moneda cantidad() const;
         Moneda cantidadUds() const;
     };
+    // A counted field read: the point is the collector's decimal sign, never a
+    // thousands sign ("12.500" is 12.5, whatever the workstation's settings),
+    // and so is a comma; blanks around, a sign and an exponent are taken. A
+    // blank field is 0; nullopt when it is not a number or does not fit an amount.
+    static std::optional<Moneda> LeeCuenta(const QString& Campo);
+    enum class Cuenta { Valida, NoNumero, Negativa };
+    static Cuenta EstadoCuenta(const QString& Campo);
     static Detalle CortaDetalle(const QString& linea);
 
     // Whether the letter box asks for the "C" cut.

@@ -1,7 +1,9 @@
 #include "collector/ImportacionColector.h"
 
+#include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
+#include "collector/ParColector.h"
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "numbering/Stock.h"
@@ -169,11 +171,25 @@ struct ImportacionColector::Corrida {
     // After the lines: consolidated counts, the depot and the current cell.
     void Cierra();
 
+    // A line for the operator: its article is the order's, named in full,
+    // once the line was matched to it; the file's six characters before.
     QString Nombre(const Linea& l) const
     {
         return QStringLiteral("Línea %1 (orden %2, artículo %3)")
             .arg(l.n)
-            .arg(vb::Trim(l.d.numeroColector), vb::Trim(l.d.codigo));
+            .arg(vb::Trim(l.d.numeroColector), articulos.value(l.n, vb::Trim(l.d.codigo)));
+    }
+    // The order's article "code - description": the description of the
+    // order line `gr` (of its first line when none), else the article's.
+    QString Completo(const QString& orden, const QString& codigo, const Grupo* gr = nullptr) const
+    {
+        QString descripcion = gr ? gr->descripcion : grupos.value(Clave(orden, codigo)).front().descripcion;
+        if (descripcion.isEmpty()) {
+            const auto art = datos.constFind(codigo.toUpper());
+            if (art != datos.constEnd())
+                descripcion = art->descripcion;
+        }
+        return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + descripcion;
     }
     void NoUbicada(const Linea& l, const QString& motivo) { noUbicadas << Nombre(l) + QStringLiteral(": ") + motivo; }
 
@@ -192,6 +208,7 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QHash<QString, int> usados;   // order and article → groups already taken
     QHash<QString, int> pendiente;   // the pairings of the line being read: order and article → groups taken
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
@@ -378,6 +395,8 @@ void ImportacionColector::Corrida::Coloca(int i)
                          + QStringLiteral(") y su código de barras no es el de ninguno."));
         return;
     }
+    if (candidatos.size() == 1)
+        articulos.insert(l.n, Completo(l.orden, candidatos.front()));
     const QString varios = QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
                            + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')');
 
@@ -408,6 +427,8 @@ void ImportacionColector::Corrida::Coloca(int i)
                      + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
             continue;
         }
+        if (!dudosa)
+            articulos.insert(l.n, Completo(l.orden, candidato, &gr));
         const auto art = datos.constFind(gr.idArticulo.toUpper());
         if (art == datos.constEnd()) {
             motivo = QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe.");
@@ -452,12 +473,19 @@ void ImportacionColector::Corrida::Coloca(int i)
         NoUbicada(l, motivo);
         return;
     }
-    if (!l.d.cuentasValidas())
+    if (!l.d.cuentasValidas()) {
+        using C = FormatoColector::Cuenta;
+        const C cantidad = FormatoColector::EstadoCuenta(l.d.contado);
+        const C uds = FormatoColector::EstadoCuenta(l.d.contadoUds);
         aMano << Nombre(l) + QStringLiteral(": ")
-                     + (l.d.cantidadValida() ? QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
-                                                   + QStringLiteral("\" no son un número.")
-                                             : QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
-                                                   + QStringLiteral("\" no es un número."));
+                     + (cantidad != C::Valida
+                            ? QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                  + (cantidad == C::Negativa ? QStringLiteral("\" es negativa.")
+                                                             : QStringLiteral("\" no es un número."))
+                            : QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                  + (uds == C::Negativa ? QStringLiteral("\" son negativas.")
+                                                        : QStringLiteral("\" no son un número.")));
+    }
 }
 
 std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,
@@ -691,6 +719,94 @@ void ImportacionColector::Informa() const
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
 
+bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2],
+                                 QByteArray& contenido, QString& nota)
+{
+    Operador& op = Operador::actual();
+    const QDir dir(carpeta);
+    const QString nombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
+    for (;;) {
+        // The folder is held while the pair is read: no export replaces it
+        // meanwhile, and what a stopped export set aside goes back first.
+        BloqueoColector bloqueo(carpeta);
+        const BloqueoColector::Resultado toma = bloqueo.Toma();
+        QString quien;   // who holds the folder: "?" when not told
+        if (toma.estado == BloqueoColector::Estado::Tomada) {
+            nota = ParColector::Recupera(carpeta).Nota();
+        } else if (toma.estado == BloqueoColector::Estado::EnUso) {
+            quien = toma.quien.isEmpty() ? QStringLiteral("?") : toma.quien;
+        } else {
+            // A folder this workstation cannot write (or a full disk): it is
+            // still not read while an export holds it, and nothing set aside
+            // can go back from here.
+            quien = BloqueoColector::Ocupante(carpeta);
+            nota = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
+        }
+        if (!quien.isEmpty()) {
+            sesion.Libera();
+            const int r = op.MsgBox(
+                QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
+                    + QStringLiteral(" está en uso por una exportación a la Colectora")
+                    + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
+                    + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
+                    + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
+                    + QStringLiteral("Importación Cancelada."),
+                vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+            if (r != vb::vbRetry)
+                return false;
+            sesion.Ocupado();
+            continue;
+        }
+
+        QString falta;
+        for (int i = 0; i < 2 && falta.isEmpty(); ++i) {
+            rutas[i] = Busca(carpeta, nombres[i]);
+            if (rutas[i].isEmpty())
+                falta = dir.filePath(nombres[i]);
+        }
+        // Both files are read before the window changes.
+        ArchivoAcotado::Lectura leida;
+        int i = 0;
+        for (; falta.isEmpty() && i < 2; ++i) {
+            leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
+            if (!leida.leido())
+                break;
+            if (i == 1)
+                contenido = leida.bytes;
+        }
+        bloqueo.Libera();
+        if (falta.isEmpty() && i == 2)
+            return true;
+        sesion.Libera();
+        if (!falta.isEmpty()) {
+            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(falta)
+                          + QStringLiteral(" no se encuenta en la ruta informada.") + kCR
+                          + (nota.isEmpty() ? QString() : nota + kCR)
+                          + QStringLiteral("Corrija los datos ingresados y vuelva a intentarlo.") + kCR
+                          + QStringLiteral("Importación Cancelada."),
+                      vb::vbInformation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+            return false;
+        }
+        if (leida.grande) {
+            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
+                          + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
+                          + QStringLiteral(" bytes, más de los ")
+                          + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
+                          + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
+                          + kCR + QStringLiteral("Importación Cancelada."),
+                      vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+            return false;
+        }
+        const int r = Utilidades::MuestraError(
+            ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
+                          QStringLiteral(" (") + leida.error + QLatin1Char(')')),
+            vb::vbRetryCancel | vb::vbCritical);
+        if (r != vb::vbRetry)
+            return false;
+        sesion.Ocupado();
+    }
+}
+
 void ImportacionColector::Ejecuta()
 {
     if (sEnCurso || ExportacionColector::EnCurso())
@@ -717,52 +833,13 @@ void ImportacionColector::Ejecuta()
     const QString carpeta = ExportacionColector::Carpeta(CD.FileName);
     sesion.Ocupado();
 
-    const QDir dir(carpeta);
     QString rutas[2];
-    const QString nombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
-    for (int i = 0; i < 2; ++i) {
-        rutas[i] = Busca(carpeta, nombres[i]);
-        if (rutas[i].isEmpty()) {
-            sesion.Libera();
-            op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(dir.filePath(nombres[i]))
-                          + QStringLiteral(" no se encuenta en la ruta informada.") + kCR
-                          + QStringLiteral("Corrija los datos ingresados y vuelva a intentarlo.") + kCR
-                          + QStringLiteral("Importación Cancelada."),
-                      vb::vbInformation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
-            return;
-        }
-    }
-
-    // Both files are read before the window changes.
     QByteArray contenido;
-    for (int i = 0; i < 2; ++i) {
-        for (;;) {
-            const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
-            if (leida.leido()) {
-                if (i == 1)
-                    contenido = leida.bytes;
-                break;
-            }
-            sesion.Libera();
-            if (leida.grande) {
-                op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(rutas[i]) + QStringLiteral(" ocupa ")
-                              + vb::Format(double(leida.tamano), QStringLiteral("#,##0"))
-                              + QStringLiteral(" bytes, más de los ")
-                              + vb::Format(double(FormatoColector::TamanoMaximo), QStringLiteral("#,##0"))
-                              + QStringLiteral(" que puede escribir una Colectora: no es un archivo de la Colectora.")
-                              + kCR + QStringLiteral("Importación Cancelada."),
-                          vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
-                return;
-            }
-            const int r = Utilidades::MuestraError(
-                ErrVB(75, QStringLiteral("No se pudo leer el archivo ") + QDir::toNativeSeparators(rutas[i]) +
-                              QStringLiteral(" (") + leida.error + QLatin1Char(')')),
-                vb::vbRetryCancel | vb::vbCritical);
-            if (r != vb::vbRetry)
-                return;
-            sesion.Ocupado();
-        }
-    }
+    QString nota;
+    if (!LeePar(carpeta, sesion, rutas, contenido, nota))
+        return;
+    if (!nota.isEmpty())
+        nota += kCR;
 
     // What placing the lines needs is read before the window changes: a
     // failure there leaves it waiting for orders.
@@ -819,7 +896,7 @@ void ImportacionColector::Ejecuta()
     sesion.Libera();
     Informa();
     const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
-                           + QDir::toNativeSeparators(rutas[1]) + kCR;
+                           + QDir::toNativeSeparators(rutas[1]) + kCR + nota;
     if (mNoImportadas.isEmpty() && mNoUbicadas.isEmpty() && mAMano.isEmpty()) {
         op.MsgBox(QStringLiteral("Se ha importado la información de la Colectora.") + kCR + leidos
                       + QStringLiteral("Importación Finalizada."),

@@ -25,11 +25,13 @@
 // and the operator is told that the import is incomplete and which lines are
 // missing. Their order lines stay held in the collector (a save only takes
 // out of it the lines it received), so they can be imported again.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class Frm_Velmora;
+class SesionColector;
 
 class ImportacionColector {
 public:
@@ -56,6 +58,11 @@ private:
 
     // The file of that name in the folder, whatever its letter case ("" when none).
     static QString Busca(const QString& carpeta, const QString& nombre);
+    // Finds and reads the pair while the folder is held (`rutas`: the two
+    // files found, `contenido`: the detail file's bytes, `nota`: what else
+    // the folder holds); false when the run ends there, its box shown.
+    bool LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2], QByteArray& contenido,
+                QString& nota);
     void ModoDetalle();
     void Informa() const;
 

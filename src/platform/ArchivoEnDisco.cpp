@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,32 +37,69 @@ int Corre(Llamada llamada, const QString& ruta, F&& llamar)
 // is a failure of one of its writes.
 constexpr qint64 kPieza = 64 * 1024;
 
+// Opens (creating) the file for writing; the error number, or 0.
+int Abre(const QString& ruta, const QByteArray& nombre, int banderas, int& fd)
+{
+    return Corre(Llamada::Abrir, ruta, [&] {
+        fd = ::open(nombre.constData(), banderas | O_CLOEXEC, 0666);
+        return fd;
+    });
+}
+
+// Writes every byte and syncs them; the error number, or 0.
+int EscribeYSincroniza(int fd, const QString& ruta, const QByteArray& bytes)
+{
+    int numero = 0;
+    qint64 hecho = 0;
+    while (numero == 0 && hecho < bytes.size()) {
+        ssize_t escritos = 0;
+        numero = Corre(Llamada::Escribir, ruta, [&] {
+            escritos = ::write(fd, bytes.constData() + hecho, size_t(qMin(kPieza, bytes.size() - hecho)));
+            return escritos;
+        });
+        // A write that took nothing and said nothing: the disk is full.
+        if (numero == 0 && escritos == 0)
+            numero = ENOSPC;
+        hecho += escritos > 0 ? escritos : 0;
+    }
+    if (numero == 0)
+        numero = Corre(Llamada::Sincronizar, ruta, [&] { return ::fsync(fd); });
+    return numero;
+}
+
+// The record lock of the whole file, for writing.
+struct flock Registro(short tipo)
+{
+    struct flock l {};
+    l.l_type = tipo;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    return l;
+}
+
+ArchivoEnDisco::Datos DatosDe(const struct stat& st, bool soloLectura)
+{
+    using Tipo = ArchivoEnDisco::Datos::Tipo;
+    ArchivoEnDisco::Datos d;
+    d.tipo = S_ISREG(st.st_mode) ? Tipo::Archivo : S_ISDIR(st.st_mode) ? Tipo::Carpeta : Tipo::Otro;
+    d.soloLectura = soloLectura;
+    d.modificado = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    d.dispositivo = quint64(st.st_dev);
+    d.nodo = quint64(st.st_ino);
+    return d;
+}
+
 } // namespace
 
 ArchivoEnDisco::Resultado ArchivoEnDisco::Graba(const QString& ruta, const QByteArray& bytes)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
-    Resultado r{ruta, Corre(Llamada::Abrir, ruta, [&] {
-                     fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-                     return fd;
-                 })};
+    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_CREAT | O_TRUNC, fd)};
     if (!r.ok())
         return r;
-    qint64 hecho = 0;
-    while (r.ok() && hecho < bytes.size()) {
-        ssize_t escritos = 0;
-        r.numero = Corre(Llamada::Escribir, ruta, [&] {
-            escritos = ::write(fd, bytes.constData() + hecho, size_t(qMin(kPieza, bytes.size() - hecho)));
-            return escritos;
-        });
-        // A write that took nothing and said nothing: the disk is full.
-        if (r.ok() && escritos == 0)
-            r.numero = ENOSPC;
-        hecho += escritos > 0 ? escritos : 0;
-    }
-    if (r.ok())
-        r.numero = Corre(Llamada::Sincronizar, ruta, [&] { return ::fsync(fd); });
+    r.numero = EscribeYSincroniza(fd, ruta, bytes);
     // close is called once whatever it answers: the descriptor is gone either way.
     int cierre = Inyectada(Llamada::Cerrar, ruta);
     if (::close(fd) != 0 && cierre == 0 && errno != EINTR)
@@ -87,6 +125,133 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Borra(const QString& ruta)
     if (r.numero == ENOENT)
         r.numero = 0;
     return r;
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Enlaza(const QString& desde, const QString& hasta)
+{
+    const QByteArray a = QFile::encodeName(desde);
+    const QByteArray b = QFile::encodeName(hasta);
+    return {hasta, Corre(Llamada::Enlazar, hasta, [&] { return ::link(a.constData(), b.constData()); })};
+}
+
+bool ArchivoEnDisco::SinEnlaces(int numero)
+{
+    return numero == EPERM || numero == EOPNOTSUPP || numero == ENOTSUP || numero == ENOSYS || numero == EMLINK;
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::SincronizaCarpeta(const QString& carpeta)
+{
+    const QByteArray nombre = QFile::encodeName(carpeta);
+    Resultado r{carpeta, Corre(Llamada::SincronizarCarpeta, carpeta, [&] {
+                    const int fd = ::open(nombre.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    if (fd < 0)
+                        return -1;
+                    const int s = ::fsync(fd);
+                    const int e = errno;
+                    ::close(fd);
+                    errno = e;
+                    return s;
+                })};
+    if (r.numero == EINVAL || r.numero == EOPNOTSUPP || r.numero == ENOTSUP)
+        r.numero = 0;
+    return r;
+}
+
+ArchivoEnDisco::Abierto::~Abierto()
+{
+    Cierra();
+}
+
+void ArchivoEnDisco::Abierto::Cierra()
+{
+    if (mDescriptor >= 0)
+        ::close(mDescriptor);
+    mDescriptor = -1;
+    mReservado = false;
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Crea(const QString& ruta,
+                                               const std::function<QByteArray(bool Reservado)>& contenido,
+                                               Abierto& archivo)
+{
+    archivo.Cierra();
+    const QByteArray nombre = QFile::encodeName(ruta);
+    int fd = -1;
+    Resultado r{ruta, Abre(ruta, nombre, O_RDWR | O_CREAT | O_EXCL, fd)};
+    if (!r.ok())
+        return r;
+    // A lock of the open file description, so that another open file of this
+    // program sees it too; the older per-program lock where it is not known.
+    struct flock l = Registro(F_WRLCK);
+    bool reservado = ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    if (!reservado && errno == EINVAL) {
+        l = Registro(F_WRLCK);
+        reservado = ::fcntl(fd, F_SETLK, &l) == 0;
+    }
+    r.numero = EscribeYSincroniza(fd, ruta, contenido ? contenido(reservado) : QByteArray());
+    if (!r.ok()) {
+        ::unlink(nombre.constData());
+        ::close(fd);
+        return r;
+    }
+    archivo.mDescriptor = fd;
+    archivo.mReservado = reservado;
+    archivo.mRuta = ruta;
+    return r;
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Toca(const Abierto& archivo)
+{
+    return {archivo.mRuta, Corre(Llamada::Tocar, archivo.mRuta, [&] { return ::futimens(archivo.mDescriptor, nullptr); })};
+}
+
+std::optional<bool> ArchivoEnDisco::Reservado(const QString& ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // Only the open file description's lock is asked: closing this descriptor
+    // never gives up a lock this program holds through another one.
+    struct flock l = Registro(F_WRLCK);
+    std::optional<bool> r;
+    if (::fcntl(fd, F_OFD_GETLK, &l) == 0)
+        r = l.l_type != F_UNLCK;
+    ::close(fd);
+    return r;
+}
+
+ArchivoEnDisco::Datos ArchivoEnDisco::Examina(const QString& ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st {};
+    if (::stat(nombre.constData(), &st) != 0)
+        return Datos();
+    const bool soloLectura =
+        S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, nombre.constData(), W_OK, AT_EACCESS) != 0);
+    return DatosDe(st, soloLectura);
+}
+
+ArchivoEnDisco::Datos ArchivoEnDisco::Examina(const Abierto& archivo)
+{
+    struct stat st {};
+    if (archivo.mDescriptor < 0 || ::fstat(archivo.mDescriptor, &st) != 0)
+        return Datos();
+    return DatosDe(st, false);
+}
+
+bool ArchivoEnDisco::Ocupado(const QString& ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
+}
+
+bool ArchivoEnDisco::MismoArchivo(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0
+           && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString ArchivoEnDisco::Motivo(int numero)
@@ -118,6 +283,8 @@ QString ArchivoEnDisco::Motivo(int numero)
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("el archivo está en uso");
+    case EEXIST:
+        return QStringLiteral("ya hay un archivo con ese nombre");
     default:
         return QStringLiteral("error %1 del sistema (%2)").arg(numero).arg(QString::fromLocal8Bit(std::strerror(numero)));
     }

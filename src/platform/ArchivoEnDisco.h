@@ -7,11 +7,12 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ArchivoEnDisco {
 public:
     // The calls that change the disk.
-    enum class Llamada { Abrir, Escribir, Sincronizar, Cerrar, Renombrar, Borrar };
+    enum class Llamada { Abrir, Escribir, Sincronizar, Cerrar, Renombrar, Borrar, Enlazar, SincronizarCarpeta, Tocar };
 
     // Asked before each call with its kind and file: an error number other
     // than 0 makes the call fail with it, as the disk would (tests only).
@@ -29,8 +30,66 @@ public:
     static Resultado Graba(const QString& Ruta, const QByteArray& Bytes);
     // Gives `Desde` the name `Hasta`, replacing a file of that name.
     static Resultado Renombra(const QString& Desde, const QString& Hasta);
+    // Gives the file `Desde` the second name `Hasta`; never replaces a file of
+    // that name (EEXIST). File systems without such names answer EPERM or
+    // EOPNOTSUPP (`SinEnlaces`).
+    static Resultado Enlaza(const QString& Desde, const QString& Hasta);
+    static bool SinEnlaces(int Numero);
     // Removes the file; one already absent counts as removed.
     static Resultado Borra(const QString& Ruta);
+    // Syncs the folder's names (files created, renamed, removed) to the disk.
+    // A file system that cannot sync a folder has nothing more to write.
+    static Resultado SincronizaCarpeta(const QString& Carpeta);
+
+    // A file kept open: created only where no file of its name stands, its
+    // bytes written and synced, the record lock of the whole file taken when
+    // the file system grants it. Closing it (or the program ending in any way)
+    // gives the record lock up.
+    class Abierto {
+    public:
+        Abierto() = default;
+        ~Abierto();
+        Abierto(const Abierto&) = delete;
+        Abierto& operator=(const Abierto&) = delete;
+        bool abierto() const { return mDescriptor >= 0; }
+        bool reservado() const { return mReservado; }
+        const QString& ruta() const { return mRuta; }
+        void Cierra();
+
+    private:
+        friend class ArchivoEnDisco;
+        int mDescriptor = -1;
+        bool mReservado = false;
+        QString mRuta;
+    };
+    // Creates `Ruta` (EEXIST when a file of that name stands) and takes its
+    // record lock; then writes what `Contenido` gives (it is told whether the
+    // lock was granted) and syncs it. A file that could not be written whole
+    // is removed.
+    static Resultado Crea(const QString& Ruta, const std::function<QByteArray(bool Reservado)>& Contenido,
+                          Abierto& Archivo);
+    // Sets the open file's modification time to the disk's present time.
+    static Resultado Toca(const Abierto& Archivo);
+    // Whether a program holds the record lock of the file (another open file
+    // of this program counts too); nullopt when the file system cannot tell.
+    static std::optional<bool> Reservado(const QString& Ruta);
+
+    // What stands under a name (a last symbolic link followed).
+    struct Datos {
+        enum class Tipo { Ninguno, Archivo, Carpeta, Otro };
+        Tipo tipo = Tipo::Ninguno;
+        bool soloLectura = false;   // no one may write it (its permissions, or ours)
+        qint64 modificado = 0;      // nanoseconds since 1970, by the disk's clock
+        quint64 dispositivo = 0;
+        quint64 nodo = 0;
+        bool existe() const { return tipo != Tipo::Ninguno; }
+    };
+    static Datos Examina(const QString& Ruta);
+    static Datos Examina(const Abierto& Archivo);
+    // Something stands under the name, even a symbolic link that leads nowhere.
+    static bool Ocupado(const QString& Ruta);
+    // Both names name one file (two names of it).
+    static bool MismoArchivo(const QString& A, const QString& B);
 
     // The reason of a system error number, for the operator.
     static QString Motivo(int Numero);

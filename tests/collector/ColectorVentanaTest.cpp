@@ -3,6 +3,7 @@
 // and the lines the import refuses to place.
 #include "../reception/PruebaVentana.h"
 
+#include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -477,7 +479,7 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     // The read's own error, not what the closed record set said after it.
     EXPECT_TRUE(aviso.contains(
-        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (integer overflow).")))
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (integer overflow).")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -518,7 +520,7 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
                                                             "(aviso anterior).\r\nImportación Incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
-                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-0): esa línea de la Orden de Compra "
+                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): esa línea de la Orden de Compra "
                                              "000100000101X ya no está en la Colectora")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     QStringList codigos;
@@ -542,7 +544,7 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     ventana->cmdImportar_Click();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer")))
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer")))
         << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("se interrumpió"))) << aviso.toStdString();
     QStringList codigos;
@@ -600,7 +602,7 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
         EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
         const QString aviso = op->ultimoMensaje();
         EXPECT_TRUE(aviso.contains(
-            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer (malformed JSON)")))
+            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (malformed JSON)")))
             << aviso.toStdString();
         EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
         // Abort leaves the lines after it unread; ignore goes on with them.
@@ -634,7 +636,7 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
     const QString aviso = op->ultimoMensaje();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-2): no se pudo leer la equivalencia "
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer la equivalencia "
                                               "de unidades del artículo CLAV-200.")))
         << aviso.toStdString();
     EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
@@ -786,12 +788,12 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
          {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
           "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
           // The article is found by its code whatever bar code the line carries.
-          "Línea 4 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 5 (orden 000102, artículo TORN-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 4 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 5 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
           // A short line is read by its positions.
-          "Línea 7 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea",
+          "Línea 7 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea",
           // A damaged count of a line that has no order line left says why it has no row.
-          "Línea 8 (orden 000102, artículo ADHE-0): la Orden de Compra 000100000102X no tiene otra línea"})
+          "Línea 8 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
     EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
@@ -832,9 +834,9 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     for (const char* parte :
          {"sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la cantidad recibida:",
-          "(orden 000101, artículo TORN-0): la cantidad contada \"12X\" no es un número.",
-          "(orden 000101, artículo ADHE-0): la cantidad contada \"1E+15\" no es un número.",
-          "(orden 000101, artículo GUAN-0): la cantidad contada \"9E+99\" no es un número."})
+          "(orden 000101, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la cantidad contada \"12X\" no es un número.",
+          "(orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la cantidad contada \"1E+15\" no es un número.",
+          "(orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la cantidad contada \"9E+99\" no es un número."})
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("CLAV"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
@@ -869,6 +871,36 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
                                           "'000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
                      100.0);
+}
+
+// The collector's point is a decimal sign: a weighed article counted "12.500"
+// is 12.5 kg, not 12,500; a negative count is said to be negative; every
+// line is named by its order line's article in full.
+TEST_F(ColectorVentana, LasCuentasLlevanElPuntoDecimalYUnaNegativaSeDiceNegativa)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("12.500")},
+            {QStringLiteral("000101/TORN-0"), QStringLiteral("1.000 ")},
+            {QStringLiteral("000101/GUAN-0"), QStringLiteral("-5    ")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("1.250 ")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}},
+           QStringLiteral("00000000"));
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad), QStringLiteral("12,5"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001"), o2), G::cCantidad), QStringLiteral("1,25"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cCantidad), QStringLiteral("0"));
+    const QString aviso = op->ultimoMensaje();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 3 (orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la "
+                                              "cantidad contada \"-5\" es negativa.")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
 }
 
 // The expiry prompt and the size dialog opened for an imported count name
@@ -1270,7 +1302,7 @@ TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetal
     prepara();
     const QMap<QString, QByteArray> ajenos = Contenido(carpetaColector);
     // The program stops after each step that changes the folder.
-    for (int corte = 1; corte <= 5; ++corte) {
+    for (int corte = 1; corte <= ParColector::Pasos; ++corte) {
         prepara();
         cargaOrdenes();
         ParColector::TrasPaso = [corte](int paso) {
@@ -1316,6 +1348,10 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
         QString motivo;
     } errores[] = {{ENOSPC, QStringLiteral("no queda espacio en el disco")},
                    {EIO, QStringLiteral("error de entrada/salida del disco")}};
+    // What a failing call leaves: the folder could not be held, the export
+    // failed and was undone, or it went through (a sign of life, what is
+    // removed once the new pair is the folder's).
+    enum class Fin { Reserva, Falla, Hecha };
     // A folder holding the previous exchange and the operator's files, and an empty one.
     for (const bool conAnterior : {true, false}) {
         auto inicial = [&] {
@@ -1334,15 +1370,26 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
             exporta(ruta(QStringLiteral("x")));
             llamadas = disco.llamadas;
         }
-        ASSERT_GE(llamadas.size(), 10);
+        ASSERT_GE(llamadas.size(), 25);
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        qsizetype entrega = -1;   // the mark's removal: from there the new pair is the folder's
+        for (qsizetype i = 0; i < llamadas.size(); ++i)
+            if (llamadas[i].first == Llamada::Borrar && llamadas[i].second.contains(QStringLiteral("~velmora-en-curso-")))
+                entrega = i + 1;
+        ASSERT_GT(entrega, 0);
 
-        // Each call in turn fails once, the first write among them.
+        // Each call in turn fails once.
         for (const auto& e : errores)
             for (int n = 1; n <= llamadas.size(); ++n) {
                 const auto [llamada, rutaLlamada] = llamadas[n - 1];
                 const std::string caso = (conAnterior ? "anterior " : "vacia ") + std::to_string(e.numero) + " "
-                                         + std::to_string(n) + " " + rutaLlamada.toStdString();
+                                         + std::to_string(n) + " " + std::to_string(int(llamada)) + " "
+                                         + rutaLlamada.toStdString();
+                const bool reserva = rutaLlamada.endsWith(QStringLiteral("~velmora-en-uso~"));
+                const Fin fin = llamada == Llamada::Tocar || (llamada == Llamada::Borrar && (reserva || n > entrega))
+                                    ? Fin::Hecha
+                                : reserva ? Fin::Reserva
+                                          : Fin::Falla;
                 const QMap<QString, QByteArray> antes = inicial();
                 cargaOrdenes();
                 op->olvida();
@@ -1353,21 +1400,37 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
                     Disco disco = Disco::Una(n, e.numero);
                     ventana->cmdExportar_Click();
                 }
-                if (llamada == Llamada::Borrar) {
-                    // Only the old pair's removal once the new pair stands: the export is done.
+                if (fin == Fin::Hecha) {
                     EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
                     EXPECT_EQ(detalle().size(), 6) << caso;
                     EXPECT_EQ(marcadas(), 7) << caso;
+                    // What could not be removed the next export removes, and nothing else.
+                    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+                    cargaOrdenes();
+                    exporta(ruta(QStringLiteral("x")));
+                    QMap<QString, QByteArray> esperado = antes;
+                    esperado[F::NombreCabecera()] = QByteArray("000101-00\r\n000102-00\r\n");
+                    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+                    EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
                     ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
                     continue;
                 }
-                // One error box naming the file and the reason; nothing marked, the folder as it was.
+                // One error box naming the file (or folder) and the reason; nothing marked, the folder as it was.
                 const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
-                const QString archivo = QFileInfo(rutaLlamada).fileName().startsWith(F::NombreCabecera())
-                                            ? F::NombreCabecera()
-                                            : F::NombreDetalle();
-                EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ruta(archivo)) + QStringLiteral(": ") + e.motivo))
-                    << caso << " " << error.toStdString();
+                QString nombrado;
+                if (fin == Fin::Reserva)
+                    nombrado = QStringLiteral("No se pudo reservar la carpeta ")
+                               + QDir::toNativeSeparators(carpetaColector) + QStringLiteral(" para la exportación: ");
+                else if (rutaLlamada == carpetaColector)
+                    nombrado = QStringLiteral("No se pudo asegurar en el disco la carpeta ")
+                               + QDir::toNativeSeparators(carpetaColector) + QStringLiteral(": ");
+                else
+                    nombrado = QDir::toNativeSeparators(ruta(QFileInfo(rutaLlamada).fileName().startsWith(
+                                                                 F::NombreCabecera())
+                                                                 ? F::NombreCabecera()
+                                                                 : F::NombreDetalle()))
+                               + QStringLiteral(": ");
+                EXPECT_TRUE(error.contains(nombrado + e.motivo + QLatin1Char('.'))) << caso << " " << error.toStdString();
                 EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso;
                 EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo,
                           vb::vbRetryCancel | vb::vbCritical)
@@ -1409,9 +1472,78 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
 
 TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
 {
-    // Every rename to the detail file's name fails: the new one cannot be put
-    // in place, nor the old one back.
+    // Every call that gives a file the detail file's name fails: the new one
+    // cannot be put in place, nor the old one back; Reintentar meets the same.
     prepara();
+    cargaOrdenes();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbRetry);
+    op->respondeMsgBox(vb::vbCancel);
+    const QString apartadoCab = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"));
+    const QString apartadoDet = ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~"));
+    {
+        Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
+            return (l == ArchivoEnDisco::Llamada::Renombrar || l == ArchivoEnDisco::Llamada::Enlazar)
+                           && r == ruta(F::NombreDetalle())
+                       ? EIO
+                       : 0;
+        });
+        ventana->cmdExportar_Click();
+    }
+    const QStringList errores = op->mensajes().filter(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+    ASSERT_EQ(errores.size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QString error = errores.first();
+    EXPECT_TRUE(error.contains(QStringLiteral("No se pudo reemplazar el archivo ")
+                               + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                               + QStringLiteral(": error de entrada/salida del disco.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Los archivos anteriores quedaron como ")
+                               + QDir::toNativeSeparators(apartadoDet) + QStringLiteral(" y ")
+                               + QDir::toNativeSeparators(apartadoCab)))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("En la carpeta no hay OCCABE.DAT ni OCDETA.DAT."))) << error.toStdString();
+    // Reintentar keeps the earlier pair, the only copy, and says where it is.
+    const QString otra = errores.last();
+    EXPECT_FALSE(otra.contains(QStringLiteral("quedó como estaba"))) << otra.toStdString();
+    EXPECT_TRUE(otra.contains(QStringLiteral("Una exportación que no terminó dejó los archivos anteriores como ")
+                              + QDir::toNativeSeparators(apartadoDet) + QStringLiteral(" y ")
+                              + QDir::toNativeSeparators(apartadoCab)
+                              + QStringLiteral(", que no pudieron volver a sus nombres (")
+                              + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                              + QStringLiteral(": error de entrada/salida del disco). En la carpeta no hay OCCABE.DAT "
+                                               "ni OCDETA.DAT.")))
+        << otra.toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    // No header beside a detail file that is not its own.
+    EXPECT_FALSE(QFile::exists(ruta(F::NombreCabecera())));
+    EXPECT_EQ(Lee(apartadoCab), cabeceraVieja);
+    EXPECT_EQ(Lee(apartadoDet), detalleViejo);
+
+    // The disk mended, the import finds the earlier pair first and reads it
+    // under its own names.
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Se han leido los archivos: ")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Se devolvieron a sus nombres ")
+                                             + QDir::toNativeSeparators(ruta(F::NombreDetalle())) + QStringLiteral(" y ")
+                                             + QDir::toNativeSeparators(ruta(F::NombreCabecera()))))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), detalleViejo);
+    EXPECT_FALSE(QFile::exists(apartadoCab));
+    EXPECT_FALSE(QFile::exists(apartadoDet));
+}
+
+// A file of the export that another program took from a folder that is
+// there is not told as a folder that does not exist.
+TEST_F(ColectorVentana, UnArchivoQueOtroProgramaQuitoNoEsUnaCarpetaQueNoExiste)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
     cargaOrdenes();
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
@@ -1419,25 +1551,18 @@ TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
     op->respondeMsgBox(vb::vbCancel);
     {
         Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
-            return l == ArchivoEnDisco::Llamada::Renombrar && r == ruta(F::NombreDetalle()) ? EIO : 0;
+            return l == ArchivoEnDisco::Llamada::Enlazar && r == ruta(F::NombreDetalle()) ? ENOENT : 0;
         });
         ventana->cmdExportar_Click();
     }
     const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
-    EXPECT_TRUE(error.contains(QStringLiteral("No se pudo reemplazar el archivo ")
-                               + QDir::toNativeSeparators(ruta(F::NombreDetalle()))
-                               + QStringLiteral(": error de entrada/salida del disco.")))
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ruta(F::NombreDetalle()))
+                               + QStringLiteral(": otro programa quitó de la carpeta un archivo de esta exportación.")))
         << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("Los archivos anteriores quedaron como ")
-                               + QDir::toNativeSeparators(ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~")))
-                               + QStringLiteral(" y ")
-                               + QDir::toNativeSeparators(ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~")))))
-        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("la carpeta no existe"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << error.toStdString();
+    EXPECT_EQ(Contenido(carpetaColector), antes);
     EXPECT_EQ(marcadas(), 0);
-    // No header beside a detail file that is not its own.
-    EXPECT_FALSE(QFile::exists(ruta(F::NombreCabecera())));
-    EXPECT_EQ(Lee(ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"))), cabeceraVieja);
-    EXPECT_EQ(Lee(ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~"))), detalleViejo);
 }
 
 TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
@@ -1564,6 +1689,220 @@ TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
     op->olvida();
     ventana->Form_KeyDown(k, s);
     EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+// A stopped export's set-aside pair is the operator's: whatever finds it
+// next (an export that then fails on a full disk, the import) first puts it
+// back under its own names and says so; past the removal of its mark (step
+// 8) the stopped export's pair is the folder's.
+TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCualquierOtraCosa)
+{
+    struct Corte {};
+    using Llamada = ArchivoEnDisco::Llamada;
+    const QString cab = ruta(F::NombreCabecera());
+    const QString det = ruta(F::NombreDetalle());
+    for (const bool importacion : {false, true})
+        for (int corte = 1; corte <= ParColector::Pasos; ++corte) {
+            const std::string caso = (importacion ? "importación " : "exportación ") + std::to_string(corte);
+            prepara();
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            cargaOrdenes();
+            ParColector::TrasPaso = [corte](int paso) {
+                if (paso == corte)
+                    throw Corte{};
+            };
+            EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << caso;
+            ParColector::TrasPaso = nullptr;
+            QMap<QString, QByteArray> esperado = antes;
+            if (corte >= 8) {
+                esperado[F::NombreCabecera()] = Lee(cab);
+                esperado[F::NombreDetalle()] = Lee(det);
+            }
+            const QString devueltos =
+                QStringLiteral("Se devolvieron a sus nombres ")
+                + (corte == 2 ? QDir::toNativeSeparators(cab)
+                              : QDir::toNativeSeparators(det) + QStringLiteral(" y ") + QDir::toNativeSeparators(cab))
+                + QStringLiteral(", que una exportación que no terminó había dejado como ");
+            const bool devuelve = corte >= 2 && corte < 8;
+            if (!importacion) {
+                cargaOrdenes();
+                op->olvida();
+                op->respondeMsgBox(vb::vbYes);
+                op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+                op->respondeMsgBox(vb::vbCancel);
+                {
+                    Disco disco([](int, Llamada l, const QString& r) {
+                        return l == Llamada::Escribir && r.contains(QStringLiteral("~velmora-nuevo-")) ? ENOSPC : 0;
+                    });
+                    ventana->cmdExportar_Click();
+                }
+                const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+                EXPECT_TRUE(error.contains(QStringLiteral(": no queda espacio en el disco."))) << caso << error.toStdString();
+                if (devuelve)
+                    EXPECT_TRUE(error.contains(devueltos)
+                                && error.contains(QStringLiteral("La carpeta quedó con ellos en su lugar.")))
+                        << caso << " " << error.toStdString();
+                else
+                    EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso << " "
+                                                                                                 << error.toStdString();
+            } else {
+                esperaOrdenes();
+                op->olvida();
+                importa(cab);
+                const QString fin = op->ultimoMensaje();
+                EXPECT_TRUE(fin.contains(QStringLiteral("Se han leido los archivos: "))) << caso << " " << fin.toStdString();
+                EXPECT_EQ(fin.contains(devueltos), devuelve) << caso << " " << fin.toStdString();
+            }
+            EXPECT_EQ(marcadas(), 0) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
+        }
+}
+
+// Another export holds the folder: this one waits a moment, says so and
+// marks nothing; Reintentar tries again, and goes through once it is free.
+TEST_F(ColectorVentana, UnaCarpetaTomadaPorOtraExportacionNoSeToca)
+{
+    prepara();
+    auto otra = std::make_unique<BloqueoColector>(carpetaColector);
+    ASSERT_EQ(otra->Toma().estado, BloqueoColector::Estado::Tomada);
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    int esperas = 0;
+    BloqueoColector::Espera = [&] { ++esperas; };
+    cargaOrdenes();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbCancel);
+    ventana->cmdExportar_Click();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpetaColector)
+                                       + QStringLiteral(" está en uso por otra exportación a la Colectora (equipo ")
+                                       + QSysInfo::machineHostName()
+                                       + QStringLiteral("); esta exportación no grabó nada en ella.\r\n"
+                                                        "Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.\r\n"
+                                                        "Espere a que aquella termine y vuelva a intentarlo."));
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo, vb::vbRetryCancel + vb::vbExclamation);
+    EXPECT_EQ(esperas, BloqueoColector::Intentos - 1);
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
+
+    // Reintentar: the other one lets go while this one waits.
+    esperas = 0;
+    BloqueoColector::Espera = [&] {
+        if (++esperas == BloqueoColector::Intentos + 2)
+            otra.reset();
+    };
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+    op->respondeMsgBox(vb::vbRetry);
+    ventana->cmdExportar_Click();
+    BloqueoColector::Espera = nullptr;
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("está en uso")).size(), 1);
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Exportación Finalizada."))) << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 7);
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
+    EXPECT_FALSE(QFile::exists(ruta(BloqueoColector::NombreArchivo())));
+}
+
+// The folder's names are on the disk before the export is told done and its
+// lines marked: a power cut then cannot bring the earlier pair back.
+TEST_F(ColectorVentana, LaCarpetaSeAseguraEnElDiscoAntesDeMarcar)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    prepara();
+    cargaOrdenes();
+    QList<std::pair<Llamada, QString>> llamadas;
+    QList<int> marcadasAlAsegurar;
+    {
+        Disco disco([&](int, Llamada l, const QString&) {
+            if (l == Llamada::SincronizarCarpeta)
+                marcadasAlAsegurar << marcadas();
+            return 0;
+        });
+        exporta(ruta(QStringLiteral("x")));
+        llamadas = disco.llamadas;
+    }
+    EXPECT_EQ(marcadas(), 7);
+    auto ultima = [&](Llamada l, const QString& parte) {
+        qsizetype n = -1;
+        for (qsizetype i = 0; i < llamadas.size(); ++i)
+            if (llamadas[i].first == l && llamadas[i].second.endsWith(parte))
+                n = i;
+        return n;
+    };
+    const qsizetype cabecera = ultima(Llamada::Enlazar, QStringLiteral("/") + F::NombreCabecera());
+    const qsizetype marca = ultima(Llamada::Borrar, QString());
+    const qsizetype entrega = [&] {
+        for (qsizetype i = 0; i < llamadas.size(); ++i)
+            if (llamadas[i].first == Llamada::Borrar && llamadas[i].second.contains(QStringLiteral("~velmora-en-curso-")))
+                return i;
+        return qsizetype(-1);
+    }();
+    ASSERT_GT(cabecera, 0);
+    ASSERT_GT(entrega, cabecera);
+    ASSERT_GT(marca, entrega);
+    // The new pair's names synced before its mark goes, and the mark's removal before it is told.
+    QList<qsizetype> sincronias;
+    for (qsizetype i = 0; i < llamadas.size(); ++i)
+        if (llamadas[i].first == Llamada::SincronizarCarpeta) {
+            sincronias << i;
+            EXPECT_EQ(llamadas[i].second, carpetaColector);
+        }
+    ASSERT_EQ(sincronias.size(), 2);
+    EXPECT_GT(sincronias[0], cabecera);
+    EXPECT_LT(sincronias[0], entrega);
+    EXPECT_GT(sincronias[1], entrega);
+    EXPECT_EQ(marcadasAlAsegurar, QList<int>({0, 0}));
+}
+
+// A read-only OCDETA.DAT or OCCABE.DAT is not replaced round its permission,
+// nor is a folder of that name moved aside: the box names it, the folder
+// stays as it was and nothing is marked.
+TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaza)
+{
+    const struct {
+        QString nombre;
+        bool carpeta;
+    } casos[] = {{F::NombreDetalle(), false}, {F::NombreCabecera(), false}, {F::NombreDetalle(), true},
+                 {F::NombreCabecera(), true}};
+    for (const auto& c : casos) {
+        const std::string caso = c.nombre.toStdString() + (c.carpeta ? " carpeta" : " sólo lectura");
+        prepara();
+        const QString r = ruta(c.nombre);
+        if (c.carpeta) {
+            ASSERT_TRUE(QFile::remove(r));
+            ASSERT_TRUE(QDir().mkdir(r));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(r, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(vb::vbCancel);
+        ventana->cmdExportar_Click();
+        const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+        EXPECT_TRUE(error.contains(c.carpeta ? QStringLiteral("Hay una carpeta con el nombre ") + QDir::toNativeSeparators(r)
+                                             : QStringLiteral("El archivo ") + QDir::toNativeSeparators(r)
+                                                   + QStringLiteral(" es de sólo lectura.")))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso;
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        if (c.carpeta) {
+            EXPECT_TRUE(QFileInfo(r).isDir()) << caso;
+            ASSERT_TRUE(QDir(r).removeRecursively());
+        } else {
+            EXPECT_EQ(QFile::permissions(r) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+                      QFile::Permissions())
+                << caso;
+            ASSERT_TRUE(QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner));
+        }
+    }
 }
 
 TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)

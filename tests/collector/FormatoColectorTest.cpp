@@ -2,6 +2,8 @@
 // for byte, the bar code, depot flag and quantity fields, and the reader's cut.
 #include "collector/FormatoColector.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using F = FormatoColector;
@@ -226,6 +228,46 @@ TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
             EXPECT_EQ(d.cantidadUds(), Moneda::desdeDouble(c.cantidadUds)) << c.uds;
         }
     }
+}
+
+// The count field's point is the collector's decimal sign, never a thousands
+// sign, whatever the workstation's settings; a negative count is told as such.
+TEST(FormatoColector, LaCuentaLlevaElPuntoComoSignoDecimal)
+{
+    using C = F::Cuenta;
+    const struct {
+        const char* campo;
+        C estado;
+        double valor;
+    } casos[] = {
+        {"12.500", C::Valida, 12.5},  {"1.250 ", C::Valida, 1.25},   {"1.000 ", C::Valida, 1},
+        {"012.50", C::Valida, 12.5},  {"12,500", C::Valida, 12.5},   {"  0.5 ", C::Valida, 0.5},
+        {"000012", C::Valida, 12},    {"      ", C::Valida, 0},      {"1.250,5", C::NoNumero, 0},
+        {"12.5.0", C::NoNumero, 0},   {"1,250.5", C::NoNumero, 0},   {"-5    ", C::Negativa, -5},
+        {"-0.5  ", C::Negativa, -0.5},
+    };
+    const QLocale antes;
+    for (const QLocale& l : {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale::c(),
+                             QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(l);
+        for (const auto& c : casos) {
+            const QString campo = QString::fromLatin1(c.campo);
+            EXPECT_EQ(F::EstadoCuenta(campo), c.estado) << c.campo << " " << l.name().toStdString();
+            if (c.estado != C::NoNumero) {
+                ASSERT_TRUE(F::LeeCuenta(campo).has_value()) << c.campo;
+                EXPECT_EQ(*F::LeeCuenta(campo), Moneda::desdeDouble(c.valor)) << c.campo << " " << l.name().toStdString();
+            }
+            // As a line's counted fields.
+            const F::Detalle d = F::CortaDetalle(QStringLiteral("012345-007790001000011Tornillo hexa1TORN-000000100000000")
+                                                 + campo.leftJustified(6) + campo.leftJustified(8));
+            EXPECT_EQ(d.cuentasValidas(), c.estado == C::Valida) << c.campo;
+            if (c.estado == C::Valida) {
+                EXPECT_EQ(d.cantidad(), Moneda::desdeDouble(c.valor)) << c.campo << " " << l.name().toStdString();
+                EXPECT_EQ(d.cantidadUds(), Moneda::desdeDouble(c.valor)) << c.campo << " " << l.name().toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(antes);
 }
 
 // The one rule by which the export warns and the import places: the bar code

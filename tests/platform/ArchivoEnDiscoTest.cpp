@@ -2,11 +2,14 @@
 // written: each call checked, the bytes synced, the failure told in Spanish.
 #include "platform/ArchivoEnDisco.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,4 +109,120 @@ TEST(ArchivoEnDisco, MotivosEnCastellano)
     EXPECT_EQ(ArchivoEnDisco::Motivo(EROFS), QStringLiteral("el disco o la carpeta es de sólo lectura"));
     EXPECT_EQ(ArchivoEnDisco::Motivo(EACCES), QStringLiteral("no hay permiso para escribir en la carpeta"));
     EXPECT_TRUE(ArchivoEnDisco::Motivo(EXDEV).startsWith(QStringLiteral("error %1 del sistema (").arg(EXDEV)));
+}
+
+TEST(ArchivoEnDisco, UnSegundoNombreNuncaReemplazaUnArchivo)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString a = d.filePath(QStringLiteral("a"));
+    const QString b = d.filePath(QStringLiteral("b"));
+    const QString c = d.filePath(QStringLiteral("c"));
+    ASSERT_TRUE(ArchivoEnDisco::Graba(a, "nuevo").ok());
+    ASSERT_TRUE(ArchivoEnDisco::Graba(c, "otro").ok());
+    {
+        Registro r(1, EIO);
+        EXPECT_EQ(ArchivoEnDisco::Enlaza(a, b).numero, EIO);
+        EXPECT_EQ(r.llamadas, QList<Llamada>{Llamada::Enlazar});
+        EXPECT_FALSE(QFile::exists(b));
+    }
+    ASSERT_TRUE(ArchivoEnDisco::Enlaza(a, b).ok());
+    EXPECT_EQ(Lee(b), QByteArray("nuevo"));
+    EXPECT_TRUE(ArchivoEnDisco::MismoArchivo(a, b));
+    EXPECT_FALSE(ArchivoEnDisco::MismoArchivo(a, c));
+    EXPECT_FALSE(ArchivoEnDisco::MismoArchivo(a, d.filePath(QStringLiteral("no"))));
+    const ArchivoEnDisco::Resultado ocupado = ArchivoEnDisco::Enlaza(a, c);
+    EXPECT_EQ(ocupado.numero, EEXIST);
+    EXPECT_EQ(ocupado.Motivo(), QStringLiteral("ya hay un archivo con ese nombre"));
+    EXPECT_EQ(Lee(c), QByteArray("otro"));
+    EXPECT_TRUE(ArchivoEnDisco::SinEnlaces(EPERM));
+    EXPECT_FALSE(ArchivoEnDisco::SinEnlaces(EEXIST));
+}
+
+TEST(ArchivoEnDisco, LaCarpetaSeSincronizaPorLaMismaCapa)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    {
+        Registro r;
+        EXPECT_TRUE(ArchivoEnDisco::SincronizaCarpeta(d.path()).ok());
+        EXPECT_EQ(r.llamadas, QList<Llamada>{Llamada::SincronizarCarpeta});
+    }
+    {
+        Registro r(1, EIO);
+        const ArchivoEnDisco::Resultado res = ArchivoEnDisco::SincronizaCarpeta(d.path());
+        EXPECT_EQ(res.numero, EIO);
+        EXPECT_EQ(res.ruta, d.path());
+    }
+    EXPECT_EQ(ArchivoEnDisco::SincronizaCarpeta(d.filePath(QStringLiteral("no"))).numero, ENOENT);
+}
+
+TEST(ArchivoEnDisco, UnArchivoCreadoSoloDondeNoHayOtroQuedaAbiertoYReservado)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString ruta = d.filePath(QStringLiteral("reserva"));
+    ArchivoEnDisco::Abierto a;
+    bool reservado = false;
+    {
+        Registro r;
+        ASSERT_TRUE(ArchivoEnDisco::Crea(ruta, [&](bool res) { reservado = res; return QByteArray("de a"); }, a).ok());
+        EXPECT_EQ(r.llamadas, (QList<Llamada>{Llamada::Abrir, Llamada::Escribir, Llamada::Sincronizar}));
+    }
+    EXPECT_TRUE(a.abierto());
+    EXPECT_TRUE(reservado);
+    EXPECT_EQ(a.reservado(), reservado);
+    EXPECT_EQ(Lee(ruta), QByteArray("de a"));
+    EXPECT_EQ(ArchivoEnDisco::Reservado(ruta), std::optional<bool>(true));
+    // Never over another file.
+    ArchivoEnDisco::Abierto b;
+    EXPECT_EQ(ArchivoEnDisco::Crea(ruta, nullptr, b).numero, EEXIST);
+    EXPECT_FALSE(b.abierto());
+    EXPECT_EQ(Lee(ruta), QByteArray("de a"));
+
+    // Touched, it carries the disk's present time.
+    const struct timespec hace[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), hace, 0), 0);
+    EXPECT_EQ(ArchivoEnDisco::Examina(ruta).modificado, 1000LL * 1000000000LL);
+    {
+        Registro r;
+        ASSERT_TRUE(ArchivoEnDisco::Toca(a).ok());
+        EXPECT_EQ(r.llamadas, QList<Llamada>{Llamada::Tocar});
+    }
+    EXPECT_GT(ArchivoEnDisco::Examina(a).modificado, 1000LL * 1000000000LL);
+    a.Cierra();
+    EXPECT_EQ(ArchivoEnDisco::Reservado(ruta), std::optional<bool>(false));
+
+    // A write that fails leaves no file.
+    ASSERT_TRUE(QFile::remove(ruta));
+    {
+        Registro r(2, ENOSPC);
+        EXPECT_EQ(ArchivoEnDisco::Crea(ruta, [](bool) { return QByteArray("x"); }, a).numero, ENOSPC);
+    }
+    EXPECT_FALSE(a.abierto());
+    EXPECT_FALSE(QFile::exists(ruta));
+}
+
+TEST(ArchivoEnDisco, LoQueHayBajoUnNombre)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    using Tipo = ArchivoEnDisco::Datos::Tipo;
+    const QString archivo = d.filePath(QStringLiteral("a"));
+    const QString carpeta = d.filePath(QStringLiteral("c"));
+    const QString roto = d.filePath(QStringLiteral("roto"));
+    ASSERT_TRUE(ArchivoEnDisco::Graba(archivo, "x").ok());
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    ASSERT_TRUE(QFile::link(d.filePath(QStringLiteral("nada")), roto));
+    EXPECT_EQ(ArchivoEnDisco::Examina(archivo).tipo, Tipo::Archivo);
+    EXPECT_FALSE(ArchivoEnDisco::Examina(archivo).soloLectura);
+    EXPECT_EQ(ArchivoEnDisco::Examina(carpeta).tipo, Tipo::Carpeta);
+    EXPECT_FALSE(ArchivoEnDisco::Examina(d.filePath(QStringLiteral("no"))).existe());
+    // A link that leads nowhere still takes the name.
+    EXPECT_FALSE(ArchivoEnDisco::Examina(roto).existe());
+    EXPECT_TRUE(ArchivoEnDisco::Ocupado(roto));
+    EXPECT_FALSE(ArchivoEnDisco::Ocupado(d.filePath(QStringLiteral("no"))));
+    // Read-only by its permissions, whoever asks (even who may write anything).
+    ASSERT_TRUE(QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(ArchivoEnDisco::Examina(archivo).soloLectura);
 }

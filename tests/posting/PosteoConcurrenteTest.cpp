@@ -2,6 +2,7 @@
 // database file: each runs its own program (tests/tools/PuestoDePrueba.cpp),
 // both press GRABAR when the start file appears.
 #include "../common/BaseDePrueba.h"
+#include "../common/PuestoEnMarcha.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,28 +20,7 @@ namespace {
 
 const QString kOrden = QStringLiteral("000100000101X");
 
-// One workstation program and what it printed.
-struct Puesto {
-    std::unique_ptr<QProcess> proceso = std::make_unique<QProcess>();
-    QString salida;
-
-    QString valor(const QString& clave) const
-    {
-        for (const QString& l : salida.split(QLatin1Char('\n')))
-            if (l.startsWith(clave + QLatin1Char('=')))
-                return l.mid(clave.size() + 1).trimmed();
-        return QString();
-    }
-    QStringList mensajes() const
-    {
-        QStringList m;
-        for (const QString& l : salida.split(QLatin1Char('\n')))
-            if (l.startsWith(QStringLiteral("MENSAJE=")))
-                m << l.mid(8).trimmed();
-        return m;
-    }
-    void lee() { salida += QString::fromUtf8(proceso->readAllStandardOutput()); }
-};
+using Puesto = PuestoEnMarcha;
 
 } // namespace
 

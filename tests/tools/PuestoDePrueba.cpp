@@ -13,6 +13,30 @@
 //   MENSAJE=<each box shown>    (line breaks as " | ")
 //   ESTADO=GRABADO | ERROR | SIN_ORDEN | SIN_FILA | SIN_ARRANQUE | SIN_BASE
 // Exit code 0 only when its report was stored.
+//
+// With --exporta CARPETA it exports the ticked orders to the collector
+// instead (no quantities): when the start file appears it presses the export
+// button, answering Yes, the folder, and Cancel to every error box. Test
+// options: --corta N ends the program at once (SIGKILL) after step N of the
+// files (ParColector::TrasPaso); --pausa N ARCHIVO waits there until ARCHIVO
+// appears, printing "PAUSA"; --lento MS waits MS after every step (a slow
+// shared folder); --disco-lleno fails every write of its new
+// files with ENOSPC; --espera-ms MS is the pause between two attempts on a
+// held folder. On stdout, besides MENSAJE=:
+//   CARPETA_AL_MARCAR=<"OCCABE.DAT" of the folder when it marks, lines joined by "|">
+//   ORDEN_AL_MARCAR=<nanoseconds of the system's monotonic clock then>
+//   MARCADAS=<order lines its database holds in the collector afterwards>
+//   ESPERAS=<pauses it made while the folder was held by another export>
+//   ESTADO=EXPORTADO | EN_USO | ERROR
+// Exit code 0 only when it exported.
+#include "collector/BloqueoColector.h"
+#include "collector/ExportacionColector.h"
+#include "collector/ParColector.h"
+#include "collector/SesionColector.h"
+#include "data/DB_Dll.h"
+#include "platform/AdoRecordset.h"
+#include "platform/Utilidades.h"
+#include "platform/ArchivoEnDisco.h"
 #include "platform/CajaTexto.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
@@ -28,6 +52,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,8 +61,12 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <unistd.h>
 
 using G = GrillasDetalle;
 
@@ -79,9 +109,12 @@ public:
     int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
     {
         const int botones = estilo & 7;
+        if (botones == vb::vbRetryCancel || botones == vb::vbAbortRetryIgnore)
+            respondeMsgBox(vb::vbCancel);
         if (botones == vb::vbYesNo || botones == vb::vbYesNoCancel) {
             int r = vb::vbNo;
-            if (mensaje.startsWith(QStringLiteral("¿Está seguro que desea Grabar el IR")))
+            if (mensaje.startsWith(QStringLiteral("¿Está seguro que desea Grabar el IR"))
+                || mensaje.startsWith(QStringLiteral("¿Desea realizar la exportación")))
                 r = vb::vbYes;
             else if (mensaje.startsWith(QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes"))
                      || mensaje.startsWith(QStringLiteral("IMPORTANTE!!!")))
@@ -110,6 +143,82 @@ int Termina(int codigo, const QString& estado, const QString& numero, const Oper
     return codigo;
 }
 
+// Waits until the start file appears (false when it never does).
+bool Largada(const QString& arranque, int segundos)
+{
+    if (arranque.isEmpty())
+        return true;
+    const QDeadlineTimer limite(segundos * 1000LL);
+    while (!QFileInfo::exists(arranque)) {
+        if (limite.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int Exporta(Frm_Velmora& v, OperadorPuesto& op, const QString& carpeta, const QString& arranque, int segundos,
+            int corta, int pausa, const QString& sigue, int lento, bool lleno, int esperaMs,
+            std::unique_ptr<Frm_Velmora> ventana)
+{
+    ParColector::TrasPaso = [=](int paso) {
+        if (paso == corta)
+            ::kill(::getpid(), SIGKILL);
+        if (lento > 0)
+            QThread::msleep(lento);
+        if (paso == pausa) {
+            Linea(QStringLiteral("PAUSA"));
+            Largada(sigue, segundos);
+        }
+    };
+    if (lleno)
+        ArchivoEnDisco::Falla = [](ArchivoEnDisco::Llamada l, const QString& ruta) {
+            return l == ArchivoEnDisco::Llamada::Escribir && ruta.contains(QStringLiteral("~velmora-nuevo-")) ? ENOSPC : 0;
+        };
+    static int esperas = 0;
+    BloqueoColector::Espera = [esperaMs] {
+        ++esperas;
+        QThread::msleep(esperaMs >= 0 ? esperaMs : 100);
+    };
+    // What the folder holds while this export still holds it, right before it marks.
+    ExportacionColector::AntesDeMarcar = [&] {
+        QFile f(QDir(carpeta).filePath(QStringLiteral("OCCABE.DAT")));
+        QString cab = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(ninguno)");
+        cab.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        Linea(QStringLiteral("CARPETA_AL_MARCAR=") + cab);
+        Linea(QStringLiteral("ORDEN_AL_MARCAR=") + QString::number(qint64(t.tv_sec) * 1000000000LL + t.tv_nsec));
+    };
+    Linea(QStringLiteral("LISTO"));
+    if (!Largada(arranque, segundos))
+        return Termina(3, QStringLiteral("SIN_ARRANQUE"), QString(), &op);
+    op.olvida();
+    op.respondeArchivoGuardar(QDir(carpeta).filePath(QStringLiteral("x")));
+    v.cmdExportar_Click();
+    // The order lines this workstation's database holds in the collector.
+    {
+        AdoRecordset rs;
+        SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE "
+                                            "'EN COLECTORA|%'"),
+                             rs);
+        Linea(QStringLiteral("MARCADAS=") + Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))));
+        ModGlobal::gDB().CierraRecordset(rs);
+    }
+    Linea(QStringLiteral("ESPERAS=") + QString::number(esperas));
+    QString estado = QStringLiteral("ERROR");
+    for (const QString& m : op.mensajes()) {
+        if (m.endsWith(QStringLiteral("Exportación Finalizada.")))
+            estado = QStringLiteral("EXPORTADO");
+        else if (m.contains(QStringLiteral("está en uso por otra exportación")))
+            estado = QStringLiteral("EN_USO");
+    }
+    const int codigo = Termina(estado == QStringLiteral("EXPORTADO") ? 0 : 1, estado, QString(), &op);
+    ventana.reset();
+    ModGlobal::LiberaTodo();
+    return codigo;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +241,21 @@ int main(int argc, char** argv)
                                        QStringLiteral("1"));
     const QCommandLineOption oEspera(QStringLiteral("espera"), QStringLiteral("Segundos de espera de la largada"),
                                      QStringLiteral("s"), QStringLiteral("60"));
-    p.addOptions({oBase, oArranque, oOrden, oCierra, oCuenta, oDeposito, oEspera});
+    const QCommandLineOption oExporta(QStringLiteral("exporta"), QStringLiteral("Exportar a la Colectora en la carpeta"),
+                                      QStringLiteral("carpeta"));
+    const QCommandLineOption oCorta(QStringLiteral("corta"), QStringLiteral("Terminar tras ese paso de los archivos"),
+                                    QStringLiteral("paso"));
+    const QCommandLineOption oPausa(QStringLiteral("pausa"), QStringLiteral("Esperar tras ese paso de los archivos"),
+                                    QStringLiteral("paso"));
+    const QCommandLineOption oSigue(QStringLiteral("sigue"), QStringLiteral("Archivo que termina la pausa"),
+                                    QStringLiteral("ruta"));
+    const QCommandLineOption oLento(QStringLiteral("lento"), QStringLiteral("Espera tras cada paso de los archivos"),
+                                    QStringLiteral("ms"));
+    const QCommandLineOption oLleno(QStringLiteral("disco-lleno"), QStringLiteral("Falla cada escritura de los archivos"));
+    const QCommandLineOption oEsperaMs(QStringLiteral("espera-ms"), QStringLiteral("Pausa entre dos intentos"),
+                                       QStringLiteral("ms"));
+    p.addOptions({oBase, oArranque, oOrden, oCierra, oCuenta, oDeposito, oEspera, oExporta, oCorta, oPausa, oSigue,
+                  oLento, oLleno, oEsperaMs});
     p.addPositionalArgument(QStringLiteral("cantidades"), QStringLiteral("[ORDEN/]ARTICULO=CANT …"));
     p.process(app);
 
@@ -234,21 +357,21 @@ int main(int argc, char** argv)
             return Termina(2, QStringLiteral("SIN_FILA"), QString(), op);
     }
 
+    if (p.isSet(oExporta))
+        return Exporta(v, *op, p.value(oExporta), p.value(oArranque), p.value(oEspera).toInt(),
+                       p.isSet(oCorta) ? p.value(oCorta).toInt() : 0, p.isSet(oPausa) ? p.value(oPausa).toInt() : 0,
+                       p.value(oSigue), p.value(oLento).toInt(), p.isSet(oLleno),
+                       p.isSet(oEsperaMs) ? p.value(oEsperaMs).toInt() : -1,
+                       std::move(ventana));
+
     const QString propuesto = v.Campo(QStringLiteral("SUCURSAL"))->Text() + v.Campo(QStringLiteral("NUMERO"))->Text()
         + v.Campo(QStringLiteral("LETRA"))->Text();
     Linea(QStringLiteral("PROPUESTO=") + propuesto);
     Linea(QStringLiteral("LISTO"));
 
     // The barrier: both workstations press GRABAR when the start file appears.
-    const QString arranque = p.value(oArranque);
-    if (!arranque.isEmpty()) {
-        const QDeadlineTimer limite(p.value(oEspera).toInt() * 1000LL);
-        while (!QFileInfo::exists(arranque)) {
-            if (limite.hasExpired())
-                return Termina(3, QStringLiteral("SIN_ARRANQUE"), QString(), op);
-            QThread::msleep(2);
-        }
-    }
+    if (!Largada(p.value(oArranque), p.value(oEspera).toInt()))
+        return Termina(3, QStringLiteral("SIN_ARRANQUE"), QString(), op);
 
     // The report question comes right after the commit, while the header
     // still holds the number stored.

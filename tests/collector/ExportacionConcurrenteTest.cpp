@@ -1,0 +1,341 @@
+// The collector's folder shared by workstations, with the program itself:
+// each workstation runs its own program (tests/tools/PuestoDePrueba.cpp) on
+// its own copy of the database, and the folder is what they share. Two
+// exports started together, an export held half way while another export
+// and an import try the folder, and an export killed at each step of its
+// files followed by one that fails on a full disk.
+#include "../common/PuestoEnMarcha.h"
+#include "../reception/PruebaVentana.h"
+
+#include "collector/BloqueoColector.h"
+#include "collector/FormatoColector.h"
+#include "collector/ParColector.h"
+#include "platform/ComboVB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+
+#include <iostream>
+#include <memory>
+
+#ifdef VELMORA_PUESTO_PRUEBA
+
+using F = FormatoColector;
+
+namespace {
+
+using Puesto = PuestoEnMarcha;
+
+QByteArray Lee(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> Contenido(const QString& carpeta)
+{
+    QMap<QString, QByteArray> r;
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        r.insert(n, Lee(QDir(carpeta).filePath(n)));
+    return r;
+}
+
+// The orders a file's lines name: the first six characters of each.
+QStringList Ordenes(const QByteArray& bytes)
+{
+    QStringList r;
+    for (const QString& l : F::Lineas(bytes))
+        if (!r.contains(l.left(6)))
+            r << l.left(6);
+    r.sort();
+    return r;
+}
+
+} // namespace
+
+class ExportacionConcurrente : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        colectora = carpeta() + QStringLiteral("/colectora");
+        ASSERT_TRUE(QDir().mkpath(colectora));
+        enColectora = valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE "
+                                           "'EN COLECTORA|%'"))
+                          .toInt();
+        // Order lines it marks, and detail lines it writes (one per article of these orders).
+        for (const char* orden : {"000100000101X", "000100000102X"}) {
+            lineas[QString::fromLatin1(orden)] =
+                valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1'")
+                          .arg(QString::fromLatin1(orden)))
+                    .toInt();
+            articulos[QString::fromLatin1(orden)] =
+                valor(QStringLiteral("SELECT COUNT(DISTINCT IDARTICULO) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1'")
+                          .arg(QString::fromLatin1(orden)))
+                    .toInt();
+        }
+        BloqueoColector::Espera = [this] { ++esperas; };
+    }
+    void TearDown() override
+    {
+        for (auto& p : puestos)
+            if (p && p->proceso->state() != QProcess::NotRunning) {
+                p->proceso->kill();
+                p->proceso->waitForFinished(-1);
+            }
+        BloqueoColector::Espera = nullptr;
+        PruebaVentana::TearDown();
+    }
+
+    QString arranque() const { return carpeta() + QStringLiteral("/arranque"); }
+
+    // Starts workstation n exporting one order into the shared folder, on a
+    // fresh copy of the database; it presses the button when the start file appears.
+    Puesto& inicia(int n, const QString& orden, const QStringList& extra = {})
+    {
+        const QString suCarpeta = carpeta() + QStringLiteral("/puesto%1").arg(n);
+        QDir(suCarpeta).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(suCarpeta));
+        const QString base = suCarpeta + QStringLiteral("/velmora.db");
+        EXPECT_TRUE(QFile::copy(rutaBase(), base));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("VELMORA_CARPETA"), suCarpeta);
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        puestos[n] = std::make_unique<Puesto>();
+        Puesto& p = *puestos[n];
+        p.proceso->setProcessEnvironment(entorno);
+        p.proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.proceso->start(QStringLiteral(VELMORA_PUESTO_PRUEBA),
+                         QStringList{QStringLiteral("--base"), base, QStringLiteral("--orden"), orden,
+                                     QStringLiteral("--exporta"), colectora, QStringLiteral("--arranque"), arranque()}
+                             + extra);
+        EXPECT_TRUE(p.proceso->waitForStarted(-1)) << p.proceso->errorString().toStdString();
+        return p;
+    }
+    // The folder's OCCABE.DAT as the workstation printed it.
+    static QString Cabecera(const QString& orden) { return orden.mid(6, 6) + QStringLiteral("-00|"); }
+
+    // What a workstation that ran to its end says, checked against what its
+    // database holds and what the folder held when it marked.
+    void revisa(const Puesto& p, const QString& orden, const std::string& caso)
+    {
+        const std::string salida = p.salida.toStdString();
+        EXPECT_EQ(p.proceso->exitStatus(), QProcess::NormalExit) << caso << salida;
+        const QString estado = p.valor(QStringLiteral("ESTADO"));
+        for (const QString& m : p.mensajes())
+            EXPECT_FALSE(m.contains(QStringLiteral("la carpeta no existe"))) << caso << salida;
+        if (estado == QStringLiteral("EXPORTADO")) {
+            // Its success box and its marking came over its own files.
+            EXPECT_EQ(p.valor(QStringLiteral("CARPETA_AL_MARCAR")), Cabecera(orden)) << caso << salida;
+            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), enColectora + lineas.value(orden)) << caso << salida;
+        } else {
+            EXPECT_TRUE(estado == QStringLiteral("EN_USO") || estado == QStringLiteral("ERROR")) << caso << salida;
+            EXPECT_TRUE(p.valor(QStringLiteral("CARPETA_AL_MARCAR")).isEmpty()) << caso << salida;
+            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), enColectora) << caso << salida;
+            for (const QString& m : p.mensajes())
+                EXPECT_FALSE(m.contains(QStringLiteral("Exportación Finalizada."))) << caso << salida;
+        }
+    }
+
+    QString colectora;
+    int enColectora = 0;
+    QHash<QString, int> lineas;
+    QHash<QString, int> articulos;
+    int esperas = 0;
+    std::unique_ptr<Puesto> puestos[3];
+};
+
+TEST_F(ExportacionConcurrente, DosExportacionesALaVezNuncaMezclanSusArchivos)
+{
+    const QString ordenes[2] = {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")};
+    QMap<QString, int> desenlaces;
+    constexpr int kRondas = 24;
+    for (int ronda = 1; ronda <= kRondas; ++ronda) {
+        const std::string caso = "ronda " + std::to_string(ronda) + ": ";
+        QFile::remove(arranque());
+        // Rounds in turn: as they come; on a slow folder (a pause after each
+        // step of the files); the later one giving up at once; both.
+        QStringList espera;
+        if (ronda % 4 >= 2)
+            espera << QStringLiteral("--espera-ms") << QStringLiteral("0");
+        if (ronda % 2)
+            espera << QStringLiteral("--lento") << QStringLiteral("3");
+        for (int n : {0, 1})
+            inicia(n, ordenes[n], espera);
+        for (int n : {0, 1})
+            ASSERT_TRUE(puestos[n]->esperaLinea(QStringLiteral("LISTO"))) << puestos[n]->salida.toStdString();
+        {
+            QFile f(arranque());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        for (int n : {0, 1})
+            puestos[n]->termina();
+
+        QStringList estados;
+        int ultimo = -1;
+        for (int n : {0, 1}) {
+            revisa(*puestos[n], ordenes[n], caso);
+            estados << puestos[n]->valor(QStringLiteral("ESTADO"));
+            if (estados.last() == QStringLiteral("EXPORTADO")
+                && (ultimo < 0
+                    || puestos[n]->valor(QStringLiteral("ORDEN_AL_MARCAR")).toLongLong()
+                           > puestos[ultimo]->valor(QStringLiteral("ORDEN_AL_MARCAR")).toLongLong()))
+                ultimo = n;
+        }
+        EXPECT_GE(ultimo, 0) << caso << puestos[0]->salida.toStdString() << puestos[1]->salida.toStdString();
+        if (ultimo < 0)
+            continue;
+        // The folder holds the pair of the export that marked last, whole:
+        // a header beside its own detail file, nothing left over.
+        const QByteArray cab = Lee(QDir(colectora).filePath(F::NombreCabecera()));
+        const QByteArray det = Lee(QDir(colectora).filePath(F::NombreDetalle()));
+        EXPECT_EQ(Ordenes(cab), QStringList{ordenes[ultimo].mid(6, 6)}) << caso;
+        EXPECT_EQ(Ordenes(det), QStringList{ordenes[ultimo].mid(6, 6)}) << caso;
+        EXPECT_EQ(F::Lineas(det).size(), articulos.value(ordenes[ultimo])) << caso;
+        EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({F::NombreCabecera(), F::NombreDetalle()}))
+            << caso;
+        estados.sort();
+        // Whether one of them found the folder held and waited for it.
+        const bool espero = puestos[0]->valor(QStringLiteral("ESPERAS")).toInt() > 0
+                            || puestos[1]->valor(QStringLiteral("ESPERAS")).toInt() > 0;
+        ++desenlaces[estados.join(QLatin1Char('+')) + (espero ? QStringLiteral(", una esperó") : QString())];
+    }
+    // How the rounds ended (which of them depends on how the machine schedules the two programs).
+    for (auto i = desenlaces.cbegin(); i != desenlaces.cend(); ++i)
+        std::cout << "  " << i.key().toStdString() << ": " << i.value() << " de " << kRondas << " rondas\n";
+}
+
+TEST_F(ExportacionConcurrente, UnaCarpetaTomadaNoSeExportaNiSeLee)
+{
+    // Workstation 0 stops with its new pair in place and the earlier one set aside.
+    {
+        QFile f(arranque());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString sigue = carpeta() + QStringLiteral("/sigue");
+    Puesto& a = inicia(0, QStringLiteral("000100000101X"),
+                       {QStringLiteral("--pausa"), QStringLiteral("5"), QStringLiteral("--sigue"), sigue});
+    ASSERT_TRUE(a.esperaLinea(QStringLiteral("PAUSA"))) << a.salida.toStdString();
+    const QMap<QString, QByteArray> tomada = Contenido(colectora);
+
+    // Another workstation's export waits a moment, says the folder is in use and marks nothing.
+    Puesto& b = inicia(1, QStringLiteral("000100000102X"), {QStringLiteral("--espera-ms"), QStringLiteral("0")});
+    b.termina();
+    revisa(b, QStringLiteral("000100000102X"), "");
+    EXPECT_EQ(b.valor(QStringLiteral("ESTADO")), QStringLiteral("EN_USO")) << b.salida.toStdString();
+    const QStringList enUso = b.mensajes().filter(QStringLiteral("está en uso por otra exportación"));
+    ASSERT_EQ(enUso.size(), 1) << b.salida.toStdString();
+    EXPECT_TRUE(enUso.first().contains(QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")))
+        << enUso.first().toStdString();
+    EXPECT_EQ(Contenido(colectora), tomada);
+
+    // This workstation's import does not read it either.
+    abre();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(QDir(colectora).filePath(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbCancel);
+    ventana->cmdImportar_Click();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La carpeta ") + QDir::toNativeSeparators(colectora)
+                                       + QStringLiteral(" está en uso por una exportación a la Colectora (equipo ")
+                                       + QSysInfo::machineHostName()
+                                       + QStringLiteral("): sus archivos no se leen mientras se graban.\r\n"
+                                                        "Espere a que termine y vuelva a intentarlo.\r\n"
+                                                        "Importación Cancelada."));
+    EXPECT_EQ(esperas, BloqueoColector::Intentos - 1);
+    EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(Contenido(colectora), tomada);
+
+    // Let go, the held export ends over its own files.
+    {
+        QFile f(sigue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    a.termina();
+    revisa(a, QStringLiteral("000100000101X"), "");
+    EXPECT_EQ(a.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << a.salida.toStdString();
+}
+
+TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPierdenNada)
+{
+    // The operator's pair (an earlier exchange, maybe counted) and a copy of theirs.
+    const QByteArray cabOperador("999999-00\r\n");
+    const QByteArray detOperador = F::Codifica({QStringLiteral("999999-000000000TORN-0Contado      1TORN-0") +
+                                                QStringLiteral("000001000000000000070000000")});
+    {
+        QFile f(arranque());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (int paso = 1; paso <= ParColector::Pasos; ++paso) {
+        const std::string caso = "paso " + std::to_string(paso) + ": ";
+        QDir(colectora).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(colectora));
+        const std::pair<QString, QByteArray> delOperador[] = {{F::NombreCabecera(), cabOperador},
+                                                               {F::NombreDetalle(), detOperador},
+                                                               {QStringLiteral("OCDETA.DAT.200612"), "copia"}};
+        for (const auto& [nombre, bytes] : delOperador) {
+            QFile f(QDir(colectora).filePath(nombre));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        const QMap<QString, QByteArray> antes = Contenido(colectora);
+
+        // Killed right after that step: its folder hold stays behind too.
+        Puesto& muerta = inicia(0, QStringLiteral("000100000101X"), {QStringLiteral("--corta"), QString::number(paso)});
+        muerta.termina();
+        EXPECT_EQ(muerta.proceso->exitStatus(), QProcess::CrashExit) << caso << muerta.salida.toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(colectora).filePath(BloqueoColector::NombreArchivo()))) << caso;
+        const QByteArray cab = Lee(QDir(colectora).filePath(F::NombreCabecera()));
+        const QByteArray det = Lee(QDir(colectora).filePath(F::NombreDetalle()));
+        if (!cab.isEmpty()) {
+            EXPECT_EQ(Ordenes(cab), Ordenes(det)) << caso;
+        }
+        // Past the removal of its mark (step 8) its pair is the folder's.
+        QMap<QString, QByteArray> esperado = antes;
+        if (paso >= 8) {
+            esperado[F::NombreCabecera()] = cab;
+            esperado[F::NombreDetalle()] = det;
+            EXPECT_EQ(Ordenes(cab), QStringList{QStringLiteral("000101")}) << caso;
+        }
+
+        // The next export takes the folder over, puts back what the dead one
+        // set aside, fails on a full disk and says what the folder holds.
+        Puesto& fallida = inicia(1, QStringLiteral("000100000102X"), {QStringLiteral("--disco-lleno")});
+        fallida.termina();
+        revisa(fallida, QStringLiteral("000100000102X"), caso);
+        EXPECT_EQ(fallida.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR")) << caso << fallida.salida.toStdString();
+        const QStringList error = fallida.mensajes().filter(QStringLiteral("No se pudieron grabar los archivos"));
+        ASSERT_EQ(error.size(), 1) << caso << fallida.salida.toStdString();
+        EXPECT_TRUE(error.first().contains(QStringLiteral(": no queda espacio en el disco."))) << caso
+                                                                                              << error.first().toStdString();
+        if (paso >= 2 && paso < 8)
+            EXPECT_TRUE(error.first().contains(QStringLiteral("Se devolvieron a sus nombres ")) &&
+                        error.first().contains(QStringLiteral("La carpeta quedó con ellos en su lugar.")))
+                << caso << error.first().toStdString();
+        else
+            EXPECT_TRUE(error.first().contains(QStringLiteral("La carpeta quedó como estaba."))) << caso
+                                                                                                 << error.first().toStdString();
+        EXPECT_EQ(Contenido(colectora), esperado) << caso;
+
+        // And one that runs to its end leaves its own pair and the operator's copy.
+        Puesto& buena = inicia(2, QStringLiteral("000100000102X"));
+        buena.termina();
+        revisa(buena, QStringLiteral("000100000102X"), caso);
+        EXPECT_EQ(buena.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << buena.salida.toStdString();
+        EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612")}))
+            << caso;
+        EXPECT_EQ(Ordenes(Lee(QDir(colectora).filePath(F::NombreDetalle()))), QStringList{QStringLiteral("000102")})
+            << caso;
+    }
+}
+
+#endif
