@@ -9,6 +9,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/DialogosLinea.h"
+#include "posting/EditorCelda.h"
 #include "posting/LotesVencimiento.h"
 #include "posting/GrillasDetalle.h"
 #include "posting/ValidacionCampo.h"
@@ -70,6 +71,10 @@ bool ValidacionInforme::Datosvalidos()
                 return false;
         }
         MSFlexGrid& g = *c.MSFlexGrid1;
+        // A value still in the editor would reach its cell when the walk
+        // leaves it, after that row was checked: it goes in first.
+        if (c.txtEdit1)
+            EditorCelda::Confirma(g, *c.txtEdit1);
         const int filas = g.Rows();
         for (int r = 1; r < filas; ++r) {
             if (!Fila(r) || *c.mError)
@@ -119,6 +124,9 @@ bool ValidacionInforme::Fila(int r)
         && !G::Iguales(g.TextMatrix(r, G::cUD), vb::Trim(ModGlobal::gUnidadDeMedidaKG)))
         return Falla(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
                                     "Compra."));
+    // A quantity refused while the focus moved away still reached the cell:
+    // its sale units are worked out here, not left those of the one before.
+    mCampo.DerivaDeLaCelda(r);
 
     const bool lote = G::Bandera(g.TextMatrix(r, G::cPideLote));
     const bool serie = G::Bandera(g.TextMatrix(r, G::cPideSerie));
