@@ -127,6 +127,14 @@ bool ValidacionInforme::Fila(int r)
     // A quantity refused while the focus moved away still reached the cell:
     // its sale units are worked out here, not left those of the one before.
     mCampo.DerivaDeLaCelda(r);
+    // Sale units typed on a weighed line and refused as the focus moved away
+    // reached the cell too: they are checked as their rule checks them ("0"
+    // is the posting converting the quantity itself).
+    const auto uds = ValidacionCampo::Cantidad(vb::Trim(g.TextMatrix(r, G::cCantUdVta)));
+    if (!uds)
+        return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
+    if (*uds < Moneda(0))
+        return Falla(QStringLiteral("La cantidad debe ser mayor a 0."));
 
     const bool lote = G::Bandera(g.TextMatrix(r, G::cPideLote));
     const bool serie = G::Bandera(g.TextMatrix(r, G::cPideSerie));

@@ -339,6 +339,42 @@ TEST_P(CantidadSinAceptar, GrabaSusUnidadesDeVenta)
 // Refused while the focus moved away, or still in the editor when Grabar is pressed.
 INSTANTIATE_TEST_SUITE_P(Caminos, CantidadSinAceptar, ::testing::Values(true, false));
 
+// Sale units typed on a weighed line and refused as the focus moved away
+// reach the cell too: the check before saving refuses them as their rule
+// does, before anything is posted.
+TEST_F(ResultadosGrabados, UnidadesDeVentaRechazadasNoSeGraban)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    ValidacionCampo campo(ctx);
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    const struct {
+        int columna;
+        const char* texto;
+        int tecla;   // 0: the focus moves away, the grid then takes it back
+    } pasos[] = {{G::cCantidad, "40", 13}, {G::cCantUdVta, "-5", 0}};
+    for (const auto& p : pasos) {
+        g1.MueveA(r, p.columna);
+        editor.MsflexGridEdt(g1, txtEdit1, p.texto[0]);
+        txtEdit1.setText(QString::fromLatin1(p.texto));
+        if (p.tecla) {
+            editor.EditorKeyDown(g1, txtEdit1, p.tecla);
+        } else {
+            campo.CampoValida(txtEdit1);
+            EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad debe ser mayor a 0."));
+            EditorCelda::Confirma(g1, txtEdit1);
+        }
+    }
+    ASSERT_EQ(g1.TextMatrix(r, G::cCantUdVta), QStringLiteral("-5"));
+    *ctx.mGrabando = true;
+    const qsizetype antes = op->mensajes().size();
+    EXPECT_FALSE(ValidacionInforme(ctx, campo).Datosvalidos());
+    EXPECT_EQ(op->mensajes().mid(antes), QStringList{QStringLiteral("La cantidad debe ser mayor a 0.")});
+    EXPECT_EQ(g1.Row(), r);
+}
+
 // Two lines of one article that the loader keeps apart (here by lot) each
 // carry their own line's amounts; together the order's.
 TEST_F(ResultadosGrabados, LineasSeparadasPorLaCargaLlevanSusImportes)
