@@ -72,9 +72,13 @@ bool ValidacionInforme::Datosvalidos()
         }
         MSFlexGrid& g = *c.MSFlexGrid1;
         // A value still in the editor would reach its cell when the walk
-        // leaves it, after that row was checked: it goes in first.
-        if (c.txtEdit1)
+        // leaves it, after that row was checked: it goes in first, as the
+        // cell being left takes it (the box let go without its Validate, so
+        // no rule runs on it mid-save).
+        if (c.txtEdit1 && !c.txtEdit1->isHidden()) {
+            c.txtEdit1->SueltaFoco();
             EditorCelda::Confirma(g, *c.txtEdit1);
+        }
         const int filas = g.Rows();
         for (int r = 1; r < filas; ++r) {
             if (!Fila(r) || *c.mError)
