@@ -154,6 +154,7 @@ struct ImportacionColector::Corrida {
         QStringList celdas;   // the 21 columns
         Grupo gr;
         bool udsEditables = false;   // weighable, sold in another unit: column 19 is typed too
+        std::optional<QString> cantidadDeVenta;   // the quantity its sale units were worked out for
     };
 
     // Places lines[i] whole, or lists it. A failed read throws and leaves
@@ -582,6 +583,7 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
     f.MueveA(1, G::cCantidad);
     editor.setText(contada);
     w.TextPropiedades(&editor, G::cCantidad);
+    cv.CantidadesDeVenta.clear();
     validacion.CampoValida(editor);
 
     Fila fila;
@@ -589,6 +591,8 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
     for (int c = 0; c < G::ColumnasDetalle; ++c)
         fila.celdas << (c == G::cCantidad ? contada : f.TextMatrix(1, c));
     fila.udsEditables = !G::Iguales(vb::Trim(gr.unidadBase), vb::Trim(unidad)) && art.pesable;
+    if (cv.CantidadesDeVenta.contains(1))
+        fila.cantidadDeVenta = cv.CantidadesDeVenta.value(1);
     return fila;
 }
 
@@ -612,6 +616,8 @@ void ImportacionColector::Corrida::Une(const Linea& l, const Fila& fila)
         G::Pinta(g1, r1, G::cCantUdVta, G::ColorEditables);
     // The save takes the amounts of exactly these order lines, and takes them out of the collector.
     w.Detalle().ctx.ClavesCarga.insert(r1, gr.clave);
+    if (fila.cantidadDeVenta)
+        w.Detalle().ctx.CantidadesDeVenta.insert(r1, *fila.cantidadDeVenta);
     if (!gr.deposito.isEmpty())
         deposito = gr.deposito;
 

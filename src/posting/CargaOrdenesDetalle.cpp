@@ -82,6 +82,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     mIndice.Limpia();
     mEquivalencias.clear();
     c.ClavesCarga.clear();
+    c.CantidadesDeVenta.clear();
     bool alguna = false;
     bool sigue = true;
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;

@@ -46,6 +46,11 @@ struct ContextoRecepcion {
     // the amounts of its own group's lines.
     QHash<int, QString> ClavesCarga;
 
+    // The quantity text each article row's sale units (columns 18 and 19)
+    // were last worked out for, by row: a quantity that reached the cell
+    // without being accepted (refused while the focus moved away) is not it.
+    QHash<int, QString> CantidadesDeVenta;
+
     // ---- window state ----
     struct Estado {
         bool mError = false;

@@ -48,6 +48,8 @@ public:
             mFila = g1->Row();
             for (int col = 0; col < g1->Cols(); ++col)
                 mCeldas << g1->TextMatrix(mFila, col);
+            mCantidadDeVenta = c.CantidadesDeVenta.value(mFila);
+            mConCantidadDeVenta = c.CantidadesDeVenta.contains(mFila);
         }
         if (MSFlexGrid* g2 = c.MSFlexGrid2)
             for (int r = 1; r < g2->Rows(); ++r)
@@ -59,6 +61,10 @@ public:
             for (int col = 0; col < mCeldas.size() && col < g1->Cols(); ++col)
                 if (g1->TextMatrix(mFila, col) != mCeldas.at(col))
                     g1->setTextMatrix(mFila, col, mCeldas.at(col));
+        if (mConCantidadDeVenta)
+            c.CantidadesDeVenta.insert(mFila, mCantidadDeVenta);
+        else
+            c.CantidadesDeVenta.remove(mFila);
         if (MSFlexGrid* g2 = c.MSFlexGrid2)
             for (int r = 1; r <= mConsolidadas.size() && r < g2->Rows(); ++r)
                 g2->setTextMatrix(r, GrillasDetalle::kCantidad, mConsolidadas.at(r - 1));
@@ -69,6 +75,8 @@ private:
     int mFila = 0;
     QStringList mCeldas;
     QStringList mConsolidadas;
+    QString mCantidadDeVenta;
+    bool mConCantidadDeVenta = false;
 };
 
 } // namespace

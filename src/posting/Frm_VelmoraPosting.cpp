@@ -118,6 +118,7 @@ void Frm_Velmora::FormateaGrillas()
 {
     // Emptied grids hold no loaded rows.
     Detalle().ctx.ClavesCarga.clear();
+    Detalle().ctx.CantidadesDeVenta.clear();
     GrillasDetalle::FormateaGrillas(*MSFlexGrid1, *MSFlexGrid2, mConsulta);
 }
 

@@ -277,6 +277,7 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
             Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
         if (v == Moneda(0)) {
             g.setTextMatrix(fila, G::cCantUdVta, QStringLiteral("0"));
+            c.CantidadesDeVenta.insert(fila, t);
         } else if (EsEditorDetalle(Texto)) {
             bool dialogos = true;
             if (v > Utilidades::ACurrency(g.TextMatrix(fila, G::cPedido))) {
@@ -287,7 +288,7 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
             }
             if (dialogos)
                 DialogosDeLinea(fila, v);
-            UnidadesDeVenta(fila, t, v);
+            UnidadesDeVenta(fila, t, v, *c.mGrabando);
         }
     }
     Consolida(v);
@@ -342,9 +343,32 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
     return true;
 }
 
-void ValidacionCampo::UnidadesDeVenta(int fila, const QString& t, const Moneda& v)
+void ValidacionCampo::DerivaDeLaCelda(int fila)
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
+    const auto hecha = c.CantidadesDeVenta.constFind(fila);
+    if (hecha == c.CantidadesDeVenta.constEnd())
+        return;   // never worked out: the posting converts the quantity itself
+    const QString t = vb::Trim(g.TextMatrix(fila, G::cCantidad));
+    if (*hecha == t)
+        return;
+    const auto leida = Cantidad(t);
+    if (t.isEmpty() || !leida || *leida < Moneda(0))
+        return;
+    if (*leida == Moneda(0)) {
+        g.setTextMatrix(fila, G::cCantUdVta, QStringLiteral("0"));
+        c.CantidadesDeVenta.insert(fila, t);
+    } else {
+        // As typed: the sale units follow the quantity, not the other way round.
+        UnidadesDeVenta(fila, t, *leida, false);
+    }
+    Consolida(*leida);
+}
+
+void ValidacionCampo::UnidadesDeVenta(int fila, const QString& t, const Moneda& v, bool grabando)
+{
+    MSFlexGrid& g = *c.MSFlexGrid1;
+    c.CantidadesDeVenta.insert(fila, t);
     const QString tipo = g.TextMatrix(fila, G::cTipoCoeficiente);
     if (G::Iguales(vb::Trim(g.TextMatrix(fila, G::cUdVta)), vb::Trim(g.TextMatrix(fila, G::cUD)))) {
         g.setTextMatrix(fila, G::cUdsXBl, QStringLiteral("1"));
@@ -355,13 +379,13 @@ void ValidacionCampo::UnidadesDeVenta(int fila, const QString& t, const Moneda& 
     const Moneda coef = Utilidades::ACurrency(g.TextMatrix(fila, G::cUdsXBl));
     auto dos = [](double x) { return ModGlobal::FmtMoneda(Moneda::desdeDouble(x).aTexto(), 2, false); };
     if (tipo == QLatin1String("*")) {
-        if (*c.mGrabando)
+        if (grabando)
             g.setTextMatrix(fila, G::cUdsXBl, dos(uds.aDouble() / v.aDouble()));
         else
             g.setTextMatrix(fila, G::cCantUdVta, dos(v.aDouble() * coef.aDouble()));
     } else if (tipo == QLatin1String("/")) {
         // The direct equivalence divides: sale units = quantity / coefficient.
-        if (*c.mGrabando) {
+        if (grabando) {
             if (uds != Moneda(0))
                 g.setTextMatrix(fila, G::cUdsXBl, dos(v.aDouble() / uds.aDouble()));
         } else if (coef != Moneda(0)) {
@@ -415,6 +439,8 @@ void ValidacionCampo::ReglaCantidadUds(CajaTexto& Texto, const QString& t)
         Rechaza(QStringLiteral("La cantidad debe ser mayor a 0."));
     if (!EsEditorDetalle(Texto))
         return;
+    // The sale units typed are now those of the quantity the cell holds.
+    c.CantidadesDeVenta.insert(fila, vb::Trim(g.TextMatrix(fila, G::cCantidad)));
     auto dos = [](double x) { return ModGlobal::FmtMoneda(Moneda::desdeDouble(x).aTexto(), 2, false); };
     const QString tipo = g.TextMatrix(fila, G::cTipoCoeficiente);
     if (G::Iguales(vb::Trim(g.TextMatrix(fila, G::cUdVta)), vb::Trim(g.TextMatrix(fila, G::cUD))))

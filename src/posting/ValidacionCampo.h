@@ -33,6 +33,12 @@ public:
     // an amount ("1E+15", sixteen nines) is not one, though ACurrency reads it as 0.
     static std::optional<Moneda> Cantidad(const QString& Texto);
 
+    // What the quantity rule derives from a row's quantity, worked out again
+    // for the quantity the cell holds when the sale units were worked out for
+    // another one: the sale units as a typed quantity gets them, and the
+    // consolidated quantity. The row must be the grid's current row.
+    void DerivaDeLaCelda(int fila);
+
 private:
     void Regla(CajaTexto& Texto, const QString& f, const QString& t);
     void Rechaza(const QString& mensaje);
@@ -47,7 +53,7 @@ private:
 
     void ReglaCantidad(CajaTexto& Texto, const QString& t);
     bool DialogosDeLinea(int fila, const Moneda& v);
-    void UnidadesDeVenta(int fila, const QString& t, const Moneda& v);
+    void UnidadesDeVenta(int fila, const QString& t, const Moneda& v, bool grabando);
     void Consolida(const Moneda& v);
     void ReglaCantidadUds(CajaTexto& Texto, const QString& t);
     void ReglaCoeficiente(const QString& t);

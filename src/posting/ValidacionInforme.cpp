@@ -9,6 +9,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/DialogosLinea.h"
+#include "posting/EditorCelda.h"
 #include "posting/LotesVencimiento.h"
 #include "posting/GrillasDetalle.h"
 #include "posting/ValidacionCampo.h"
@@ -70,6 +71,14 @@ bool ValidacionInforme::Datosvalidos()
                 return false;
         }
         MSFlexGrid& g = *c.MSFlexGrid1;
+        // A value still in the editor would reach its cell when the walk
+        // leaves it, after that row was checked: it goes in first, as the
+        // cell being left takes it (the box let go without its Validate, so
+        // no rule runs on it mid-save).
+        if (c.txtEdit1 && !c.txtEdit1->isHidden()) {
+            c.txtEdit1->SueltaFoco();
+            EditorCelda::Confirma(g, *c.txtEdit1);
+        }
         const int filas = g.Rows();
         for (int r = 1; r < filas; ++r) {
             if (!Fila(r) || *c.mError)
@@ -119,6 +128,17 @@ bool ValidacionInforme::Fila(int r)
         && !G::Iguales(g.TextMatrix(r, G::cUD), vb::Trim(ModGlobal::gUnidadDeMedidaKG)))
         return Falla(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
                                     "Compra."));
+    // A quantity refused while the focus moved away still reached the cell:
+    // its sale units are worked out here, not left those of the one before.
+    mCampo.DerivaDeLaCelda(r);
+    // Sale units typed on a weighed line and refused as the focus moved away
+    // reached the cell too: they are checked as their rule checks them ("0"
+    // is the posting converting the quantity itself).
+    const auto uds = ValidacionCampo::Cantidad(vb::Trim(g.TextMatrix(r, G::cCantUdVta)));
+    if (!uds)
+        return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
+    if (*uds < Moneda(0))
+        return Falla(QStringLiteral("La cantidad debe ser mayor a 0."));
 
     const bool lote = G::Bandera(g.TextMatrix(r, G::cPideLote));
     const bool serie = G::Bandera(g.TextMatrix(r, G::cPideSerie));

@@ -16,6 +16,7 @@
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
@@ -40,10 +41,11 @@ namespace {
 class Vencimientos : public DialogosLinea {
 public:
     int vistos = 0;
+    bool cancela = false;
     QString Vencimiento(const QString&, const QString&) override
     {
         ++vistos;
-        return QStringLiteral("31/12/2027");
+        return cancela ? QString() : QStringLiteral("31/12/2027");
     }
 };
 
@@ -345,6 +347,65 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
                          .toDouble(),
                      250.0);
 }
+
+// An imported count retyped and refused as the focus leaves the editor (its
+// date dialog cancelled) still reaches the cell when the grid takes the focus
+// back; one still in the editor when Grabar is pressed reaches it as the save
+// walks the rows. Either way the report stores it with its own sale units,
+// not the count's, and the consolidated quantity follows it.
+class CuentaRetipeada : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CuentaRetipeada, GrabaSusUnidadesDeVenta)
+{
+    const bool rechazadaAlSalir = GetParam();
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("cualquiera.txt")));
+    cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int r = fila(QStringLiteral("ADHE-001"));
+    ASSERT_GT(r, 0);
+    ASSERT_EQ(g.TextMatrix(r, G::cCantUdVta), QStringLiteral("24"));
+
+    vencimientos->cancela = true;
+    const int fechas = vencimientos->vistos;
+    g.MueveA(r, G::cCantidad);
+    CajaTexto* e = ventana->txtEdit1;
+    int ascii = '2';
+    // The editor holds the focus, as it does on screen.
+    ventana->show();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    emit ventana->VistaGrilla1->KeyPress(ascii);
+    ASSERT_FALSE(e->isHidden());
+    ASSERT_TRUE(e->hasFocus());
+    e->setText(QStringLiteral("20"));
+    if (rechazadaAlSalir) {
+        // A click on the grid: the box's Validate refuses, the grid takes the focus and the cell the value.
+        ventana->VistaGrilla1->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ventana->mError);
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+        EXPECT_TRUE(e->isHidden());
+        ASSERT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("20"));
+        EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("24"));   // until the save
+    }
+
+    const QString numero = numeroInforme();
+    op->olvida();
+    grabaConfirmando();
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    // No rule ran on the editor's value in the middle of the save.
+    EXPECT_EQ(vencimientos->vistos, fechas + (rechazadaAlSalir ? 1 : 0));
+    const QString adhesivo = QStringLiteral(" FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1' AND "
+                                            "IDARTICULO = 'ADHE-001'")
+                                 .arg(numero);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT Cantidad") + adhesivo).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD") + adhesivo).toDouble(), 20.0);
+    EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("20"));
+}
+INSTANTIATE_TEST_SUITE_P(Caminos, CuentaRetipeada, ::testing::Values(true, false));
 
 // The order list never holds the orders kept in the collector: their
 // reception still writes the order's own concept on its stock rows, those of

@@ -105,6 +105,9 @@ protected:
         g2.setObjectName(QStringLiteral("MSFlexGrid2"));
         txtEdit1.setObjectName(QStringLiteral("txtEdit1"));
         txtEdit2.setObjectName(QStringLiteral("txtEdit2"));
+        // Hidden until a cell is edited, as the window lays them out.
+        txtEdit1.hide();
+        txtEdit2.hide();
         const char* campos[] = {"Cuenta", "NUMERO", "LETRA", "FECHA", "IdDeposito", "SUCURSAL", "SUC", "NRO", "LTR"};
         const char* tags[] = {"vt_proveedores", "", "", "Fecha", "V_TA_Deposito", "", "OC", "OC", "OC"};
         for (int i = 0; i < 9; ++i) {

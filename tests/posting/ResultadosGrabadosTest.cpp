@@ -279,6 +279,102 @@ TEST_F(ResultadosGrabados, EscGrabaLasUnidadesDeVentaDeLaCantidadQueQueda)
               QStringLiteral("CAJ"));
 }
 
+// A quantity that reaches the cell without being accepted (refused while the
+// focus moved away, or still in the editor when Grabar is pressed) is stored
+// with its own sale units: 50 KG = 2 boxes of 25 kg, not the 1,6 of the 40
+// typed before it, and the consolidated quantity is that of the cell.
+class CantidadSinAceptar : public ResultadosGrabados, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CantidadSinAceptar, GrabaSusUnidadesDeVenta)
+{
+    const bool FocoAfueraRechazada = GetParam();
+    {
+        // A perishable line whose date is already given: a cancelled date refuses the new quantity.
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PERECEDERO = 1 WHERE rtrim(IDARTICULO) = 'CLAV-200'")));
+        carga(QStringLiteral("000100000101X"));
+        const int r = fila(QStringLiteral("CLAV-200"));
+        ASSERT_GT(r, 0);
+        ValidacionCampo campo(ctx);
+        ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+        EditorCelda editor(ctx);
+        // The window commits the editor when the grid's cell is left.
+        QObject::connect(&g1, &MSFlexGrid::LeaveCell, &g1, [this] { EditorCelda::Confirma(g1, txtEdit1); });
+        txtEdit1.hide();
+        dialogos->vencimientos = {QStringLiteral("31/12/2027")};
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, '4');
+        txtEdit1.setText(QStringLiteral("40"));
+        editor.EditorKeyDown(g1, txtEdit1, 13);
+        ASSERT_EQ(g1.TextMatrix(r, G::cCantUdVta), QStringLiteral("1,60"));
+
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, '5');
+        txtEdit1.setText(QStringLiteral("50"));
+        if (FocoAfueraRechazada) {
+            // The box's Validate as the focus leaves it, then the grid's focus commit.
+            campo.CampoValida(txtEdit1);
+            ASSERT_TRUE(*ctx.mError);
+            EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+            EditorCelda::Confirma(g1, txtEdit1);
+            ASSERT_EQ(g1.TextMatrix(r, G::cCantidad), QStringLiteral("50"));
+        }
+        *ctx.mGrabando = true;
+        ASSERT_TRUE(ValidacionInforme(ctx, campo).Datosvalidos()) << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(g1.TextMatrix(r, G::cCantidad), QStringLiteral("50"));
+        EXPECT_EQ(g1.TextMatrix(r, G::cCantUdVta), QStringLiteral("2,00"));
+        const int k = [&] {
+            for (int i = 1; i < g2.Rows(); ++i)
+                if (vb::Trim(g2.TextMatrix(i, G::kCodigo)) == QLatin1String("CLAV-200"))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GT(k, 0);
+        EXPECT_EQ(g2.TextMatrix(k, G::kCantidad), QStringLiteral("50"));
+        graba();
+        const QString clavo = informe() + QStringLiteral(" AND IdArticulo = 'CLAV-200'");
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT Cantidad FROM V_MV_STOCK WHERE") + clavo), 50.0);
+        EXPECT_DOUBLE_EQ(d(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE") + clavo), 2.0);
+    }
+}
+// Refused while the focus moved away, or still in the editor when Grabar is pressed.
+INSTANTIATE_TEST_SUITE_P(Caminos, CantidadSinAceptar, ::testing::Values(true, false));
+
+// Sale units typed on a weighed line and refused as the focus moved away
+// reach the cell too: the check before saving refuses them as their rule
+// does, before anything is posted.
+TEST_F(ResultadosGrabados, UnidadesDeVentaRechazadasNoSeGraban)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    ValidacionCampo campo(ctx);
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    const struct {
+        int columna;
+        const char* texto;
+        int tecla;   // 0: the focus moves away, the grid then takes it back
+    } pasos[] = {{G::cCantidad, "40", 13}, {G::cCantUdVta, "-5", 0}};
+    for (const auto& p : pasos) {
+        g1.MueveA(r, p.columna);
+        editor.MsflexGridEdt(g1, txtEdit1, p.texto[0]);
+        txtEdit1.setText(QString::fromLatin1(p.texto));
+        if (p.tecla) {
+            editor.EditorKeyDown(g1, txtEdit1, p.tecla);
+        } else {
+            campo.CampoValida(txtEdit1);
+            EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad debe ser mayor a 0."));
+            EditorCelda::Confirma(g1, txtEdit1);
+        }
+    }
+    ASSERT_EQ(g1.TextMatrix(r, G::cCantUdVta), QStringLiteral("-5"));
+    *ctx.mGrabando = true;
+    const qsizetype antes = op->mensajes().size();
+    EXPECT_FALSE(ValidacionInforme(ctx, campo).Datosvalidos());
+    EXPECT_EQ(op->mensajes().mid(antes), QStringList{QStringLiteral("La cantidad debe ser mayor a 0.")});
+    EXPECT_EQ(g1.Row(), r);
+}
+
 // Two lines of one article that the loader keeps apart (here by lot) each
 // carry their own line's amounts; together the order's.
 TEST_F(ResultadosGrabados, LineasSeparadasPorLaCargaLlevanSusImportes)
