@@ -56,19 +56,66 @@ bool ScriptRecepcion::ExisteOrdenEnLista(const QStringList& Lista, const QString
     return false;
 }
 
-QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden) const
+QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden)
 {
     // The order's own concept, whichever road loaded it: the order list never
-    // holds the orders kept in the collector. A read that fails stops the save.
+    // holds the orders kept in the collector. A read that fails raises.
+    return LeeOrdenes({IdOrden}).value(ClaveOrden(IdOrden)).concepto;
+}
+
+QString ScriptRecepcion::ClaveOrden(const QString& id)
+{
+    return vb::Trim(id).toUpper();
+}
+
+QStringList ScriptRecepcion::OrdenesDeLaGrilla() const
+{
+    const MSFlexGrid& g = *c.MSFlexGrid1;
+    QStringList ordenes;
+    QSet<QString> vistas;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (r > 1 && !G::Iguales(g.TextMatrix(r, G::cTipo), QStringLiteral("CPTE")))
+            continue;
+        const QString id = g.TextMatrix(r, G::cNumero);
+        if (!vistas.contains(ClaveOrden(id))) {
+            vistas.insert(ClaveOrden(id));
+            ordenes << id;
+        }
+    }
+    return ordenes;
+}
+
+void ScriptRecepcion::PorPartes(const QStringList& ids, const std::function<void(const QString&)>& lee)
+{
+    // Parts of a hundred keep each statement short on any server.
+    constexpr qsizetype kPorParte = 100;
+    for (qsizetype desde = 0; desde < ids.size(); desde += kPorParte) {
+        QString lista;
+        for (const QString& id : ids.mid(desde, kPorParte))
+            lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(id) + QLatin1Char('\'');
+        lee(lista);
+    }
+}
+
+QHash<QString, ScriptRecepcion::DatosOrden> ScriptRecepcion::LeeOrdenes(const QStringList& ids)
+{
+    // An order not found reads as an empty account and concept.
+    QHash<QString, DatosOrden> datos;
     DB_Dll& db = ModGlobal::gDB();
-    AdoRecordset rs;
-    db.AbrirLectura(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '")
-                        + Dentro(IdOrden) + QStringLiteral("'"),
-                    rs);
-    const QString concepto = rs.EOF_() ? QString() : Utilidades::NzTexto(rs.Valor(QStringLiteral("COMENTARIOS")));
-    db.CierraRecordset(rs);
-    return concepto;
+    PorPartes(ids, [&](const QString& lista) {
+        AdoRecordset rs;
+        db.AbrirLectura(QStringLiteral("SELECT IDCOMPROBANTE, CUENTA, COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC "
+                                       "= 'OC' AND IDCOMPROBANTE IN (")
+                            + lista + QLatin1Char(')'),
+                        rs);
+        while (!rs.EOF_()) {
+            datos.insert(ClaveOrden(Utilidades::NzTexto(rs.Valor(0))),
+                         {Utilidades::NzTexto(rs.Valor(1)), Utilidades::NzTexto(rs.Valor(2))});
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    });
+    return datos;
 }
 
 void ScriptRecepcion::LayoutStock()
@@ -170,68 +217,85 @@ QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
     return EnCaja(std::move(clave), false);
 }
 
+void ScriptRecepcion::LeeLineasOrdenes(const QStringList& ids)
+{
+    // Every line group of the report's orders, read once: the amounts and
+    // costs of a posted line come from the lines of its own group.
+    mLineasOrdenes.clear();
+    DB_Dll& db = ModGlobal::gDB();
+    // Names held for the whole run: a recordset finds a held name by its address.
+    static const QString kOrden = QStringLiteral("IDCOMPROBANTE"), kCantidad = QStringLiteral("CANTIDAD"),
+                         kSinIva = QStringLiteral("Importe_S_IVA"), kCosto = QStringLiteral("Costo"),
+                         kImporte = QStringLiteral("Importe"), kImpuestos = QStringLiteral("Impuestos"),
+                         kArticulo = QStringLiteral("IDARTICULO"), kDescripcion = QStringLiteral("DESCRIPCION"),
+                         kUnidad = QStringLiteral("IDUNIDAD"), kUnidadBase = QStringLiteral("IdUnidadBase"),
+                         kId = QStringLiteral("id"), kEstado = QStringLiteral("CONTROLADOPOR");
+    PorPartes(ids, [&](const QString& lista) {
+        AdoRecordset rs;
+        db.AbrirLectura(QStringLiteral("SELECT IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, "
+                                       "Importe, Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
+                                       "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = 'OC' AND "
+                                       "IDCOMPROBANTE IN (")
+                            + lista + QLatin1Char(')'),
+                        rs);
+        QString ordenLeida;
+        LineasOrden* orden = nullptr;
+        while (!rs.EOF_()) {
+            auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
+            const QString id = nz(kOrden);
+            if (!orden || id != ordenLeida) {
+                ordenLeida = id;
+                orden = &mLineasOrdenes[ClaveOrden(id)];
+            }
+            if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
+                orden->retenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
+                                         ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
+            auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
+            const double cantidad = numero(kCantidad);
+            const double sinIva = numero(kSinIva);
+            const double costo = numero(kCosto);
+            const double importe = numero(kImporte);
+            const double impuestos = numero(kImpuestos);
+            for (Importes* i :
+                 {&orden->lineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
+                  &orden->grupos[ClaveLineaOrden(rs)]}) {
+                i->importe += importe;
+                i->impuestos += impuestos;
+                i->sinIvaPorCantidad += sinIva * cantidad;
+                i->costoPorCantidad += costo * cantidad;
+                i->cantidad += cantidad;
+                i->sinIvaUltimo = sinIva;
+                i->costoUltimo = costo;
+                ++i->lineas;
+            }
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+
+        // The base units of the orders' articles, read at once.
+        db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO "
+                                       "IN (SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
+                                       "IDCOMPROBANTE IN (")
+                            + lista + QStringLiteral("))"),
+                        rs);
+        while (!rs.EOF_()) {
+            mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
+                                 Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    });
+}
+
 void ScriptRecepcion::CargaLineasOrden()
 {
-    // Every line group of the order, read once: the amounts and costs of a
-    // posted line come from the lines of its own group.
-    mLineas.clear();
-    mGrupos.clear();
-    mRetenidas.clear();
+    // The current order's lines, from the report's one read.
+    const LineasOrden lineas = mLineasOrdenes.value(ClaveOrden(mOrden));
+    mLineas = lineas.lineas;
+    mGrupos = lineas.grupos;
+    mRetenidas = lineas.retenidas;
     mGruposRecibidos.clear();
     mClavesRecibidas.clear();
-    DB_Dll& db = ModGlobal::gDB();
-    AdoRecordset rs;
-    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
-                                   "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
-                                   "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
-                                   "'OC' AND IDCOMPROBANTE = '")
-                        + Dentro(mOrden) + QStringLiteral("'"),
-                    rs);
-    // Names held for the whole run: a recordset finds a held name by its address.
-    static const QString kCantidad = QStringLiteral("CANTIDAD"), kSinIva = QStringLiteral("Importe_S_IVA"),
-                         kCosto = QStringLiteral("Costo"), kImporte = QStringLiteral("Importe"),
-                         kImpuestos = QStringLiteral("Impuestos"), kArticulo = QStringLiteral("IDARTICULO"),
-                         kDescripcion = QStringLiteral("DESCRIPCION"), kUnidad = QStringLiteral("IDUNIDAD"),
-                         kUnidadBase = QStringLiteral("IdUnidadBase"), kId = QStringLiteral("id"),
-                         kEstado = QStringLiteral("CONTROLADOPOR");
-    while (!rs.EOF_()) {
-        auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
-        if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
-            mRetenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
-                               ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
-        auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
-        const double cantidad = numero(kCantidad);
-        const double sinIva = numero(kSinIva);
-        const double costo = numero(kCosto);
-        const double importe = numero(kImporte);
-        const double impuestos = numero(kImpuestos);
-        for (Importes* i : {&mLineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
-                            &mGrupos[ClaveLineaOrden(rs)]}) {
-            i->importe += importe;
-            i->impuestos += impuestos;
-            i->sinIvaPorCantidad += sinIva * cantidad;
-            i->costoPorCantidad += costo * cantidad;
-            i->cantidad += cantidad;
-            i->sinIvaUltimo = sinIva;
-            i->costoUltimo = costo;
-            ++i->lineas;
-        }
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
-
-    // The base units of the order's articles, read at once.
-    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO IN "
-                                   "(SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '")
-                        + Dentro(mOrden) + QStringLiteral("')"),
-                    rs);
-    while (!rs.EOF_()) {
-        mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
-                             Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
 }
 
 QString ScriptRecepcion::UnidadBase(const QString& codigo)
@@ -264,6 +328,11 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     MSFlexGrid& g = *c.MSFlexGrid1;
 
     progreso.Muestra(QStringLiteral("Grabando IR"), 0);
+    // What the walk needs of every order (account, concept, lines, base
+    // units), read for all of them at once.
+    const QStringList ordenes = OrdenesDeLaGrilla();
+    mDatosOrdenes = LeeOrdenes(ordenes);
+    LeeLineasOrdenes(ordenes);
     Ordenes.clear();
     mOrden = g.TextMatrix(1, G::cNumero);
     mTcOrden = g.TextMatrix(1, G::cTC);
@@ -379,12 +448,8 @@ bool ScriptRecepcion::GrabaOrden()
     QString sql;
     QString tc = Utilidades::QuitaCaracteres(mTcOrden, QStringLiteral("'"));
     QString orden = Utilidades::QuitaCaracteres(mOrden, QStringLiteral("'"));
-    const QString cuenta = DB_Dll::DatoLeido(
-        ModGlobal::gDB().DatosTabla(QStringLiteral("c_mv_cpte"), orden, QStringLiteral("cuenta"),
-                                    QStringLiteral("idcomprobante"), 8,
-                                    QStringLiteral(" tc = 'OC' and idcomprobante = '") + orden + QStringLiteral("'"),
-                                    true, false),
-        QStringLiteral("la cuenta del proveedor de la orden ") + orden);
+    const DatosOrden datos = mDatosOrdenes.value(ClaveOrden(mOrden));
+    const QString cuenta = datos.cuenta;
 
     QString deposito = mDeposito;
     QString destino;
@@ -430,7 +495,7 @@ bool ScriptRecepcion::GrabaOrden()
                                          + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
     // The statement covers the rows of earlier reports too: an order without
     // concept leaves theirs as they are.
-    const QString concepto = ConceptoDeOrden(mOrden).left(50);
+    const QString concepto = datos.concepto.left(50);
     if (!vb::Trim(concepto).isEmpty())
         Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(concepto)
                + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)

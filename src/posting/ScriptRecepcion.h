@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class AdoRecordset;
 struct ContextoRecepcion;
@@ -39,7 +40,7 @@ public:
 
     static bool ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden);
     // The order's own concept as stored ("" when it has none).
-    QString ConceptoDeOrden(const QString& IdOrden) const;
+    static QString ConceptoDeOrden(const QString& IdOrden);
 
     // The date of the header as the server's date literal ("NULL" when it is not a date).
     static QString LiteralFecha(const QString& fecha);
@@ -69,6 +70,30 @@ private:
         int lineas = 0;
     };
 
+    // What the save reads of each order, read for all the report's orders at once.
+    struct DatosOrden {
+        QString cuenta;     // the supplier's account, as stored
+        QString concepto;   // COMENTARIOS, as stored
+    };
+    struct LineaRetenida {
+        QString id;
+        QString grupo;
+        QString clave;
+    };
+    struct LineasOrden {
+        QHash<QString, Importes> lineas;
+        QHash<QString, Importes> grupos;
+        QList<LineaRetenida> retenidas;
+    };
+    // The orders of the per-order grid, each once, in walk order.
+    QStringList OrdenesDeLaGrilla() const;
+    // An order id as the reads key it (trimmed, upper-cased).
+    static QString ClaveOrden(const QString& id);
+    // Runs `lee` once per part of the ids, each part as an SQL list of literals.
+    static void PorPartes(const QStringList& ids, const std::function<void(const QString&)>& lee);
+    static QHash<QString, DatosOrden> LeeOrdenes(const QStringList& ids);
+    void LeeLineasOrdenes(const QStringList& ids);
+
     void Agrega(const QString& sentencia);
     void SentenciaDeposito();
     void CopiaFilaAStock(int fila);
@@ -89,13 +114,10 @@ private:
     // received (by group key, or by article, description and units for a row
     // the loader did not record): a save takes out of the collector only the
     // lines it received, the others stay to be imported.
-    struct LineaRetenida {
-        QString id;
-        QString grupo;
-        QString clave;
-    };
     QList<LineaRetenida> mRetenidas;
     QSet<QString> mGruposRecibidos;
     QSet<QString> mClavesRecibidas;
     QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
+    QHash<QString, DatosOrden> mDatosOrdenes;     // by ClaveOrden
+    QHash<QString, LineasOrden> mLineasOrdenes;   // by ClaveOrden
 };

@@ -14,6 +14,8 @@
 
 #include "../common/ContadorSqlite.h"
 
+#include <QRegularExpression>
+
 using G = GrillasDetalle;
 
 class Grabacion : public PruebaRecepcion {
@@ -476,7 +478,7 @@ TEST_F(Grabacion, ConceptoDeLaOrdenComoEstaGuardado)
                 conceptos << sentencia;
         EXPECT_EQ(conceptos, c.sentencia.isEmpty() ? QStringList() : QStringList{c.sentencia});
     }
-    EXPECT_TRUE(ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+    EXPECT_TRUE(ScriptRecepcion::ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
 }
 
 // A reception of an order no longer in the list keeps the concept on the
@@ -664,4 +666,84 @@ TEST_F(Grabacion, MilLineasSinCostoCuadratico)
     EXPECT_LE(grande.sentencias, 2 * chica.sentencias + 50);
     EXPECT_LE(grande.pasos, 5 * chica.pasos / 2);
     EXPECT_LE(grande.recorridos, 5 * chica.recorridos / 2 + 100);
+}
+
+namespace {
+// The statements a connection runs before its first BEGIN, as SQLite runs them.
+class LecturasAntesDelLote {
+public:
+    explicit LecturasAntesDelLote(const AdoConnection& cn) : mDb(cn.impl() ? cn.impl()->lite : nullptr)
+    {
+        if (mDb)
+            sqlite3_trace_v2(mDb, SQLITE_TRACE_STMT, &LecturasAntesDelLote::alCorrer, this);
+    }
+    ~LecturasAntesDelLote()
+    {
+        if (mDb)
+            sqlite3_trace_v2(mDb, 0, nullptr, nullptr);
+    }
+    // The SELECTs that name the table.
+    int De(const QString& tabla) const
+    {
+        const QRegularExpression nombre(QStringLiteral("\\b%1\\b").arg(tabla), QRegularExpression::CaseInsensitiveOption);
+        int n = 0;
+        for (const QString& s : mSentencias)
+            if (s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && s.contains(nombre))
+                ++n;
+        return n;
+    }
+
+private:
+    static int alCorrer(unsigned tipo, void* yo, void* p, void*)
+    {
+        auto* l = static_cast<LecturasAntesDelLote*>(yo);
+        const char* texto = tipo == SQLITE_TRACE_STMT ? sqlite3_sql(static_cast<sqlite3_stmt*>(p)) : nullptr;
+        if (!texto || l->mEnLote)
+            return 0;
+        const QString s = QString::fromUtf8(texto).trimmed();
+        l->mEnLote = s.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+        if (!l->mEnLote)
+            l->mSentencias << s;
+        return 0;
+    }
+
+    sqlite3* mDb;
+    bool mEnLote = false;
+    QStringList mSentencias;
+};
+} // namespace
+
+// What the save reads of its orders (supplier account and concept, lines,
+// base units) it reads once for the report, not once per order: a report of
+// one order and one of two read as often.
+TEST_F(Grabacion, LasLecturasDeLasOrdenesNoCrecenConLasOrdenes)
+{
+    struct Caso {
+        QStringList ordenes;
+    };
+    for (const Caso& caso : {Caso{{QStringLiteral("000100000101X")}},
+                             Caso{{QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}}}) {
+        SCOPED_TRACE(caso.ordenes.join(QLatin1Char(' ')).toStdString());
+        TearDown();
+        SetUp();
+        header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+        for (const QString& id : caso.ordenes)
+            orden(id);
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+        for (const QString& id : caso.ordenes)
+            tipea(QStringLiteral("TORN-001"), cabecera(id), QStringLiteral("100"));
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        LecturasAntesDelLote lecturas(ModGlobal::gDB().gCnn);
+        GrabacionInforme(ctx).ActualizarDatos();
+        ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(lecturas.De(QStringLiteral("C_MV_CPTE")), 1);          // accounts and concepts
+        EXPECT_EQ(lecturas.De(QStringLiteral("C_MV_CPTEINSUMOS")), 2);   // lines, base units
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante_Origen) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                   "IdComprobante = '%1'")
+                        .arg(ScriptRecepcion(ctx).IdInforme()))
+                      .toInt(),
+                  int(caso.ordenes.size()));
+    }
 }
