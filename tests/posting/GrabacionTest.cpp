@@ -669,48 +669,20 @@ TEST_F(Grabacion, MilLineasSinCostoCuadratico)
 }
 
 namespace {
-// The statements a connection runs before its first BEGIN, as SQLite runs them.
-class LecturasAntesDelLote {
-public:
-    explicit LecturasAntesDelLote(const AdoConnection& cn) : mDb(cn.impl() ? cn.impl()->lite : nullptr)
-    {
-        if (mDb)
-            sqlite3_trace_v2(mDb, SQLITE_TRACE_STMT, &LecturasAntesDelLote::alCorrer, this);
+// The SELECTs naming the table that ran before the first BEGIN.
+int LecturasAntesDelLote(const QStringList& textos, const QString& tabla)
+{
+    const QRegularExpression nombre(QStringLiteral("\\b%1\\b").arg(tabla), QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (const QString& s : textos) {
+        const QString t = s.trimmed();
+        if (t.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+            break;
+        if (t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && t.contains(nombre))
+            ++n;
     }
-    ~LecturasAntesDelLote()
-    {
-        if (mDb)
-            sqlite3_trace_v2(mDb, 0, nullptr, nullptr);
-    }
-    // The SELECTs that name the table.
-    int De(const QString& tabla) const
-    {
-        const QRegularExpression nombre(QStringLiteral("\\b%1\\b").arg(tabla), QRegularExpression::CaseInsensitiveOption);
-        int n = 0;
-        for (const QString& s : mSentencias)
-            if (s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && s.contains(nombre))
-                ++n;
-        return n;
-    }
-
-private:
-    static int alCorrer(unsigned tipo, void* yo, void* p, void*)
-    {
-        auto* l = static_cast<LecturasAntesDelLote*>(yo);
-        const char* texto = tipo == SQLITE_TRACE_STMT ? sqlite3_sql(static_cast<sqlite3_stmt*>(p)) : nullptr;
-        if (!texto || l->mEnLote)
-            return 0;
-        const QString s = QString::fromUtf8(texto).trimmed();
-        l->mEnLote = s.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
-        if (!l->mEnLote)
-            l->mSentencias << s;
-        return 0;
-    }
-
-    sqlite3* mDb;
-    bool mEnLote = false;
-    QStringList mSentencias;
-};
+    return n;
+}
 } // namespace
 
 // What the save reads of its orders (supplier account and concept, lines,
@@ -735,11 +707,16 @@ TEST_F(Grabacion, LasLecturasDeLasOrdenesNoCrecenConLasOrdenes)
             tipea(QStringLiteral("TORN-001"), cabecera(id), QStringLiteral("100"));
         op->respondeMsgBox(vb::vbYes);   // the number
         op->respondeMsgBox(vb::vbNo);    // the short orders stay open
-        LecturasAntesDelLote lecturas(ModGlobal::gDB().gCnn);
-        GrabacionInforme(ctx).ActualizarDatos();
+        QStringList textos;
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            ASSERT_TRUE(contador.activo());
+            GrabacionInforme(ctx).ActualizarDatos();
+            textos = contador.textos();
+        }
         ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        EXPECT_EQ(lecturas.De(QStringLiteral("C_MV_CPTE")), 1);          // accounts and concepts
-        EXPECT_EQ(lecturas.De(QStringLiteral("C_MV_CPTEINSUMOS")), 2);   // lines, base units
+        EXPECT_EQ(LecturasAntesDelLote(textos, QStringLiteral("C_MV_CPTE")), 1);          // accounts and concepts
+        EXPECT_EQ(LecturasAntesDelLote(textos, QStringLiteral("C_MV_CPTEINSUMOS")), 2);   // lines, base units
         EXPECT_EQ(v(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante_Origen) FROM V_MV_STOCK WHERE TC = 'IR' AND "
                                    "IdComprobante = '%1'")
                         .arg(ScriptRecepcion(ctx).IdInforme()))
