@@ -85,24 +85,17 @@ QStringList ScriptRecepcion::OrdenesDeLaGrilla() const
     return ordenes;
 }
 
-void ScriptRecepcion::PorPartes(const QStringList& ids, const std::function<void(const QString&)>& lee)
+QHash<QString, ScriptRecepcion::DatosOrden> ScriptRecepcion::LeeOrdenes(const QStringList& ids)
 {
-    // Parts of a hundred keep each statement short on any server.
+    // An order not found reads as an empty account and concept. Parts of a
+    // hundred orders keep each statement short on any server.
     constexpr qsizetype kPorParte = 100;
+    QHash<QString, DatosOrden> datos;
+    DB_Dll& db = ModGlobal::gDB();
     for (qsizetype desde = 0; desde < ids.size(); desde += kPorParte) {
         QString lista;
         for (const QString& id : ids.mid(desde, kPorParte))
             lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(id) + QLatin1Char('\'');
-        lee(lista);
-    }
-}
-
-QHash<QString, ScriptRecepcion::DatosOrden> ScriptRecepcion::LeeOrdenes(const QStringList& ids)
-{
-    // An order not found reads as an empty account and concept.
-    QHash<QString, DatosOrden> datos;
-    DB_Dll& db = ModGlobal::gDB();
-    PorPartes(ids, [&](const QString& lista) {
         AdoRecordset rs;
         db.AbrirLectura(QStringLiteral("SELECT IDCOMPROBANTE, CUENTA, COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC "
                                        "= 'OC' AND IDCOMPROBANTE IN (")
@@ -114,7 +107,7 @@ QHash<QString, ScriptRecepcion::DatosOrden> ScriptRecepcion::LeeOrdenes(const QS
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
-    });
+    }
     return datos;
 }
 
@@ -217,85 +210,59 @@ QString ScriptRecepcion::ClaveLineaOrden(const AdoRecordset& rs)
     return EnCaja(std::move(clave), false);
 }
 
-void ScriptRecepcion::LeeLineasOrdenes(const QStringList& ids)
-{
-    // Every line group of the report's orders, read once: the amounts and
-    // costs of a posted line come from the lines of its own group.
-    mLineasOrdenes.clear();
-    DB_Dll& db = ModGlobal::gDB();
-    // Names held for the whole run: a recordset finds a held name by its address.
-    static const QString kOrden = QStringLiteral("IDCOMPROBANTE"), kCantidad = QStringLiteral("CANTIDAD"),
-                         kSinIva = QStringLiteral("Importe_S_IVA"), kCosto = QStringLiteral("Costo"),
-                         kImporte = QStringLiteral("Importe"), kImpuestos = QStringLiteral("Impuestos"),
-                         kArticulo = QStringLiteral("IDARTICULO"), kDescripcion = QStringLiteral("DESCRIPCION"),
-                         kUnidad = QStringLiteral("IDUNIDAD"), kUnidadBase = QStringLiteral("IdUnidadBase"),
-                         kId = QStringLiteral("id"), kEstado = QStringLiteral("CONTROLADOPOR");
-    PorPartes(ids, [&](const QString& lista) {
-        AdoRecordset rs;
-        db.AbrirLectura(QStringLiteral("SELECT IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, "
-                                       "Importe, Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
-                                       "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = 'OC' AND "
-                                       "IDCOMPROBANTE IN (")
-                            + lista + QLatin1Char(')'),
-                        rs);
-        QString ordenLeida;
-        LineasOrden* orden = nullptr;
-        while (!rs.EOF_()) {
-            auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
-            const QString id = nz(kOrden);
-            if (!orden || id != ordenLeida) {
-                ordenLeida = id;
-                orden = &mLineasOrdenes[ClaveOrden(id)];
-            }
-            if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
-                orden->retenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
-                                         ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
-            auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
-            const double cantidad = numero(kCantidad);
-            const double sinIva = numero(kSinIva);
-            const double costo = numero(kCosto);
-            const double importe = numero(kImporte);
-            const double impuestos = numero(kImpuestos);
-            for (Importes* i :
-                 {&orden->lineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
-                  &orden->grupos[ClaveLineaOrden(rs)]}) {
-                i->importe += importe;
-                i->impuestos += impuestos;
-                i->sinIvaPorCantidad += sinIva * cantidad;
-                i->costoPorCantidad += costo * cantidad;
-                i->cantidad += cantidad;
-                i->sinIvaUltimo = sinIva;
-                i->costoUltimo = costo;
-                ++i->lineas;
-            }
-            rs.MoveNext();
-        }
-        db.CierraRecordset(rs);
-
-        // The base units of the orders' articles, read at once.
-        db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO "
-                                       "IN (SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
-                                       "IDCOMPROBANTE IN (")
-                            + lista + QStringLiteral("))"),
-                        rs);
-        while (!rs.EOF_()) {
-            mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
-                                 Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
-            rs.MoveNext();
-        }
-        db.CierraRecordset(rs);
-    });
-}
-
 void ScriptRecepcion::CargaLineasOrden()
 {
-    // The current order's lines, from the report's one read.
-    const LineasOrden lineas = mLineasOrdenes.value(ClaveOrden(mOrden));
-    mLineas = lineas.lineas;
-    mGrupos = lineas.grupos;
-    mRetenidas = lineas.retenidas;
+    // Every line group of the order, read once: the amounts and costs of a
+    // posted line come from the lines of its own group.
+    mLineas.clear();
+    mGrupos.clear();
+    mRetenidas.clear();
     mGruposRecibidos.clear();
     mClavesRecibidas.clear();
+    DB_Dll& db = ModGlobal::gDB();
+    AdoRecordset rs;
+    // Each line with its article's base unit (Null when the article is not found).
+    db.AbrirLectura(QStringLiteral("SELECT l.IDARTICULO, l.DESCRIPCION, l.IDUNIDAD, l.IdUnidadBase, l.CANTIDAD, l.Importe, "
+                                   "l.Impuestos, l.Importe_S_IVA, l.Costo, l.nro_serie, l.nro_lote, l.Equiv_UdBase, l.id, "
+                                   "l.CONTROLADOPOR, (SELECT ISNULL(a.IdUnidad, '') FROM V_MA_ARTICULOS a with(nolock) "
+                                   "WHERE a.IDARTICULO = l.IDARTICULO) AS UnidadArticulo FROM C_MV_CPTEINSUMOS l "
+                                   "with(nolock) WHERE l.TC = 'OC' AND l.IDCOMPROBANTE = '")
+                        + Dentro(mOrden) + QStringLiteral("'"),
+                    rs);
+    // Names held for the whole run: a recordset finds a held name by its address.
+    static const QString kCantidad = QStringLiteral("CANTIDAD"), kSinIva = QStringLiteral("Importe_S_IVA"),
+                         kCosto = QStringLiteral("Costo"), kImporte = QStringLiteral("Importe"),
+                         kImpuestos = QStringLiteral("Impuestos"), kArticulo = QStringLiteral("IDARTICULO"),
+                         kDescripcion = QStringLiteral("DESCRIPCION"), kUnidad = QStringLiteral("IDUNIDAD"),
+                         kUnidadBase = QStringLiteral("IdUnidadBase"), kId = QStringLiteral("id"),
+                         kEstado = QStringLiteral("CONTROLADOPOR"), kUnidadArticulo = QStringLiteral("UnidadArticulo");
+    while (!rs.EOF_()) {
+        auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
+        if (const QVariant ud = rs.Valor(kUnidadArticulo); !ud.isNull())
+            mUnidadesBase.insert(vb::Trim(nz(kArticulo)).toUpper(), Utilidades::NzTexto(ud));
+        if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
+            mRetenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
+                               ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
+        auto numero = [&](const QString& campo) { return Utilidades::ADoubleComoTexto(rs.Valor(campo)); };
+        const double cantidad = numero(kCantidad);
+        const double sinIva = numero(kSinIva);
+        const double costo = numero(kCosto);
+        const double importe = numero(kImporte);
+        const double impuestos = numero(kImpuestos);
+        for (Importes* i : {&mLineas[ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))],
+                            &mGrupos[ClaveLineaOrden(rs)]}) {
+            i->importe += importe;
+            i->impuestos += impuestos;
+            i->sinIvaPorCantidad += sinIva * cantidad;
+            i->costoPorCantidad += costo * cantidad;
+            i->cantidad += cantidad;
+            i->sinIvaUltimo = sinIva;
+            i->costoUltimo = costo;
+            ++i->lineas;
+        }
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
 }
 
 QString ScriptRecepcion::UnidadBase(const QString& codigo)
@@ -328,11 +295,8 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     MSFlexGrid& g = *c.MSFlexGrid1;
 
     progreso.Muestra(QStringLiteral("Grabando IR"), 0);
-    // What the walk needs of every order (account, concept, lines, base
-    // units), read for all of them at once.
-    const QStringList ordenes = OrdenesDeLaGrilla();
-    mDatosOrdenes = LeeOrdenes(ordenes);
-    LeeLineasOrdenes(ordenes);
+    // Every order's account and concept, read for all of them at once.
+    mDatosOrdenes = LeeOrdenes(OrdenesDeLaGrilla());
     Ordenes.clear();
     mOrden = g.TextMatrix(1, G::cNumero);
     mTcOrden = g.TextMatrix(1, G::cTC);

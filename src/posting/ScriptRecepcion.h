@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class AdoRecordset;
 struct ContextoRecepcion;
@@ -70,29 +69,16 @@ private:
         int lineas = 0;
     };
 
-    // What the save reads of each order, read for all the report's orders at once.
+    // An order's supplier account and concept, read for all the report's orders at once.
     struct DatosOrden {
         QString cuenta;     // the supplier's account, as stored
         QString concepto;   // COMENTARIOS, as stored
-    };
-    struct LineaRetenida {
-        QString id;
-        QString grupo;
-        QString clave;
-    };
-    struct LineasOrden {
-        QHash<QString, Importes> lineas;
-        QHash<QString, Importes> grupos;
-        QList<LineaRetenida> retenidas;
     };
     // The orders of the per-order grid, each once, in walk order.
     QStringList OrdenesDeLaGrilla() const;
     // An order id as the reads key it (trimmed, upper-cased).
     static QString ClaveOrden(const QString& id);
-    // Runs `lee` once per part of the ids, each part as an SQL list of literals.
-    static void PorPartes(const QStringList& ids, const std::function<void(const QString&)>& lee);
     static QHash<QString, DatosOrden> LeeOrdenes(const QStringList& ids);
-    void LeeLineasOrdenes(const QStringList& ids);
 
     void Agrega(const QString& sentencia);
     void SentenciaDeposito();
@@ -114,10 +100,14 @@ private:
     // received (by group key, or by article, description and units for a row
     // the loader did not record): a save takes out of the collector only the
     // lines it received, the others stay to be imported.
+    struct LineaRetenida {
+        QString id;
+        QString grupo;
+        QString clave;
+    };
     QList<LineaRetenida> mRetenidas;
     QSet<QString> mGruposRecibidos;
     QSet<QString> mClavesRecibidas;
     QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
-    QHash<QString, DatosOrden> mDatosOrdenes;     // by ClaveOrden
-    QHash<QString, LineasOrden> mLineasOrdenes;   // by ClaveOrden
+    QHash<QString, DatosOrden> mDatosOrdenes;  // by ClaveOrden
 };
