@@ -222,11 +222,11 @@ void ScriptRecepcion::CargaLineasOrden()
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
     // Each line with its article's base unit (Null when the article is not found).
-    db.AbrirLectura(QStringLiteral("SELECT l.IDARTICULO, l.DESCRIPCION, l.IDUNIDAD, l.IdUnidadBase, l.CANTIDAD, l.Importe, "
-                                   "l.Impuestos, l.Importe_S_IVA, l.Costo, l.nro_serie, l.nro_lote, l.Equiv_UdBase, l.id, "
-                                   "l.CONTROLADOPOR, (SELECT ISNULL(a.IdUnidad, '') FROM V_MA_ARTICULOS a with(nolock) "
-                                   "WHERE a.IDARTICULO = l.IDARTICULO) AS UnidadArticulo FROM C_MV_CPTEINSUMOS l "
-                                   "with(nolock) WHERE l.TC = 'OC' AND l.IDCOMPROBANTE = '")
+    db.AbrirLectura(QStringLiteral("SELECT l.IDARTICULO, l.DESCRIPCION, l.IDUNIDAD, l.IdUnidadBase, l.CANTIDAD, "
+                                   "l.Importe, l.Impuestos, l.Importe_S_IVA, l.Costo, l.nro_serie, l.nro_lote, "
+                                   "l.Equiv_UdBase, l.id, l.CONTROLADOPOR, (SELECT TOP 1 ISNULL(a.IdUnidad, '') FROM "
+                                   "V_MA_ARTICULOS a with(nolock) WHERE a.IDARTICULO = l.IDARTICULO) AS UnidadArticulo "
+                                   "FROM C_MV_CPTEINSUMOS l with(nolock) WHERE l.TC = 'OC' AND l.IDCOMPROBANTE = '")
                         + Dentro(mOrden) + QStringLiteral("'"),
                     rs);
     // Names held for the whole run: a recordset finds a held name by its address.
