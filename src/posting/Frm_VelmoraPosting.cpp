@@ -142,7 +142,7 @@ void Frm_Velmora::CargaDetalleIR()
 
 QString Frm_Velmora::ConceptoDeOrden(const QString& IdOrden)
 {
-    return ScriptRecepcion(Detalle().ctx).ConceptoDeOrden(IdOrden);
+    return ScriptRecepcion::ConceptoDeOrden(IdOrden);
 }
 
 void Frm_Velmora::BlanqueaFila(MSFlexGrid& MsFlexGrid, long long Fila, long long Desde)

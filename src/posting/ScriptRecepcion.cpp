@@ -56,19 +56,59 @@ bool ScriptRecepcion::ExisteOrdenEnLista(const QStringList& Lista, const QString
     return false;
 }
 
-QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden) const
+QString ScriptRecepcion::ConceptoDeOrden(const QString& IdOrden)
 {
     // The order's own concept, whichever road loaded it: the order list never
-    // holds the orders kept in the collector. A read that fails stops the save.
+    // holds the orders kept in the collector. A read that fails raises.
+    return LeeOrdenes({IdOrden}).value(ClaveOrden(IdOrden)).concepto;
+}
+
+QString ScriptRecepcion::ClaveOrden(const QString& id)
+{
+    return vb::Trim(id).toUpper();
+}
+
+QStringList ScriptRecepcion::OrdenesDeLaGrilla() const
+{
+    const MSFlexGrid& g = *c.MSFlexGrid1;
+    QStringList ordenes;
+    QSet<QString> vistas;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (r > 1 && !G::Iguales(g.TextMatrix(r, G::cTipo), QStringLiteral("CPTE")))
+            continue;
+        const QString id = g.TextMatrix(r, G::cNumero);
+        if (!vistas.contains(ClaveOrden(id))) {
+            vistas.insert(ClaveOrden(id));
+            ordenes << id;
+        }
+    }
+    return ordenes;
+}
+
+QHash<QString, ScriptRecepcion::DatosOrden> ScriptRecepcion::LeeOrdenes(const QStringList& ids)
+{
+    // An order not found reads as an empty account and concept. Parts of a
+    // hundred orders keep each statement short on any server.
+    constexpr qsizetype kPorParte = 100;
+    QHash<QString, DatosOrden> datos;
     DB_Dll& db = ModGlobal::gDB();
-    AdoRecordset rs;
-    db.AbrirLectura(QStringLiteral("SELECT COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '")
-                        + Dentro(IdOrden) + QStringLiteral("'"),
-                    rs);
-    const QString concepto = rs.EOF_() ? QString() : Utilidades::NzTexto(rs.Valor(QStringLiteral("COMENTARIOS")));
-    db.CierraRecordset(rs);
-    return concepto;
+    for (qsizetype desde = 0; desde < ids.size(); desde += kPorParte) {
+        QString lista;
+        for (const QString& id : ids.mid(desde, kPorParte))
+            lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(id) + QLatin1Char('\'');
+        AdoRecordset rs;
+        db.AbrirLectura(QStringLiteral("SELECT IDCOMPROBANTE, CUENTA, COMENTARIOS FROM C_MV_CPTE  with(nolock) WHERE TC "
+                                       "= 'OC' AND IDCOMPROBANTE IN (")
+                            + lista + QLatin1Char(')'),
+                        rs);
+        while (!rs.EOF_()) {
+            datos.insert(ClaveOrden(Utilidades::NzTexto(rs.Valor(0))),
+                         {Utilidades::NzTexto(rs.Valor(1)), Utilidades::NzTexto(rs.Valor(2))});
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+    return datos;
 }
 
 void ScriptRecepcion::LayoutStock()
@@ -181,10 +221,12 @@ void ScriptRecepcion::CargaLineasOrden()
     mClavesRecibidas.clear();
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
-    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, IdUnidadBase, CANTIDAD, Importe, "
-                                   "Impuestos, Importe_S_IVA, Costo, nro_serie, nro_lote, Equiv_UdBase, id, "
-                                   "CONTROLADOPOR FROM C_MV_CPTEINSUMOS   with(nolock) WHERE TC = "
-                                   "'OC' AND IDCOMPROBANTE = '")
+    // Each line with its article's base unit (Null when the article is not found).
+    db.AbrirLectura(QStringLiteral("SELECT l.IDARTICULO, l.DESCRIPCION, l.IDUNIDAD, l.IdUnidadBase, l.CANTIDAD, "
+                                   "l.Importe, l.Impuestos, l.Importe_S_IVA, l.Costo, l.nro_serie, l.nro_lote, "
+                                   "l.Equiv_UdBase, l.id, l.CONTROLADOPOR, (SELECT TOP 1 ISNULL(a.IdUnidad, '') FROM "
+                                   "V_MA_ARTICULOS a with(nolock) WHERE a.IDARTICULO = l.IDARTICULO) AS UnidadArticulo "
+                                   "FROM C_MV_CPTEINSUMOS l with(nolock) WHERE l.TC = 'OC' AND l.IDCOMPROBANTE = '")
                         + Dentro(mOrden) + QStringLiteral("'"),
                     rs);
     // Names held for the whole run: a recordset finds a held name by its address.
@@ -193,9 +235,11 @@ void ScriptRecepcion::CargaLineasOrden()
                          kImpuestos = QStringLiteral("Impuestos"), kArticulo = QStringLiteral("IDARTICULO"),
                          kDescripcion = QStringLiteral("DESCRIPCION"), kUnidad = QStringLiteral("IDUNIDAD"),
                          kUnidadBase = QStringLiteral("IdUnidadBase"), kId = QStringLiteral("id"),
-                         kEstado = QStringLiteral("CONTROLADOPOR");
+                         kEstado = QStringLiteral("CONTROLADOPOR"), kUnidadArticulo = QStringLiteral("UnidadArticulo");
     while (!rs.EOF_()) {
         auto nz = [&](const QString& campo) { return Utilidades::NzTexto(rs.Valor(campo)); };
+        if (const QVariant ud = rs.Valor(kUnidadArticulo); !ud.isNull())
+            mUnidadesBase.insert(vb::Trim(nz(kArticulo)).toUpper(), Utilidades::NzTexto(ud));
         if (EstadoLineaOC::EnColectora(rs.Valor(kEstado)))
             mRetenidas.append({vb::Trim(nz(kId)), ClaveLineaOrden(rs),
                                ClaveLinea(nz(kArticulo), nz(kDescripcion), nz(kUnidad), nz(kUnidadBase))});
@@ -216,19 +260,6 @@ void ScriptRecepcion::CargaLineasOrden()
             i->costoUltimo = costo;
             ++i->lineas;
         }
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
-
-    // The base units of the order's articles, read at once.
-    db.AbrirLectura(QStringLiteral("SELECT IDARTICULO, IdUnidad FROM V_MA_ARTICULOS  with(nolock) WHERE IDARTICULO IN "
-                                   "(SELECT IDARTICULO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND "
-                                   "IDCOMPROBANTE = '")
-                        + Dentro(mOrden) + QStringLiteral("')"),
-                    rs);
-    while (!rs.EOF_()) {
-        mUnidadesBase.insert(vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toUpper(),
-                             Utilidades::NzTexto(rs.Valor(QStringLiteral("IdUnidad"))));
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
@@ -264,6 +295,8 @@ bool ScriptRecepcion::ArmaScriptRecepcion()
     MSFlexGrid& g = *c.MSFlexGrid1;
 
     progreso.Muestra(QStringLiteral("Grabando IR"), 0);
+    // Every order's account and concept, read for all of them at once.
+    mDatosOrdenes = LeeOrdenes(OrdenesDeLaGrilla());
     Ordenes.clear();
     mOrden = g.TextMatrix(1, G::cNumero);
     mTcOrden = g.TextMatrix(1, G::cTC);
@@ -382,12 +415,8 @@ bool ScriptRecepcion::GrabaOrden()
     QString sql;
     QString tc = Utilidades::QuitaCaracteres(mTcOrden, QStringLiteral("'"));
     QString orden = Utilidades::QuitaCaracteres(mOrden, QStringLiteral("'"));
-    const QString cuenta = DB_Dll::DatoLeido(
-        ModGlobal::gDB().DatosTabla(QStringLiteral("c_mv_cpte"), orden, QStringLiteral("cuenta"),
-                                    QStringLiteral("idcomprobante"), 8,
-                                    QStringLiteral(" tc = 'OC' and idcomprobante = '") + orden + QStringLiteral("'"),
-                                    true, false),
-        QStringLiteral("la cuenta del proveedor de la orden ") + orden);
+    const DatosOrden datos = mDatosOrdenes.value(ClaveOrden(mOrden));
+    const QString cuenta = datos.cuenta;
 
     QString deposito = mDeposito;
     QString destino;
@@ -433,7 +462,7 @@ bool ScriptRecepcion::GrabaOrden()
                                          + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
     // The statement covers the rows of earlier reports too: an order without
     // concept leaves theirs as they are.
-    const QString concepto = ConceptoDeOrden(mOrden).left(50);
+    const QString concepto = datos.concepto.left(50);
     if (!vb::Trim(concepto).isEmpty())
         Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(concepto)
                + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)

@@ -39,7 +39,7 @@ public:
 
     static bool ExisteOrdenEnLista(const QStringList& Lista, const QString& IdOrden);
     // The order's own concept as stored ("" when it has none).
-    QString ConceptoDeOrden(const QString& IdOrden) const;
+    static QString ConceptoDeOrden(const QString& IdOrden);
 
     // The date of the header as the server's date literal ("NULL" when it is not a date).
     static QString LiteralFecha(const QString& fecha);
@@ -68,6 +68,17 @@ private:
         double costoUltimo = 0;
         int lineas = 0;
     };
+
+    // An order's supplier account and concept, read for all the report's orders at once.
+    struct DatosOrden {
+        QString cuenta;     // the supplier's account, as stored
+        QString concepto;   // COMENTARIOS, as stored
+    };
+    // The orders of the per-order grid, each once, in walk order.
+    QStringList OrdenesDeLaGrilla() const;
+    // An order id as the reads key it (trimmed, upper-cased).
+    static QString ClaveOrden(const QString& id);
+    static QHash<QString, DatosOrden> LeeOrdenes(const QStringList& ids);
 
     void Agrega(const QString& sentencia);
     void SentenciaDeposito();
@@ -98,4 +109,5 @@ private:
     QSet<QString> mGruposRecibidos;
     QSet<QString> mClavesRecibidas;
     QHash<QString, QString> mUnidadesBase;  // article base units met in this walk
+    QHash<QString, DatosOrden> mDatosOrdenes;  // by ClaveOrden
 };

@@ -7,6 +7,7 @@
 #include "engine/ClsCmnCptes.h"
 #include "platform/AnchoTexto.h"
 #include "platform/CajaTexto.h"
+#include "platform/EtiquetaRecortada.h"
 #include "platform/ComboVB.h"
 #include "platform/Controles.h"
 #include "platform/ListView.h"
@@ -45,9 +46,10 @@ void Coloca(QWidget* w, int izq, int arriba, int ancho, int alto)
     w->setGeometry(px(izq), px(arriba), px(ancho), px(alto));
 }
 
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, int izq, int arriba, int ancho, int alto)
+template <class Tipo = QLabel>
+Tipo* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, int izq, int arriba, int ancho, int alto)
 {
-    auto* l = new QLabel(texto, padre);
+    auto* l = new Tipo(texto, padre);
     l->setObjectName(QString::fromLatin1(nombre));
     Coloca(l, izq, arriba, ancho, alto);
     return l;
@@ -187,9 +189,11 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     lblTitulo2 = Etiqueta(FrmEnc, "lblTitulo", QStringLiteral("Nº de Cpte:"), 4200, 225, 885, 255);
     Label5_1 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Fecha:"), 7605, 225, 540, 255);
     Label5_2 = Etiqueta(FrmEnc, "Label5", QStringLiteral("Deposito.........:"), 60, 945, 1230, 255);
-    lblProv = Etiqueta(FrmEnc, "lblProv", QStringLiteral("..."), 3300, 630, 4170, 255);
+    // The names read from the database keep their rooms: one too long is cut
+    // with "…" and read whole on hover.
+    lblProv = Etiqueta<EtiquetaRecortada>(FrmEnc, "lblProv", QStringLiteral("..."), 3300, 630, 4170, 255);
     lblProv->move(px(3300), px(630));
-    LblDescDeposito = Etiqueta(FrmEnc, "LblDescDeposito", QStringLiteral("..."), 2790, 945, 1800, 255);
+    LblDescDeposito = Etiqueta<EtiquetaRecortada>(FrmEnc, "LblDescDeposito", QStringLiteral("..."), 2790, 945, 1800, 255);
 
     chkFiltroDep = new QCheckBox(QStringLiteral("&Filtrar por Deposito"), FrmEnc);
     chkFiltroDep->setObjectName(QStringLiteral("chkFiltroDep"));

@@ -8,6 +8,7 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/LotesVencimiento.h"
 #include "reception/FormulaSeleccion.h"
 #include "startup/ModGlobal.h"
 
@@ -128,17 +129,6 @@ QDate Fecha(const QVariant& v)
 
 bool Marcado(const QVariant& v) { return !v.isNull() && Utilidades::ALong(v) != 0; }
 
-// The expiry date a perishable article without lots carries in its lot column.
-QDate Vencimiento(const QString& lote)
-{
-    if (lote.size() != 8)
-        return {};
-    for (QChar c : lote)
-        if (!c.isDigit())
-            return {};
-    return QDate::fromString(lote, QStringLiteral("yyyyMMdd"));
-}
-
 QString CodigoYNombre(const QString& codigo, const QString& nombre)
 {
     if (codigo.isEmpty())
@@ -162,6 +152,12 @@ QString TextoTotales(const QMap<QString, Moneda>& totales)
 
 QString TextoFecha(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
+// The rows' letter, and the smallest it may take so that the codes, lots and
+// serials of a row still print whole across the page.
+constexpr double kPuntosRenglon = 8.5;
+constexpr double kPuntosMinimos = 6;
+constexpr double kDescripcionMinimaMm = 40;
+
 // ---------------------------------------------------------------------------
 // Page layout. The same routine runs twice: once to count the pages, once to
 // draw them with "Página n de m".
@@ -179,6 +175,16 @@ public:
     }
 
     int Paginas() const { return mPagina; }
+    // The codes, lots and serials fit whole across the page only in a smaller letter.
+    bool Apretada() const { return mPuntos < kPuntosRenglon; }
+    QList<QList<QStringList>> Celdas() const
+    {
+        QList<QList<QStringList>> r;
+        for (const auto& o : c.Ordenes)
+            for (const auto& renglon : o.Renglones)
+                r << dispone(renglon).celdas;
+        return r;
+    }
 
     void Recorre()
     {
@@ -219,9 +225,11 @@ public:
 private:
     struct Columna {
         QString titulo;
-        double ancho;  // 0: the description, which takes what the others leave
+        double disenio;  // its narrowest; 0: the description, which takes what the others leave
         Qt::Alignment alineacion;
         std::function<QString(const ReporteIROC::Renglon&)> valor;
+        bool entera = true;  // printed on one line, never broken
+        double ancho = 0;
     };
 
     QFont fuente(double puntos, bool negrita = false, bool cursiva = false) const
@@ -233,6 +241,9 @@ private:
         f.setItalic(cursiva);
         // No ligatures: the printed words must read back letter by letter from a PDF.
         f.setStyleStrategy(QFont::PreferNoShaping);
+        // Unhinted, a text's width grows with the printer's resolution and no
+        // more: a preview and a PDF lay the page out alike.
+        f.setHintingPreference(QFont::PreferNoHinting);
         return f;
     }
     double altoTexto(const QFont& f) const { return QFontMetricsF(f, &pr).height(); }
@@ -246,8 +257,8 @@ private:
         const QString recortado = QFontMetricsF(f, &pr).elidedText(t, Qt::ElideRight, r.width());
         p->drawText(r, int(a) | Qt::TextSingleLine, recortado);
     }
-    // A cell's text in lines no wider than the column: at word boundaries,
-    // or anywhere in a code that has none. Nothing is left out.
+    // A description in lines no wider than its column: at word boundaries,
+    // or anywhere in a word longer than the column. Nothing is left out.
     QStringList lineas(const QString& t, const QFont& f, double ancho) const
     {
         QTextLayout disposicion(t, f, &pr);
@@ -307,9 +318,11 @@ private:
                           [](const ReporteIROC::Renglon& r) { return QString::number(r.Secuencia); }});
         mColumnas.append({QStringLiteral("Artículo"), 25 * mm, Qt::AlignLeft,
                           [](const ReporteIROC::Renglon& r) { return r.IdArticulo; }});
-        mColumnas.append({QStringLiteral("Descripción"), 0, Qt::AlignLeft, [](const ReporteIROC::Renglon& r) {
+        mColumnas.append({QStringLiteral("Descripción"), 0, Qt::AlignLeft,
+                          [](const ReporteIROC::Renglon& r) {
                               return r.Anulado ? r.Descripcion + QStringLiteral(" (ANULADO)") : r.Descripcion;
-                          }});
+                          },
+                          false});
         mColumnas.append({QStringLiteral("UD"), 10 * mm, Qt::AlignLeft,
                           [](const ReporteIROC::Renglon& r) { return r.Unidad; }});
         if (c.HayLotes)
@@ -324,42 +337,39 @@ private:
         mColumnas.append({QStringLiteral("Cantidad"), 22 * mm, Qt::AlignRight,
                           [](const ReporteIROC::Renglon& r) { return TextoCantidad(r.Cantidad); }});
 
-        // The codes, lots and serials that tell the rows apart read whole: each
-        // column grows to its widest text; the description keeps what is left,
-        // and only when that is too little do the grown columns give some back
-        // and break their longest texts into lines.
-        const QFontMetricsF celda(fuente(8.5), &pr);
+        // The codes, lots and serials that tell the rows apart, and the dates
+        // and quantities, print whole on one line: each of their columns grows
+        // to its widest text and the description, broken into lines, takes
+        // what is left. When that is too little the rows' letter gets smaller
+        // (Orienta turns the page first when that makes room).
+        for (mPuntos = kPuntosRenglon; !anchos() && mPuntos > kPuntosMinimos; mPuntos -= 0.5) {
+        }
+    }
+
+    // Sets the columns' widths for the rows' letter; false when the
+    // description is left less than its least.
+    bool anchos()
+    {
+        const QFontMetricsF celda(fuente(mPuntos), &pr);
         const QFontMetricsF titulo(fuente(8, true), &pr);
-        const double relleno = 2 * mm + 1;
-        QList<double> disenio;
+        // A millimetre each side, and half one for what rounding may add when drawn.
+        const double relleno = 2.5 * mm;
         double fijo = 0;
         for (auto& col : mColumnas) {
-            disenio << col.ancho;
-            if (col.ancho == 0)
+            if (!col.entera)
                 continue;
             double necesario = titulo.horizontalAdvance(col.titulo);
             for (const auto& o : c.Ordenes)
                 for (const auto& r : o.Renglones)
                     necesario = std::max(necesario, celda.horizontalAdvance(col.valor(r)));
-            col.ancho = std::max(col.ancho, necesario + relleno);
+            col.ancho = std::max(col.disenio, necesario + relleno);
             fijo += col.ancho;
         }
-        const double descripcionMinima = 40 * mm;
-        const double exceso = fijo + descripcionMinima - ancho;
-        if (exceso > 0) {
-            double crecido = 0;
-            for (int i = 0; i < mColumnas.size(); ++i)
-                crecido += mColumnas[i].ancho - disenio[i];
-            const double parte = crecido > 0 ? std::min(1.0, exceso / crecido) : 0;
-            fijo = 0;
-            for (int i = 0; i < mColumnas.size(); ++i) {
-                mColumnas[i].ancho -= (mColumnas[i].ancho - disenio[i]) * parte;
-                fijo += mColumnas[i].ancho;
-            }
-        }
+        const double resto = ancho - fijo;
         for (auto& col : mColumnas)
-            if (col.ancho == 0)
-                col.ancho = std::max(ancho - fijo, 30 * mm);
+            if (!col.entera)
+                col.ancho = std::max(resto, 15 * mm);
+        return resto >= kDescripcionMinimaMm * mm;
     }
 
     void nuevaPagina()
@@ -454,7 +464,7 @@ private:
 
     double altoOrden() const { return altoTexto(fuente(9.5, true)) + 2.5 * mm; }
     double altoColumnas() const { return altoTexto(fuente(8, true)) + 1.5 * mm; }
-    double altoRenglon() const { return altoTexto(fuente(8.5)) + 1.6 * mm; }
+    double altoRenglon() const { return altoTexto(fuente(mPuntos)) + 1.6 * mm; }
     // A row's cells broken into lines, one list per column, and the row's
     // height: that of its cell of most lines.
     struct Dispuesto {
@@ -463,11 +473,11 @@ private:
     };
     Dispuesto dispone(const ReporteIROC::Renglon& r) const
     {
-        const QFont f = fuente(8.5);
+        const QFont f = fuente(mPuntos);
         Dispuesto d;
         qsizetype n = 1;
         for (const auto& col : mColumnas) {
-            d.celdas << lineas(col.valor(r), f, col.ancho - 2 * mm);
+            d.celdas << (col.entera ? QStringList{col.valor(r)} : lineas(col.valor(r), f, col.ancho - 2 * mm));
             n = std::max(n, d.celdas.last().size());
         }
         d.alto = altoTexto(f) * n + 1.6 * mm;
@@ -515,7 +525,7 @@ private:
     void renglon(const ReporteIROC::Renglon& r, const Dispuesto& d)
     {
         const double h = d.alto;
-        const QFont f = fuente(8.5);
+        const QFont f = fuente(mPuntos);
         const QColor color = r.Anulado ? Qt::gray : Qt::black;
         double x = 0;
         for (qsizetype i = 0; i < mColumnas.size(); ++i) {
@@ -585,16 +595,9 @@ private:
     double mm = 1;
     double ancho = 0, alto = 0;
     double y = 0, limite = 0;
+    double mPuntos = kPuntosRenglon;
     QList<Columna> mColumnas;
 };
-
-void PreparaHoja(QPrinter& impresora, const QString& titulo)
-{
-    impresora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(14, 12, 14, 12),
-                                        QPageLayout::Millimeter));
-    impresora.setDocName(titulo);
-    impresora.setCreator(QStringLiteral("Velmora"));
-}
 
 QString Titulo(const ReporteIROC::Contenido& c)
 {
@@ -611,6 +614,27 @@ ReporteIROC::ConImpresora::ConImpresora(QPrinter& impresora) : mAnterior(Impreso
 }
 
 ReporteIROC::ConImpresora::~ConImpresora() { ImpresoraElegida() = mAnterior; }
+
+void ReporteIROC::PreparaHoja(QPrinter& impresora, const Contenido& contenido)
+{
+    impresora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(14, 12, 14, 12),
+                                        QPageLayout::Millimeter));
+    impresora.setDocName(Titulo(contenido));
+    impresora.setCreator(QStringLiteral("Velmora"));
+    Orienta(impresora, contenido);
+}
+
+void ReporteIROC::Orienta(QPrinter& impresora, const Contenido& contenido)
+{
+    if (impresora.pageLayout().orientation() == QPageLayout::Portrait
+        && Maqueta(contenido, impresora, nullptr, 0).Apretada())
+        impresora.setPageOrientation(QPageLayout::Landscape);
+}
+
+QList<QList<QStringList>> ReporteIROC::Celdas(const Contenido& contenido, QPrinter& impresora)
+{
+    return Maqueta(contenido, impresora, nullptr, 0).Celdas();
+}
 
 std::shared_ptr<ReporteIROC> ReporteIROC::Instala()
 {
@@ -740,10 +764,14 @@ ReporteIROC::Contenido ReporteIROC::Lee(const PedidoReporte& pedido)
         r.Unidad = Texto(rs[QStringLiteral("IdUnidad")]);
         r.Lote = Texto(rs[QStringLiteral("NroLote")]);
         r.Serie = Texto(rs[QStringLiteral("NroSerie")]);
-        if (Marcado(rs[QStringLiteral("ART_PERECEDERO")]) && !Marcado(rs[QStringLiteral("ART_USALOTE")])) {
-            r.Vencimiento = Vencimiento(r.Lote);
-            if (r.Vencimiento.isValid())
-                r.Lote.clear();
+        // A perishable article's lot carries its expiry: the date alone, or after the lot and a "/".
+        if (Marcado(rs[QStringLiteral("ART_PERECEDERO")])) {
+            const QString fecha = LotesVencimiento::Fecha(r.Lote);
+            if (!fecha.isEmpty()) {
+                r.Vencimiento = QDate::fromString(fecha, QStringLiteral("yyyyMMdd"));
+                r.Lote = LotesVencimiento::EsFecha(r.Lote) ? QString()
+                                                           : vb::Trim(r.Lote.left(r.Lote.size() - fecha.size() - 1));
+            }
         }
         r.Cantidad = Cantidad(rs[QStringLiteral("Cantidad")]);
         r.Anulado = Marcado(rs[QStringLiteral("Anulado")]);
@@ -826,9 +854,9 @@ void ReporteIROC::AArchivo(const Contenido& contenido, const QString& ruta)
         throw ErrVB(ErrVB::RutaNoEncontrada,
                     QStringLiteral("No se encuentra la carpeta del archivo \"%1\".").arg(ruta), kOrigen);
     QPrinter impresora(QPrinter::HighResolution);
-    PreparaHoja(impresora, Titulo(contenido));
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(info.absoluteFilePath());
+    PreparaHoja(impresora, contenido);
     Dibuja(contenido, impresora);
 }
 
@@ -838,13 +866,20 @@ void ReporteIROC::AImpresora(const Contenido& contenido)
     if (!impresora)
         impresora = &ModGlobal::gDialogoComun().Impresora();
     impresora->setDocName(Titulo(contenido));
+    // The page is turned for this report only: the operator's printer keeps its own.
+    struct Devuelve {
+        QPrinter& impresora;
+        const QPageLayout hoja;
+        ~Devuelve() { impresora.setPageLayout(hoja); }
+    } devuelve{*impresora, impresora->pageLayout()};
+    Orienta(*impresora, contenido);
     Dibuja(contenido, *impresora);
 }
 
 void ReporteIROC::APantalla(const Contenido& contenido)
 {
     QPrinter impresora(QPrinter::HighResolution);
-    PreparaHoja(impresora, Titulo(contenido));
+    PreparaHoja(impresora, contenido);
     QPrintPreviewDialog vista(&impresora);
     vista.setObjectName(NombreVistaPrevia());
     vista.setWindowTitle(Titulo(contenido));

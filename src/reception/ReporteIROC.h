@@ -62,7 +62,7 @@ public:
         QString Unidad;
         QString Lote;
         QString Serie;
-        QDate Vencimiento;     // a perishable article without lots keeps its expiry in NroLote
+        QDate Vencimiento;     // a perishable article keeps its expiry in NroLote, alone or after its lot
         Moneda Cantidad;
         bool Anulado = false;  // shown, left out of the totals
     };
@@ -92,6 +92,15 @@ public:
     static Contenido Lee(const PedidoReporte& pedido);
     // Draws the report on a printer (any QPrinter: paper, PDF, preview).
     static void Dibuja(const Contenido& contenido, QPrinter& impresora);
+    // The report's own page (A4, its margins, its title), upright unless its
+    // codes, lots and serials need the page turned to print whole.
+    static void PreparaHoja(QPrinter& impresora, const Contenido& contenido);
+    // Turns the printer's page when the codes, lots and serials do not fit
+    // whole across it and would across the turned page.
+    static void Orienta(QPrinter& impresora, const Contenido& contenido);
+    // Each row's cells as printed on that printer, in lines, the rows of every
+    // order one after the other.
+    static QList<QList<QStringList>> Celdas(const Contenido& contenido, QPrinter& impresora);
     // The value of a "Nombre = 'valor'" formula (apostrophes undoubled); empty when absent.
     static QString ValorFormula(const QStringList& formulas, const QString& nombre);
     // "OC 0001-00000045 A" from a kind and a 13-character identifier.

@@ -6,6 +6,7 @@
 #include "platform/AdoConnection.h"
 #include "platform/AdoInterno.h"
 
+#include <QStringList>
 #include <sqlite3.h>
 
 class ContadorSqlite {
@@ -31,6 +32,8 @@ public:
 
     bool activo() const { return mDb != nullptr; }
     Cuenta cuenta() const { return mCuenta; }
+    // The statements run, in order, as SQLite ran them.
+    const QStringList& textos() const { return mTextos; }
 
 private:
     static int alTerminar(unsigned tipo, void* yo, void* p, void*)
@@ -40,6 +43,7 @@ private:
         auto* c = static_cast<ContadorSqlite*>(yo);
         auto* st = static_cast<sqlite3_stmt*>(p);
         ++c->mCuenta.sentencias;
+        c->mTextos << QString::fromUtf8(sqlite3_sql(st));
         c->mCuenta.pasos += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
         c->mCuenta.recorridos += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
         return 0;
@@ -47,4 +51,5 @@ private:
 
     sqlite3* mDb;
     Cuenta mCuenta;
+    QStringList mTextos;
 };

@@ -14,6 +14,8 @@
 
 #include "../common/ContadorSqlite.h"
 
+#include <QRegularExpression>
+
 using G = GrillasDetalle;
 
 class Grabacion : public PruebaRecepcion {
@@ -476,7 +478,7 @@ TEST_F(Grabacion, ConceptoDeLaOrdenComoEstaGuardado)
                 conceptos << sentencia;
         EXPECT_EQ(conceptos, c.sentencia.isEmpty() ? QStringList() : QStringList{c.sentencia});
     }
-    EXPECT_TRUE(ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
+    EXPECT_TRUE(ScriptRecepcion::ConceptoDeOrden(QStringLiteral("000100000999X")).isEmpty());
 }
 
 // A reception of an order no longer in the list keeps the concept on the
@@ -664,4 +666,61 @@ TEST_F(Grabacion, MilLineasSinCostoCuadratico)
     EXPECT_LE(grande.sentencias, 2 * chica.sentencias + 50);
     EXPECT_LE(grande.pasos, 5 * chica.pasos / 2);
     EXPECT_LE(grande.recorridos, 5 * chica.recorridos / 2 + 100);
+}
+
+namespace {
+// The SELECTs naming the table that ran before the first BEGIN.
+int LecturasAntesDelLote(const QStringList& textos, const QString& tabla)
+{
+    const QRegularExpression nombre(QStringLiteral("\\b%1\\b").arg(tabla), QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (const QString& s : textos) {
+        const QString t = s.trimmed();
+        if (t.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+            break;
+        if (t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && t.contains(nombre))
+            ++n;
+    }
+    return n;
+}
+} // namespace
+
+// The save reads its orders' supplier accounts and concepts once for the
+// report, and each order's lines with their articles' base units in one
+// statement: a report of one order and one of two read the orders as often.
+TEST_F(Grabacion, LasLecturasDeLasOrdenesNoCrecenConLasOrdenes)
+{
+    struct Caso {
+        QStringList ordenes;
+    };
+    for (const Caso& caso : {Caso{{QStringLiteral("000100000101X")}},
+                             Caso{{QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}}}) {
+        SCOPED_TRACE(caso.ordenes.join(QLatin1Char(' ')).toStdString());
+        TearDown();
+        SetUp();
+        header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
+        for (const QString& id : caso.ordenes)
+            orden(id);
+        G::FormateaGrillas(g1, g2, false);
+        ASSERT_TRUE(CargaOrdenesDetalle(ctx).CargaDetalleOC());
+        for (const QString& id : caso.ordenes)
+            tipea(QStringLiteral("TORN-001"), cabecera(id), QStringLiteral("100"));
+        op->respondeMsgBox(vb::vbYes);   // the number
+        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+        QStringList textos;
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            ASSERT_TRUE(contador.activo());
+            GrabacionInforme(ctx).ActualizarDatos();
+            textos = contador.textos();
+        }
+        ASSERT_FALSE(*ctx.mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(LecturasAntesDelLote(textos, QStringLiteral("C_MV_CPTE")), 1);   // accounts and concepts
+        EXPECT_EQ(LecturasAntesDelLote(textos, QStringLiteral("C_MV_CPTEINSUMOS")), caso.ordenes.size());
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(DISTINCT IdComprobante_Origen) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                   "IdComprobante = '%1'")
+                        .arg(ScriptRecepcion(ctx).IdInforme()))
+                      .toInt(),
+                  int(caso.ordenes.size()));
+    }
 }

@@ -61,8 +61,9 @@ TEST_F(ResultadosGrabados, EquivalenciaQueNoSePudoLeerNoSeGraba)
                      0.0);
 }
 
-// The order's supplier account and a line's base unit that could not be read
-// are not stored empty: the save stops at its own box and stores nothing.
+// A line's base unit that could not be read is not stored empty: the save
+// stops at its own box and stores nothing. (The orders' accounts are one read
+// of the save, below.)
 TEST_F(ResultadosGrabados, DatoQueNoSePudoLeerNoSeGraba)
 {
     const struct {
@@ -72,8 +73,6 @@ TEST_F(ResultadosGrabados, DatoQueNoSePudoLeerNoSeGraba)
         const char* columna;
         const char* condicion;
     } casos[] = {
-        {"la cuenta del proveedor de la orden 000200000202B", "", "C_MV_CPTE", "CUENTA",
-         "IDCOMPROBANTE = '000200000202B'"},
         // A code with a leading blank escapes the order's one read of base units.
         {"la unidad base del artículo LAMP-LED",
          "UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = ' LAMP-LED' WHERE IDCOMPROBANTE = '000200000202B'", "V_MA_ARTICULOS",
@@ -114,11 +113,13 @@ TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
         const char* tabla;
         const char* columna;
     } casos[] = {
-        {"C_MV_CPTEINSUMOS", "Costo"},       // the order's lines
+        {"C_MV_CPTEINSUMOS", "Costo"},       // the orders' lines
         {"V_MA_ARTICULOS", "IdUnidad"},      // the articles' base units
+        {"C_MV_CPTE", "CUENTA"},             // the orders' supplier accounts and concepts
+        {"C_MV_CPTE", "COMENTARIOS"},
     };
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.tabla);
+        SCOPED_TRACE(std::string(caso.tabla) + "." + caso.columna);
         TearDown();
         SetUp();
         LvwOC.ListItemsClear();
@@ -144,14 +145,14 @@ TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
         EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
     }
 
-    // The order's concept (read after its supplier's account, whose read would fail first).
+    // One order's concept, as the window reads it.
     TearDown();
     SetUp();
     ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTE"), QStringLiteral("COMENTARIOS"),
                              QStringLiteral("IDCOMPROBANTE = '000200000202B'")));
     op->respondeMsgBox(vb::vbAbort);   // the data access's
     try {
-        const QString concepto = ScriptRecepcion(ctx).ConceptoDeOrden(QStringLiteral("000200000202B"));
+        const QString concepto = ScriptRecepcion::ConceptoDeOrden(QStringLiteral("000200000202B"));
         ADD_FAILURE() << "concepto leído: " << concepto.toStdString();
     } catch (const ErrVB& e) {
         EXPECT_TRUE(e.Description.contains(QStringLiteral("JSON"))) << e.Description.toStdString();

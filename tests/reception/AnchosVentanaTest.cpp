@@ -6,6 +6,7 @@
 
 #include "platform/AnchoColumnas.h"
 #include "platform/AnchoTexto.h"
+#include "platform/EtiquetaRecortada.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,4 +182,48 @@ TEST_F(AnchosVentana, LaLeyendaMuestraCadaLeyendaEntera)
         EXPECT_LE(l->geometry().right(), ventana->FrmHelp->contentsRect().right()) << l->text().toStdString();
     }
     EXPECT_EQ(leyendas, 6);
+}
+
+// A supplier's name or a depot's description longer than its room beside the
+// box is shown cut with "…", the check box beside it untouched, and read
+// whole on hover; one that fits reads whole with no tip.
+TEST_F(AnchosVentana, LosNombresLargosDelEncabezadoSeLeenEnterosAlPasarElRaton)
+{
+    const QString largo = QString::fromUtf8("Distribuidora Mayorista de Pinturas, Herramientas y Ferretería del Oeste S.A.");
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO MA_PROVEEDORES (CODIGO, RAZON_SOCIAL, DADA_DE_BAJA) VALUES ('PRV077', '%1', 0)")
+                            .arg(largo)));
+    abre();
+    ventana->show();
+    ventana->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    ventana->setGeometry(0, 0, 1366, 768);
+    QApplication::processEvents();
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        QLabel* etiqueta;
+        QString nombre;
+        bool entra;
+    };
+    for (const Caso& c : {Caso{"IdDeposito", "2", ventana->LblDescDeposito, QString::fromUtf8("Depósito Mercadería en Tránsito"), false},
+                          Caso{"IdDeposito", "1", ventana->LblDescDeposito, QString::fromUtf8("Depósito Central"), true},
+                          Caso{"Cuenta", "PRV077", ventana->lblProv, largo, false},
+                          Caso{"Cuenta", "PRV002", ventana->lblProv, QStringLiteral("Pinturas y Herramientas Oeste S.A."), true}}) {
+        escribe(c.campo, QString::fromLatin1(c.valor));
+        enter(c.campo);
+        QApplication::processEvents();
+        ASSERT_EQ(c.etiqueta->text(), c.nombre) << op->ultimoMensaje().toStdString();
+        const bool entra = QFontMetrics(c.etiqueta->font()).horizontalAdvance(c.nombre) <= c.etiqueta->contentsRect().width();
+        EXPECT_EQ(entra, c.entra) << c.nombre.toStdString();
+        auto* recortada = dynamic_cast<EtiquetaRecortada*>(c.etiqueta);
+        ASSERT_NE(recortada, nullptr) << c.campo;
+        const QString visible = recortada->TextoVisible();
+        EXPECT_LE(QFontMetrics(c.etiqueta->font()).horizontalAdvance(visible), c.etiqueta->contentsRect().width());
+        EXPECT_EQ(visible == c.nombre, c.entra) << visible.toStdString();
+        QHelpEvent pasa(QEvent::ToolTip, QPoint(4, 4), c.etiqueta->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(c.etiqueta, &pasa);
+        EXPECT_EQ(c.etiqueta->toolTip(), c.entra ? QString() : c.nombre) << c.nombre.toStdString();
+    }
+    // The depot's room ends where the depot filter begins.
+    EXPECT_LT(ventana->LblDescDeposito->geometry().right(), ventana->chkFiltroDep->geometry().left());
 }

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -511,8 +512,7 @@ TEST_F(ReporteIROCTest, DesdeLaVentanaHastaElPdf)
 
 // What tells stock rows apart prints whole: serials that differ only at their
 // end, beside a long description, each on its row; and codes, lots and
-// serials of the full 25 characters, all on one row, broken into lines where
-// the page is too narrow for them side by side, never cut.
+// serials of the full 25 characters, all on one row, never cut.
 TEST_F(ReporteIROCTest, NadaQueDistingaLosRenglonesSeCorta)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -561,4 +561,130 @@ TEST_F(ReporteIROCTest, NadaQueDistingaLosRenglonesSeCorta)
     };
     for (const QString& valor : {articulo, lote, serie.left(25)})
         EXPECT_TRUE(entero(valor)) << valor.toStdString() << "\n" << texto.toStdString();
+}
+
+// Lots and serials of up to 25 characters print whole, each on one line, on
+// whatever printer draws them (a preview draws at its printer's resolution, a
+// PDF at its own); a perishable line's expiry prints as a date, its lot apart
+// from the date it carries.
+class LotesYVencimientos : public ReporteIROCTest {
+protected:
+    void SetUp() override
+    {
+        ReporteIROCTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* s :
+             {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, USALOTE, PERECEDERO) VALUES ('PINT-020', "
+              "'Pintura látex interior blanca 20 L', 'UN  ', 1, 1)",
+              "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, USALOTE, USASERIE) VALUES "
+              "('MOTO-350-GENERADOR-TRIF', 'Motogenerador trifásico 350 kVA', 'UN  ', 1, 1)"})
+            ASSERT_TRUE(ejecuta(QString::fromUtf8(s)));
+        const QString ir = QStringLiteral("000100000126A");
+        movimiento(ir, 1, 1, "ART002", "Pintura látex 4 l", "UN  ", "5", "000100000045A", kLoteLargo);
+        movimiento(ir, 1, 2, "ART004", "Taladro percutor", "UN  ", "1", "000100000045A", QString(), kSerieLarga);
+        movimiento(ir, 1, 3, "PINT-020", "Pintura látex interior blanca 20 L", "UN  ", "4", "000100000045A",
+                   "L-24/20270131");
+        movimiento(ir, 1, 4, "PINT-020", "Pintura látex interior blanca 20 L", "UN  ", "2", "000100000045A",
+                   "20270630");
+        movimiento(ir, 1, 5, "ART003", "Sellador acrílico", "KG  ", "2.5", "000100000045A", "20271231");
+        movimiento(ir, 2, 1, "MOTO-350-GENERADOR-TRIF", "Motogenerador trifásico 350 kVA", "UN  ", "1",
+                   "000100000046A", kLote25, kSerie25);
+    }
+
+    static inline const QString kLoteLargo = QStringLiteral("LOTEPINTURA2026120000009");
+    static inline const QString kSerieLarga = QStringLiteral("SN-TP500-2026-12-000001");
+    static inline const QString kLote25 = QStringLiteral("LOTE-2026-12-DEPOSITO-001");
+    static inline const QString kSerie25 = QStringLiteral("SERIE-0000000000000012345");
+    const QString mSeleccion = Seleccion(QStringLiteral("'000100000126A'"));
+};
+
+TEST_F(LotesYVencimientos, ElVencimientoDeUnLotePerecederoSeLeeComoFecha)
+{
+    const auto c = ReporteIROC::Lee(pedido(mSeleccion));
+    ASSERT_EQ(c.Ordenes.size(), 2);
+    ASSERT_EQ(c.Ordenes[0].Renglones.size(), 5);
+    struct Caso {
+        int renglon;
+        const char* lote;
+        QDate vencimiento;
+    };
+    for (const Caso& k : {Caso{0, "LOTEPINTURA2026120000009", QDate()}, Caso{2, "L-24", QDate(2027, 1, 31)},
+                          Caso{3, "", QDate(2027, 6, 30)}, Caso{4, "", QDate(2027, 12, 31)}}) {
+        const auto& r = c.Ordenes[0].Renglones[k.renglon];
+        EXPECT_EQ(r.Lote.toStdString(), k.lote) << k.renglon;
+        EXPECT_EQ(r.Vencimiento, k.vencimiento) << k.renglon;
+    }
+}
+
+TEST_F(LotesYVencimientos, CadaLoteYSerieEnUnaLineaEnCualquierImpresora)
+{
+    const auto c = ReporteIROC::Lee(pedido(mSeleccion));
+    QList<QList<QStringList>> primera;
+    for (int resolucion : {96, 300, 600, 1200}) {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setResolution(resolucion);
+        ReporteIROC::PreparaHoja(impresora, c);
+        const auto celdas = ReporteIROC::Celdas(c, impresora);
+        int vistos = 0;
+        for (const auto& renglon : celdas)
+            for (const QStringList& celda : renglon)
+                for (const QString& valor : {kLoteLargo, kSerieLarga, kLote25, kSerie25, QStringLiteral("L-24"),
+                                             QStringLiteral("MOTO-350-GENERADOR-TRIF")})
+                    if (celda.join(QString()) == valor) {
+                        EXPECT_EQ(celda, QStringList{valor}) << resolucion;
+                        ++vistos;
+                    }
+        EXPECT_EQ(vistos, 6) << resolucion;
+        if (primera.isEmpty())
+            primera = celdas;
+        else
+            EXPECT_EQ(celdas, primera) << resolucion;
+    }
+}
+
+TEST_F(LotesYVencimientos, ElPdfYLaVistaPreviaLosImprimenEnteros)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext no está instalado";
+    // The preview's own printer, printed to a file as the preview would draw it.
+    op->registraModal(ReporteIROC::NombreVistaPrevia(), [&](QDialog& d) {
+        auto* dialogo = qobject_cast<QPrintPreviewDialog*>(&d);
+        auto* vista = d.findChild<QPrintPreviewWidget*>();
+        if (dialogo && vista) {
+            dialogo->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialogo->printer()->setResolution(300);
+            dialogo->printer()->setOutputFileName(carpeta() + "/vista.pdf");
+            vista->print();
+        }
+        return int(QDialog::Accepted);
+    });
+    ReporteIROC r;
+    r.Ejecuta(pedido(mSeleccion, MotorReporte::crPantalla));
+    ReporteIROC a;
+    a.ArchivoPdf = carpeta() + "/archivo.pdf";
+    a.Ejecuta(pedido(mSeleccion));
+    // The operator's printer: turned for the report, upright again after it.
+    QPrinter elegida;
+    elegida.setOutputFormat(QPrinter::PdfFormat);
+    elegida.setOutputFileName(carpeta() + "/impresora.pdf");
+    elegida.setPageOrientation(QPageLayout::Portrait);
+    {
+        ReporteIROC::ConImpresora usa(elegida);
+        r.Ejecuta(pedido(mSeleccion, MotorReporte::crImpresora));
+    }
+    EXPECT_EQ(elegida.pageLayout().orientation(), QPageLayout::Portrait);
+    for (const char* archivo : {"/vista.pdf", "/archivo.pdf", "/impresora.pdf"}) {
+        const QString texto = TextoDePdf(carpeta() + archivo);
+        ASSERT_FALSE(texto.isEmpty()) << archivo;
+        for (const QString& valor : {kLoteLargo, kSerieLarga, kLote25, kSerie25})
+            EXPECT_TRUE(texto.contains(valor)) << archivo << " " << valor.toStdString() << "\n" << texto.toStdString();
+        for (const char* renglon : {"PINT-020 .* L-24 .* 31/01/2027 .* 4,00", "PINT-020 .* 30/06/2027 .* 2,00",
+                                    "ART003 .* 31/12/2027 .* 2,50"})
+            EXPECT_TRUE(texto.contains(QRegularExpression(QString::fromUtf8(renglon))))
+                << archivo << " " << renglon << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains("20270131")) << archivo;
+        EXPECT_FALSE(texto.contains(QChar(0x2026))) << archivo;
+    }
 }
