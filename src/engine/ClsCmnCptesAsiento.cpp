@@ -41,6 +41,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
     int mes = 0;
     int numero = 0;
     QString claveNumero;
+    // The entry's month, period and register type, as a condition on its lines.
+    QString delMes;
     const QString periodo = QString::number(ModGlobal::gPeriodo);
     // article list: code (fitted) and amount, in order of first appearance
     QStringList articulos;
@@ -278,14 +280,27 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         // entry number: taken only for an entry that is written
         [&] {
             claveNumero = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + Trim(tipoReg);
+            delMes = QStringLiteral(" AND Mes_Operativo = ") + Lit(QString::number(mes))
+                + QStringLiteral(" AND PERIODO = ") + Lit(periodo) + QStringLiteral(" AND Tipo_Reg = ") + Lit(tipoReg);
             // Row by row, a voucher keeps one entry number whichever of its
             // rows comes first: a row whose voucher already has entry lines
-            // (an earlier row's, or an earlier posting's) joins their entry,
-            // and the lines it adds to keep balancing with the rest.
+            // of the same month, period and register type (an earlier row's,
+            // or an earlier posting's) joins that entry, and the lines it adds
+            // keep balancing with the rest. Numbers are counted per month,
+            // period and register type: the voucher's lines of another month
+            // stand under a number that belongs to another voucher here.
             numero = 0;
-            QString asiento;
-            if (SoloRegistro > 0 && ast::ComprobanteTieneAsiento(TC, suc, Nro, letra, asiento, QString(), true))
-                numero = static_cast<int>(vb::Val(asiento.mid(asiento.indexOf(QLatin1Char('-')) + 1)));
+            if (SoloRegistro > 0) {
+                AdoRecordset rs;
+                Abre(QStringLiteral("SELECT [Numero Asiento] FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
+                         + Lit(Rellena(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") + Lit(suc)
+                         + QStringLiteral(" AND NUMERO = ") + Lit(Nro) + QStringLiteral(" AND LETRA = ") + Lit(letra)
+                         + delMes,
+                     rs);
+                if (!rs.EOF_())
+                    numero = static_cast<int>(vb::Val(Nz(rs.Valor(0))));
+                Cierra(rs);
+            }
             if (numero > 0)
                 return;
             numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, mUltimoNroAsiento.value(claveNumero, 0));
@@ -343,7 +358,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                     const QString condicion = QStringLiteral(" WHERE TC = ") + Lit(Rellena(TC, 4))
                         + QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(Nro)
                         + QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND CUENTA = ")
-                        + Lit(linea.cuenta) + QStringLiteral(" AND [DEBE-HABER] = ") + Lit(linea.lado);
+                        + Lit(linea.cuenta) + QStringLiteral(" AND [DEBE-HABER] = ") + Lit(linea.lado) + delMes
+                        + QStringLiteral(" AND [Numero Asiento] = ") + Lit(QString::number(numero));
                     AdoRecordset rs;
                     Abre(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs);
                     const bool existe = !rs.EOF_();
