@@ -52,10 +52,12 @@ enum class Clase {
     Perecedero,
     PerecederoSinFecha,
     LotesSinCantidades,   // out: refused (nothing tells how much of each lot)
+    BanderasVacias,       // lots with quantities, the flag cells empty (as the reception leaves them)
 };
 const char* const kNombresClase[] = {"simple",       "lote_sin_cantidad", "lotes_con_cantidades", "series",
                                      "talles",       "pesable",           "pesable_con_lotes",    "cajas_con_series",
-                                     "cajas_con_lotes", "perecedero",     "perecedero_sin_fecha", "lotes_sin_cantidades"};
+                                     "cajas_con_lotes", "perecedero",     "perecedero_sin_fecha", "lotes_sin_cantidades",
+                                     "banderas_vacias"};
 
 // One sub-line the model expects: lot, serial and quantity (in the line's unit).
 struct Parte {
@@ -66,10 +68,10 @@ struct Parte {
 struct Renglon {
     QString articulo;
     Clase clase = Clase::Simple;
-    int cantidad = 1;
+    double cantidad = 1;        // in halves
     QStringList lotes;          // lots, sizes or serials of the lists
     QList<int> cantidades;      // their quantities
-    int costo = 1;
+    double costo = 1;           // in quarters
     int bultos = 0, kilos = 0, metros = 0;
     int pesoMilesimos = 0;      // weighed lines: the weight in thousandths
     bool insumo = false;        // production: an input (out) rather than the product (in)
@@ -94,6 +96,9 @@ struct Caso {
 };
 
 long long D(double v) { return std::llround(v * 10000); }
+
+// A grid cell's amount, as the operator's settings write it.
+QString Texto(double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 QString Sn(long long diezmilesimos)
 {
@@ -148,12 +153,12 @@ long long Base(const Caso& caso, const Renglon& r)
 QMap<int, QString> Celdas(const Caso& caso, const Renglon& r, int direccion)
 {
     QMap<int, QString> c{{6, QStringLiteral("3")},  {19, QStringLiteral("0")}, {20, QStringLiteral("0")},
-                         {61, QStringLiteral("0")}, {46, QStringLiteral("0")}, {38, QString::number(r.costo)},
+                         {61, QStringLiteral("0")}, {46, QStringLiteral("0")}, {38, Texto(r.costo)},
                          {17, QStringLiteral("8")},  {63, QString::number(r.bultos)},
                          {64, QString::number(r.kilos)}, {62, QString::number(r.metros)}};
     if (caso.equivalencia) {
         c[9] = QStringLiteral("KG");
-        c[10] = QString::number(r.cantidad * 5);
+        c[10] = Texto(r.cantidad * 5);
     }
     const auto lotesYCantidades = [&] {
         c[20] = QStringLiteral("1");
@@ -200,7 +205,7 @@ QMap<int, QString> Celdas(const Caso& caso, const Renglon& r, int direccion)
         c[5] = QStringLiteral("CAJ");
         c[8] = QStringLiteral("10");
         c[30] = QStringLiteral("*");
-        c[74] = QString::number(r.cantidad * 10);
+        c[74] = Texto(r.cantidad * 10);
         if (r.clase == Clase::CajasConSeries)
             series();
         else
@@ -211,6 +216,10 @@ QMap<int, QString> Celdas(const Caso& caso, const Renglon& r, int direccion)
         c[21] = r.lotes.value(0);
         break;
     case Clase::PerecederoSinFecha: c[46] = QStringLiteral("1"); break;
+    case Clase::BanderasVacias:
+        lotesYCantidades();
+        c[19] = c[20] = c[61] = c[46] = QString();
+        break;
     }
     return c;
 }
@@ -232,6 +241,7 @@ QList<Parte> Partes(const Caso& caso, const Renglon& r, int direccion)
     case Clase::PesableConLotes:
     case Clase::CajasConLotes:
     case Clase::Talles:
+    case Clase::BanderasVacias:
         for (qsizetype i = 0; i < r.lotes.size(); ++i)
             if (r.cantidades.at(i) != 0)
                 p << Parte{r.lotes.at(i), QString(), D(r.cantidades.at(i))};
@@ -265,18 +275,29 @@ struct Azar {
     template <typename T> const T& uno(const QList<T>& l) { return l.at(entre(0, int(l.size()) - 1)); }
 };
 
+bool EnLista(Clase c, std::initializer_list<Clase> lista)
+{
+    return std::find(lista.begin(), lista.end(), c) != lista.end();
+}
+
 Renglon NuevoRenglon(Azar& a, const QString& articulo, bool entrante, bool puedeRechazar)
 {
     Renglon r;
     r.articulo = articulo;
     QList<Clase> clases{Clase::Simple,        Clase::LoteSinCantidad, Clase::LotesConCantidades, Clase::Series,
                         Clase::Talles,        Clase::Pesable,         Clase::PesableConLotes,    Clase::CajasConSeries,
-                        Clase::CajasConLotes, Clase::Perecedero,      Clase::PerecederoSinFecha};
+                        Clase::CajasConLotes, Clase::Perecedero,      Clase::PerecederoSinFecha,
+                        Clase::BanderasVacias};
     r.clase = a.uno(clases);
     if (!entrante && puedeRechazar && a.moneda(4))
         r.clase = Clase::LotesSinCantidades;
     r.cantidad = a.entre(1, 6);
-    r.costo = a.entre(1, 20);
+    // Lines without a list of their own may carry a fraction.
+    if (EnLista(r.clase, {Clase::Simple, Clase::Pesable, Clase::Perecedero, Clase::PerecederoSinFecha,
+                          Clase::LoteSinCantidad})
+        && a.moneda(30))
+        r.cantidad -= 0.5;
+    r.costo = a.entre(4, 80) / 4.0;
     r.bultos = a.entre(0, 9);
     r.kilos = a.entre(0, 9);
     r.metros = a.entre(0, 9);
@@ -285,7 +306,7 @@ Renglon NuevoRenglon(Azar& a, const QString& articulo, bool entrante, bool puede
         // Two or more items, some possibly of quantity 0 (and lots repeated);
         // the quantities add up to the line.
         const int n = a.entre(2, 3);
-        int resto = r.cantidad;
+        int resto = int(r.cantidad);
         for (int i = 0; i < n; ++i) {
             const int q = i == n - 1 ? resto : a.entre(0, resto);
             resto -= q;
@@ -302,6 +323,8 @@ Renglon NuevoRenglon(Azar& a, const QString& articulo, bool entrante, bool puede
     case Clase::PesableConLotes:
     case Clase::CajasConLotes: reparte(lotes, false); break;
     // The sizes of a line are distinct: an incoming line counts its sizes once each.
+    // An empty size flag is a set one coming in: the items are counted once each.
+    case Clase::BanderasVacias: reparte(lotes, true); break;
     case Clase::Talles: reparte({QStringLiteral("38-ROJO-M"), QStringLiteral("40-AZUL-F"), QStringLiteral("42")}, true); break;
     case Clase::Series:
     case Clase::CajasConSeries:
@@ -342,7 +365,8 @@ Caso NuevoCaso(unsigned long long semilla)
                                     QStringLiteral("A4")};
         QStringList libres = articulos;
         for (int k = 0; k < lineas; ++k) {
-            const QString art = libres.takeAt(a.entre(0, int(libres.size()) - 1));
+            // Now and then an article twice in one voucher.
+            const QString art = a.moneda(20) ? a.uno(articulos) : libres.takeAt(a.entre(0, int(libres.size()) - 1));
             const Sentido s = kTipos[v.tipo].sentido;
             const bool insumo = s == Sentido::Produccion && a.moneda(50);
             const bool entrante = s == Sentido::Entrada || (s == Sentido::Produccion && !insumo);
@@ -410,7 +434,6 @@ protected:
         articulo(QStringLiteral("A4"), QStringLiteral("0"));
         for (const Tipo& t : kTipos)
             tipo(QString::fromLatin1(t.tc), QStringLiteral("STOCK"), t.es ? QString::fromLatin1(t.es) : QString());
-        ejecuta(QStringLiteral("PRAGMA synchronous = OFF"));
     }
 
     void TearDown() override
@@ -444,7 +467,7 @@ Guardado ConservacionMotor::corre(const Caso& caso, bool ejecutando)
             QMap<int, QString> celdas = Celdas(caso, rr, Direccion(v, rr));
             if (t.sentido == Sentido::Produccion)
                 celdas[28] = rr.insumo ? QStringLiteral("0") : QStringLiteral("-1");
-            linea(g, rr.articulo, QString::number(rr.cantidad), celdas);
+            linea(g, rr.articulo, Texto(rr.cantidad), celdas);
         }
         Posteo p;
         p.tc = tc;
