@@ -53,6 +53,18 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
     QList<LineaAsiento> lineas;
     Moneda total;
     bool termina = false;
+    // The number of the voucher's stored entry of the month, period and
+    // register type; 0 when it has none there.
+    const auto NumeroDelMes = [&] {
+        AdoRecordset rs;
+        Abre(QStringLiteral("SELECT [Numero Asiento] FROM MV_ASIENTOS  with(nolock)  WHERE TC = ") + Lit(Rellena(TC, 4))
+                 + QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(Nro)
+                 + QStringLiteral(" AND LETRA = ") + Lit(letra) + delMes,
+             rs);
+        const int n = rs.EOF_() ? 0 : static_cast<int>(vb::Val(Nz(rs.Valor(0))));
+        Cierra(rs);
+        return n;
+    };
 
     PasoConReintento r([](const ErrVB& e) { return DB().TratamientoErrores(e); });
     const bool completo = r.Ejecuta({
@@ -150,17 +162,7 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 r.Termina();
             }
         },
-        // 5. duplicate check and register type
-        [&] {
-            if (SoloRegistro == 0) {
-                QString asiento;
-                if (ast::ComprobanteTieneAsiento(TC, suc, Nro, letra, asiento, QString(), true)) {
-                    termina = true;
-                    r.Termina();
-                    return;
-                }
-            }
-        },
+        // 5. register type, month and duplicate check
         [&] {
             tipoReg = Stock::ObtieneTipoRegCont(TC);
             if (tipoReg.isEmpty()) {
@@ -170,7 +172,19 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 r.Termina();
             }
         },
-        [&] { mes = vb::CDate(Fecha).date().month(); },
+        [&] {
+            mes = vb::CDate(Fecha).date().month();
+            delMes = QStringLiteral(" AND Mes_Operativo = ") + Lit(QString::number(mes))
+                + QStringLiteral(" AND PERIODO = ") + Lit(periodo) + QStringLiteral(" AND Tipo_Reg = ") + Lit(tipoReg);
+        },
+        // A voucher's entry is its lines of one month, period and register
+        // type: one it has in another month does not stand for this one.
+        [&] {
+            if (SoloRegistro == 0 && NumeroDelMes() > 0) {
+                termina = true;
+                r.Termina();
+            }
+        },
         // 6. article amounts
         [&] {
             const auto agrega = [&](int fila) {
@@ -280,8 +294,6 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
         // entry number: taken only for an entry that is written
         [&] {
             claveNumero = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + Trim(tipoReg);
-            delMes = QStringLiteral(" AND Mes_Operativo = ") + Lit(QString::number(mes))
-                + QStringLiteral(" AND PERIODO = ") + Lit(periodo) + QStringLiteral(" AND Tipo_Reg = ") + Lit(tipoReg);
             // Row by row, a voucher keeps one entry number whichever of its
             // rows comes first: a row whose voucher already has entry lines
             // of the same month, period and register type (an earlier row's,
@@ -289,18 +301,7 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
             // keep balancing with the rest. Numbers are counted per month,
             // period and register type: the voucher's lines of another month
             // stand under a number that belongs to another voucher here.
-            numero = 0;
-            if (SoloRegistro > 0) {
-                AdoRecordset rs;
-                Abre(QStringLiteral("SELECT [Numero Asiento] FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
-                         + Lit(Rellena(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") + Lit(suc)
-                         + QStringLiteral(" AND NUMERO = ") + Lit(Nro) + QStringLiteral(" AND LETRA = ") + Lit(letra)
-                         + delMes,
-                     rs);
-                if (!rs.EOF_())
-                    numero = static_cast<int>(vb::Val(Nz(rs.Valor(0))));
-                Cierra(rs);
-            }
+            numero = SoloRegistro > 0 ? NumeroDelMes() : 0;
             if (numero > 0)
                 return;
             numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, mUltimoNroAsiento.value(claveNumero, 0));
