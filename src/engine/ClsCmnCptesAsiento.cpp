@@ -41,6 +41,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
     int mes = 0;
     int numero = 0;
     QString claveNumero;
+    // The entry's month, period and register type, as a condition on its lines.
+    QString delMes;
     const QString periodo = QString::number(ModGlobal::gPeriodo);
     // article list: code (fitted) and amount, in order of first appearance
     QStringList articulos;
@@ -51,6 +53,18 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
     QList<LineaAsiento> lineas;
     Moneda total;
     bool termina = false;
+    // The number of the voucher's stored entry of the month, period and
+    // register type; 0 when it has none there.
+    const auto NumeroDelMes = [&] {
+        AdoRecordset rs;
+        Abre(QStringLiteral("SELECT [Numero Asiento] FROM MV_ASIENTOS  with(nolock)  WHERE TC = ") + Lit(Rellena(TC, 4))
+                 + QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(Nro)
+                 + QStringLiteral(" AND LETRA = ") + Lit(letra) + delMes,
+             rs);
+        const int n = rs.EOF_() ? 0 : static_cast<int>(vb::Val(Nz(rs.Valor(0))));
+        Cierra(rs);
+        return n;
+    };
 
     PasoConReintento r([](const ErrVB& e) { return DB().TratamientoErrores(e); });
     const bool completo = r.Ejecuta({
@@ -148,17 +162,7 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 r.Termina();
             }
         },
-        // 5. duplicate check and register type
-        [&] {
-            if (SoloRegistro == 0) {
-                QString asiento;
-                if (ast::ComprobanteTieneAsiento(TC, suc, Nro, letra, asiento, QString(), true)) {
-                    termina = true;
-                    r.Termina();
-                    return;
-                }
-            }
-        },
+        // 5. register type, month and duplicate check
         [&] {
             tipoReg = Stock::ObtieneTipoRegCont(TC);
             if (tipoReg.isEmpty()) {
@@ -168,7 +172,19 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                 r.Termina();
             }
         },
-        [&] { mes = vb::CDate(Fecha).date().month(); },
+        [&] {
+            mes = vb::CDate(Fecha).date().month();
+            delMes = QStringLiteral(" AND Mes_Operativo = ") + Lit(QString::number(mes))
+                + QStringLiteral(" AND PERIODO = ") + Lit(periodo) + QStringLiteral(" AND Tipo_Reg = ") + Lit(tipoReg);
+        },
+        // A voucher's entry is its lines of one month, period and register
+        // type: one it has in another month does not stand for this one.
+        [&] {
+            if (SoloRegistro == 0 && NumeroDelMes() > 0) {
+                termina = true;
+                r.Termina();
+            }
+        },
         // 6. article amounts
         [&] {
             const auto agrega = [&](int fila) {
@@ -280,12 +296,12 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
             claveNumero = QString::number(mes) + QLatin1Char('|') + periodo + QLatin1Char('|') + Trim(tipoReg);
             // Row by row, a voucher keeps one entry number whichever of its
             // rows comes first: a row whose voucher already has entry lines
-            // (an earlier row's, or an earlier posting's) joins their entry,
-            // and the lines it adds to keep balancing with the rest.
-            numero = 0;
-            QString asiento;
-            if (SoloRegistro > 0 && ast::ComprobanteTieneAsiento(TC, suc, Nro, letra, asiento, QString(), true))
-                numero = static_cast<int>(vb::Val(asiento.mid(asiento.indexOf(QLatin1Char('-')) + 1)));
+            // of the same month, period and register type (an earlier row's,
+            // or an earlier posting's) joins that entry, and the lines it adds
+            // keep balancing with the rest. Numbers are counted per month,
+            // period and register type: the voucher's lines of another month
+            // stand under a number that belongs to another voucher here.
+            numero = SoloRegistro > 0 ? NumeroDelMes() : 0;
             if (numero > 0)
                 return;
             numero = Stock::ObtieneNroAsiento(mes, periodo, tipoReg, mUltimoNroAsiento.value(claveNumero, 0));
@@ -343,7 +359,8 @@ QString ClsCmnCptes::GeneraAsientoStock(MSFlexGrid& grid, QString& eMotivoStock,
                     const QString condicion = QStringLiteral(" WHERE TC = ") + Lit(Rellena(TC, 4))
                         + QStringLiteral(" AND SUCURSAL = ") + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(Nro)
                         + QStringLiteral(" AND LETRA = ") + Lit(letra) + QStringLiteral(" AND CUENTA = ")
-                        + Lit(linea.cuenta) + QStringLiteral(" AND [DEBE-HABER] = ") + Lit(linea.lado);
+                        + Lit(linea.cuenta) + QStringLiteral(" AND [DEBE-HABER] = ") + Lit(linea.lado) + delMes
+                        + QStringLiteral(" AND [Numero Asiento] = ") + Lit(QString::number(numero));
                     AdoRecordset rs;
                     Abre(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs);
                     const bool existe = !rs.EOF_();

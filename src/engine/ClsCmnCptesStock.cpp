@@ -704,8 +704,15 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
     // A transfer brings in what it took out: its incoming pass posts again,
     // row by row, the sub-lines its outgoing pass posted, so both sides carry
     // the same lots and quantities and a line posts both sides or neither.
+    // Each row still takes what the incoming rules give it: a perishable
+    // line's date, or the caller's fixed lot where it came out without a lot.
     if (transferencia && c.signo == 1) {
         l.repite = true;
+        const QString c21 = g.TextMatrix(fila, 21);
+        const QString c46 = g.TextMatrix(fila, 46);
+        const bool perecederoSinLista = ModGlobal::ValorLogico(Blanco(c46) ? QStringLiteral("0") : c46, true)
+            && !c21.contains(QLatin1Char('|'));
+        const bool talle = ModGlobal::ValorLogico(Trim(g.TextMatrix(fila, 61)), true);
         for (const Corrida::SubLineaPosteada& salida : c.salidas.value(fila)) {
             c.secuencia += 1;
             ++l.subLinea;
@@ -714,6 +721,10 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
             l.lote = salida.lote;
             l.serie = salida.serie;
             l.cantidadFila = salida.cantidad;
+            if (perecederoSinLista)
+                l.lote = AjustaLote(c, c21);
+            if (Blanco(l.lote) && !Blanco(c.LoteFijo) && (perecederoSinLista || !talle))
+                l.lote = AjustaLote(c, c.LoteFijo);
             if (!postea())
                 return false;
         }
@@ -762,6 +773,7 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         l.cuenta = ListaPipe::Cuenta(c21, QString(), true);
     }
 
+    int posteadas = 0, descartadas = 0;
     for (int j = 1;; ++j) {
         c.secuencia += 1;
         l.subLinea = j;
@@ -844,7 +856,10 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
                     }
                     l.lote = AjustaLote(c, l.lote);
                     l.serie = AjustaSerie(l.serie);
-                    l.cantSub = Dbl(item22(j));
+                    // A single lot (or a perishable line's date) without its
+                    // quantity goes out with the whole line.
+                    if (!(l.cuenta <= 1 && Blanco(c22)))
+                        l.cantSub = Dbl(item22(j));
                     descarta = l.cantSub == 0;
                 }
             }
@@ -855,11 +870,13 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
 
         if (descarta) {
             c.secuencia -= 1;
+            ++descartadas;
         } else {
             if (l.cantSub < 0 && c.esOP && c.spnl)
                 return true;
             if (!postea())
                 return false;
+            ++posteadas;
         }
 
         if (!entrante && !saliente)
@@ -871,8 +888,21 @@ bool ClsCmnCptes::CorteSubLineas(Corrida& c, int fila)
         else
             sigue = j < l.cuenta && l.cuenta > 1;
         if (!sigue)
-            return true;
+            break;
     }
+    // A line with a quantity whose lots, serials or sizes all went out
+    // without one would move nothing (and a transfer bring nothing in):
+    // the voucher is refused rather than stored without it.
+    if (saliente && posteadas == 0 && descartadas > 0 && Cur(g.TextMatrix(fila, 7)) != Moneda(0)) {
+        ModGlobal::gProgreso().Cierra();
+        Operador::actual().MsgBox(QStringLiteral("El artículo ") + Trim(g.TextMatrix(fila, 0))
+                                      + QStringLiteral(" no se puede grabar: ninguno de sus lotes, series o "
+                                                       "talles tiene cantidad."),
+                                  vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+        c.HayError = true;
+        return false;
+    }
+    return true;
 }
 
 // The INSERT of one stock movement row for the sub-line.

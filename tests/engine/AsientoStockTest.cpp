@@ -377,6 +377,100 @@ TEST_F(AsientoStock, ModoRenglonUnNumeroPorComprobante)
     EXPECT_EQ(guardadas(), "5.1.01 H 25 #1 / 1.3.02 D 10 #1 / 1.3.01 D 10 #1 / 1.3.03 D 5 #1");
 }
 
+// A voucher's later posting finds only its own entry of the same month,
+// period and register type. Posted at once it joins that entry; in another
+// month (or period) it takes its own number there, never the number another
+// voucher holds. Saved as a script, an entry of another month does not stand
+// for this month's. Every entry is one voucher's and balances.
+struct CasoOtroMes {
+    const char* nombre;
+    bool ejecutando;
+    const char* esperado;
+};
+
+void PrintTo(const CasoOtroMes& caso, std::ostream* os) { *os << caso.nombre; }
+
+class AsientoDeCadaMes : public AsientoStock, public ::testing::WithParamInterface<CasoOtroMes> {};
+
+TEST_P(AsientoDeCadaMes, SoloElDelComprobanteYDelMes)
+{
+    tipo(QStringLiteral("AJP"), QStringLiteral("STOCK"), QStringLiteral("E"));
+    ASSERT_TRUE(ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION, CUENTACONTABLE) "
+                        "VALUES ('M1  ', 'Movimiento', '5.1.01')"));
+    articulo(QStringLiteral("A1"), QStringLiteral("0"), QStringLiteral("1.3.01"));
+    articulo(QStringLiteral("A2"), QStringLiteral("0"), QStringLiteral("1.3.02"));
+    struct Posteada {
+        const char* numero;
+        const char* complemento;
+        const char* fecha;
+        int periodo;
+        const char* articulo;
+    };
+    const Posteada posteadas[] = {
+        {"00000001", "1", "03/11/2026", 2026, "A1"},
+        {"00000002", "1", "14/12/2026", 2026, "A1"},
+        {"00000001", "2", "14/12/2026", 2026, "A2"},
+        // The same voucher again in November: its own entry there.
+        {"00000001", "3", "20/11/2026", 2026, "A2"},
+        // December of another period: a number of that period.
+        {"00000002", "2", "15/12/2026", 2027, "A2"},
+    };
+    for (const Posteada& d : posteadas) {
+        MSFlexGrid g;
+        preparaGrilla(g, QStringLiteral("AJP"));
+        linea(g, QString::fromLatin1(d.articulo), QStringLiteral("2"), {{38, QStringLiteral("10")}});
+        Posteo p;
+        p.tc = QStringLiteral("AJP");
+        p.sucNroLetra = QStringLiteral("0001") + QLatin1String(d.numero) + QLatin1Char('X');
+        p.complemento = QString::fromLatin1(d.complemento);
+        p.fecha = QString::fromLatin1(d.fecha);
+        p.motivo = QStringLiteral("M1");
+        p.tcOrigen.clear();
+        p.origen.clear();
+        p.genera = !GetParam().ejecutando;
+        ModGlobal::gPeriodo = d.periodo;
+        postea(g, p);
+        ASSERT_FALSE(p.hayError) << op->ultimoMensaje().toStdString();
+        // Each posting saved on its own.
+        if (!GetParam().ejecutando) {
+            ASSERT_TRUE(ejecutaLote(p.sql)) << mErrorLote.toStdString();
+        }
+    }
+    ModGlobal::gPeriodo = 2026;
+    QStringList r;
+    QSqlQuery q(conexion());
+    q.exec("SELECT NUMERO, PERIODO, Mes_Operativo, [Numero Asiento], Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS "
+           "ORDER BY PERIODO, Mes_Operativo, [Numero Asiento], ID");
+    while (q.next())
+        r << QStringLiteral("%1 %2 m%3 #%4 %5 %6 %7")
+                 .arg(q.value(0).toString().right(1), q.value(1).toString(), q.value(2).toString(),
+                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+    EXPECT_EQ(r.join(QLatin1String("; ")).toStdString(), GetParam().esperado);
+    ASSERT_TRUE(q.exec("SELECT PERIODO, Mes_Operativo, [Numero Asiento], COUNT(DISTINCT NUMERO), "
+                       "SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE -Importe END) FROM MV_ASIENTOS "
+                       "GROUP BY PERIODO, Mes_Operativo, Tipo_Reg, [Numero Asiento]"));
+    while (q.next()) {
+        EXPECT_EQ(q.value(3).toInt(), 1) << q.value(1).toString().toStdString();
+        EXPECT_EQ(q.value(4).toDouble(), 0) << q.value(1).toString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modos, AsientoDeCadaMes,
+    ::testing::Values(
+        CasoOtroMes{"ejecutando", true,
+                    "1 2026 m11 #1 5.1.01 H 40; 1 2026 m11 #1 1.3.01 D 20; 1 2026 m11 #1 1.3.02 D 20; "
+                    "2 2026 m12 #1 5.1.01 H 20; 2 2026 m12 #1 1.3.01 D 20; "
+                    "1 2026 m12 #2 5.1.01 H 20; 1 2026 m12 #2 1.3.02 D 20; "
+                    "2 2027 m12 #1 5.1.01 H 20; 2 2027 m12 #1 1.3.02 D 20"},
+        // A voucher that has its entry of the month is not given a second one.
+        CasoOtroMes{"guion", false,
+                    "1 2026 m11 #1 5.1.01 H 20; 1 2026 m11 #1 1.3.01 D 20; "
+                    "2 2026 m12 #1 5.1.01 H 20; 2 2026 m12 #1 1.3.01 D 20; "
+                    "1 2026 m12 #2 5.1.01 H 20; 1 2026 m12 #2 1.3.02 D 20; "
+                    "2 2027 m12 #1 5.1.01 H 20; 2 2027 m12 #1 1.3.02 D 20"}),
+    [](const ::testing::TestParamInfo<CasoOtroMes>& info) { return std::string(info.param.nombre); });
+
 // A voucher stores the same entry whichever mode posts it: the accounting
 // kind the run chooses (delivery note, loan, reception of an order) holds
 // when each row is valued at once too.
