@@ -546,6 +546,11 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     afectadas = -1;
     if (odbc) {
         const PasoDeTexto paso = PasoDeTransaccion(texto);
+        const bool confirma = paso == PasoDeTexto::Termina && empiezaCon(texto.trimmed(), "COMMIT");
+        // A transaction lost with its link: its ROLLBACK ends it quietly, anything else is refused.
+        if (paso == PasoDeTexto::Termina && !confirma && olvidaTransaccionPerdida())
+            return nullptr;
+        exigeTransaccionViva();
         if (paso == PasoDeTexto::Abre || paso == PasoDeTexto::SoloAbre)
             transaccionDeTexto = true;
         if (paso != PasoDeTexto::Termina && paso != PasoDeTexto::SoloAbre)
@@ -554,7 +559,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         // as agreed as the layer's own BeginTrans, CommitTrans and RollbackTrans do.
         std::shared_ptr<Datos> filas;
         try {
-            filas = ordenOdbc(texto, &afectadas);
+            filas = ordenOdbc(texto, &afectadas, confirma ? Orden::Confirma : Orden::Paso);
         } catch (const ErrVB&) {
             acuerdaFinOdbc();
             throw;

@@ -88,6 +88,7 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     auto consulta = [&](const QString& sql) {
         QList<QVariantList> filas;
         if (d->odbc) {
+            d->exigeTransaccionViva();
             const std::shared_ptr<Datos> r = d->ordenOdbc(sql);
             for (long long f = 0; r && f < r->nfilas; ++f) {
                 QVariantList fila;

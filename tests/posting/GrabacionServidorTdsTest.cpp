@@ -167,7 +167,7 @@ TEST_F(GrabacionServidorTds, UnDuplicadoEnElLoteLoDeshaceYLoAnota)
 }
 
 // The connection is cut while the server receives the report's batch: the operator reads
-// that the connection was lost, in Spanish, and nothing is committed (nothing more reaches
+// that the connection and the transaction were lost, in Spanish, and nothing is committed (nothing more reaches
 // the wire: the server rolls the session's transaction back as it ends it).
 TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastellano)
 {
@@ -181,7 +181,8 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
     const QStringList mensajes = guion->mensajes();
     ASSERT_FALSE(mensajes.isEmpty());
     EXPECT_EQ(mensajes.last().toStdString(),
-              "Se perdió la comunicación con el servidor. (Unexpected EOF from the server)")
+              "Se perdió la comunicación con el servidor en medio de una transacción: la transacción se perdió y no "
+              "se grabó nada de ella. (Unexpected EOF from the server)")
         << mensajes.join(QStringLiteral(" / ")).toStdString();
 
     const QStringList lotes = tds.Lotes();
