@@ -78,6 +78,7 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     if (Schema != ado::adSchemaTables && Schema != ado::adSchemaColumns)
         errorAdo(ado::adErrInvalidArgument, QStringLiteral("El esquema pedido no está disponible."));
     d->errores.Clear();
+    d->exigeTransaccionViva();
     d->verificaArchivo();
     const bool sqlite = d->dialecto == ado::Dialecto::Sqlite;
     const QString catalogo = d->defaultDatabase.isEmpty()
@@ -88,7 +89,6 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     auto consulta = [&](const QString& sql) {
         QList<QVariantList> filas;
         if (d->odbc) {
-            d->exigeTransaccionViva();
             const std::shared_ptr<Datos> r = d->ordenOdbc(sql);
             for (long long f = 0; r && f < r->nfilas; ++f) {
                 QVariantList fila;

@@ -167,6 +167,7 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
 {
     exigeAbierta();
     errores.Clear();
+    exigeTransaccionViva();
     verificaArchivo();
     QStringList columnas;
     QVariantList valores;
@@ -277,7 +278,6 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
                       .arg(LiteralTsql::Nombre(d.tabla), asignaciones.join(u", "), condiciones.join(QStringLiteral(" AND ")));
         }
         long long n = -1;
-        exigeTransaccionViva();
         ordenOdbc(sql, &n);
         if (!agrega && n == 0)
             filaNoEncontrada();

@@ -41,32 +41,6 @@ void AdoConnection::Impl::fallaSinEnlace()
     falla(e);
 }
 
-void AdoConnection::Impl::exigeTransaccionViva()
-{
-    if (transaccionPerdida.isEmpty())
-        return;
-    // 25S03: the transaction was rolled back; told apart from a lost link, so that the
-    // data class does not reconnect again for it.
-    AdoError e;
-    e.Number = ado::E_FAIL;
-    e.SQLState = QStringLiteral("25S03");
-    e.Source = fuente();
-    e.Description = TransaccionPerdida(transaccionPerdida);
-    falla(e);
-}
-
-bool AdoConnection::Impl::olvidaTransaccionPerdida()
-{
-    if (transaccionPerdida.isEmpty())
-        return false;
-    transaccionPerdida.clear();
-    errores.Clear();
-    nivelTransaccion = 0;
-    nivelEnCurso = 0;
-    transaccionDeTexto = false;
-    return true;
-}
-
 std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& sql, long long* afectadas, Orden orden)
 {
     // The one place the ODBC road sends from, so the record is what the server got.
@@ -98,7 +72,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         }
         if (orden == Orden::Sentencia && enTransaccion)
             // The server rolls back the transaction of the session it lost.
-            transaccionPerdida = palabras;
+            transaccionPerdida = TransaccionPerdida(palabras);
     }
     if (perdido >= 0 || (sinEnlace && !tiempo)) {
         // The lost link comes first, as what the caller must act on (a lost connection: the data
@@ -111,7 +85,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
             e.SQLState = QStringLiteral("08007");
             e.Description = ConfirmacionIncierta(palabras);
         } else if (!transaccionPerdida.isEmpty()) {
-            e.Description = TransaccionPerdida(palabras);
+            e.Description = transaccionPerdida;
         }
         errores.Add(e);
     }

@@ -27,8 +27,38 @@ QString nombreDeNivel(int nivel)
 
 } // namespace
 
+void AdoConnection::Impl::exigeTransaccionViva()
+{
+    if (transaccionPerdida.isEmpty())
+        return;
+    // 25S03: the transaction was rolled back; told apart from a lost link, so that the
+    // data class does not reconnect again for it.
+    AdoError e;
+    e.Number = ado::E_FAIL;
+    e.SQLState = QStringLiteral("25S03");
+    e.Source = fuente();
+    e.Description = transaccionPerdida;
+    falla(e);
+}
+
+bool AdoConnection::Impl::olvidaTransaccionPerdida()
+{
+    if (transaccionPerdida.isEmpty())
+        return false;
+    transaccionPerdida.clear();
+    errores.Clear();
+    // An embedded file that came back before any reconnection still holds the transaction.
+    if (lite && sqlite3_get_autocommit(lite) == 0)
+        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+    nivelTransaccion = 0;
+    nivelEnCurso = 0;
+    transaccionDeTexto = false;
+    return true;
+}
+
 void AdoConnection::Impl::inicia()
 {
+    exigeTransaccionViva();
     if (nivelTransaccion == 0) {
         if (!odbc)
             anota(QStringLiteral("BEGIN TRANSACTION"));
@@ -42,7 +72,6 @@ void AdoConnection::Impl::inicia()
                                       QStringLiteral("BEGIN TRANSACTION")));
             }
         } else if (odbc) {
-            exigeTransaccionViva();
             // The isolation level holds for this transaction only, as ADO applies it.
             const QString nivel = nombreDeNivel(isolationLevel);
             const QString paso = QStringLiteral("BEGIN TRANSACTION");

@@ -113,11 +113,11 @@ struct AdoConnection::Impl {
     bool transaccionDeTexto = false;
     // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
     QString motivoCierre;
-    // The link was lost while a transaction was open, which the server undid as the session
-    // ended (the driver's or the server's words). Until the caller ends that transaction
-    // (RollbackTrans or a ROLLBACK text; a COMMIT is refused) every statement is refused
-    // with it, sending nothing: one that went out on a new connection would be stored on
-    // its own. It outlives the reconnection the data class makes (Close and Open).
+    // The link (or the embedded file) was lost while a transaction was open, which went with
+    // it: what the operator is told. Until the caller ends that transaction (RollbackTrans or
+    // a ROLLBACK text; a COMMIT is refused) every statement is refused with it, sending
+    // nothing: one that went out on a new connection would be stored on its own. It outlives
+    // the reconnection the data class makes (Close and Open).
     QString transaccionPerdida;
     QString archivo;             // SQLite: the database file
     QString archivoNativoDe;     // the name `archivoNativo` was encoded from
