@@ -39,8 +39,19 @@ Scenario (every key optional):
                "cortar": true,           its rows are sent without the DONE that ends
                                          them, then nothing is answered
                "cerrar": true,           what the batch answered before it and its rows
-                                         (without their DONE) are sent, then the session
-                                         is closed
+                                         (without their DONE), or its ERROR token, are sent,
+                                         then the session is closed; a COMMIT so closed has
+                                         taken effect (its answer is what is lost)
+               "y_cerrar": true,         the statement is answered whole (its DONE ends the
+                                         answer), then the session is closed, as SQL Server
+                                         does after an error of severity 20 or more
+               "perder": true,           the session is closed as the batch holding it
+                                         arrives: none of it takes effect
+               "sesion": 1,              the rule serves only the database's first session
+                                         (the nth to log in), not those after a restart
+               "confirmada": true,       the rule serves only once a COMMIT took effect on
+                                         the database (false: only while none has), so that
+                                         what is read after a restart follows the COMMIT
                "error_mudo": true,       the statement fails (DONE with its error bit)
                                          without an ERROR token saying why
                "tras_cancelar": true,    the batch holding it runs, but its answer is held
@@ -294,7 +305,12 @@ def columnas_de(s):
 
 
 # Rule keys that mark the batch holding the statement instead of answering it.
-MARCAS = ("ignorar", "tras_cancelar")
+MARCAS = ("ignorar", "tras_cancelar", "perder")
+
+# The COMMITs that took effect, per database, whichever session sent them.
+confirmaciones = {}
+# The sessions that logged in, per database.
+ingresos = {}
 
 
 def cortes_de(base):
@@ -320,6 +336,9 @@ class Conexion:
         self.transacciones = 0
         self.descriptor = 0
         self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
+        with cerrojo:
+            ingresos[base] = ingresos.get(base, 0) + 1
+            self.numero = ingresos[base]  # the database's nth session
         self.cerrar = False             # the session ends once what is due has been sent
         self.retenida = None            # the answer held until the client's cancel
 
@@ -334,6 +353,10 @@ class Conexion:
         "tras_cancelar") when `marca` names the mark, else among those that answer it."""
         for r in self.reglas:
             if r.get("veces") is not None and r["usos"] >= r["veces"]:
+                continue
+            if "confirmada" in r and bool(r["confirmada"]) != (confirmaciones.get(self.base, 0) > 0):
+                continue
+            if "sesion" in r and r["sesion"] != self.numero:
                 continue
             propia = next((m for m in MARCAS if r.get(m)), None)
             if propia == marca and re.search(r["si"], s, re.I | re.S):
@@ -358,9 +381,17 @@ class Conexion:
             self.callada = True
             return antes, None, 0, 0
         if r and r.get("cerrar"):
+            if "error" in r:
+                e = r["error"]
+                antes += mensaje(0xAA, e.get("numero", 50000), e.get("estado", 1), e.get("clase", 16),
+                                 e.get("texto", "error"))
+            if tipo == "confirma" and self.transacciones:
+                self.confirma()
             self.callada = True
             self.cerrar = True
             return antes, None, 0, 0
+        if r and r.get("y_cerrar"):
+            self.cerrar = True
         if r and r.get("error_mudo"):
             return antes, DONE_ERROR, CMD.get(tipo, 0), 0
         if r and "error" in r:
@@ -401,6 +432,8 @@ class Conexion:
             if tipo == "confirma" and self.transacciones > 1:
                 self.transacciones -= 1
                 return antes, 0, 0, 0
+            if tipo == "confirma":
+                self.confirma()
             self.transacciones = 0
             antes += envchange(9 if tipo == "confirma" else 10, b"\x00", b"\x08" + struct.pack("<Q", self.descriptor))
             return antes, 0, 0, 0
@@ -412,17 +445,23 @@ class Conexion:
         lista = sentencias(texto)
         # A batch the server never ran: nothing of it is answered or takes effect.
         ignorado = not self.callada and any(self.regla(s, "ignorar") for s in lista)
+        # A batch the link was lost with, as it arrived: nothing of it ran.
+        perdido = not self.callada and not ignorado and any(self.regla(s, "perder") for s in lista)
         # A batch that runs, but whose answer the client gets only after its cancel.
-        retenido = not self.callada and not ignorado and any(self.regla(s, "tras_cancelar") for s in lista)
+        retenido = (not self.callada and not ignorado and not perdido
+                    and any(self.regla(s, "tras_cancelar") for s in lista))
         for s in lista:
             registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
-            if self.callada or ignorado:
+            if self.callada or ignorado or perdido or self.cerrar:
                 continue
             r = self.responde(s)
             if r is None:
                 continue
             partes.append(r)
         self.anota({"tipo": "lote", "sql": texto, "sentencias": registradas})
+        if perdido:
+            self.cerrar = True
+            return None
         if ignorado or (self.callada and not partes):
             return None
         if not partes:
@@ -438,6 +477,13 @@ class Conexion:
             self.retenida = salida
             return None
         return salida
+
+    def confirma(self):
+        """A COMMIT that takes effect: the database's rules that wait for one now serve."""
+        self.transacciones = 0
+        with cerrojo:
+            confirmaciones[self.base] = confirmaciones.get(self.base, 0) + 1
+        self.anota({"tipo": "confirmacion"})
 
     def atencion(self):
         """The answer to a cancel: a batch's answer held until now, then the acknowledgement."""

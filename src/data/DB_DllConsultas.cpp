@@ -120,7 +120,10 @@ bool DB_Dll::RecuperaConexion()
 
 bool DB_Dll::ConexionPerdida(const ErrVB& err)
 {
-    return EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0;
+    // A statement refused because its transaction was lost with an earlier link (25S03) is no
+    // lost link of its own: reconnecting again would change nothing until the caller ends it.
+    return EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0
+        && gCnn.Errors().Item(0).SQLState != QLatin1String("25S03");
 }
 
 // ---------------------------------------------------------------- CierraRecordset

@@ -113,7 +113,7 @@ void AdoConnection::Impl::cierraBase()
             // says then is no news to the caller.
             const AdoErrors antes = errores;
             try {
-                ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+                ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), nullptr, Orden::Paso);
             } catch (const ErrVB&) {
             }
             errores = antes;

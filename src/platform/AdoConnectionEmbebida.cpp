@@ -104,6 +104,14 @@ void AdoConnection::Impl::verificaArchivo()
         e.NativeError = SQLITE_CANTOPEN;
         e.Source = fuente();
         e.Description = QStringLiteral("Se perdió el archivo de la base de datos: %1").arg(archivo);
+        // The reconnection closes the old file with its transaction: what follows it must not
+        // be stored on its own.
+        if (nivelTransaccion > 0) {
+            e.Description = QStringLiteral("Se perdió el archivo de la base de datos en medio de una transacción: la "
+                                           "transacción se perdió y no se grabó nada de ella. (%1)")
+                                .arg(archivo);
+            transaccionPerdida = e.Description;
+        }
         falla(e);
     }
 }
@@ -542,10 +550,15 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     if (!odbc)
         anota(texto);
     errores.Clear();
-    verificaArchivo();
     afectadas = -1;
+    const PasoDeTexto paso = PasoDeTransaccion(texto);
+    const bool confirma = paso == PasoDeTexto::Termina && empiezaCon(texto.trimmed(), "COMMIT");
+    // A transaction lost with its link or file: its ROLLBACK ends it quietly, anything else is refused.
+    if (paso == PasoDeTexto::Termina && !confirma && olvidaTransaccionPerdida())
+        return nullptr;
+    exigeTransaccionViva();
+    verificaArchivo();
     if (odbc) {
-        const PasoDeTexto paso = PasoDeTransaccion(texto);
         if (paso == PasoDeTexto::Abre || paso == PasoDeTexto::SoloAbre)
             transaccionDeTexto = true;
         if (paso != PasoDeTexto::Termina && paso != PasoDeTexto::SoloAbre)
@@ -554,7 +567,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
         // as agreed as the layer's own BeginTrans, CommitTrans and RollbackTrans do.
         std::shared_ptr<Datos> filas;
         try {
-            filas = ordenOdbc(texto, &afectadas);
+            filas = ordenOdbc(texto, &afectadas, confirma ? Orden::Confirma : Orden::Paso);
         } catch (const ErrVB&) {
             acuerdaFinOdbc();
             throw;
@@ -669,6 +682,7 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     }
     exigeAbierta();
     errores.Clear();
+    exigeTransaccionViva();
     verificaArchivo();
     afectadas = -1;
     const SqliteDialect dialecto(conFunciones, conFunciones);

@@ -78,6 +78,7 @@ AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restricti
     if (Schema != ado::adSchemaTables && Schema != ado::adSchemaColumns)
         errorAdo(ado::adErrInvalidArgument, QStringLiteral("El esquema pedido no está disponible."));
     d->errores.Clear();
+    d->exigeTransaccionViva();
     d->verificaArchivo();
     const bool sqlite = d->dialecto == ado::Dialecto::Sqlite;
     const QString catalogo = d->defaultDatabase.isEmpty()

@@ -108,6 +108,7 @@ QStringList AdoConnection::Impl::clavePrimaria(const QString& tabla)
     if (partes.size() > 1)
         sql += QStringLiteral(" AND c.TABLE_SCHEMA = %1").arg(LiteralTsql::Valor(partes[partes.size() - 2]));
     sql += QStringLiteral(" ORDER BY k.ORDINAL_POSITION");
+    exigeTransaccionViva();
     const std::shared_ptr<AdoField::Datos> d = ordenOdbc(sql);
     for (long long f = 0; d && d->ncols > 0 && f < d->nfilas; ++f)
         claves << d->celda(f, 0).toString().trimmed();
@@ -166,6 +167,7 @@ void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
 {
     exigeAbierta();
     errores.Clear();
+    exigeTransaccionViva();
     verificaArchivo();
     QStringList columnas;
     QVariantList valores;

@@ -7,39 +7,95 @@
 
 using namespace ado_conexion;
 
-std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& sql, long long* afectadas)
+namespace {
+
+// What the operator reads when the link is lost inside a transaction, and at its COMMIT.
+QString TransaccionPerdida(const QString& palabras)
+{
+    return QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la transacción "
+                          "se perdió y no se grabó nada de ella. (%1)")
+        .arg(palabras);
+}
+
+QString ConfirmacionIncierta(const QString& palabras)
+{
+    return QStringLiteral("Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se "
+                          "sabe si quedó grabada. (%1)")
+        .arg(palabras);
+}
+
+} // namespace
+
+void AdoConnection::Impl::fallaSinEnlace()
+{
+    AdoError e;
+    e.Number = ado::E_FAIL;
+    e.SQLState = QStringLiteral("08003");
+    e.Source = fuente();
+    e.Description = QStringLiteral("No hay conexión con el servidor.");
+    if (odbc && !odbc->hdbc()) {
+        // Dropped by the layer: the link was lost, or a transaction's end could not be brought to agree.
+        e.SQLState = QStringLiteral("08S01");
+        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(motivoCierre);
+    }
+    falla(e);
+}
+
+std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& sql, long long* afectadas, Orden orden)
 {
     // The one place the ODBC road sends from, so the record is what the server got.
     anota(sql);
+    const bool enTransaccion = nivelTransaccion > 0 || transaccionDeTexto;
     const ResultadoLoteOdbc r = EjecutaLoteOdbc(odbc ? odbc->hdbc() : nullptr, sql, commandTimeout);
-    if (!r.ejecutado) {
-        AdoError e;
-        e.Number = ado::E_FAIL;
-        e.SQLState = QStringLiteral("08003");
-        e.Source = fuente();
-        e.Description = QStringLiteral("No hay conexión con el servidor.");
-        if (odbc && !odbc->hdbc()) {
-            // Dropped by the layer: the link was lost, or a transaction's end could not be brought to agree.
-            e.SQLState = QStringLiteral("08S01");
-            e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(motivoCierre);
+    if (!r.ejecutado)
+        fallaSinEnlace();
+    // The record that tells the link is gone: the driver's, or a server's error that ends the
+    // session. A time-out or a cancel the driver then gave up on stays what the caller is told.
+    int perdido = -1;
+    bool tiempo = false;
+    for (int i = 0; i < r.errores.size(); ++i) {
+        tiempo = tiempo || r.errores[i].estado.startsWith(QLatin1String("HYT")) || r.errores[i].estado == u"HY008";
+        if (perdido < 0 && (EnlacePerdido(r.errores[i], r.conexionMuerta) || FinDeSesion(r.errores[i])))
+            perdido = i;
+    }
+    const bool sinEnlace = r.conexionMuerta || perdido >= 0;
+    QString palabras;
+    if (sinEnlace) {
+        const int i = perdido >= 0 ? perdido : int(r.errores.size()) - 1;
+        if (i >= 0) {
+            palabras = sinClave(sinMarcas(r.errores[i].texto));
+            // The server's error just before the driver's may be what ended the session.
+            if (i > 0 && r.errores[i - 1].nativo > 0 && !FinDeSesion(r.errores[i]))
+                palabras = sinClave(sinMarcas(r.errores[i - 1].texto)) + QStringLiteral(" / ") + palabras;
+        } else {
+            palabras = QStringLiteral("La conexión se cortó.");
         }
-        falla(e);
+        if (orden == Orden::Sentencia && enTransaccion)
+            // The server rolls back the transaction of the session it lost.
+            transaccionPerdida = TransaccionPerdida(palabras);
     }
-    QString perdida;
-    for (const DiagnosticoOdbc& x : r.errores) {
-        const bool enlace = EnlacePerdido(x, r.conexionMuerta);
-        errores.Add(errorOdbc(x, enlace));
-        if (enlace && perdida.isEmpty())
-            perdida = sinClave(sinMarcas(x.texto));
+    if (perdido >= 0 || (sinEnlace && !tiempo)) {
+        // The lost link comes first, as what the caller must act on (a lost connection: the data
+        // class reconnects), whatever the server said of the batch before it.
+        AdoError e = errorOdbc(perdido >= 0 ? r.errores[perdido] : DiagnosticoOdbc{QStringLiteral("08S01"), 0, palabras},
+                               true);
+        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(palabras);
+        if (orden == Orden::Confirma) {
+            // The COMMIT may have been carried out before the link went: only the server knows.
+            e.SQLState = QStringLiteral("08007");
+            e.Description = ConfirmacionIncierta(palabras);
+        } else if (!transaccionPerdida.isEmpty()) {
+            e.Description = transaccionPerdida;
+        }
+        errores.Add(e);
     }
+    for (int i = 0; i < r.errores.size(); ++i)
+        if (i != perdido)
+            errores.Add(errorOdbc(r.errores[i], false));
     // A link the driver gave up is dropped here, so that what follows fails at once as a
     // lost connection (the data class reconnects) instead of as a command of its own.
-    if ((r.conexionMuerta || !perdida.isEmpty()) && odbc) {
-        if (perdida.isEmpty())
-            perdida = r.errores.isEmpty() ? QStringLiteral("La conexión se cortó.")
-                                          : sinClave(sinMarcas(r.errores.first().texto));
-        cierraOdbc(perdida);
-    }
+    if (sinEnlace && odbc)
+        cierraOdbc(palabras);
     if (afectadas)
         *afectadas = r.afectadas;
     lanzaPrimerError(errores);

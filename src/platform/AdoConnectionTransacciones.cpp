@@ -27,8 +27,38 @@ QString nombreDeNivel(int nivel)
 
 } // namespace
 
+void AdoConnection::Impl::exigeTransaccionViva()
+{
+    if (transaccionPerdida.isEmpty())
+        return;
+    // 25S03: the transaction was rolled back; told apart from a lost link, so that the
+    // data class does not reconnect again for it.
+    AdoError e;
+    e.Number = ado::E_FAIL;
+    e.SQLState = QStringLiteral("25S03");
+    e.Source = fuente();
+    e.Description = transaccionPerdida;
+    falla(e);
+}
+
+bool AdoConnection::Impl::olvidaTransaccionPerdida()
+{
+    if (transaccionPerdida.isEmpty())
+        return false;
+    transaccionPerdida.clear();
+    errores.Clear();
+    // An embedded file that came back before any reconnection still holds the transaction.
+    if (lite && sqlite3_get_autocommit(lite) == 0)
+        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+    nivelTransaccion = 0;
+    nivelEnCurso = 0;
+    transaccionDeTexto = false;
+    return true;
+}
+
 void AdoConnection::Impl::inicia()
 {
+    exigeTransaccionViva();
     if (nivelTransaccion == 0) {
         if (!odbc)
             anota(QStringLiteral("BEGIN TRANSACTION"));
@@ -47,7 +77,8 @@ void AdoConnection::Impl::inicia()
             const QString paso = QStringLiteral("BEGIN TRANSACTION");
             try {
                 ordenOdbc(nivel.isEmpty() ? paso : QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
-                                                       + QStringLiteral("\r\n") + paso);
+                                                       + QStringLiteral("\r\n") + paso,
+                          nullptr, Orden::Paso);
             } catch (const ErrVB&) {
                 // A BEGIN that timed out may have run before its cancel: it is agreed as a
                 // failed end is, so nothing that follows runs inside it or at its level.
@@ -82,7 +113,7 @@ void AdoConnection::Impl::terminaOdbc(const QString& paso)
 {
     const QString nivel = NivelAlTerminar(nivelEnCurso);
     try {
-        ordenOdbc(paso + nivel);
+        ordenOdbc(paso + nivel, nullptr, paso.startsWith(QLatin1String("COMMIT")) ? Orden::Confirma : Orden::Paso);
     } catch (const ErrVB&) {
         acuerdaFinOdbc();
         throw;
@@ -107,7 +138,7 @@ void AdoConnection::Impl::acuerdaFinOdbc()
     if (!perdida) {
         errores.Clear();
         try {
-            ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") + nivel);
+            ordenOdbc(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") + nivel, nullptr, Orden::Paso);
         } catch (const ErrVB&) {
             perdida = true;
         }
@@ -124,6 +155,11 @@ void AdoConnection::Impl::acuerdaFinOdbc()
 
 void AdoConnection::Impl::confirma()
 {
+    // A transaction lost with its link cannot be committed; on a link the layer dropped, the
+    // COMMIT fails as every operation does (not as one without a transaction).
+    exigeTransaccionViva();
+    if (odbc && !odbc->hdbc())
+        fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
         nivelTransaccion = 0;   // SQLite already undid it after a fatal error
     if (nivelTransaccion == 0) {
@@ -163,6 +199,11 @@ void AdoConnection::Impl::confirma()
 
 void AdoConnection::Impl::deshace()
 {
+    // The server undid it as the session ended: ending it here sends nothing.
+    if (olvidaTransaccionPerdida())
+        return;
+    if (odbc && !odbc->hdbc())
+        fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
         nivelTransaccion = 0;
     if (nivelTransaccion == 0) {
@@ -217,6 +258,9 @@ void AdoConnection::RollbackTrans()
 
 bool AdoConnection::EnTransaccion() const
 {
+    // A transaction lost with its link is the caller's until it ends it.
+    if (!d->transaccionPerdida.isEmpty())
+        return true;
     if (d->lite && d->nivelTransaccion > 0 && sqlite3_get_autocommit(d->lite) != 0)
         d->nivelTransaccion = 0;
     return d->nivelTransaccion > 0;

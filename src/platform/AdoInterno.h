@@ -113,6 +113,12 @@ struct AdoConnection::Impl {
     bool transaccionDeTexto = false;
     // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
     QString motivoCierre;
+    // The link (or the embedded file) was lost while a transaction was open, which went with
+    // it: what the operator is told. Until the caller ends that transaction (RollbackTrans or
+    // a ROLLBACK text; a COMMIT is refused) every statement is refused with it, sending
+    // nothing: one that went out on a new connection would be stored on its own. It outlives
+    // the reconnection the data class makes (Close and Open).
+    QString transaccionPerdida;
     QString archivo;             // SQLite: the database file
     QString archivoNativoDe;     // the name `archivoNativo` was encoded from
     QByteArray archivoNativo;
@@ -165,10 +171,21 @@ struct AdoConnection::Impl {
     // seconds; a failure is told in Spanish, naming `servidor`, before the driver's own
     // records, and thrown.
     void abreOdbc(const QString& texto, int espera, const QString& servidor, const QDeadlineTimer& plazo);
+    // What a text sent on `odbc` is to the transaction open there: a statement inside it (or
+    // outside any), a step that begins or rolls it back, or its COMMIT.
+    enum class Orden { Sentencia, Paso, Confirma };
     // One of the layer's own statements on `odbc` (transaction steps, USE, catalogue
     // reads, an updatable recordset's writes): its rows or null; errors are added to
-    // `errores` and the first is thrown.
-    std::shared_ptr<AdoField::Datos> ordenOdbc(const QString& sql, long long* afectadas = nullptr);
+    // `errores` and the first is thrown. A link lost at a statement inside a transaction
+    // loses the transaction (`transaccionPerdida`); lost at its COMMIT, the outcome is unknown.
+    std::shared_ptr<AdoField::Datos> ordenOdbc(const QString& sql, long long* afectadas = nullptr,
+                                               Orden orden = Orden::Sentencia);
+    // The failure of an operation on a connection the layer dropped: nothing is sent.
+    [[noreturn]] void fallaSinEnlace();
+    // A transaction lost with its link refuses the statement at once (`transaccionPerdida`).
+    void exigeTransaccionViva();
+    // Ends a transaction lost with its link, quietly: true when there was one.
+    bool olvidaTransaccionPerdida();
     // The primary key columns of a table (for an updatable recordset on a server).
     QStringList clavePrimaria(const QString& tabla);
     void exigeAbierta() const;

@@ -271,6 +271,11 @@ bool EnlacePerdido(const DiagnosticoOdbc& registro, bool conexionMuerta)
         && (registro.estado == QLatin1String("HY000") || registro.estado == QLatin1String("S1000"));
 }
 
+bool FinDeSesion(const DiagnosticoOdbc& registro)
+{
+    return registro.nativo == 596 || registro.nativo == 2745 || registro.nativo == 6005;
+}
+
 ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos)
 {
     ResultadoLoteOdbc r;

@@ -35,6 +35,12 @@ void LeeDiagnosticosOdbc(short tipoManejador, void* manejador, QList<Diagnostico
 // connection, a server's error, a time-out or a cancel are not.
 bool EnlacePerdido(const DiagnosticoOdbc& registro, bool conexionMuerta);
 
+// The record is a server's error after which SQL Server ends the session: one of severity 20
+// or more, or its shutdown. FreeTDS hands the ODBC client no severity, so they are known by
+// number: 596 (the session killed), 2745 (a process terminated for a user error of severity
+// 20 or more), 6005 (the server shutting down).
+bool FinDeSesion(const DiagnosticoOdbc& registro);
+
 // `hdbc`: an ODBC connection handle (ConexionOdbc, or the Qt ODBC driver's QSqlDriver::handle()).
 // `segundos`: the command time-out (0 = none).
 ResultadoLoteOdbc EjecutaLoteOdbc(void* hdbc, const QString& texto, int segundos);

@@ -177,6 +177,7 @@ bool GrabacionInforme::Ejecuta()
         return false;
     }
     mOrdenes = script.Ordenes;
+    mConMovimientos = script.Movimientos;
     // A report that would store neither a stock movement nor the closing of an
     // order left short would only use up its number.
     const auto sinMovimientos = [&] {
@@ -410,6 +411,8 @@ bool GrabacionInforme::Corre()
     if (Excedida(db))
         return false;
     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (ConfirmacionIncierta(db))
+        return Verifica(db, copia);
     if (Falla(db, mLote))
         return false;
     if (db.gCnn.EnTransaccion()) {
@@ -420,6 +423,86 @@ bool GrabacionInforme::Corre()
     *c.mError = false;
 
     // 10. Central server.
+    Central(copia);
+    return true;
+}
+
+bool GrabacionInforme::ConfirmacionIncierta(const DB_Dll& db)
+{
+    // 08007: the link was lost at the COMMIT itself, which the server may have carried out;
+    // a server's COMMIT that timed out may also have run just before the cancel reached it.
+    const AdoErrors& errores = db.gCnn.Errors();
+    if (errores.Count() == 0)
+        return false;
+    const QString estado = errores.Item(0).SQLState;
+    return estado == QLatin1String("08007")
+        || (estado.startsWith(QLatin1String("HYT")) && db.gCnn.Dialecto() != ado::Dialecto::Sqlite);
+}
+
+bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
+{
+    Operador& op = Operador::actual();
+    const QString numero = mIdInforme.mid(0, 4) + QLatin1Char('-') + mIdInforme.mid(4, 8) + QLatin1Char('-')
+        + mIdInforme.mid(12);
+    const QString descripcion = db.gCnn.Errors().Item(0).Description;
+    const bool sinRespuesta = db.gCnn.Errors().Item(0).SQLState.startsWith(QLatin1String("HYT"));
+    db.gCnn.Errors().Clear();
+    *c.mError = true;
+    op.MsgBox((sinRespuesta ? QStringLiteral("El servidor no respondió a tiempo al confirmar la grabación del Informe "
+                                             "de Recepción ")
+                            : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la grabación "
+                                             "del Informe de Recepción "))
+                  + numero + QStringLiteral(", y no se sabe si quedó grabado.") + CRLF
+                  + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."),
+              vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    // The link is lost, or may be after a time-out: reconnect before asking (the operator may
+    // end the program here while the server stays down).
+    if (!db.RecuperaConexion())
+        return false;
+    // Its stock rows from its own orders tell it; a report that only closed orders, its
+    // number's row in the book's control table.
+    QString sql;
+    if (mConMovimientos) {
+        QString lista;
+        for (const QString& o : std::as_const(mOrdenes))
+            if (!vb::Trim(o).isEmpty())
+                lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(o) + QStringLiteral("'");
+        sql = QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '") + Dentro(mIdInforme)
+            + QStringLiteral("' AND Tc_Origen = 'OC' AND IdComprobante_Origen IN (") + lista + QStringLiteral(")");
+    } else {
+        sql = QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'IR' AND SUCURSAL = '")
+            + Dentro(mIdInforme.mid(0, 4)) + QStringLiteral("' AND NUMERO = '") + Dentro(mIdInforme.mid(4, 8))
+            + QStringLiteral("' AND LETRA = '") + Dentro(mIdInforme.mid(12)) + QStringLiteral("'");
+    }
+    long long filas = -1;
+    try {
+        AdoRecordset rs;
+        db.AbrirLectura(sql, rs);
+        if (!rs.EOF_())
+            filas = Utilidades::ALong(Utilidades::NzTexto(rs.Valor(0)));
+        db.CierraRecordset(rs);
+    } catch (const std::exception&) {
+        db.gCnn.Errors().Clear();
+    }
+    if (filas < 0) {
+        op.MsgBox(QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
+                      + QStringLiteral(" quedó grabado.") + CRLF
+                      + QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes."),
+                  vb::vbCritical, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    if (filas == 0) {
+        ModGlobal::GrabarErrorAux(mLote, ModGlobal::NombreEjecutable(), 0, descripcion);
+        op.MsgBox(QStringLiteral("Se verificó que el Informe de Recepción ") + numero
+                      + QStringLiteral(" no quedó grabado: no se guardó nada de él.") + CRLF
+                      + QStringLiteral("Puede volver a grabarlo."),
+                  vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    op.MsgBox(QStringLiteral("Se verificó que el Informe de Recepción quedó grabado con el número ") + numero
+                  + QLatin1Char('.'),
+              vb::vbInformation, QStringLiteral("Aviso al operador"));
+    *c.mError = false;
     Central(copia);
     return true;
 }

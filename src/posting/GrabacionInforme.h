@@ -49,6 +49,12 @@ private:
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
+    // The COMMIT's answer was lost with the link, or a server's COMMIT timed out: whether it
+    // was carried out is unknown.
+    static bool ConfirmacionIncierta(const DB_Dll& db);
+    // After such a COMMIT: says so, reconnects, looks whether the report was stored and
+    // tells the operator which; true when it was (then it counts as saved).
+    bool Verifica(DB_Dll& db, const QString& copia);
 
     ContextoRecepcion& c;
     bool mEnCurso = false;
@@ -56,4 +62,5 @@ private:
     QList<QPair<qsizetype, qsizetype>> mPiezas;   // its statements: where each starts in it, and its length
     QString mIdInforme;
     QStringList mOrdenes;   // the orders of the batch
+    bool mConMovimientos = false;   // the batch stores stock rows (else it only closes orders)
 };

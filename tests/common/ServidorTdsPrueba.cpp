@@ -113,12 +113,25 @@ QStringList ServidorTdsPrueba::Lotes() const
     return r;
 }
 
+QList<QStringList> ServidorTdsPrueba::LotesPorSesion() const
+{
+    QList<QStringList> r;
+    for (const QJsonObject& o : Registro()) {
+        const QString tipo = o.value(QStringLiteral("tipo")).toString();
+        if (tipo == u"login")
+            r.append(QStringList());
+        else if (tipo == u"lote" && !r.isEmpty())
+            r.last() << o.value(QStringLiteral("sql")).toString();
+    }
+    return r;
+}
+
 QStringList ServidorTdsPrueba::OtrosPedidos() const
 {
     QStringList r;
     for (const QJsonObject& o : Registro()) {
         const QString tipo = o.value(QStringLiteral("tipo")).toString();
-        if (tipo != u"lote" && tipo != u"login")
+        if (tipo != u"lote" && tipo != u"login" && tipo != u"confirmacion")
             r << (tipo + u' ' + o.value(QStringLiteral("proc")).toString()).trimmed();
     }
     return r;

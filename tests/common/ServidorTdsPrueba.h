@@ -40,6 +40,8 @@ public:
     int Ingresos() const;
     // The text of each SQL batch, in order.
     QStringList Lotes() const;
+    // The text of each SQL batch, per session in the order they logged in.
+    QList<QStringList> LotesPorSesion() const;
     // The requests that were not SQL batches ("rpc sp_cursoropen", "atencion"...).
     QStringList OtrosPedidos() const;
     // Each statement of the batches, with the isolation level and the open transactions it met.

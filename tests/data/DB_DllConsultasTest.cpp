@@ -356,3 +356,54 @@ TEST_F(ConsultasTest, BasePerdidaPreguntaYNoCierraElPrograma)
 }
 
 } // namespace
+
+namespace {
+
+// The embedded file goes away inside a transaction and comes back while the operator is
+// asked: the reconnection closed the old file with its transaction. As on a server, the read
+// tells it, and what the caller sends next is refused until it rolls back: nothing is stored
+// on its own.
+TEST_F(ConsultasTest, UnArchivoPerdidoEnMedioDeUnaTransaccionNoGrabaNadaDespues)
+{
+    db().gCnn.BeginTrans();
+    db().EjecutaConsultaSQL("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('UNO')");
+    ASSERT_EQ(db().gCnn.Errors().Count(), 0);
+    const QString fuera = rutaBase() + ".fuera";
+    ASSERT_TRUE(QFile::rename(rutaBase(), fuera));
+    op->alMostrar = [&](const QString& mensaje) {
+        if (mensaje.contains("Se perdio la conexion"))
+            QFile::rename(fuera, rutaBase());
+    };
+    op->respondeMsgBox(vb::vbYes);      // reconnect: the file is back
+    op->respondeMsgBox(vb::vbRetry);    // the read's box: refused again
+    op->respondeMsgBox(vb::vbIgnore);
+    AdoRecordset rs;
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_NE(rs.State(), ado::adStateOpen);
+    const QString perdida = QStringLiteral("Se perdió el archivo de la base de datos en medio de una transacción: la "
+                                           "transacción se perdió y no se grabó nada de ella. (%1)")
+                                .arg(rutaBase());
+    ASSERT_EQ(op->llamadas().size(), 3) << op->mensajes().join(" / ").toStdString();
+    EXPECT_EQ(op->llamadas().at(1).texto, "Ha ocurrido el Siguiente Error (-2147467259) " + perdida);
+    EXPECT_EQ(op->llamadas().at(2).texto, op->llamadas().at(1).texto);
+
+    db().EjecutaConsultaSQL("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('DOS')");
+    ASSERT_EQ(db().gCnn.Errors().Count(), 1);
+    EXPECT_EQ(db().gCnn.Errors().Item(0).Description, perdida);
+    try {
+        db().gCnn.CommitTrans();
+        ADD_FAILURE() << "una transacción perdida no se confirma";
+    } catch (const ErrVB& e) {
+        EXPECT_EQ(e.Description, perdida);
+    }
+    db().gCnn.RollbackTrans();
+    EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+    EXPECT_FALSE(db().gCnn.EnTransaccion());
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS WHERE NOMBRE IN ('UNO', 'DOS')", rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Valor("N").toInt(), 0) << "nada de la transacción ni de lo que siguió";
+    db().CierraRecordset(rs);
+    EXPECT_EQ(op->llamadas().size(), 3);
+}
+
+} // namespace

@@ -21,7 +21,24 @@ protected:
             GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
         BaseDll::SetUp();
     }
+
+    // The data class on the listener's database of `tds`, as the start-up opens a server.
+    static void conecta(DB_Dll& servidor, const ServidorTdsPrueba& tds)
+    {
+        servidor.gServidor = tds.Servidor();
+        servidor.gDBName = tds.Base();
+        servidor.gUsuario = QStringLiteral("prueba");
+        servidor.gUserPassWord = QStringLiteral("clave-de-prueba");
+        servidor.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(servidor.gOpenFlag);
+        servidor.gCnn.setCommandTimeout(30);
+    }
+
+    QString cajas() const { return op->mensajes().join(QStringLiteral(" / ")); }
 };
+
+const QString kPerdida = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la "
+                                        "transacción se perdió y no se grabó nada de ella. (Unknown error)");
 
 TEST_F(DllServidorTds, UnaSesionCerradaPorElServidorReconectaYLeeTrasReintentar)
 {
@@ -55,6 +72,126 @@ TEST_F(DllServidorTds, UnaSesionCerradaPorElServidorReconectaYLeeTrasReintentar)
     EXPECT_EQ(tds.Ingresos(), 2);
     EXPECT_EQ(tds.Lotes(), QStringList{QStringLiteral("SELECT ID FROM T")});
     servidor.CierraRecordset(rs);
+}
+
+// The server closes the session inside a transaction (a restart): the transaction is gone
+// with it. The first read reconnects at once, but every statement of the data class is refused
+// with one Spanish message, sending nothing, until the caller ends the transaction: nothing
+// after the loss is stored on its own on the new session. The COMMIT is refused with the same
+// message; the ROLLBACK ends it quietly, and the class then works as before.
+TEST_F(DllServidorTds, UnaTransaccionPerdidaConSuSesionRechazaTodoHastaQueElLlamadorLaTermina)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j"));
+    DB_Dll servidor;
+    conecta(servidor, tds);
+    servidor.gCnn.BeginTrans();
+    servidor.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+    ASSERT_EQ(servidor.gCnn.Errors().Count(), 0);
+    ASSERT_TRUE(tds.CierraSesiones());
+
+    // The read: reconnected before its box; Retry is refused again; the operator leaves it.
+    op->respondeMsgBox(vb::vbRetry);
+    op->respondeMsgBox(vb::vbIgnore);
+    AdoRecordset rs;
+    servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    EXPECT_NE(rs.State(), ado::adStateOpen);
+    ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    for (const auto& caja : op->llamadas())
+        EXPECT_EQ(caja.texto.toStdString(), ("Ha ocurrido el Siguiente Error (-2147467259) " + kPerdida).toStdString());
+    EXPECT_EQ(tds.Ingresos(), 2) << "reconectada una sola vez";
+    EXPECT_EQ(terminaciones, 0);
+    EXPECT_TRUE(servidor.gCnn.EnTransaccion()) << "sigue siendo del llamador hasta que la termine";
+
+    servidor.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+    ASSERT_EQ(servidor.gCnn.Errors().Count(), 1);
+    EXPECT_EQ(servidor.gCnn.Errors().Item(0).Description, kPerdida);
+    try {
+        servidor.gCnn.CommitTrans();
+        ADD_FAILURE() << "el COMMIT de una transacción perdida no puede confirmarse";
+    } catch (const ErrVB& e) {
+        EXPECT_EQ(e.Number, ado::E_FAIL);
+        EXPECT_EQ(e.Description, kPerdida);
+    }
+    servidor.gCnn.RollbackTrans();
+    EXPECT_EQ(servidor.gCnn.Errors().Count(), 0);
+    EXPECT_FALSE(servidor.gCnn.EnTransaccion());
+
+    // As before: the read runs on the new session, without a box.
+    servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    servidor.CierraRecordset(rs);
+
+    const QList<QStringList> sesiones = tds.LotesPorSesion();
+    ASSERT_EQ(sesiones.size(), 2);
+    EXPECT_EQ(sesiones[0], QStringList({QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1")}))
+        << sesiones[0].join(QStringLiteral(" | ")).toStdString();
+    // Nothing of the transaction reached the new session: no UPDATE 2, no COMMIT, no ROLLBACK.
+    EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT ID FROM T")})
+        << sesiones[1].join(QStringLiteral(" | ")).toStdString();
+}
+
+// An error after which SQL Server ends the session (severity 20 or more, a killed session, a
+// shutdown), whether its answer ends whole before the close or the close cuts it: a lost
+// connection from its first box, with the server's words kept; the class reconnects at once
+// and Retry reads on the new session.
+TEST_F(DllServidorTds, UnErrorQueTerminaLaSesionEsUnaConexionPerdidaDesdeSuPrimeraCaja)
+{
+    struct Caso {
+        const char* nombre;
+        const char* error;   // the rule's error and how the session ends
+        const char* palabras;
+    } casos[] = {
+        {"596 de gravedad 21, respuesta entera",
+         R"j("error": {"numero": 596, "clase": 21, "texto": "Cannot continue the execution because the session is in the kill state."}, "y_cerrar": true)j",
+         "Cannot continue the execution because the session is in the kill state."},
+        {"2745 de gravedad 20, respuesta entera",
+         R"j("error": {"numero": 2745, "clase": 20, "texto": "Process ID 57 has raised user error 50000, severity 20. SQL Server is terminating this process."}, "y_cerrar": true)j",
+         "Process ID 57 has raised user error 50000, severity 20. SQL Server is terminating this process."},
+        {"6005, respuesta entera",
+         R"j("error": {"numero": 6005, "clase": 14, "texto": "SHUTDOWN is in progress."}, "y_cerrar": true)j",
+         "SHUTDOWN is in progress."},
+        {"596 cortada por el cierre",
+         R"j("error": {"numero": 596, "clase": 21, "texto": "Cannot continue the execution because the session is in the kill state."}, "cerrar": true)j",
+         "Cannot continue the execution because the session is in the kill state."},
+        {"otro error grave cortado por el cierre",
+         R"j("error": {"numero": 4014, "clase": 20, "texto": "A fatal error occurred while reading the input stream from the network."}, "cerrar": true)j",
+         "A fatal error occurred while reading the input stream from the network. / Unexpected EOF from the server"},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        op->olvida();
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(++i));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT ID FROM T", "sesion": 1, %1},
+            {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j")
+                       .arg(QString::fromUtf8(c.error)));
+        DB_Dll servidor;
+        conecta(servidor, tds);
+        op->respondeMsgBox(vb::vbRetry);
+        AdoRecordset rs;
+        servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+
+        ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
+        EXPECT_EQ(op->llamadas().first().texto.toStdString(),
+                  QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) Se perdió la comunicación con el "
+                                 "servidor. (%1)")
+                      .arg(QString::fromUtf8(c.palabras))
+                      .toStdString());
+        EXPECT_EQ(tds.Ingresos(), 2) << "reconectada antes de la caja";
+        ASSERT_EQ(rs.State(), ado::adStateOpen);
+        EXPECT_EQ(rs.RecordCount(), 2);
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_EQ(sesiones[0].last(), QStringLiteral("SELECT ID FROM T"));
+        EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT ID FROM T")}) << "Reintentar, en la nueva";
+        servidor.CierraRecordset(rs);
+        servidor.gCnn.Close();
+    }
 }
 
 } // namespace

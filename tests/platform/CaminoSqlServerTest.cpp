@@ -621,6 +621,137 @@ TEST(EnlacePerdidoOdbc, SeDistingueDeUnErrorDelServidorOUnoPropioEnUnaConexionVi
     }
 }
 
+// The server's errors after which SQL Server ends the session are known by number (FreeTDS
+// hands the client no severity); every other message of the server stays its own error.
+TEST(EnlacePerdidoOdbc, LosErroresQueTerminanLaSesionSeConocenPorSuNumero)
+{
+    const struct {
+        int nativo;
+        bool fin;
+    } casos[] = {{596, true}, {2745, true}, {6005, true}, {2627, false}, {50000, false}, {4014, false}, {0, false}};
+    for (const auto& c : casos)
+        EXPECT_EQ(FinDeSesion(DiagnosticoOdbc{QStringLiteral("42000"), c.nativo, QStringLiteral("x")}), c.fin)
+            << c.nativo;
+}
+
+// A transaction of either kind (the layer's, or a text's as the suite's saves open) whose
+// link is lost at a statement inside it is lost with it: that statement and every one after
+// it fail with one Spanish message, sending nothing, on the same handle reopened as the data
+// class reconnects; a COMMIT is refused alike; the ROLLBACK ends it quietly and sends nothing.
+TEST_F(CaminoSqlServer, UnaTransaccionPerdidaConSuEnlaceSeRechazaHastaSuRollback)
+{
+    const QString perdida = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: "
+                                           "la transacción se perdió y no se grabó nada de ella. (Unexpected EOF "
+                                           "from the server)");
+    struct Caso {
+        const char* nombre;
+        std::function<void(AdoConnection&)> inicia, confirma, deshace;
+    } casos[] = {
+        {"BeginTrans", [](AdoConnection& cn) { cn.BeginTrans(); }, [](AdoConnection& cn) { cn.CommitTrans(); },
+         [](AdoConnection& cn) { cn.RollbackTrans(); }},
+        {"texto propio", [](AdoConnection& cn) { cn.Execute(QStringLiteral("BEGIN TRANSACTION ")); },
+         [](AdoConnection& cn) { cn.Execute(QStringLiteral("COMMIT TRANSACTION")); },
+         [](AdoConnection& cn) { cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")); }},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [{"si": "ID = 2", "cerrar": true}]})j"));
+        cn.setCommandTimeout(30);
+        c.inicia(cn);
+        cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+        const ErrVB e = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 2")); });
+        EXPECT_EQ(e.Number, ado::E_FAIL);
+        EXPECT_EQ(e.Description.toStdString(), perdida.toStdString());
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01") << "la primera falla es la conexión perdida";
+
+        // Reconnected as the data class does it.
+        cn.Close();
+        cn.Open(caso.Conexion());
+        EXPECT_TRUE(cn.EnTransaccion());
+        for (const auto& paso : {std::function<void()>([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 3")); }),
+                                 std::function<void()>([&] { cn.Execute(QStringLiteral("SELECT ID FROM T")); }),
+                                 std::function<void()>([&] { c.confirma(cn); })}) {
+            const ErrVB r = falla(paso);
+            EXPECT_EQ(r.Number, ado::E_FAIL);
+            EXPECT_EQ(r.Description.toStdString(), perdida.toStdString());
+            ASSERT_EQ(cn.Errors().Count(), 1);
+            EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "25S03");
+        }
+        c.deshace(cn);
+        EXPECT_EQ(cn.Errors().Count(), 0);
+        EXPECT_FALSE(cn.EnTransaccion());
+        cn.Execute(QStringLiteral("UPDATE T SET N = 4"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
+        cn.Close();
+
+        const QList<QStringList> sesiones = caso.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_EQ(sesiones[0].size(), 3) << sesiones[0].join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("UPDATE T SET N = 4")})
+            << sesiones[1].join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// A BEGIN that lost the link: the COMMIT or ROLLBACK the caller sends after it fails at once
+// as every operation on a lost connection does, not with the server's words for a transaction
+// that was never begun.
+TEST_F(CaminoSqlServer, TrasUnBeginPerdidoElFinDeLaTransaccionEsUnaConexionPerdida)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(AdoConnection&)> fin;
+    } casos[] = {
+        {"CommitTrans", [](AdoConnection& cn) { cn.CommitTrans(); }},
+        {"RollbackTrans", [](AdoConnection& cn) { cn.RollbackTrans(); }},
+    };
+    const std::string perdida = "Se perdió la comunicación con el servidor. (Unexpected EOF from the server)";
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [{"si": "^BEGIN", "cerrar": true}]})j"));
+        cn.setCommandTimeout(30);
+        const ErrVB inicio = falla([&] { cn.BeginTrans(); });
+        EXPECT_EQ(inicio.Description.toStdString(), perdida);
+        const qsizetype enviados = caso.Lotes().size();
+        const ErrVB e = falla([&] { c.fin(cn); });
+        EXPECT_EQ(e.Number, ado::E_FAIL);
+        EXPECT_EQ(e.Description.toStdString(), perdida);
+        ASSERT_EQ(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01");
+        EXPECT_EQ(caso.Lotes().size(), enviados) << "nada más llega al servidor";
+        cn.Close();
+    }
+}
+
+// The link is lost at the COMMIT itself: whether the server carried it out is unknown, and
+// the error says so (08007), whether the server applied it before the link went or not.
+TEST_F(CaminoSqlServer, UnaConfirmacionSinRespuestaTieneResultadoIncierto)
+{
+    const char* reglas[] = {R"j({"si": "^COMMIT", "cerrar": true})j", R"j({"si": "^COMMIT", "perder": true})j"};
+    int i = 0;
+    for (const char* regla : reglas) {
+        SCOPED_TRACE(regla);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(regla)));
+        cn.setCommandTimeout(30);
+        cn.BeginTrans();
+        cn.Execute(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+        const ErrVB e = falla([&] { cn.CommitTrans(); });
+        EXPECT_EQ(e.Number, ado::E_FAIL);
+        EXPECT_EQ(e.Description.toStdString(),
+                  "Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se sabe si "
+                  "quedó grabada. (Unexpected EOF from the server)");
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08007");
+        EXPECT_FALSE(cn.EnTransaccion());
+        cn.Close();
+    }
+}
+
 // A BEGIN that timed out, but that the server ran and answered after the cancel, leaves a
 // transaction open there: the layer ends it at once, as after a failed COMMIT, so nothing
 // the caller sends next runs inside it or at its isolation level. A transaction the suite

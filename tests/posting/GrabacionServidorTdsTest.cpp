@@ -83,12 +83,12 @@ protected:
     }
 
     // Saves; the listener takes the main connection when the save starts running.
-    void graba(const ServidorTdsPrueba& tds)
+    void graba(const ServidorTdsPrueba& tds, int espera = 30)
     {
         mBase = ModGlobal::gDB().gCnn;
         AdoConnection servidor;
         servidor.Open(tds.Conexion());
-        servidor.setCommandTimeout(30);
+        servidor.setCommandTimeout(espera);
         guion->alMostrarProgreso = [&](const QString& texto) {
             if (texto == u"Grabando Datos")
                 ModGlobal::gDB().gCnn = servidor;
@@ -97,6 +97,41 @@ protected:
         guion->alMostrarProgreso = nullptr;
         ModGlobal::gDB().gCnn = mBase;
         servidor.Close();
+    }
+
+    void confirmacionSinRespuesta(const char* confirmacion, bool grabado, const char* aviso, bool aTiempo = true)
+    {
+        ServidorTdsPrueba tds;
+        // Its stock rows are there once a COMMIT took effect.
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2,
+            {"si": "^SELECT COUNT\\(\\*\\) FROM V_MV_STOCK", "confirmada": true, "columnas": [["N", "int"]], "filas": [[3]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM V_MV_STOCK", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]}]})j")
+                       .arg(QString::fromUtf8(kEscenaComun), QString::fromUtf8(confirmacion)));
+        cargaYTipea();
+        graba(tds, aTiempo ? 30 : 1);
+        EXPECT_EQ(*ctx.mError, !grabado);
+        const QStringList mensajes = guion->mensajes();
+        ASSERT_GE(mensajes.size(), 2) << mensajes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(mensajes[mensajes.size() - 2].toStdString(),
+                  (aTiempo ? std::string("Se perdió la comunicación con el servidor justo al confirmar la grabación "
+                                         "del Informe de Recepción ")
+                           : std::string("El servidor no respondió a tiempo al confirmar la grabación del Informe de "
+                                         "Recepción "))
+                      + "0001-00000002-X, y no se sabe si quedó grabado.\r\nAl aceptar, el programa se vuelve a "
+                        "conectar y lo verifica.")
+            << mensajes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(mensajes.last().toStdString(), aviso);
+
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_TRUE(sesiones[0].contains(QStringLiteral("COMMIT TRANSACTION")));
+        ASSERT_FALSE(sesiones[1].isEmpty());
+        EXPECT_EQ(sesiones[1].first().toStdString(),
+                  "SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X' AND Tc_Origen = "
+                  "'OC' AND IdComprobante_Origen IN ('000100000101X', '000100000102X')");
+        for (const QString& l : sesiones[1])
+            EXPECT_FALSE(l.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || l.startsWith(QLatin1String("COMMIT")))
+                << "nada se graba de nuevo: " << l.toStdString();
     }
 
     OperadorAlGrabar* guion = nullptr;
@@ -167,7 +202,7 @@ TEST_F(GrabacionServidorTds, UnDuplicadoEnElLoteLoDeshaceYLoAnota)
 }
 
 // The connection is cut while the server receives the report's batch: the operator reads
-// that the connection was lost, in Spanish, and nothing is committed (nothing more reaches
+// that the connection and the transaction were lost, in Spanish, and nothing is committed (nothing more reaches
 // the wire: the server rolls the session's transaction back as it ends it).
 TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastellano)
 {
@@ -181,7 +216,8 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
     const QStringList mensajes = guion->mensajes();
     ASSERT_FALSE(mensajes.isEmpty());
     EXPECT_EQ(mensajes.last().toStdString(),
-              "Se perdió la comunicación con el servidor. (Unexpected EOF from the server)")
+              "Se perdió la comunicación con el servidor en medio de una transacción: la transacción se perdió y no "
+              "se grabó nada de ella. (Unexpected EOF from the server)")
         << mensajes.join(QStringLiteral(" / ")).toStdString();
 
     const QStringList lotes = tds.Lotes();
@@ -189,6 +225,32 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
     EXPECT_EQ(lotes[0], QStringLiteral("BEGIN TRANSACTION "));
     EXPECT_EQ(lotes[2], mGrabacion.UltimoLote().mid(lotes[0].size())) << "el lote, cortado al llegar";
     EXPECT_EQ(tds.Ingresos(), 1);
+}
+
+// The link is lost at the report's COMMIT, which the server either carried out before the
+// link went or never got. The storekeeper is told that the outcome is unknown; the save then
+// reconnects, looks for the report's stock rows and says which it was: saved under its
+// number (the report counts as saved), or not saved (it may be saved again).
+TEST_F(GrabacionServidorTds, UnaConfirmacionAplicadaSinRespuestaSeVerificaGrabada)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "cerrar": true})j", true,
+                             "Se verificó que el Informe de Recepción quedó grabado con el número 0001-00000002-X.");
+}
+
+// A COMMIT the server carried out but answered only after the client's cancel: the time-out
+// leaves the outcome as unknown as a lost link does.
+TEST_F(GrabacionServidorTds, UnaConfirmacionContestadaTrasSuTiempoSeVerificaGrabada)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "tras_cancelar": true})j", true,
+                             "Se verificó que el Informe de Recepción quedó grabado con el número 0001-00000002-X.",
+                             false);
+}
+
+TEST_F(GrabacionServidorTds, UnaConfirmacionPerdidaAlLlegarSeVerificaNoGrabada)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "perder": true})j", false,
+                             "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó "
+                             "nada de él.\r\nPuede volver a grabarlo.");
 }
 
 } // namespace
