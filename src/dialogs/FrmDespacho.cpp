@@ -189,6 +189,8 @@ void FrmDespacho::CmdAceptar_Click()
     if (mVencimiento && Despacho.isEmpty()) {
         Operador::actual().MsgBox(QStringLiteral("Debe completar la fecha de vencimiento"), vb::vbInformation,
                                   QStringLiteral("Atención"));
+        // The date typed next goes where it was asked for.
+        Campo(QStringLiteral("Despacho"))->setFocus();
         return;
     }
     done(QDialog::Accepted);

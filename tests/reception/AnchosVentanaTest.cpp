@@ -7,6 +7,8 @@
 #include "platform/AnchoColumnas.h"
 #include "platform/AnchoTexto.h"
 #include "platform/EtiquetaRecortada.h"
+
+#include <QTextDocument>
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -222,7 +224,9 @@ TEST_F(AnchosVentana, LosNombresLargosDelEncabezadoSeLeenEnterosAlPasarElRaton)
         EXPECT_EQ(visible == c.nombre, c.entra) << visible.toStdString();
         QHelpEvent pasa(QEvent::ToolTip, QPoint(4, 4), c.etiqueta->mapToGlobal(QPoint(4, 4)));
         QApplication::sendEvent(c.etiqueta, &pasa);
-        EXPECT_EQ(c.etiqueta->toolTip(), c.entra ? QString() : c.nombre) << c.nombre.toStdString();
+        QTextDocument tip;
+        tip.setHtml(c.etiqueta->toolTip());
+        EXPECT_EQ(tip.toPlainText(), c.entra ? QString() : c.nombre) << c.nombre.toStdString();
     }
     // The depot's room ends where the depot filter begins.
     EXPECT_LT(ventana->LblDescDeposito->geometry().right(), ventana->chkFiltroDep->geometry().left());
