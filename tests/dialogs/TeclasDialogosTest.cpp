@@ -1,6 +1,8 @@
 #include "PruebaDialogos.h"
 
 #include "dialogs/FrmCargaLotesySeries.h"
+#include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmOcView.h"
 #include "dialogs/FrmLoteyPosicion.h"
 #include "dialogs/FrmTalle.h"
 #include "platform/MSFlexGridVista.h"
@@ -9,6 +11,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QKeyEvent>
+#include <QLabel>
 
 class TeclasDialogos : public PruebaDialogos {
 protected:
@@ -100,4 +103,20 @@ TEST_F(TeclasDialogos, UnaSeriePegadaConSaltoYBarraSeRechazaEnElDialogo)
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.Series, QStringLiteral("|DUP-1|PEGADO-1|"));
+}
+
+// The article named in a line dialog's band (its description read from the
+// database) and every other label show their text as written, never as markup.
+TEST_F(TeclasDialogos, LasEtiquetasMuestranElTextoTalCual)
+{
+    FrmCargaLotesySeries lotes;
+    FrmLoteyPosicion posiciones;
+    FrmTalle talles;
+    FrmDespacho despacho;
+    FrmOcView estado;
+    for (QWidget* d : std::initializer_list<QWidget*>{&lotes, &posiciones, &talles, &despacho, &estado})
+        for (QLabel* l : d->findChildren<QLabel*>())
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << d->objectName().toStdString() << " "
+                                                      << l->objectName().toStdString() << " "
+                                                      << l->text().toStdString();
 }

@@ -231,3 +231,19 @@ TEST_F(AnchosVentana, LosNombresLargosDelEncabezadoSeLeenEnterosAlPasarElRaton)
     // The depot's room ends where the depot filter begins.
     EXPECT_LT(ventana->LblDescDeposito->geometry().right(), ventana->chkFiltroDep->geometry().left());
 }
+
+// A supplier's or depot's name that looks like markup is shown as written:
+// in the pending-order band as on the header's label (and its tool tip).
+TEST_F(AnchosVentana, UnNombreConAspectoDeHtmlSeMuestraTalCual)
+{
+    const QString nombre = QStringLiteral("<b>Iluminación</b> <i>Núñez</i> & <u>Peña</u>");
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE MA_PROVEEDORES SET RAZON_SOCIAL = '") + nombre
+                        + QStringLiteral("' WHERE CODIGO = 'PRV001'")));
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    enter("Cuenta");
+    ventana->cmdCargar_Click();
+    ASSERT_TRUE(ventana->lblTab1->text().endsWith(nombre)) << ventana->lblTab1->text().toStdString();
+    for (QLabel* l : ventana->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+}
