@@ -630,8 +630,9 @@ TEST_F(Validacion, SeriesCanceladasSeInformanConLaLinea)
 }
 
 // A serial line counts only the serials the operator gave: a row left
-// without serial ("-") is none, so the check asks again and, cancelled,
-// refuses the report.
+// without serial ("-") is none, nor one holding a line end, so the check
+// says why and asks again and, cancelled, refuses the report; nothing holding
+// a line end is kept.
 TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
 {
     carga(QStringLiteral("000100000103A"));
@@ -639,25 +640,31 @@ TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
     const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - "
                                           "Taladro percutor 500 W 13 mm (Orden de Compra 000100000103A): deben "
                                           "informarse tantos como la cantidad 2.");
-    const auto deNuevo = [](int dadas) {
+    // Why the dialog opens again: how many were given, or an item holding a
+    // line end (a paste the dialog took before it refused them).
+    const auto deNuevo = [](const char* motivo) {
         return QStringLiteral("Se vuelven a pedir los números de serie de TALA-500 - Taladro percutor 500 W 13 mm "
-                              "(Orden de Compra 000100000103A): se informaron %1 y la cantidad es 2.")
-            .arg(dadas);
+                              "(Orden de Compra 000100000103A): ")
+               + QString::fromUtf8(motivo) + QLatin1Char('.');
     };
     const struct {
         const char* series;     // column 12 before the check
         const char* respuesta;  // the dialog's answer (nullptr: cancelled)
-        bool pregunta;
+        const char* motivo;     // why it is asked again (nullptr: not asked)
         bool graba;
         const char* despues;
-        int dadas;              // the serials the reopening says were given
     } casos[] = {
-        {"|S1|S2|", nullptr, false, true, "|S1|S2|", 2},
-        {"|-|-|", nullptr, true, false, "", 0},
-        {"|S1|-|", nullptr, true, false, "", 1},
-        {"| |S2|", nullptr, true, false, "", 1},
-        {"|-|-|", "|S1|S2|", true, true, "|S1|S2|", 0},
-        {"|S1|-|", "|S1|-|", true, false, "|S1|-|", 1},
+        {"|S1|S2|", nullptr, nullptr, true, "|S1|S2|"},
+        {"|-|-|", nullptr, "se informaron 0 y la cantidad es 2", false, ""},
+        {"|S1|-|", nullptr, "se informaron 1 y la cantidad es 2", false, ""},
+        {"| |S2|", nullptr, "se informaron 1 y la cantidad es 2", false, ""},
+        {"|-|-|", "|S1|S2|", "se informaron 0 y la cantidad es 2", true, "|S1|S2|"},
+        {"|S1|-|", "|S1|-|", "se informaron 1 y la cantidad es 2", false, "|S1|-|"},
+        {"|S1|S2|S3|", nullptr, "se informaron 3 y la cantidad es 2", false, ""},
+        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", "|DUP-1|PEGADO-1|", "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", true,
+         "|DUP-1|PEGADO-1|"},
+        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", nullptr, "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", false, ""},
+        {"|S1\t|S2|", "|S1|S2|", "\"S1·\" contiene una tabulación", true, "|S1|S2|"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.series) + " / " + (c.respuesta ? c.respuesta : "cancelado"));
@@ -672,59 +679,11 @@ TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
         const int abiertos = lotes->abiertos;
         op->olvida();
         EXPECT_EQ(datosValidos(), c.graba);
-        EXPECT_EQ(lotes->abiertos, abiertos + (c.pregunta ? 1 : 0));
+        EXPECT_EQ(lotes->abiertos, abiertos + (c.motivo ? 1 : 0));
         EXPECT_EQ(g1.TextMatrix(tala, G::cNroSerie), QString::fromLatin1(c.despues));
         QStringList esperados;
-        if (c.pregunta)
-            esperados << deNuevo(c.dadas);
-        if (!c.graba)
-            esperados << faltan;
-        EXPECT_EQ(op->mensajes(), esperados);
-    }
-}
-
-// The check before saving says why it opens a line's dialog again: the
-// serials given do not match the quantity, or one holds a line end (a paste
-// the dialog took before it refused them). Cancelled, the report is refused;
-// nothing holding a line end is kept.
-TEST_F(Validacion, ElChequeoDicePorQueVuelveAPedirLasSeries)
-{
-    carga(QStringLiteral("000100000103A"));
-    const int tala = fila(QStringLiteral("TALA-500"));
-    const QString linea = QStringLiteral("TALA-500 - Taladro percutor 500 W 13 mm (Orden de Compra 000100000103A)");
-    const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de ") + linea
-                           + QStringLiteral(": deben informarse tantos como la cantidad 2.");
-    const struct {
-        const char* series;     // column 12 before the check
-        const char* respuesta;  // the dialog's answer (nullptr: cancelled)
-        const char* motivo;
-        bool graba;
-        const char* despues;
-    } casos[] = {
-        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", "|DUP-1|PEGADO-1|", "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", true,
-         "|DUP-1|PEGADO-1|"},
-        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", nullptr, "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", false, ""},
-        {"|S1\t|S2|", "|S1|S2|", "\"S1·\" contiene una tabulación", true, "|S1|S2|"},
-        {"|S1|", "|S1|S2|", "se informaron 1 y la cantidad es 2", true, "|S1|S2|"},
-        {"|S1|S2|S3|", nullptr, "se informaron 3 y la cantidad es 2", false, ""},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.series);
-        g1.setTextMatrix(tala, G::cCantidad, QStringLiteral("2"));
-        g1.setTextMatrix(tala, G::cNroSerie, QString::fromUtf8(c.series));
-        g1.setTextMatrix(tala, G::cNroLote, QString());
-        lotes->alMostrar = nullptr;
-        if (c.respuesta) {
-            const QString respuesta = QString::fromLatin1(c.respuesta);
-            lotes->alMostrar = [respuesta](LotesDePrueba& d) { d.Series = respuesta; };
-        }
-        const int abiertos = lotes->abiertos;
-        op->olvida();
-        EXPECT_EQ(datosValidos(), c.graba);
-        EXPECT_EQ(lotes->abiertos, abiertos + 1);
-        EXPECT_EQ(g1.TextMatrix(tala, G::cNroSerie), QString::fromLatin1(c.despues));
-        QStringList esperados{QStringLiteral("Se vuelven a pedir los números de serie de ") + linea + QStringLiteral(": ")
-                              + QString::fromUtf8(c.motivo) + QLatin1Char('.')};
+        if (c.motivo)
+            esperados << deNuevo(c.motivo);
         if (!c.graba)
             esperados << faltan;
         EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).toStdString(),
