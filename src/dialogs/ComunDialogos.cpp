@@ -111,6 +111,8 @@ void Coloca(QWidget* w, int left, int top, int width, int height, int minAlto)
 QLabel* EtiquetaArticulo(QWidget* padre)
 {
     auto* l = new QLabel(padre);
+    // An article's description is shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QStringLiteral("lblArticulo"));
     l->setAlignment(Qt::AlignCenter);
     QFont f(QStringLiteral("Times New Roman"), 9);

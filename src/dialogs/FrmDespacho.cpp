@@ -22,6 +22,7 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
 
     auto etiqueta = [&](const QString& texto, int top) {
         auto* l = new QLabel(texto, this);
+        l->setTextFormat(Qt::PlainText);
         comun::Coloca(l, 120, top, 1300, 285, 20);
         return l;
     };
@@ -39,6 +40,7 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     LblOrigen = etiqueta(QStringLiteral("Origen"), 600);
     CajaTexto* origen = caja(0, "Origen", 4, 600, 900);
     LblDesc = new QLabel(QStringLiteral("..."), this);
+    LblDesc->setTextFormat(Qt::PlainText);   // an origin's description, as written
     LblDesc->setObjectName(QStringLiteral("LblDesc"));
     comun::Coloca(LblDesc, 2520, 600, 3600, 285, 20);
     LblAduana = etiqueta(QStringLiteral("Aduana"), 1020);
@@ -189,6 +191,8 @@ void FrmDespacho::CmdAceptar_Click()
     if (mVencimiento && Despacho.isEmpty()) {
         Operador::actual().MsgBox(QStringLiteral("Debe completar la fecha de vencimiento"), vb::vbInformation,
                                   QStringLiteral("Atención"));
+        // The date typed next goes where it was asked for.
+        Campo(QStringLiteral("Despacho"))->setFocus();
         return;
     }
     done(QDialog::Accepted);

@@ -59,6 +59,7 @@ FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
 
     lblTitulo = new QLabel(this);
+    lblTitulo->setTextFormat(Qt::PlainText);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     lblTitulo->setAlignment(Qt::AlignCenter);
     QFont letra = lblTitulo->font();
@@ -107,6 +108,7 @@ FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
     cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     lblEstado = new QLabel(QStringLiteral("..."), this);
+    lblEstado->setTextFormat(Qt::PlainText);
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
     lblEstado->setVisible(false);
 

@@ -33,6 +33,7 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     comun::Coloca(marco, 120, 60 + kBanda, 3000, 3420);
     auto etiqueta = [&](const QString& texto, int top) {
         auto* l = new QLabel(texto, marco);
+        l->setTextFormat(Qt::PlainText);
         comun::Coloca(l, 120, top, 2700, 255, 18);
     };
     auto lista = [&](const char* nombre, int top) {

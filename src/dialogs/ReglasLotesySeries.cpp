@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "dialogs/ReglasComunes.h"
+#include "engine/ItemLista.h"
 #include "engine/ListaPipe.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
@@ -286,10 +287,52 @@ bool ReglasLotesySeries::CampoValida(CajaTexto& Texto)
             return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
         return true;
     }
+    if (Seleccion())
+        return true;
+    // A lot or serial typed, pasted or scanned: what a scanner sends around
+    // it goes, a bar or a line end inside it is refused.
+    const QString item = ItemLista::Limpia(Texto.Text());
+    const QString aviso = ItemLista::Aviso(NombreItem(g.Col()), item, g.Row());
+    if (!aviso.isEmpty())
+        return rechaza(aviso);
+    Texto.setText(item);
     if (g.Row() == 1) {
-        g.setText(texto);
-        Texto.setText(texto);
+        g.setText(item);
         reglas::CompletaTodoIgual(g, 1);
+    }
+    return true;
+}
+
+QString ReglasLotesySeries::NombreItem(int columna) const
+{
+    if (EsSerieYLote)
+        return columna == ColumnaLote() ? QStringLiteral("El lote") : QStringLiteral("El número de serie");
+    if (v.EsSerie)
+        return QStringLiteral("El número de serie");
+    if (v.EsTalle)
+        return QStringLiteral("El talle");
+    return QStringLiteral("El lote");
+}
+
+// Every entry cell as the editor's check leaves it: a text that reached its
+// cell without that check (the editor let go by the mouse) is checked here.
+bool ReglasLotesySeries::EntradasValidas()
+{
+    for (int col : {ColumnaLote(), ColumnaSerie()}) {
+        if (col < 0)
+            continue;
+        for (int f = 1; f < g.Rows(); ++f) {
+            const QString t = g.TextMatrix(f, col);
+            const QString item = ItemLista::Limpia(t);
+            const QString aviso = ItemLista::Aviso(NombreItem(col), item, f);
+            if (!aviso.isEmpty()) {
+                g.MueveA(f, col);
+                reglas::Rechaza(mError, aviso);
+                return false;
+            }
+            if (item != t)
+                g.setTextMatrix(f, col, item);
+        }
     }
     return true;
 }
@@ -347,6 +390,8 @@ bool ReglasLotesySeries::Acepta()
 {
     Operador& op = Operador::actual();
     if (!Seleccion()) {
+        if (!EntradasValidas())
+            return false;
         reglas::CompletaTodoIgual(g, 1);
         if (v.EsSerie && mFormatoAsterisco) {
             const int col = ColumnaSerie();

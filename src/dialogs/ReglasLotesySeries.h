@@ -55,6 +55,9 @@ private:
     void ProponeCantidades();
     void Reparte(const QString& fuente, int columna);
     QString Lista(int columna) const;
+    // "El lote", "El número de serie"…: what the entry column holds, for its refusals.
+    QString NombreItem(int columna) const;
+    bool EntradasValidas();
     bool SerieYaEnStock(int columna);
 
     DialogoCargaLotesySeries& v;

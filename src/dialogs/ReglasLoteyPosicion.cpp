@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "dialogs/ReglasComunes.h"
+#include "engine/ItemLista.h"
 #include "engine/ListaPipe.h"
 #include "numbering/Stock.h"
 #include "platform/AdoRecordset.h"
@@ -227,6 +228,16 @@ bool ReglasLoteyPosicion::Acepta()
         const QString cant = vb::Trim(g.TextMatrix(f, 4));
         if (cant.isEmpty() || cant == QLatin1String("0"))
             continue;
+        // A position or lot holding a bar or a line end would corrupt the line's lists.
+        for (const auto& [col, que] : {std::pair{0, QStringLiteral("La posición")}, std::pair{1, QStringLiteral("El lote")}}) {
+            if (col == 0 && f == mFilaDeposito)
+                continue;
+            const QString aviso = ItemLista::Aviso(que, vb::Trim(g.TextMatrix(f, col)), f);
+            if (!aviso.isEmpty()) {
+                g.MueveA(f, col);
+                return reglas::Rechaza(mError, aviso);
+            }
+        }
         const QString clave = f == mFilaDeposito ? QString() : vb::Trim(g.TextMatrix(f, 0));
         posiciones += clave + QLatin1Char('*') + cant + QLatin1Char('|');
         lotes += vb::Trim(g.TextMatrix(f, 1)) + QLatin1Char('|');

@@ -1,6 +1,7 @@
 #include "dialogs/ReglasTalle.h"
 
 #include "data/DB_Dll.h"
+#include "engine/ItemLista.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
@@ -64,6 +65,9 @@ QStringList ReglasTalle::LeeLista(const QString& clave) const
     if (valor.isEmpty())
         return {kSinDefinir};
     QStringList items = valor.split(QLatin1Char(','));
+    // A setting typed with blanks or line ends after its commas offers the sizes without them.
+    for (QString& item : items)
+        item = ItemLista::Limpia(item);
     if (items.size() > 1 && items.last().isEmpty())
         items.removeLast();
     return items;
@@ -271,6 +275,15 @@ bool ReglasTalle::Acepta()
         if (r != vb::vbYes)
             return false;
         CantidadPedida = total;
+    }
+    // A size, colour or sex holding a bar or a line end would corrupt the line's lists.
+    for (int f = 1; f < g.Rows(); ++f) {
+        const QString aviso = ItemLista::Aviso(QStringLiteral("El talle"), vb::Trim(g.TextMatrix(f, 0)), f);
+        if (!aviso.isEmpty()) {
+            g.MueveA(f, 0);
+            Operador::actual().MsgBox(aviso, vb::vbCritical, QStringLiteral("Aviso al Operador"));
+            return false;
+        }
     }
     TomarDatos();
     return true;

@@ -18,9 +18,12 @@ QString EtiquetaRecortada::TextoVisible() const
 
 bool EtiquetaRecortada::event(QEvent* e)
 {
-    // The tip is the whole text, and only when the label cuts it.
+    // The tip is the whole text, and only when the label cuts it; a name
+    // that looks like markup is shown as written, as the label shows it.
     if (e->type() == QEvent::ToolTip)
-        setToolTip(Recortada() ? text() : QString());
+        setToolTip(Recortada() ? QStringLiteral("<p style='white-space:pre'>") + text().toHtmlEscaped()
+                                     + QStringLiteral("</p>")
+                               : QString());
     return QLabel::event(e);
 }
 

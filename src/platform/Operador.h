@@ -20,6 +20,8 @@ enum Estilo : int {
     vbRetryCancel = 5,
     vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
     vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+    // The program's own: Esc answers No (a question whose No loses nothing).
+    vbEscapeNo = 1 << 24,
 };
 enum Respuesta : int {
     vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,

@@ -80,14 +80,19 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
     const auto botones = botonesDe(estilo);
     std::vector<std::pair<QAbstractButton*, int>> respuestas;
     QPushButton* escape = nullptr;
+    int respuestaEscape = vb::vbCancel;
     for (const Boton& b : botones) {
         // Only a Cancel button (or the lone OK) answers Esc, as on the suite's
-        // platform; Yes/No and Abort/Retry/Ignore insist on a choice.
-        const bool cancela = b.respuesta == vb::vbCancel || botones.size() == 1;
+        // platform; Yes/No and Abort/Retry/Ignore insist on a choice, unless
+        // the question says No answers it.
+        const bool cancela = b.respuesta == vb::vbCancel || botones.size() == 1
+                             || (b.respuesta == vb::vbNo && (estilo & vb::vbEscapeNo));
         QPushButton* boton = caja.addButton(QString::fromUtf8(b.texto),
                                             cancela ? QMessageBox::RejectRole : QMessageBox::ActionRole);
-        if (cancela)
+        if (cancela && !escape) {
             escape = boton;
+            respuestaEscape = b.respuesta;
+        }
         respuestas.emplace_back(boton, b.respuesta);
     }
     std::size_t porDefecto = 0;
@@ -115,7 +120,7 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
         if (boton == pulsado)
             return respuesta;
     // Closed without a button: the Esc answer when there is one.
-    return escape ? (botones.size() == 1 ? vb::vbOK : vb::vbCancel) : respuestas[porDefecto].second;
+    return escape ? respuestaEscape : respuestas[porDefecto].second;
 }
 
 QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, const QString& porDefecto)

@@ -1,11 +1,13 @@
 #include "posting/DetalleRecepcion.h"
 
 #include "platform/CajaTexto.h"
+#include "platform/Controles.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/Frm_Velmora.h"
+#include "startup/ModGlobal.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -112,11 +114,17 @@ void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, Ca
             [this, grilla, edt](int& KeyAscii) { editor.EditorKeyPress(*grilla, *edt, KeyAscii); });
     connect(edt, &CajaTexto::KeyDown, this, [this, grilla, edt](int& KeyCode, int&) {
         mConfirmando = true;
+        const int tecla = KeyCode;
         try {
-            editor.EditorKeyDown(*grilla, *edt, KeyCode);
+            editor.EditorKeyDown(*grilla, *edt, tecla);
         } catch (...) {
         }
         mConfirmando = false;
+        // The key has done its work here: left to the text box, it would go
+        // on to the grid the editor handed the focus to (a second question for
+        // Esc, a second row for an arrow).
+        if (ModGlobal::gControles().EsTeclaNavegacion(tecla))
+            KeyCode = 0;
     });
     connect(edt, &CajaTexto::Validate, this, [this, grilla, edt, detalle](bool&) {
         if (mConfirmando)

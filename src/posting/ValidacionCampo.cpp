@@ -59,6 +59,14 @@ std::optional<Moneda> ValidacionCampo::Cantidad(const QString& Texto)
     return Utilidades::MonedaDeTexto(Texto);
 }
 
+QString ValidacionCampo::AvisoCantidad(const QString& Texto)
+{
+    if (!vb::IsNumeric(Texto))
+        return QStringLiteral("Debe Ingresar un Valor Numérico.");
+    return QStringLiteral("El número ") + vb::Trim(Texto)
+           + QStringLiteral(" es demasiado grande para una cantidad (como máximo 922.337.203.685.477).");
+}
+
 int ValidacionCampo::Renumeraciones() const
 {
     return *c.mRenumeraciones;
@@ -271,7 +279,7 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
     if (!t.isEmpty()) {
         const auto leida = Cantidad(t);
         if (!leida)
-            Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
+            Rechaza(AvisoCantidad(t));
         v = *leida;
         if (v < Moneda(0))
             Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
@@ -430,7 +438,7 @@ void ValidacionCampo::ReglaCantidadUds(CajaTexto& Texto, const QString& t)
     const int fila = g.Row();
     const auto leida = Cantidad(t);
     if (!leida)
-        Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
+        Rechaza(AvisoCantidad(t));
     const Moneda cantidad = Utilidades::ACurrency(g.TextMatrix(fila, G::cCantidad));
     if (cantidad <= Moneda(0))
         Rechaza(QStringLiteral("Debe confirmar la cantidad ingresada."));
@@ -459,7 +467,7 @@ void ValidacionCampo::ReglaCoeficiente(const QString& t)
         return;
     const auto leido = Cantidad(t);
     if (!leido)
-        Rechaza(QStringLiteral("Debe Ingresar un Valor Numérico."));
+        Rechaza(AvisoCantidad(t));
     const Moneda coef = *leido;
     if (coef < Moneda(0))
         Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));

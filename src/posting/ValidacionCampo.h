@@ -32,6 +32,8 @@ public:
     // that fits an amount; nullopt for any other text. A number too large for
     // an amount ("1E+15", sixteen nines) is not one, though ACurrency reads it as 0.
     static std::optional<Moneda> Cantidad(const QString& Texto);
+    // Why Cantidad refuses a text: not a number, or a number too large for a quantity.
+    static QString AvisoCantidad(const QString& Texto);
 
     // What the quantity rule derives from a row's quantity, worked out again
     // for the quantity the cell holds when the sale units were worked out for

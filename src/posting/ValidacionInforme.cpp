@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
+#include "engine/ItemLista.h"
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
@@ -43,17 +44,36 @@ bool ValidacionInforme::Falla(const QString& mensaje)
     return false;
 }
 
-QString ValidacionInforme::Incompleta(int r, const QString& que) const
+QString ValidacionInforme::Linea(int r) const
 {
     MSFlexGrid& g = *c.MSFlexGrid1;
     QString orden;
     for (int f = r; f >= 1 && orden.isEmpty(); --f)
         if (G::Iguales(g.TextMatrix(f, G::cTipo), QStringLiteral("CPTE")))
             orden = vb::Trim(g.TextMatrix(f, G::cNumero));
-    return QStringLiteral("No se grabó el Informe de Recepción: faltan ") + que + QStringLiteral(" de ")
-           + vb::Trim(g.TextMatrix(r, G::cCodigo)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, G::cDescripcion))
-           + QStringLiteral(" (Orden de Compra ") + orden + QStringLiteral("): deben informarse tantos como la cantidad ")
-           + vb::Trim(g.TextMatrix(r, G::cCantidad)) + QStringLiteral(".");
+    return vb::Trim(g.TextMatrix(r, G::cCodigo)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, G::cDescripcion))
+           + QStringLiteral(" (Orden de Compra ") + orden + QLatin1Char(')');
+}
+
+QString ValidacionInforme::Incompleta(int r, const QString& que) const
+{
+    return QStringLiteral("No se grabó el Informe de Recepción: faltan ") + que + QStringLiteral(" de ") + Linea(r)
+           + QStringLiteral(": deben informarse tantos como la cantidad ")
+           + vb::Trim(c.MSFlexGrid1->TextMatrix(r, G::cCantidad)) + QStringLiteral(".");
+}
+
+QString ValidacionInforme::NoCoinciden(int r, int columna, bool perecedero) const
+{
+    const QString lista = c.MSFlexGrid1->TextMatrix(r, columna);
+    const QString sucio = ItemLista::ItemConControl(lista);
+    if (!sucio.isEmpty())
+        return QStringLiteral("\"") + ItemLista::Visible(sucio) + QStringLiteral("\" contiene ")
+               + ItemLista::Defecto(sucio);
+    const QString q = vb::Trim(c.MSFlexGrid1->TextMatrix(r, G::cCantidad));
+    const int dados = LotesVencimiento::LotesDados(lista, perecedero);
+    if (dados == vb::CDbl(q))
+        return QString();
+    return QStringLiteral("se informaron ") + QString::number(dados) + QStringLiteral(" y la cantidad es ") + q;
 }
 
 bool ValidacionInforme::Datosvalidos()
@@ -120,7 +140,7 @@ bool ValidacionInforme::Fila(int r)
     }
     const auto leida = ValidacionCampo::Cantidad(q);
     if (!leida)
-        return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
+        return Falla(ValidacionCampo::AvisoCantidad(q));
     const Moneda v = *leida;
     if (v < Moneda(0))
         return Falla(QStringLiteral("La cantidad no puede ser menor a 0."));
@@ -134,9 +154,10 @@ bool ValidacionInforme::Fila(int r)
     // Sale units typed on a weighed line and refused as the focus moved away
     // reached the cell too: they are checked as their rule checks them ("0"
     // is the posting converting the quantity itself).
-    const auto uds = ValidacionCampo::Cantidad(vb::Trim(g.TextMatrix(r, G::cCantUdVta)));
+    const QString textoUds = vb::Trim(g.TextMatrix(r, G::cCantUdVta));
+    const auto uds = ValidacionCampo::Cantidad(textoUds);
     if (!uds)
-        return Falla(QStringLiteral("Debe Ingresar un Valor Numérico."));
+        return Falla(ValidacionCampo::AvisoCantidad(textoUds));
     if (*uds < Moneda(0))
         return Falla(QStringLiteral("La cantidad debe ser mayor a 0."));
 
@@ -182,17 +203,32 @@ bool ValidacionInforme::Fila(int r)
         }
     };
     // Only the lots the operator gave count: not a row left without lot, nor
-    // the expiry date standing alone.
-    const auto faltanLotes = [&] {
-        return lote && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroLote), perecedero);
+    // the expiry date standing alone; an item holding a line end is none.
+    const auto motivoLotes = [&] { return lote ? NoCoinciden(r, G::cNroLote, perecedero) : QString(); };
+    // The dialog opened again says why.
+    const auto repide = [&](const QString& que, const QString& motivo, bool conTalle) {
+        Avisa(QStringLiteral("Se vuelven a pedir ") + que + QStringLiteral(" de ") + Linea(r) + QStringLiteral(": ")
+              + motivo + QLatin1Char('.'));
+        pide(conTalle, lotesDeColumna());
+    };
+    // Cancelled, the dialog leaves the line as it was: the save is refused
+    // naming the line and what it lacks.
+    const auto fallaLista = [&](const QString& que, const QString& motivo) {
+        if (motivo.startsWith(QLatin1Char('"')))
+            return Falla(QStringLiteral("No se grabó el Informe de Recepción: ") + que + QStringLiteral(" de ")
+                         + Linea(r) + QStringLiteral(": ") + motivo + QLatin1Char('.'));
+        return Falla(Incompleta(r, que));
     };
 
-    if (faltanLotes())
-        pide(talle, lotesDeColumna());
+    if (const QString m = motivoLotes(); !m.isEmpty())
+        repide(QStringLiteral("los lotes"), m, talle);
     // The expiry date is checked on the line itself.
     if (perecedero && plano > 0) {
         const QString lotes = g.TextMatrix(r, G::cNroLote);
         const bool falta = (lote || serie) ? LotesVencimiento::Fecha(lotes).isEmpty() : !FechaGuardada(lotes);
+        if (falta)
+            Avisa(QStringLiteral("Se pide la fecha de vencimiento de ") + Linea(r)
+                  + QStringLiteral(": la línea no la tiene."));
         if (falta && !Vencimiento(r))
             return false;
         if (falta && (lote || serie)) {
@@ -209,18 +245,23 @@ bool ValidacionInforme::Fila(int r)
     }
     // The dialog cancelled or absent leaves the lists short: the save is
     // refused, and the operator told which line is missing them.
-    if (faltanLotes())
-        return Falla(Incompleta(r, QStringLiteral("los lotes")));
+    if (const QString m = motivoLotes(); !m.isEmpty())
+        return fallaLista(QStringLiteral("los lotes"), m);
     // Likewise the serials: a row left without serial ("-") is none.
-    const auto faltanSeries = [&] {
-        return serie && plano != LotesVencimiento::LotesDados(g.TextMatrix(r, G::cNroSerie), false);
-    };
-    if (faltanSeries())
-        pide(false, lotesDeColumna());
-    if (faltanSeries())
-        return Falla(Incompleta(r, QStringLiteral("los números de serie")));
+    const auto motivoSeries = [&] { return serie ? NoCoinciden(r, G::cNroSerie, false) : QString(); };
+    if (const QString m = motivoSeries(); !m.isEmpty())
+        repide(QStringLiteral("los números de serie"), m, false);
+    if (const QString m = motivoSeries(); !m.isEmpty())
+        return fallaLista(QStringLiteral("los números de serie"), m);
     if (talle && plano > 0 && g.TextMatrix(r, G::cNroLote).isEmpty())
         return Falla(QStringLiteral("Debe Informar los talles para ") + codigo + QStringLiteral(" - ")
                      + g.TextMatrix(r, G::cDescripcion));
+    if (talle) {
+        const QString sucio = ItemLista::ItemConControl(g.TextMatrix(r, G::cNroLote));
+        if (!sucio.isEmpty())
+            return Falla(QStringLiteral("No se grabó el Informe de Recepción: el talle \"") + ItemLista::Visible(sucio)
+                         + QStringLiteral("\" de ") + Linea(r) + QStringLiteral(" contiene ")
+                         + ItemLista::Defecto(sucio) + QLatin1Char('.'));
+    }
     return true;
 }

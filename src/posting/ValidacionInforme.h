@@ -24,6 +24,11 @@ private:
     // The message of a lot or serial line whose lists do not match its
     // quantity: the article, its order and what is missing.
     QString Incompleta(int fila, const QString& que) const;
+    // "TALA-500 - Taladro (Orden de Compra 000100000105X)".
+    QString Linea(int fila) const;
+    // Why a lot or serial column does not stand for the line's quantity (an
+    // item holding a line end, or how many were given); "" when it does.
+    QString NoCoinciden(int fila, int columna, bool perecedero) const;
     bool Vencimiento(int r);
 
     ContextoRecepcion& c;

@@ -50,6 +50,8 @@ template <class Tipo = QLabel>
 Tipo* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, int izq, int arriba, int ancho, int alto)
 {
     auto* l = new Tipo(texto, padre);
+    // Names and concepts read from the database are shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QString::fromLatin1(nombre));
     Coloca(l, izq, arriba, ancho, alto);
     return l;
@@ -290,6 +292,7 @@ void Frm_Velmora::CreaSolapas(QWidget* central)
     LvwOC2->setCheckboxes(true);
     Coloca(LvwOC2, 60, 2850, 13200, 1900);
     LblMsj = new QLabel(QStringLiteral("."), tab0);
+    LblMsj->setTextFormat(Qt::PlainText);
     LblMsj->setObjectName(QStringLiteral("LblMsj"));
     LblMsj->setAlignment(Qt::AlignCenter);
     LblMsj->setFrameShape(QFrame::Panel);

@@ -110,7 +110,8 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                         QStringLiteral("iddeposito"), nullptr, 8, QString(), true);
                     if (!conPosiciones)
                         return;
-                    if (op.MsgBox(QStringLiteral("Desea Asignar Posiciones ?"), vb::vbYesNo + vb::vbQuestion,
+                    if (op.MsgBox(QStringLiteral("Desea Asignar Posiciones ?"),
+                                  vb::vbYesNo + vb::vbQuestion + vb::vbEscapeNo,
                                   QStringLiteral("Atención!"))
                         != vb::vbYes)
                         return;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 class Despachos : public PruebaDialogos {
 protected:
@@ -61,6 +62,26 @@ TEST_F(Despachos, ModoVencimiento)
     EXPECT_NE(vacio.result(), QDialog::Accepted);
     vacio.CmdCancelar_Click();
     EXPECT_EQ(vacio.Despacho, QString());
+}
+
+// After "Debe completar la fecha de vencimiento" the date typed next goes
+// into the date box, not to the button that was pressed.
+TEST_F(Despachos, SinFechaElFocoVuelveALaFecha)
+{
+    FrmDespacho d;
+    d.Aduana = QStringLiteral("PERECEDERO");
+    d.Form_Load();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.CmdAceptar->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), d.CmdAceptar);
+    QTest::keyClick(d.CmdAceptar, Qt::Key_Space);   // Aceptar pressed from the keyboard
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar la fecha de vencimiento"));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.Campo(QStringLiteral("Despacho")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31/12/2027"));
+    EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Text(), QStringLiteral("31/12/2027"));
 }
 
 TEST_F(Despachos, ModoAduana)

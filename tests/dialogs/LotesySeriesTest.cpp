@@ -398,3 +398,72 @@ TEST_F(SeleccionLotes, StockQueNoSePudoLeerNoSeMuestraEnCero)
     EXPECT_EQ(op->pendientes(), 0);
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 1);
 }
+
+// A lot or serial typed or scanned: blanks, tabs and line ends around it go;
+// a bar or a control character inside it is refused naming it and its row,
+// the editor staying open with it.
+TEST_F(LotesySeries, LoQueRodeaUnaSerieSeQuitaYLoQueLleveDentroSeRechaza)
+{
+    const struct {
+        const char* texto;
+        const char* celda;   // nullptr: refused
+        const char* nombrado;
+    } casos[] = {
+        {"  S1\t", "S1", ""},
+        {"S2\r\n", "S2", ""},
+        {"\tS 3 ", "S 3", ""},
+        {"A|B", nullptr, "\"A|B\" de la fila 2 contiene \"|\"."},
+        {"P-1\nP-2", nullptr, "\"P-1¶P-2\" de la fila 2 contiene un salto de línea."},
+        {"P\tQ", nullptr, "\"P·Q\" de la fila 2 contiene una tabulación."},
+        {"X\x01Y", nullptr, "\"X·Y\" de la fila 2 contiene un carácter de control."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        for (bool lote : {false, true}) {
+            auto d = entrada(2, !lote, lote);
+            op->olvida();
+            Teclea(*d, 2, 1, QString::fromUtf8(c.texto));
+            if (c.celda) {
+                EXPECT_TRUE(op->mensajes().isEmpty());
+                EXPECT_FALSE(d->Editor().Editando());
+                EXPECT_EQ(d->MSFlexGrid1->TextMatrix(2, 1), QString::fromUtf8(c.celda));
+                continue;
+            }
+            ASSERT_EQ(op->mensajes().size(), 1);
+            const QString que = lote ? QStringLiteral("El lote ") : QStringLiteral("El número de serie ");
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(que + QString::fromUtf8(c.nombrado)))
+                << op->ultimoMensaje().toStdString();
+            EXPECT_TRUE(d->Editor().Editando());
+            EXPECT_EQ(d->MSFlexGrid1->TextMatrix(2, 1), QString());
+            EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
+        }
+    }
+}
+
+// Text that reached its cell without the editor's check (the editor let go
+// by the mouse) is checked on accept: the dialog stays, on that cell, and
+// gives back nothing; around the text, blanks and line ends are dropped.
+TEST_F(LotesySeries, AceptarRevisaCadaCelda)
+{
+    auto d = entrada(3, true, true);
+    d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("L1\t"));
+    d->MSFlexGrid1->setTextMatrix(1, 2, QStringLiteral(" S1\r\n"));
+    d->MSFlexGrid1->setTextMatrix(2, 1, QStringLiteral("L1"));
+    d->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("PEGADO-1\nPEGADO-2|X"));
+    d->MSFlexGrid1->setTextMatrix(3, 1, QStringLiteral("L1"));
+    d->MSFlexGrid1->setTextMatrix(3, 2, QStringLiteral("S3"));
+    d->CmdAceptar_Click();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Series, QString());
+    EXPECT_EQ(d->Lotes, QString());
+    EXPECT_EQ(op->ultimoMensaje().section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("El número de serie \"PEGADO-1¶PEGADO-2|X\" de la fila 2 contiene un salto de línea y \"|\"."));
+    EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(d->MSFlexGrid1->Col(), 2);
+
+    d->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("S2 "));
+    d->CmdAceptar_Click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Lotes, QStringLiteral("|L1|L1|L1|"));
+    EXPECT_EQ(d->Series, QStringLiteral("|S1|S2|S3|"));
+}

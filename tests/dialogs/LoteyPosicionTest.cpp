@@ -217,3 +217,19 @@ TEST_F(Posiciones, SaldosQueNoSePudieronLeerNoSeProponen)
         ASSERT_TRUE(lecturaSana(tabla));
     }
 }
+
+// A lot holding a bar would corrupt the line's lists: the accept refuses it,
+// naming it and its row, and gives back nothing.
+TEST_F(Posiciones, UnLoteConBarraSeRechaza)
+{
+    stock(QStringLiteral("A-01-01"), QStringLiteral("L|1"), 2);
+    auto d = posiciones(2, true);
+    ASSERT_EQ(Columna(*d->MSFlexGrid1, 1).value(0), QStringLiteral("L|1"));
+    op->olvida();
+    d->CmdAceptar_Click();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("El lote \"L|1\" de la fila 1 contiene \"|\".")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(d->Posiciones, QString());
+    EXPECT_EQ(d->Lotes, QString());
+}

@@ -299,3 +299,26 @@ TEST_F(Talles, NombraSuArticulo)
     EXPECT_EQ(visto, QStringLiteral("GUAN-010 - Guante"));
     EXPECT_EQ(cantidades, QStringLiteral("0"));
 }
+
+// Sizes and colours offered by the settings lose the blanks and line ends
+// typed around them; one holding a bar would corrupt the line's lists: the
+// accept refuses it naming it and its row, and gives back nothing.
+TEST_F(Talles, ValoresConfiguradosSinBlancosYSinBarras)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ' S , M|L,\r\nXL ' WHERE CLAVE = "
+                                       "'TallesHabilitados'")));
+    auto d = talle(2);
+    ASSERT_EQ(d->dpdTalle->ListCount(), 3);
+    EXPECT_EQ(d->dpdTalle->List(0), QStringLiteral("S"));
+    EXPECT_EQ(d->dpdTalle->List(1), QStringLiteral("M|L"));
+    EXPECT_EQ(d->dpdTalle->List(2), QStringLiteral("XL"));
+    Agrega(*d, 2, 0, 0, QStringLiteral("1"));
+    Agrega(*d, 1, 0, 0, QStringLiteral("1"));
+    op->olvida();
+    d->CmdAceptar_Click();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("El talle \"M|L-NEGRO-H\" de la fila 2 contiene \"|\".")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(d->Reglas().TalleColorSexo, QString());
+}

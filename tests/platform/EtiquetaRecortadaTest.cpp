@@ -5,7 +5,20 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+
+namespace {
+// The tip as the operator reads it.
+QString Mostrado(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument documento;
+    documento.setHtml(tip);
+    return documento.toPlainText();
+}
+} // namespace
 
 TEST(EtiquetaRecortadaTest, CortaLoQueNoEntraYLoMuestraEnteroAlPasarElRaton)
 {
@@ -31,7 +44,7 @@ TEST(EtiquetaRecortadaTest, CortaLoQueNoEntraYLoMuestraEnteroAlPasarElRaton)
         }
         QHelpEvent pasa(QEvent::ToolTip, QPoint(5, 5), etiqueta.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(&etiqueta, &pasa);
-        EXPECT_EQ(etiqueta.toolTip().toStdString(), c.recortada ? c.texto : "") << c.texto;
+        EXPECT_EQ(Mostrado(etiqueta.toolTip()).toStdString(), c.recortada ? c.texto : "") << c.texto;
     }
 }
 
@@ -46,4 +59,20 @@ TEST(EtiquetaRecortadaTest, UnTextoNuevoSeMideDeNuevo)
     EXPECT_FALSE(etiqueta.Recortada());
     QApplication::sendEvent(&etiqueta, &pasa);
     EXPECT_TRUE(etiqueta.toolTip().isEmpty());
+}
+
+// A name read from the database that looks like markup reads on hover as it
+// is written, as the label shows it.
+TEST(EtiquetaRecortadaTest, UnNombreConAspectoDeHtmlSeLeeTalCual)
+{
+    for (const char* nombre : {"<b>Proveedor</b> de <i>Pinturas</i> y Herramientas del Oeste", "<h1>Depósito</h1> Central & Norte <br> sur",
+                               "Proveedor A &amp; B &lt;Mayorista&gt; del Gran Buenos Aires"}) {
+        const QString texto = QString::fromUtf8(nombre);
+        EtiquetaRecortada etiqueta(texto);
+        etiqueta.setGeometry(0, 0, 90, 17);
+        ASSERT_TRUE(etiqueta.Recortada());
+        QHelpEvent pasa(QEvent::ToolTip, QPoint(5, 5), QPoint(5, 5));
+        QApplication::sendEvent(&etiqueta, &pasa);
+        EXPECT_EQ(Mostrado(etiqueta.toolTip()), texto) << etiqueta.toolTip().toStdString();
+    }
 }

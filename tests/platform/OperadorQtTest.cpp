@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST(OperadorQt, MsgBoxBotonPorDefectoYEsc)
 
     alAparecer([](QWidget* caja) { qobject_cast<QMessageBox*>(caja)->escapeButton()->click(); });
     EXPECT_EQ(seam.MsgBox("x", vb::vbYesNoCancel), vb::vbCancel);
+}
+
+// Esc on a Yes/No question answers No only when the question says so; any
+// other Yes/No question insists on a choice.
+TEST(OperadorQt, EscRespondeNoSoloDondeLaPreguntaLoDice)
+{
+    OperadorQt seam;
+    bool siguio = false;
+    alAparecer([&](QWidget* caja) {
+        QTest::keyClick(caja, Qt::Key_Escape);
+        siguio = caja->isVisible();
+        if (siguio)
+            boton(caja, QStringLiteral("&Sí"))->click();
+    });
+    EXPECT_EQ(seam.MsgBox("¿Desea Asignar Posiciones ?", vb::vbYesNo + vb::vbQuestion + vb::vbEscapeNo), vb::vbNo);
+    EXPECT_FALSE(siguio);
+    alAparecer([&](QWidget* caja) {
+        QTest::keyClick(caja, Qt::Key_Escape);
+        siguio = caja->isVisible();
+        if (siguio)
+            boton(caja, QStringLiteral("&Sí"))->click();
+    });
+    EXPECT_EQ(seam.MsgBox("x", vb::vbYesNo + vb::vbQuestion), vb::vbYes);
+    EXPECT_TRUE(siguio);
 }
 
 TEST(OperadorQt, InputBoxCanceladoDevuelveVacio)

@@ -231,12 +231,16 @@ TEST_F(Validacion, CantidadRangoYKilos)
 // A number too large for an amount is not a quantity: ACurrency would read it
 // as 0 and the line would be taken as received with nothing. Typed, and
 // again in the whole-report check.
-TEST_F(Validacion, CantidadQueNoCabeEnUnImporteNoEsUnNumero)
+TEST_F(Validacion, CantidadQueNoCabeEnUnImporteSeRechazaPorGrande)
 {
     carga(QStringLiteral("000100000101X"));
     const int torn = fila(QStringLiteral("TORN-001"));
     const int clavo = fila(QStringLiteral("CLAV-200"));
     g1.setTextMatrix(clavo, G::cUD, QStringLiteral("kg"));   // kilos may go above the order
+    const auto grande = [](const QString& texto) {
+        return QStringLiteral("El número ") + texto
+               + QStringLiteral(" es demasiado grande para una cantidad (como máximo 922.337.203.685.477).");
+    };
     const struct {
         const char* texto;
         bool numero;
@@ -252,23 +256,21 @@ TEST_F(Validacion, CantidadQueNoCabeEnUnImporteNoEsUnNumero)
         const QString texto = QString::fromLatin1(c.texto);
         op->olvida();
         EXPECT_EQ(cantidad(clavo, texto), c.numero) << c.texto;
-        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
-            << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{grande(texto)}) << c.texto;
 
         // The same text already in the cell when the report is saved.
         g1.setTextMatrix(clavo, G::cCantidad, texto);
         g1.setTextMatrix(torn, G::cCantidad, QString());
         op->olvida();
         EXPECT_EQ(datosValidos(), c.numero) << c.texto;
-        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{QStringLiteral("Debe Ingresar un Valor Numérico.")})
-            << c.texto;
+        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{grande(texto)}) << c.texto;
         g1.setTextMatrix(clavo, G::cCantidad, QString());
     }
 
     // Over the order in units, the size of the number is what is told.
     op->olvida();
     EXPECT_FALSE(cantidad(torn, QStringLiteral("1E+15")));
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    EXPECT_EQ(op->ultimoMensaje(), grande(QStringLiteral("1E+15")));
 
     // The quantity in the sale unit and the units per pack are read the same way.
     EXPECT_TRUE(cantidad(torn, QStringLiteral("2")));
@@ -281,7 +283,7 @@ TEST_F(Validacion, CantidadQueNoCabeEnUnImporteNoEsUnNumero)
         op->olvida();
         campo.CampoValida(txtEdit1);
         EXPECT_TRUE(*ctx.mError) << regla;
-        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico.")) << regla;
+        EXPECT_EQ(op->ultimoMensaje(), grande(QStringLiteral("1E+15"))) << regla;
         EXPECT_EQ(g1.TextMatrix(torn, G::cCantUdVta), QStringLiteral("2")) << regla;
     }
 }
@@ -420,7 +422,10 @@ TEST_F(Validacion, DatosValidosLotes)
     g1.setTextMatrix(pint, G::cNroLote, QStringLiteral("|A|B|"));
     EXPECT_FALSE(datosValidos());   // cancelled: fails, naming the line
     EXPECT_EQ(lotes->abiertos, 1);
-    EXPECT_EQ(op->mensajes(), (QStringList{QStringLiteral(
+    EXPECT_EQ(op->mensajes(), (QStringList{QStringLiteral("Se vuelven a pedir los lotes de PINT-020 - Pintura látex "
+                                                          "interior blanca 20 L (Orden de Compra 000100000103A): se "
+                                                          "informaron 2 y la cantidad es 3."),
+                                           QStringLiteral(
                                   "No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura látex "
                                   "interior blanca 20 L (Orden de Compra 000100000103A): deben informarse tantos como "
                                   "la cantidad 3.")}));
@@ -452,18 +457,25 @@ TEST_F(Validacion, PerecederoConLotesNoTomaLaFechaPorLote)
     const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura "
                                           "látex interior blanca 20 L (Orden de Compra 000100000103A): deben "
                                           "informarse tantos como la cantidad 1.");
+    // Why the lots are asked again, and why the date is.
+    const QString linea = QStringLiteral("PINT-020 - Pintura látex interior blanca 20 L (Orden de Compra 000100000103A)");
+    const QString lotesDeNuevo = QStringLiteral("Se vuelven a pedir los lotes de ") + linea
+                                 + QStringLiteral(": se informaron 0 y la cantidad es 1.");
+    const QString fecha = QStringLiteral("Se pide la fecha de vencimiento de ") + linea
+                          + QStringLiteral(": la línea no la tiene.");
     struct Caso {
         const char* nombre;
         bool tipeada;         // the quantity typed (date and lots asked there) or only in the cell
         const char* lotes;    // the lot dialog's answer at save time (nullptr: cancelled)
         bool graba;
         const char* columna;  // column 11 after the check
+        QStringList mensajes;
     } casos[] = {
-        {"tipeada, lotes cancelados", true, nullptr, false, "20271231"},
-        {"tipeada, fila sin lote", true, "|-|", false, "|20271231|"},
-        {"tipeada, lote dado", true, "|L-7|", true, "|L-7/20271231|"},
-        {"en la celda, lotes cancelados", false, nullptr, false, "20271231"},
-        {"en la celda, lote dado", false, "|L-7|", true, "|L-7/20271231|"},
+        {"tipeada, lotes cancelados", true, nullptr, false, "20271231", {lotesDeNuevo, faltan}},
+        {"tipeada, fila sin lote", true, "|-|", false, "|20271231|", {lotesDeNuevo, faltan}},
+        {"tipeada, lote dado", true, "|L-7|", true, "|L-7/20271231|", {lotesDeNuevo}},
+        {"en la celda, lotes cancelados", false, nullptr, false, "20271231", {lotesDeNuevo, fecha, faltan}},
+        {"en la celda, lote dado", false, "|L-7|", true, "|L-7/20271231|", {lotesDeNuevo, fecha}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -489,7 +501,8 @@ TEST_F(Validacion, PerecederoConLotesNoTomaLaFechaPorLote)
         EXPECT_EQ(lotes->abiertos, abiertos + 1);   // asked again
         EXPECT_EQ(dialogos->vistos.size(), 1);      // the date once
         EXPECT_EQ(g1.TextMatrix(pint, G::cNroLote), QString::fromLatin1(c.columna));
-        EXPECT_EQ(op->mensajes(), c.graba ? QStringList() : QStringList{faltan});
+        EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).toStdString(),
+                  c.mensajes.join(QStringLiteral(" / ")).toStdString());
     }
 }
 
@@ -510,6 +523,11 @@ TEST_F(Validacion, LoteLargoDadoAlGrabarSePideDeNuevo)
     const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes de PINT-020 - Pintura "
                                           "látex interior blanca 20 L (Orden de Compra 000100000103A): deben "
                                           "informarse tantos como la cantidad 1.");
+    const QString linea = QStringLiteral("PINT-020 - Pintura látex interior blanca 20 L (Orden de Compra 000100000103A)");
+    const QString lotesDeNuevo = QStringLiteral("Se vuelven a pedir los lotes de ") + linea
+                                 + QStringLiteral(": se informaron 0 y la cantidad es 1.");
+    const QString fecha = QStringLiteral("Se pide la fecha de vencimiento de ") + linea
+                          + QStringLiteral(": la línea no la tiene.");
     struct Caso {
         const char* nombre;
         const char* columna;            // column 11 before the check (nullptr: typed, lots cancelled)
@@ -520,14 +538,14 @@ TEST_F(Validacion, LoteLargoDadoAlGrabarSePideDeNuevo)
         const char* anteriores;         // the lots the last dialog opened with
     } casos[] = {
         {"tipeada, lote largo y luego uno que cabe", nullptr, {"|LOTE-ABCDEFGHIJ-2027|", "|L-7|"}, true,
-         "|L-7/20271231|", {largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
+         "|L-7/20271231|", {lotesDeNuevo, largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
         {"tipeada, lote de 25 y luego cancelado", nullptr, {"|ABCDEFGHIJKLMNOPQRSTUVWXY|", nullptr}, false,
-         "20271231", {largo("ABCDEFGHIJKLMNOPQRSTUVWXY"), faltan}, "|ABCDEFGHIJKLMNOPQRSTUVWXY|"},
-        {"tipeada, lote que cabe justo", nullptr, {"|ABCDEFGHIJKLMNOP|"}, true, "|ABCDEFGHIJKLMNOP/20271231|", {},
-         ""},
+         "20271231", {lotesDeNuevo, largo("ABCDEFGHIJKLMNOPQRSTUVWXY"), faltan}, "|ABCDEFGHIJKLMNOPQRSTUVWXY|"},
+        {"tipeada, lote que cabe justo", nullptr, {"|ABCDEFGHIJKLMNOP|"}, true, "|ABCDEFGHIJKLMNOP/20271231|",
+         {lotesDeNuevo}, ""},
         // The lot is in the cell but not its date: the date asked joins it only when it fits.
         {"en la celda sin fecha, lote largo", "|LOTE-ABCDEFGHIJ-2027|", {"|L-7|"}, true, "|L-7/20271231|",
-         {largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
+         {fecha, largo("LOTE-ABCDEFGHIJ-2027")}, "|LOTE-ABCDEFGHIJ-2027|"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -612,8 +630,9 @@ TEST_F(Validacion, SeriesCanceladasSeInformanConLaLinea)
 }
 
 // A serial line counts only the serials the operator gave: a row left
-// without serial ("-") is none, so the check asks again and, cancelled,
-// refuses the report.
+// without serial ("-") is none, nor one holding a line end, so the check
+// says why and asks again and, cancelled, refuses the report; nothing holding
+// a line end is kept.
 TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
 {
     carga(QStringLiteral("000100000103A"));
@@ -621,19 +640,31 @@ TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
     const QString faltan = QStringLiteral("No se grabó el Informe de Recepción: faltan los números de serie de TALA-500 - "
                                           "Taladro percutor 500 W 13 mm (Orden de Compra 000100000103A): deben "
                                           "informarse tantos como la cantidad 2.");
+    // Why the dialog opens again: how many were given, or an item holding a
+    // line end (a paste the dialog took before it refused them).
+    const auto deNuevo = [](const char* motivo) {
+        return QStringLiteral("Se vuelven a pedir los números de serie de TALA-500 - Taladro percutor 500 W 13 mm "
+                              "(Orden de Compra 000100000103A): ")
+               + QString::fromUtf8(motivo) + QLatin1Char('.');
+    };
     const struct {
         const char* series;     // column 12 before the check
         const char* respuesta;  // the dialog's answer (nullptr: cancelled)
-        bool pregunta;
+        const char* motivo;     // why it is asked again (nullptr: not asked)
         bool graba;
         const char* despues;
     } casos[] = {
-        {"|S1|S2|", nullptr, false, true, "|S1|S2|"},
-        {"|-|-|", nullptr, true, false, ""},
-        {"|S1|-|", nullptr, true, false, ""},
-        {"| |S2|", nullptr, true, false, ""},
-        {"|-|-|", "|S1|S2|", true, true, "|S1|S2|"},
-        {"|S1|-|", "|S1|-|", true, false, "|S1|-|"},
+        {"|S1|S2|", nullptr, nullptr, true, "|S1|S2|"},
+        {"|-|-|", nullptr, "se informaron 0 y la cantidad es 2", false, ""},
+        {"|S1|-|", nullptr, "se informaron 1 y la cantidad es 2", false, ""},
+        {"| |S2|", nullptr, "se informaron 1 y la cantidad es 2", false, ""},
+        {"|-|-|", "|S1|S2|", "se informaron 0 y la cantidad es 2", true, "|S1|S2|"},
+        {"|S1|-|", "|S1|-|", "se informaron 1 y la cantidad es 2", false, "|S1|-|"},
+        {"|S1|S2|S3|", nullptr, "se informaron 3 y la cantidad es 2", false, ""},
+        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", "|DUP-1|PEGADO-1|", "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", true,
+         "|DUP-1|PEGADO-1|"},
+        {"|DUP-1|PEGADO-1\nPEGADO-2|X|", nullptr, "\"PEGADO-1¶PEGADO-2\" contiene un salto de línea", false, ""},
+        {"|S1\t|S2|", "|S1|S2|", "\"S1·\" contiene una tabulación", true, "|S1|S2|"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.series) + " / " + (c.respuesta ? c.respuesta : "cancelado"));
@@ -648,8 +679,32 @@ TEST_F(Validacion, SerieSinNumeroNoCuentaComoDada)
         const int abiertos = lotes->abiertos;
         op->olvida();
         EXPECT_EQ(datosValidos(), c.graba);
-        EXPECT_EQ(lotes->abiertos, abiertos + (c.pregunta ? 1 : 0));
+        EXPECT_EQ(lotes->abiertos, abiertos + (c.motivo ? 1 : 0));
         EXPECT_EQ(g1.TextMatrix(tala, G::cNroSerie), QString::fromLatin1(c.despues));
-        EXPECT_EQ(op->mensajes(), c.graba ? QStringList() : QStringList{faltan});
+        QStringList esperados;
+        if (c.motivo)
+            esperados << deNuevo(c.motivo);
+        if (!c.graba)
+            esperados << faltan;
+        EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).toStdString(),
+                  esperados.join(QStringLiteral(" / ")).toStdString());
     }
+}
+
+// A quantity too large for an amount is told as such, not as "not a number".
+TEST_F(Validacion, CantidadDemasiadoGrandeSeDiceAsi)
+{
+    carga(QStringLiteral("000100000101X"));
+    const int torn = fila(QStringLiteral("TORN-001"));
+    const QString grande = QStringLiteral("99999999999999999999");
+    const QString aviso = QStringLiteral("El número 99999999999999999999 es demasiado grande para una cantidad (como "
+                                         "máximo 922.337.203.685.477).");
+    EXPECT_FALSE(cantidad(torn, grande));
+    EXPECT_EQ(op->ultimoMensaje(), aviso);
+    EXPECT_FALSE(cantidad(torn, QStringLiteral("abc")));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    g1.setTextMatrix(torn, G::cCantidad, grande);
+    op->olvida();
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->mensajes(), QStringList{aviso});
 }

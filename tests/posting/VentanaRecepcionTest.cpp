@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTest>
 
 using G = GrillasDetalle;
 
@@ -308,11 +310,14 @@ TEST_F(VentanaRecepcion, LoteCanceladoAlGrabarNoGuardaNada)
     op->olvida();
     graba();
     EXPECT_TRUE(ventana->mError);
-    // No confirmation, nothing was going to be saved: the operator is told why.
-    ASSERT_EQ(op->mensajes().size(), 1);
-    EXPECT_TRUE(op->mensajes().first().startsWith(QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes "
-                                                                 "de PINT-020")))
+    // No confirmation, nothing was going to be saved: the operator is told
+    // why the lot dialog opens again, and why nothing is saved.
+    ASSERT_EQ(op->mensajes().size(), 2);
+    EXPECT_TRUE(op->mensajes().first().startsWith(QStringLiteral("Se vuelven a pedir los lotes de PINT-020")))
         << op->mensajes().first().toStdString();
+    EXPECT_TRUE(op->mensajes().last().startsWith(QStringLiteral("No se grabó el Informe de Recepción: faltan los lotes "
+                                                                "de PINT-020")))
+        << op->mensajes().last().toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND IdComprobante_Origen = "
                                    "'000100000103A'"))
                   .toInt(),
@@ -402,4 +407,49 @@ TEST_F(VentanaRecepcion, InformeDeOrdenesDeDosProveedoresMuestraCadaOrden)
     EXPECT_EQ(porOrden(), (QStringList{QStringLiteral("000100000101X: TORN-001=100"),
                                        QStringLiteral("000100000105X: ADHE-001=12")}));
     EXPECT_EQ(consolidado(), (QStringList{QStringLiteral("ADHE-001=12"), QStringLiteral("TORN-001=100")}));
+}
+
+// One Esc is one question, pressed in a cell's editor or on the grid: the
+// key the editor acted on does not go on to the grid the editor hands the
+// focus to. Likewise an arrow in the editor moves one row, not two.
+TEST_F(VentanaRecepcion, UnaEscUnaPregunta)
+{
+    preparaRecepcion();
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    CajaTexto* e = ventana->txtEdit1;
+    const QString pregunta = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+    const int r = fila(QStringLiteral("TORN-001"));
+    g.MueveA(r, G::cCantidad);
+    ventana->VistaGrilla1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), ventana->VistaGrilla1);
+    QTest::keyClick(ventana->VistaGrilla1, Qt::Key_Space);   // the editor over the cell
+    ASSERT_FALSE(e->isHidden());
+    ASSERT_EQ(QApplication::focusWidget(), e);
+
+    auto preguntas = [&] { return op->mensajes().count(pregunta); };
+    for (int i = 0; i < 3; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    op->olvida();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(preguntas(), 1);
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(g.TextMatrix(r, G::cCantidad), QStringLiteral("100"));
+    EXPECT_EQ(QApplication::focusWidget(), ventana->VistaGrilla1);
+
+    op->olvida();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(preguntas(), 1);
+    EXPECT_EQ(g.Row(), r);
+
+    // Down in the editor: one row.
+    if (e->isHidden())
+        QTest::keyClick(ventana->VistaGrilla1, Qt::Key_Space);
+    ASSERT_FALSE(e->isHidden());
+    op->olvida();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(g.Row(), r + 1);
+    EXPECT_EQ(preguntas(), 0);
 }

@@ -7,6 +7,8 @@
 #include "platform/AnchoColumnas.h"
 #include "platform/AnchoTexto.h"
 #include "platform/EtiquetaRecortada.h"
+
+#include <QTextDocument>
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -222,8 +224,26 @@ TEST_F(AnchosVentana, LosNombresLargosDelEncabezadoSeLeenEnterosAlPasarElRaton)
         EXPECT_EQ(visible == c.nombre, c.entra) << visible.toStdString();
         QHelpEvent pasa(QEvent::ToolTip, QPoint(4, 4), c.etiqueta->mapToGlobal(QPoint(4, 4)));
         QApplication::sendEvent(c.etiqueta, &pasa);
-        EXPECT_EQ(c.etiqueta->toolTip(), c.entra ? QString() : c.nombre) << c.nombre.toStdString();
+        QTextDocument tip;
+        tip.setHtml(c.etiqueta->toolTip());
+        EXPECT_EQ(tip.toPlainText(), c.entra ? QString() : c.nombre) << c.nombre.toStdString();
     }
     // The depot's room ends where the depot filter begins.
     EXPECT_LT(ventana->LblDescDeposito->geometry().right(), ventana->chkFiltroDep->geometry().left());
+}
+
+// A supplier's or depot's name that looks like markup is shown as written:
+// in the pending-order band as on the header's label (and its tool tip).
+TEST_F(AnchosVentana, UnNombreConAspectoDeHtmlSeMuestraTalCual)
+{
+    const QString nombre = QStringLiteral("<b>Iluminación</b> <i>Núñez</i> & <u>Peña</u>");
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE MA_PROVEEDORES SET RAZON_SOCIAL = '") + nombre
+                        + QStringLiteral("' WHERE CODIGO = 'PRV001'")));
+    abre();
+    escribe("Cuenta", QStringLiteral("PRV001"));
+    enter("Cuenta");
+    ventana->cmdCargar_Click();
+    ASSERT_TRUE(ventana->lblTab1->text().endsWith(nombre)) << ventana->lblTab1->text().toStdString();
+    for (QLabel* l : ventana->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
 }

@@ -104,6 +104,8 @@ TEST_F(BarraYGrabacion, UnDepositoConPosicionesOfreceAsignarlas)
     ASSERT_EQ(op->mensajes().size(), 1);
     EXPECT_EQ(op->mensajes().first(), QStringLiteral("Desea Asignar Posiciones ?"));
     EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Atención!"));
+    // Esc answers No: nothing is asked of the positions program.
+    EXPECT_EQ(op->llamadas().last().estilo, vb::vbYesNo + vb::vbQuestion + vb::vbEscapeNo);
 }
 
 // The offer of positions after a save is optional: a depot whose positions
