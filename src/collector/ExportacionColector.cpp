@@ -269,17 +269,18 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
                 QStringList lista;
                 for (qsizetype i = desde; i < o.value().size() && i < desde + 200; ++i)
                     lista << DB_Dll::SQLValue(o.value().at(i), QStringLiteral("'"));
-                AdoRecordset rs;
-                SesionColector::Abre(
-                    QStringLiteral("SELECT COUNT(*) AS N, SUM(CASE WHEN CONTROLADOPOR = ") + valorMarca
-                        + QStringLiteral(" THEN 1 ELSE 0 END) AS M FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND "
-                                         "IDCOMPROBANTE = ")
-                        + DB_Dll::SQLValue(o.key(), QStringLiteral("'")) + QStringLiteral(" AND IDARTICULO IN (")
-                        + lista.join(QLatin1Char(',')) + QLatin1Char(')'),
-                    rs);
-                const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
-                const qint64 m = Utilidades::NzTexto(rs.Valor(QStringLiteral("M"))).toLongLong();
-                ModGlobal::gDB().CierraRecordset(rs);
+                const QString donde = QStringLiteral(" FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                      + DB_Dll::SQLValue(o.key(), QStringLiteral("'"))
+                                      + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
+                auto cuenta = [&](const QString& condicion) {
+                    AdoRecordset rs;
+                    SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N") + donde + condicion, rs);
+                    const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
+                    ModGlobal::gDB().CierraRecordset(rs);
+                    return n;
+                };
+                const qint64 n = cuenta(QString());
+                const qint64 m = n == 0 ? 0 : cuenta(QStringLiteral(" AND CONTROLADOPOR = ") + valorMarca);
                 if (n == 0 || m != n)
                     return false;
             }

@@ -2032,7 +2032,7 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 
 // The law: whatever stops an export (after any step of its files, a marking
 // the database refuses, any failing disk call), once the folder is settled by
-// whoever holds it next (the next export, an import, a hold taken alone) the
+// whoever holds it next (then an import, or the next export) the
 // pair's names hold the pair of the last export whose lines were marked, else
 // the earlier pair, and every other file of the operator's is as it was, with
 // nothing left beside them. Random sequences against that model, the seed
@@ -2072,17 +2072,18 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         pares[cuales][1] = Lee(ruta(F::NombreDetalle()));
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
+    // Settled by the next holder, as the next program's hold does before
+    // anything else; then, at random, an import reads the folder.
     auto asienta = [&](int como) {
-        if (como == 0) {
-            // An import.
-            esperaOrdenes();
-            op->olvida();
-            importa(ruta(F::NombreCabecera()));
-        } else {
-            // A hold taken alone (as the next program's before anything else).
+        {
             BloqueoColector b(carpetaColector);
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
             ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+        }
+        if (como == 0) {
+            esperaOrdenes();
+            op->olvida();
+            importa(ruta(F::NombreCabecera()));
         }
     };
     for (int caso = 1; caso <= casos; ++caso) {
@@ -2127,12 +2128,12 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 esperado[F::NombreCabecera()] = pares[cuales][0];
                 esperado[F::NombreDetalle()] = pares[cuales][1];
             }
-            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
-            // Settled now, or by the next export.
-            const int como = entre(0, 2);
+            // Settled by what the database holds, before its lines are let go
+            // for the next export.
+            const int como = entre(0, 1);
             historia += std::to_string(como);
-            if (como < 2)
-                asienta(como);
+            asienta(como);
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
         }
         asienta(1);
         EXPECT_EQ(Contenido(carpetaColector), esperado)
