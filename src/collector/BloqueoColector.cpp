@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSysInfo>
@@ -102,9 +103,17 @@ BloqueoColector::Dueno BloqueoColector::Lee(const QByteArray& contenido)
 
 BloqueoColector::Juicio BloqueoColector::Juzga(const QString& ruta, Dueno& dueno) const
 {
+    // A holder's file is a file: a link under its name (leading anywhere or
+    // nowhere) holds nothing, and is only a name.
+    if (ArchivoEnDisco::Enlace(ruta)) {
+        dueno = Lee(ArchivoAcotado::Lee(ruta, 4096).bytes);
+        return Juicio::Abandonado;
+    }
     const ArchivoEnDisco::Datos datos = ArchivoEnDisco::Examina(ruta);
     if (!datos.existe())
         return Juicio::Desaparecido;
+    if (datos.tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+        return Juicio::Ajeno;
     const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(ruta, 4096);
     dueno = Lee(leida.bytes);
     if (dueno.leido && Tomadas().contains(dueno.id))
@@ -112,6 +121,11 @@ BloqueoColector::Juicio BloqueoColector::Juzga(const QString& ruta, Dueno& dueno
     const std::optional<bool> reservado = ArchivoEnDisco::Reservado(ruta);
     if (reservado.value_or(false))
         return Juicio::Vivo;
+    // A holder takes the record lock before its file bears the hold's name:
+    // one that says nothing, its record lock free, was left by a program
+    // stopped before it wrote it.
+    if (!dueno.leido && reservado.has_value())
+        return Juicio::Abandonado;
     if (dueno.leido && !dueno.arranque.isEmpty() && dueno.arranque == Arranque()) {
         // This workstation: a holder that took the record lock gave it up when it ended.
         if (dueno.reservado && reservado.has_value())
@@ -122,7 +136,7 @@ BloqueoColector::Juicio BloqueoColector::Juzga(const QString& ruta, Dueno& dueno
         return !dueno.inicio.isEmpty() && !inicio.isEmpty() && inicio != dueno.inicio ? Juicio::Abandonado
                                                                                          : Juicio::Vivo;
     }
-    // Another workstation (or a file not yet written whole): the time since
+    // Another workstation, or a file that cannot be tested: the time since
     // its holder last touched it, by the disk's clock, which the file of a
     // probe made now gives.
     qint64 ahora = QDateTime::currentMSecsSinceEpoch() * 1000000LL;
@@ -139,7 +153,7 @@ BloqueoColector::Juicio BloqueoColector::Juzga(const QString& ruta, Dueno& dueno
     return ahora - datos.modificado > VidaSinSenal * 1000000000LL ? Juicio::Abandonado : Juicio::Vivo;
 }
 
-bool BloqueoColector::QuitaAbandonado(const QString& ruta, const QString& idAbandonado)
+ArchivoEnDisco::Resultado BloqueoColector::QuitaAbandonado(const QString& ruta, const QString& idAbandonado)
 {
     // Moved first under a name of its own, so that of several programs
     // taking it over at once only one removes it; a hold taken meanwhile by
@@ -147,20 +161,44 @@ bool BloqueoColector::QuitaAbandonado(const QString& ruta, const QString& idAban
     const ArchivoEnDisco::Datos antes = ArchivoEnDisco::Examina(ruta);
     const QString movido =
         QDir(mCarpeta).filePath(QStringLiteral("OCCABE.DAT.~velmora-en-uso-") + mId + QLatin1Char('~'));
-    if (!ArchivoEnDisco::Renombra(ruta, movido).ok())
-        return false;
+    const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Mueve(ruta, movido);
+    if (!r.ok())
+        return r;
     const ArchivoEnDisco::Datos despues = ArchivoEnDisco::Examina(movido);
     const Dueno dueno = Lee(ArchivoAcotado::Lee(movido, 4096).bytes);
     if (despues.nodo == antes.nodo && despues.dispositivo == antes.dispositivo && dueno.id == idAbandonado) {
         ArchivoEnDisco::Borra(movido);
-        return true;
+        return r;
     }
-    const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Enlaza(movido, ruta);
-    if (ArchivoEnDisco::SinEnlaces(r.numero) && !ArchivoEnDisco::Ocupado(ruta))
-        ArchivoEnDisco::Renombra(movido, ruta);
+    const ArchivoEnDisco::Resultado e = ArchivoEnDisco::Enlaza(movido, ruta);
+    if (ArchivoEnDisco::SinEnlaces(e.numero))
+        ArchivoEnDisco::Mueve(movido, ruta);
     else
         ArchivoEnDisco::Borra(movido);
-    return false;
+    return r;
+}
+
+ArchivoEnDisco::Resultado BloqueoColector::Crea(const std::function<QByteArray(bool)>& contenido)
+{
+    // Written whole, its record lock taken, under a name of its own, and
+    // only then given the hold's name (refused where one stands): no one
+    // finds the hold's file empty while its holder lives.
+    const QString temporal =
+        QDir(mCarpeta).filePath(QStringLiteral("OCCABE.DAT.~velmora-toma-") + mId + QLatin1Char('~'));
+    ArchivoEnDisco::Resultado r = ArchivoEnDisco::Crea(temporal, contenido, mArchivo);
+    if (!r.ok())
+        return r;
+    r = ArchivoEnDisco::Enlaza(temporal, mRuta);
+    if (r.ok()) {
+        ArchivoEnDisco::Borra(temporal);
+        return r;
+    }
+    mArchivo.Cierra();
+    ArchivoEnDisco::Borra(temporal);
+    // A disk without second names: the hold's file created under its name.
+    if (ArchivoEnDisco::SinEnlaces(r.numero))
+        return ArchivoEnDisco::Crea(mRuta, contenido, mArchivo);
+    return r;
 }
 
 BloqueoColector::Resultado BloqueoColector::Toma()
@@ -181,12 +219,15 @@ BloqueoColector::Resultado BloqueoColector::Toma()
     int quitados = 0;
     // Bounded even when holds keep vanishing under it.
     for (int vueltas = 0; vueltas < 4 * Intentos; ++vueltas) {
-        t.fallo = ArchivoEnDisco::Crea(mRuta, contenido, mArchivo);
+        t.fallo = Crea(contenido);
         if (t.fallo.ok()) {
             Tomadas().insert(mId);
             t.estado = Estado::Tomada;
             return t;
         }
+        // The temporary name removed by another program meanwhile: again.
+        if (t.fallo.numero == ENOENT && QFileInfo(mCarpeta).isDir())
+            continue;
         if (t.fallo.numero != EEXIST) {
             t.estado = Estado::Fallo;
             return t;
@@ -195,9 +236,24 @@ BloqueoColector::Resultado BloqueoColector::Toma()
         const Juicio juicio = Juzga(mRuta, dueno);
         if (juicio == Juicio::Desaparecido)
             continue;
+        if (juicio == Juicio::Ajeno) {
+            // Not a holder: something the hold's file cannot be created over.
+            t.estado = Estado::Fallo;
+            t.fallo = ArchivoEnDisco::Resultado{mRuta, ArchivoEnDisco::Examina(mRuta).tipo
+                                                               == ArchivoEnDisco::Datos::Tipo::Carpeta
+                                                           ? EISDIR
+                                                           : EEXIST};
+            return t;
+        }
         if (juicio == Juicio::Abandonado && quitados < 3) {
             ++quitados;
-            QuitaAbandonado(mRuta, dueno.id);
+            const ArchivoEnDisco::Resultado q = QuitaAbandonado(mRuta, dueno.id);
+            // A folder this program may not write: no hold can be taken there.
+            if (q.numero == EACCES || q.numero == EPERM || q.numero == EROFS) {
+                t.estado = Estado::Fallo;
+                t.fallo = q;
+                return t;
+            }
             continue;
         }
         t.quien = dueno.equipo;

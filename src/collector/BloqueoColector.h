@@ -11,7 +11,10 @@
 // tell; from another workstation the record lock where the shared folder
 // carries it, else the file's age by the disk's own clock (the holder touches
 // it at each step; one not touched for `VidaSinSenal` is taken for left
-// behind). Who finds the folder held waits a moment, then gives up.
+// behind: only a holder that can be neither read nor tested). A file that
+// says nothing, its record lock free, was left by a program stopped before
+// writing it; a link under the hold's name holds nothing. Who finds the
+// folder held waits a moment, then gives up.
 #include "platform/ArchivoEnDisco.h"
 
 #include <QString>
@@ -65,9 +68,12 @@ public:
     static Dueno Lee(const QByteArray& Contenido);
 
 private:
-    enum class Juicio { Vivo, Abandonado, Desaparecido };
+    // `Ajeno`: something else than a file under the hold's name.
+    enum class Juicio { Vivo, Abandonado, Desaparecido, Ajeno };
     Juicio Juzga(const QString& ruta, Dueno& dueno) const;
-    bool QuitaAbandonado(const QString& ruta, const QString& idAbandonado);
+    // The rename that took it away (its failure, when it could not be).
+    ArchivoEnDisco::Resultado QuitaAbandonado(const QString& ruta, const QString& idAbandonado);
+    ArchivoEnDisco::Resultado Crea(const std::function<QByteArray(bool)>& contenido);
 
     QString mCarpeta;
     QString mRuta;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 using G = GrillasDetalle;
@@ -144,6 +145,9 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
         bool pedidoCorto = false;
         bool udsCortas = false;
         c.detalle << FormatoColector::LineaDetalle(f, &pedidoCorto, &udsCortas);
+        const std::pair<QString, QString> linea{orden, Utilidades::RellenaCodigo(codigo, 25)};
+        if (!c.lineas.contains(linea))
+            c.lineas << linea;
         c.sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = ") + marca
                             + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = ")
                             + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" AND IDARTICULO = ")
@@ -194,7 +198,8 @@ QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, 
 }
 
 bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                                  SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo) const
+                                  const QByteArray& registro, SesionColector& sesion,
+                                  std::unique_ptr<BloqueoColector>& bloqueo, std::unique_ptr<ParColector>& par) const
 {
     const QString nativa = QDir::toNativeSeparators(carpeta);
     const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");
@@ -204,14 +209,20 @@ bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabe
         const BloqueoColector::Resultado toma = bloqueo->Toma();
         QString error;
         if (toma.estado == BloqueoColector::Estado::Tomada) {
-            const ParColector::Resultado r = ParColector::Pone(carpeta, cabecera, detalle, *bloqueo);
+            par = std::make_unique<ParColector>(carpeta, *bloqueo);
+            const ParColector::Resultado r = par->Pone(cabecera, detalle, registro, &ExportacionColector::Juzga);
             if (r.puesto)
                 return true;
             error = r.error;
         } else if (toma.estado == BloqueoColector::Estado::Fallo) {
+            // A pair a stopped export set aside there is named: this program cannot give it back.
+            const QString apartados = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
             error = QStringLiteral("No se pudo reservar la carpeta ") + nativa + QStringLiteral(" para la exportación: ")
-                    + toma.fallo.Motivo() + QLatin1Char('.') + kCR + QStringLiteral("La carpeta quedó como estaba.");
+                    + toma.fallo.Motivo() + QLatin1Char('.') + kCR
+                    + (apartados.isEmpty() ? QString() : apartados + kCR)
+                    + QStringLiteral("La carpeta quedó como estaba.");
         }
+        par.reset();
         bloqueo->Libera();
         sesion.Libera();
         int respuesta;
@@ -231,6 +242,73 @@ bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabe
             return false;
         sesion.Ocupado();
     }
+}
+
+QByteArray ExportacionColector::Registro(const QString& marca, const QList<std::pair<QString, QString>>& lineas,
+                                         bool previas)
+{
+    QByteArray r = "velmora exportacion\nmarca=" + marca.toUtf8() + "\nprevias=" + (previas ? "si" : "no") + '\n';
+    for (const auto& [orden, articulo] : lineas)
+        r += "linea=" + orden.toUtf8() + '\t' + articulo.toUtf8() + '\n';
+    return r;
+}
+
+std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
+                                                  const QList<std::pair<QString, QString>>& lineas)
+{
+    if (lineas.isEmpty())
+        return false;
+    // Each order's articles, in lists of at most 200.
+    QMap<QString, QStringList> porOrden;
+    for (const auto& [orden, articulo] : lineas)
+        porOrden[orden] << articulo;
+    const QString valorMarca = DB_Dll::SQLValue(marca, QStringLiteral("'"));
+    try {
+        for (auto o = porOrden.cbegin(); o != porOrden.cend(); ++o)
+            for (qsizetype desde = 0; desde < o.value().size(); desde += 200) {
+                QStringList lista;
+                for (qsizetype i = desde; i < o.value().size() && i < desde + 200; ++i)
+                    lista << DB_Dll::SQLValue(o.value().at(i), QStringLiteral("'"));
+                const QString donde = QStringLiteral(" FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                      + DB_Dll::SQLValue(o.key(), QStringLiteral("'"))
+                                      + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
+                auto cuenta = [&](const QString& condicion) {
+                    AdoRecordset rs;
+                    SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N") + donde + condicion, rs);
+                    const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
+                    ModGlobal::gDB().CierraRecordset(rs);
+                    return n;
+                };
+                const qint64 n = cuenta(QString());
+                const qint64 m = n == 0 ? 0 : cuenta(QStringLiteral(" AND CONTROLADOPOR = ") + valorMarca);
+                if (n == 0 || m != n)
+                    return false;
+            }
+    } catch (const ErrVB&) {
+        return std::nullopt;
+    }
+    return true;
+}
+
+std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
+{
+    QString marca;
+    bool previas = true;
+    QList<std::pair<QString, QString>> lineas;
+    for (const QByteArray& l : registro.split('\n')) {
+        if (l.startsWith("marca="))
+            marca = QString::fromUtf8(l.mid(6));
+        else if (l.startsWith("previas="))
+            previas = l.mid(8) != "no";
+        else if (l.startsWith("linea=")) {
+            const QList<QByteArray> partes = l.mid(6).split('\t');
+            if (partes.size() == 2)
+                lineas.append({QString::fromUtf8(partes[0]), QString::fromUtf8(partes[1])});
+        }
+    }
+    if (previas || marca.isEmpty())
+        return false;
+    return Marcadas(marca, lineas);
 }
 
 QString ExportacionColector::Marcar(const QStringList& sentencias) const
@@ -341,31 +419,50 @@ void ExportacionColector::Ejecuta()
         op.MsgBox(excede, vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    // The folder stays held from the files to the marking: no other export
-    // replaces the pair before its lines are marked.
+    // The folder stays held from the files to the marking, and the earlier
+    // pair stays set aside until the lines are marked.
+    const QString marca = Marca();
+    const std::optional<bool> previas = Marcadas(marca, c.lineas);
+    const QByteArray registro = Registro(marca, c.lineas, previas.value_or(true));
     std::unique_ptr<BloqueoColector> bloqueo;
-    if (!Escribe(carpeta, cabecera, detalle, sesion, bloqueo))
+    std::unique_ptr<ParColector> par;
+    if (!Escribe(carpeta, cabecera, detalle, registro, sesion, bloqueo, par))
         return;
-    if (!bloqueo->Sigue()) {
+    const QString nativa = QDir::toNativeSeparators(carpeta);
+    const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");
+    auto termina = [&](const QString& texto) {
+        par.reset();
         bloqueo->Libera();
         sesion.Libera();
-        Utilidades::MuestraError(ErrVB(75, QStringLiteral("Otra exportación tomó la carpeta ")
-                                               + QDir::toNativeSeparators(carpeta)
-                                               + QStringLiteral(" después de que se grabaron los archivos.") + kCR
-                                               + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN "
-                                                                "COLECTORA.")),
-                                 vb::vbOKOnly | vb::vbCritical);
-        return;
-    }
+        Utilidades::MuestraError(ErrVB(75, texto + kCR + sinMarcar), vb::vbOKOnly | vb::vbCritical);
+    };
+    if (!bloqueo->Sigue())
+        return termina(QStringLiteral("Otra exportación tomó la carpeta ") + nativa
+                       + QStringLiteral(" después de que se grabaron los archivos; lo que hay en ella es de aquella."));
+    // Marked only over the files it wrote, under the pair's names.
+    if (!par->Propio())
+        return termina(QStringLiteral("Otro programa cambió el OCCABE.DAT o el OCDETA.DAT de la carpeta ") + nativa
+                       + QStringLiteral(" después de que se grabaron; no se hizo la exportación.") + kCR + par->Retira());
     if (AntesDeMarcar)
         AntesDeMarcar();
     const QString fallida = Marcar(c.sentencias);
-    bloqueo->Libera();
-    sesion.Libera();
     if (!fallida.isEmpty()) {
-        Operador::actual().MsgBox(fallida, vb::vbCritical, QStringLiteral("Aviso al operador"));
+        // Not marked: the export is undone, the earlier pair back under its names.
+        const QString estado = par->Retira();
+        par.reset();
+        bloqueo->Libera();
+        sesion.Libera();
+        Operador::actual().MsgBox(QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                 "las Órdenes de Compra (")
+                                      + fallida + QStringLiteral(").") + kCR + estado + kCR + sinMarcar,
+                                  vb::vbCritical, QStringLiteral("Aviso al operador"));
         return;
     }
+    par->Entrega();
+    const QString hallado = par->Hallado();
+    par.reset();
+    bloqueo->Libera();
+    sesion.Libera();
     Advierte(c);
     const QDir dir(carpeta);
     QString texto = QStringLiteral("Se ha exportado la información para la Colectora.") + kCR
@@ -383,6 +480,8 @@ void ExportacionColector::Ejecuta()
                  + QStringLiteral(", con el mismo nombre en otras mayúsculas y minúsculas: la Colectora podría leerlos "
                                   "en lugar de los exportados; bórrelos o cámbieles el nombre.")
                  + kCR;
+    if (!hallado.isEmpty())
+        texto += hallado + kCR;
     op.MsgBox(texto + QStringLiteral("Exportación Finalizada."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
     w.Inicializa();
 }

@@ -6,7 +6,8 @@
 //
 // The two files are put in place as one pair (`ParColector`): a pair that
 // could not be put in place whole marks nothing and leaves the folder as it
-// was. A detail file the import would refuse as too large is not written.
+// was; the earlier pair is given up only once the lines are marked, and a
+// marking that fails puts it back. A detail file the import would refuse as too large is not written.
 // One export runs at a time in the program, and one at a time in a folder
 // (`BloqueoColector`), from its files to its marking: another that finds the
 // folder held waits a moment, then says so and marks nothing.
@@ -15,8 +16,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class BloqueoColector;
+class ParColector;
 class Frm_Velmora;
 class SesionColector;
 
@@ -34,6 +38,7 @@ public:
         QStringList sentencias;    // one marking statement per detail line
         QStringList codigosLargos; // "order: code" of codes the collector cannot carry back
         QStringList acortadas;     // "order: code" of lines with a shortened quantity
+        QList<std::pair<QString, QString>> lineas;   // order and article key of each line marked, once
     };
     Contenido Arma() const;
 
@@ -44,6 +49,15 @@ public:
     static QString Carpeta(const QString& ArchivoElegido);
 
     static bool EnCurso();
+
+    // What an export's mark in the folder says it marks: the marking text
+    // and its lines; `Previas`: every one of them held that text already.
+    static QByteArray Registro(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas, bool Previas);
+    // Whether every line holds the marking text (nullopt: it could not be read).
+    static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas);
+    // A stopped export judged by this database: its lines marked by it. One
+    // whose lines held the text before it ran is undone (nothing tells).
+    static std::optional<bool> Juzga(const QByteArray& Registro);
 
     // Called with the files in place and the folder still held, right before
     // the lines are marked (tests and the test workstation look there).
@@ -57,7 +71,8 @@ private:
     // Puts both files in place, the folder held (`bloqueo`, still held when it
     // answers true); false (after the operator's answer) when they could not be.
     bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                 SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo) const;
+                 const QByteArray& registro, SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo,
+                 std::unique_ptr<ParColector>& par) const;
     // Marks the lines in one transaction: the provider's error ("" when marked).
     QString Marcar(const QStringList& sentencias) const;
     void Advierte(const Contenido& c) const;

@@ -738,7 +738,7 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
         const BloqueoColector::Resultado toma = bloqueo.Toma();
         QString quien;   // who holds the folder: "?" when not told
         if (toma.estado == BloqueoColector::Estado::Tomada) {
-            nota = ParColector::Recupera(carpeta).Nota();
+            nota = ParColector::Recupera(carpeta, &ExportacionColector::Juzga).Nota();
         } else if (toma.estado == BloqueoColector::Estado::EnUso) {
             quien = toma.quien.isEmpty() ? QStringLiteral("?") : toma.quien;
         } else {

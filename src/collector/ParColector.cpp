@@ -2,6 +2,7 @@
 
 #include "collector/BloqueoColector.h"
 #include "collector/FormatoColector.h"
+#include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoEnDisco.h"
 
 #include <QDir>
@@ -22,9 +23,11 @@ QString Nuevo(const QString& nombre, const QString& id)
 {
     return nombre + QStringLiteral(".~velmora-nuevo-") + id + QLatin1Char('~');
 }
-QString Anterior(const QString& nombre)
+// `id` empty: the one name an earlier version set the pair aside under.
+QString Anterior(const QString& nombre, const QString& id)
 {
-    return nombre + QStringLiteral(".~velmora-anterior~");
+    return id.isEmpty() ? nombre + QStringLiteral(".~velmora-anterior~")
+                        : nombre + QStringLiteral(".~velmora-anterior-") + id + QLatin1Char('~');
 }
 QString Reemplazado(const QString& nombre, const QString& id)
 {
@@ -33,6 +36,11 @@ QString Reemplazado(const QString& nombre, const QString& id)
 QString EnCurso(const QString& id)
 {
     return FormatoColector::NombreCabecera() + QStringLiteral(".~velmora-en-curso-") + id + QLatin1Char('~');
+}
+// The mark once the export's lines are marked: its pair is the folder's.
+QString Entregada(const QString& id)
+{
+    return FormatoColector::NombreCabecera() + QStringLiteral(".~velmora-entregada-") + id + QLatin1Char('~');
 }
 
 QString Nativa(const QString& ruta)
@@ -74,8 +82,8 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
     for (int i : {kCab, kDet}) {
         final[i] = dir.filePath(kNombres[i]);
         nuevo[i] = dir.filePath(Nuevo(kNombres[i], id));
-        puesto[i] = porRenombre[i] || ArchivoEnDisco::MismoArchivo(final[i], nuevo[i]);
-        for (const QString& nombre : {Anterior(kNombres[i]), Reemplazado(kNombres[i], id)})
+        puesto[i] = porRenombre[i] || (!id.isEmpty() && ArchivoEnDisco::MismoArchivo(final[i], nuevo[i]));
+        for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)})
             if (aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
                 aparte[i] = dir.filePath(nombre);
     }
@@ -88,6 +96,8 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             r.fallas << Nativa(b.ruta) + QStringLiteral(": ") + b.Motivo();
             // A header that stays keeps its own detail file beside it.
             sigue = i != kCab;
+        } else {
+            r.retirados << final[i];
         }
     }
     bool detalle = true;
@@ -95,18 +105,14 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
         if (aparte[i].isEmpty())
             continue;
         if (sigue && (i == kDet || detalle)) {
-            if (ArchivoEnDisco::Ocupado(final[i])) {
-                if (!puesto[i])
-                    r.fallas << Nativa(final[i]) + QStringLiteral(": ") + ArchivoEnDisco::Motivo(EEXIST);
-            } else {
-                const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Renombra(aparte[i], final[i]);
-                if (m.ok()) {
-                    r.devueltos << final[i];
-                    r.desde << aparte[i];
-                    continue;
-                }
-                r.fallas << Nativa(m.ruta) + QStringLiteral(": ") + m.Motivo();
+            // Never over a file that stands: it may be the only copy of another pair.
+            const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Mueve(aparte[i], final[i]);
+            if (m.ok()) {
+                r.devueltos << final[i];
+                r.desde << aparte[i];
+                continue;
             }
+            r.fallas << Nativa(m.ruta) + QStringLiteral(": ") + m.Motivo();
         }
         r.apartados << aparte[i];
         if (i == kDet)
@@ -116,6 +122,38 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
         ArchivoEnDisco::Borra(nuevo[kDet]);
         ArchivoEnDisco::Borra(nuevo[kCab]);
         ArchivoEnDisco::Borra(dir.filePath(EnCurso(id)));
+        ArchivoEnDisco::Borra(dir.filePath(Entregada(id)));
+    }
+    return r;
+}
+
+// A stopped export whose lines were marked, its pair in place: the earlier
+// pair's copy goes (the header first, the detail only when the header went),
+// then its temporary names and its mark. Nothing when its pair is not the
+// one under the pair's names.
+std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString& id)
+{
+    for (int i : {kCab, kDet})
+        if (!ArchivoEnDisco::MismoArchivo(dir.filePath(kNombres[i]), dir.filePath(Nuevo(kNombres[i], id))))
+            return std::nullopt;
+    ParColector::Recuperacion r;
+    r.completadas << dir.filePath(kNombres[kCab]) << dir.filePath(kNombres[kDet]);
+    for (int i : {kCab, kDet})
+        for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)}) {
+            const QString copia = dir.filePath(nombre);
+            if (!r.fallas.isEmpty() || !ArchivoEnDisco::Ocupado(copia))
+                continue;
+            const ArchivoEnDisco::Resultado b = ArchivoEnDisco::Borra(copia);
+            if (b.ok())
+                r.quitados << copia;
+            else
+                r.fallas << Nativa(b.ruta) + QStringLiteral(": ") + b.Motivo();
+        }
+    if (r.fallas.isEmpty() && ArchivoEnDisco::SincronizaCarpeta(dir.path()).ok()) {
+        ArchivoEnDisco::Borra(dir.filePath(EnCurso(id)));
+        ArchivoEnDisco::Borra(dir.filePath(Entregada(id)));
+        ArchivoEnDisco::Borra(dir.filePath(Nuevo(kNombres[kDet], id)));
+        ArchivoEnDisco::Borra(dir.filePath(Nuevo(kNombres[kCab], id)));
     }
     return r;
 }
@@ -126,6 +164,9 @@ void Suma(ParColector::Recuperacion& a, const ParColector::Recuperacion& b)
     a.desde << b.desde;
     a.apartados << b.apartados;
     a.fallas << b.fallas;
+    a.completadas << b.completadas;
+    a.quitados << b.quitados;
+    a.retirados << b.retirados;
 }
 
 // Which of the pair's names stand in the folder; `id`: this export's, named as such.
@@ -148,22 +189,21 @@ QString QueHay(const QDir& dir, const QString& id)
     return QStringLiteral("En la carpeta no hay OCCABE.DAT ni OCDETA.DAT.");
 }
 
-struct Archivo {
-    QString final;      // the name the collector reads
-    QString nuevo;      // the new file while it is written
-    QString anterior;   // the old file while the new one is put in place
-    QByteArray bytes;
-    bool apartado = false;      // the old file is under `anterior`
-    bool porRenombre = false;   // put in place by a rename: no second name
-};
-
 // The reason of a failed call. A file of the export gone from a folder that
 // is there was taken away by another program.
-QString Motivo(const QDir& dir, const ArchivoEnDisco::Resultado& r)
+QString Motivo(const QDir& dir, int numero)
 {
-    return r.numero == ENOENT && QFileInfo(dir.path()).isDir()
+    return numero == ENOENT && QFileInfo(dir.path()).isDir()
                ? QStringLiteral("otro programa quitó de la carpeta un archivo de esta exportación")
-               : r.Motivo();
+               : ArchivoEnDisco::Motivo(numero);
+}
+
+// The names export files carry: the pair's, a kind, the export's id.
+const QRegularExpression& NombrePropio()
+{
+    static const QRegularExpression propio(QStringLiteral(
+        "^(OCCABE|OCDETA)\\.DAT\\.~velmora-(nuevo|anterior|reemplazado|en-curso|entregada|en-uso|toma|hora)-([0-9a-f]+)~$"));
+    return propio;
 }
 
 } // namespace
@@ -171,6 +211,17 @@ QString Motivo(const QDir& dir, const ArchivoEnDisco::Resultado& r)
 QString ParColector::Recuperacion::Nota() const
 {
     QStringList partes;
+    if (!completadas.isEmpty())
+        partes << QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN COLECTORA: quedaron sus ")
+                      + Nativas(completadas).join(QStringLiteral(" y "))
+                      + (quitados.isEmpty() ? QString()
+                                            : QStringLiteral(", y se quitaron los archivos anteriores que había "
+                                                             "dejado como ")
+                                                  + Nativas(quitados).join(QStringLiteral(" y ")))
+                      + QLatin1Char('.');
+    if (!retirados.isEmpty())
+        partes << QStringLiteral("Una exportación que no terminó no había marcado sus líneas: se quitaron sus ")
+                      + Nativas(retirados).join(QStringLiteral(" y ")) + QLatin1Char('.');
     if (!devueltos.isEmpty())
         partes << QStringLiteral("Se devolvieron a sus nombres ") + Nativas(devueltos).join(QStringLiteral(" y "))
                       + QStringLiteral(", que una exportación que no terminó había dejado como ")
@@ -184,37 +235,60 @@ QString ParColector::Recuperacion::Nota() const
     return partes.join(kCR);
 }
 
-ParColector::Recuperacion ParColector::Recupera(const QString& carpeta)
+ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Juez& juzga)
 {
     const QDir dir(carpeta);
-    static const QRegularExpression propio(
-        QStringLiteral("^(OCCABE|OCDETA)\\.DAT\\.~velmora-(nuevo|reemplazado|en-curso|en-uso|hora)-([0-9a-f]+)~$"));
     const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     QStringList enCurso;
+    QStringList entregadas;   // marked: their pair is the folder's
     for (const QString& nombre : nombres) {
-        const QRegularExpressionMatch m = propio.match(nombre);
+        const QRegularExpressionMatch m = NombrePropio().match(nombre);
         if (m.hasMatch() && m.captured(2) == QLatin1String("en-curso"))
             enCurso << m.captured(3);
+        if (m.hasMatch() && m.captured(2) == QLatin1String("entregada"))
+            entregadas << m.captured(3);
     }
+    for (const QString& id : std::as_const(entregadas))
+        if (!enCurso.contains(id))
+            enCurso << id;
+    QStringList huerfanos;   // set aside by an export whose mark is gone
     for (const QString& nombre : nombres) {
-        const QRegularExpressionMatch m = propio.match(nombre);
+        const QRegularExpressionMatch m = NombrePropio().match(nombre);
         // An earlier version's temporary files were never anyone's only copy.
         const bool viejo = nombre == kNombres[kCab] + QStringLiteral(".~velmora-nuevo~")
                            || nombre == kNombres[kDet] + QStringLiteral(".~velmora-nuevo~");
-        // What a finished export left over, and the leftovers of taking a hold over.
-        if (viejo
-            || (m.hasMatch() && m.captured(2) != QLatin1String("en-curso") && !enCurso.contains(m.captured(3))))
-            ArchivoEnDisco::Borra(dir.filePath(nombre));
+        if (!viejo && (!m.hasMatch() || enCurso.contains(m.captured(3))))
+            continue;
+        const QString tipo = m.captured(2);
+        if (tipo == QLatin1String("anterior") || tipo == QLatin1String("reemplazado")) {
+            if (!huerfanos.contains(m.captured(3)))
+                huerfanos << m.captured(3);
+            continue;
+        }
+        // What a finished export left over, and the leftovers of taking a hold.
+        ArchivoEnDisco::Borra(dir.filePath(nombre));
     }
     Recuperacion r;
     const bool ninguno[2] = {false, false};
-    for (const QString& id : std::as_const(enCurso))
+    for (const QString& id : std::as_const(enCurso)) {
+        bool marcada = entregadas.contains(id);
+        if (!marcada) {
+            const QByteArray registro = ArchivoAcotado::Lee(dir.filePath(EnCurso(id)), 64 * 1024 * 1024).bytes;
+            marcada = !registro.isEmpty() && juzga && juzga(registro).value_or(false);
+        }
+        if (marcada)
+            if (const std::optional<Recuperacion> c = Completa(dir, id)) {
+                Suma(r, *c);
+                continue;
+            }
         Suma(r, Deshace(dir, id, ninguno));
-    // A pair set aside by an earlier version (no mark tells whose) goes back
-    // where its names are free, and stays otherwise.
-    if (enCurso.isEmpty()
-        && (ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kCab])))
-            || ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kDet])))))
+    }
+    // A pair set aside by an export no mark tells of (an earlier version's
+    // included) goes back where its names are free, and stays otherwise.
+    for (const QString& id : std::as_const(huerfanos))
+        Suma(r, Deshace(dir, id, ninguno));
+    if (ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kCab], QString())))
+        || ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kDet], QString()))))
         Suma(r, Deshace(dir, QString(), ninguno));
     return r;
 }
@@ -224,153 +298,210 @@ ParColector::Recuperacion ParColector::Apartados(const QString& carpeta, const Q
     const QDir dir(carpeta);
     Recuperacion r;
     for (int i : {kDet, kCab})
-        if (ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[i]))))
-            r.apartados << dir.filePath(Anterior(kNombres[i]));
+        for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            const QRegularExpressionMatch m = NombrePropio().match(nombre);
+            const bool apartado = nombre == Anterior(kNombres[i], QString())
+                                  || (m.hasMatch() && m.captured(1) + QStringLiteral(".DAT") == kNombres[i]
+                                      && (m.captured(2) == QLatin1String("anterior")
+                                          || m.captured(2) == QLatin1String("reemplazado")));
+            if (apartado)
+                r.apartados << dir.filePath(nombre);
+        }
     if (!r.apartados.isEmpty())
         r.fallas << motivo;
     return r;
 }
 
-ParColector::Resultado ParColector::Pone(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                                         BloqueoColector& bloqueo)
+ParColector::ParColector(const QString& carpeta, BloqueoColector& bloqueo)
+    : mDir(carpeta), mCarpeta(carpeta), mId(bloqueo.Id()), mBloqueo(bloqueo)
 {
-    const QDir dir(carpeta);
-    const QString id = bloqueo.Id();
-    Archivo cab;
-    Archivo det;
-    for (auto [a, nombre, bytes] :
-         {std::tuple{&cab, kNombres[kCab], &cabecera}, std::tuple{&det, kNombres[kDet], &detalle}}) {
-        a->final = dir.filePath(nombre);
-        a->nuevo = dir.filePath(Nuevo(nombre, id));
-        a->anterior = dir.filePath(Anterior(nombre));
-        a->bytes = *bytes;
+    for (auto [a, nombre] : {std::pair{&mCab, kNombres[kCab]}, std::pair{&mDet, kNombres[kDet]}}) {
+        a->final = mDir.filePath(nombre);
+        a->nuevo = mDir.filePath(Nuevo(nombre, mId));
+        a->anterior = mDir.filePath(Anterior(nombre, mId));
+        a->reemplazado = mDir.filePath(Reemplazado(nombre, mId));
     }
+}
 
-    // What a stopped export left is undone first.
-    const Recuperacion hallada = Recupera(carpeta);
-    if (!hallada.completa())
-        return Resultado{false, hallada.Nota() + QLatin1Char(' ') + QueHay(dir, id) + kCR
+QString ParColector::Estado(const Recuperacion& deshecha) const
+{
+    if (deshecha.completa() && deshecha.fallas.isEmpty()) {
+        if (mHallado.isEmpty())
+            return QStringLiteral("La carpeta quedó como estaba.");
+        // Only what is still there is said to be there.
+        bool siguen = !mHallada.devueltos.isEmpty();
+        for (const QString& devuelto : mHallada.devueltos)
+            siguen = siguen && ArchivoEnDisco::Ocupado(devuelto);
+        return mHallado + kCR
+               + (siguen ? QStringLiteral("La carpeta quedó con ellos en su lugar.") : QueHay(mDir, mId));
+    }
+    QString texto = QStringLiteral("La carpeta no pudo quedar como estaba (")
+                    + deshecha.fallas.join(QStringLiteral("; ")) + QStringLiteral(").");
+    if (!deshecha.apartados.isEmpty())
+        texto += QStringLiteral(" Los archivos anteriores quedaron como ")
+                 + Nativas(deshecha.apartados).join(QStringLiteral(" y ")) + QLatin1Char('.');
+    return texto + QLatin1Char(' ') + QueHay(mDir, mId);
+}
+
+ParColector::Resultado ParColector::Falla(const QString& que, const QString& ruta, int numero)
+{
+    const QString error = que + Nativa(ruta) + QStringLiteral(": ") + Motivo(mDir, numero) + QLatin1Char('.') + kCR;
+    // A folder another program holds now is its own: nothing is undone there.
+    if (!mBloqueo.Sigue())
+        return Resultado{false, error + Perdida(mCarpeta)};
+    const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
+    return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre))};
+}
+
+QString ParColector::Perdida(const QString& carpeta)
+{
+    return QStringLiteral("Otra exportación tomó la carpeta ") + Nativa(carpeta)
+           + QStringLiteral(" mientras se grababan los archivos; lo que hay en ella es de aquella.");
+}
+
+ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByteArray& detalle,
+                                         const QByteArray& registro, const Juez& juzga)
+{
+    // What stopped exports left is settled first.
+    mHallada = Recupera(mCarpeta, juzga);
+    mHallado = mHallada.Nota();
+    if (!mHallada.completa())
+        return Resultado{false, mHallado + QLatin1Char(' ') + QueHay(mDir, mId) + kCR
                                     + QStringLiteral("No se grabó nada: devuelva esos archivos a sus nombres o "
                                                      "sáquelos de la carpeta y vuelva a intentarlo.")};
-    // What the folder holds once this export is undone.
-    auto estado = [&](const Recuperacion& deshecha) {
-        if (deshecha.completa() && deshecha.fallas.isEmpty())
-            return hallada.devueltos.isEmpty()
-                       ? QStringLiteral("La carpeta quedó como estaba.")
-                       : hallada.Nota() + kCR + QStringLiteral("La carpeta quedó con ellos en su lugar.");
-        QString texto = QStringLiteral("La carpeta no pudo quedar como estaba (")
-                        + deshecha.fallas.join(QStringLiteral("; ")) + QStringLiteral(").");
-        if (!deshecha.apartados.isEmpty())
-            texto += QStringLiteral(" Los archivos anteriores quedaron como ")
-                     + Nativas(deshecha.apartados).join(QStringLiteral(" y ")) + QLatin1Char('.');
-        return texto + QLatin1Char(' ') + QueHay(dir, id);
-    };
-    // `que`: the call that failed, and about which file or folder.
-    auto falla = [&](const QString& que, const QString& ruta, const ArchivoEnDisco::Resultado& r) {
-        const bool porRenombre[2] = {cab.porRenombre, det.porRenombre};
-        return Resultado{false, que + Nativa(ruta) + QStringLiteral(": ") + Motivo(dir, r) + QLatin1Char('.') + kCR
-                                    + estado(Deshace(dir, id, porRenombre))};
-    };
     const QString noGraba = QStringLiteral("No se pudo grabar el archivo ");
     const QString noReemplaza = QStringLiteral("No se pudo reemplazar el archivo ");
     const QString noAsegura = QStringLiteral("No se pudo asegurar en el disco la carpeta ");
-    auto perdida = [&] {
-        // The hold was taken over: that export undid this one's files.
-        return Resultado{false, QStringLiteral("Otra exportación tomó la carpeta ") + Nativa(carpeta)
-                                    + QStringLiteral(" mientras se grababan los archivos; esos archivos son los suyos.")};
-    };
+    const Resultado perdida{false, Perdida(mCarpeta)};
 
     // What the collector's names hold must let itself be replaced, as the
     // suite's opening them for output required.
-    for (const Archivo* a : {&cab, &det}) {
+    for (const Archivo* a : {&mCab, &mDet}) {
         const ArchivoEnDisco::Datos d = ArchivoEnDisco::Examina(a->final);
         if (d.tipo == ArchivoEnDisco::Datos::Tipo::Carpeta)
             return Resultado{false, QStringLiteral("Hay una carpeta con el nombre ") + Nativa(a->final)
                                         + QStringLiteral(": no se puede grabar allí el archivo de la Colectora.") + kCR
-                                        + estado({})};
+                                        + Estado({})};
         if (d.soloLectura)
             return Resultado{false, QStringLiteral("El archivo ") + Nativa(a->final)
-                                        + QStringLiteral(" es de sólo lectura.") + kCR + estado({})};
+                                        + QStringLiteral(" es de sólo lectura.") + kCR + Estado({})};
     }
 
-    // 1: the mark first, then both files whole under this export's names.
+    // 1: the mark first, saying what is to be marked, then both files whole
+    // under this export's names.
+    if (!mBloqueo.Sigue())
+        return perdida;
     {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(dir.filePath(EnCurso(id)), QByteArray());
+        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(mDir.filePath(EnCurso(mId)), registro);
         if (!r.ok())
-            return falla(noGraba, cab.final, r);
+            return Falla(noGraba, mCab.final, r.numero);
     }
-    for (Archivo* a : {&cab, &det}) {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(a->nuevo, a->bytes);
+    for (auto [a, bytes] : {std::pair{&mCab, &cabecera}, std::pair{&mDet, &detalle}}) {
+        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(a->nuevo, *bytes);
         if (!r.ok())
-            return falla(noGraba, a->final, r);
+            return Falla(noGraba, a->final, r.numero);
+        const ArchivoEnDisco::Datos d = ArchivoEnDisco::Examina(a->nuevo);
+        a->dispositivo = d.dispositivo;
+        a->nodo = d.nodo;
     }
     Paso(1);
-    if (!bloqueo.Sigue())
-        return perdida();
     // 2, 3: the old pair aside, the header first: from here until the new
     // header is in place the folder holds no header.
     int paso = 2;
-    for (Archivo* a : {&cab, &det}) {
+    for (Archivo* a : {&mCab, &mDet}) {
+        if (!mBloqueo.Sigue())
+            return perdida;
         if (ArchivoEnDisco::Ocupado(a->final)) {
-            const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Renombra(a->final, a->anterior);
+            const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Mueve(a->final, a->anterior);
             if (!r.ok())
-                return falla(noReemplaza, a->final, r);
+                return Falla(noReemplaza, a->final, r.numero);
             a->apartado = true;
         }
         Paso(paso++);
     }
-    if (!bloqueo.Sigue())
-        return perdida();
     // 4, 5: the new pair in place, the header last, each as a second name of
-    // its temporary file (a rename where the disk has no second names).
-    for (Archivo* a : {&det, &cab}) {
+    // its temporary file (a rename where the disk has no second names); a
+    // name another program gave a file meanwhile is not taken.
+    for (Archivo* a : {&mDet, &mCab}) {
+        if (!mBloqueo.Sigue())
+            return perdida;
         ArchivoEnDisco::Resultado r = ArchivoEnDisco::Enlaza(a->nuevo, a->final);
         if (ArchivoEnDisco::SinEnlaces(r.numero)) {
-            r = ArchivoEnDisco::Renombra(a->nuevo, a->final);
+            r = ArchivoEnDisco::Mueve(a->nuevo, a->final);
             a->porRenombre = r.ok();
         }
         if (!r.ok())
-            return falla(noReemplaza, a->final, r);
+            return Falla(noReemplaza, a->final, r.numero);
         Paso(paso++);
     }
     // 6: the old pair set apart as replaced by this export, 7: all of it on the disk.
-    for (Archivo* a : {&cab, &det})
+    if (!mBloqueo.Sigue())
+        return perdida;
+    for (Archivo* a : {&mCab, &mDet})
         if (a->apartado) {
-            const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Renombra(a->anterior, Reemplazado(a->final, id));
+            const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Mueve(a->anterior, a->reemplazado);
             if (!r.ok())
-                return falla(noReemplaza, a->final, r);
+                return Falla(noReemplaza, a->final, r.numero);
         }
     Paso(6);
     {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::SincronizaCarpeta(carpeta);
+        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::SincronizaCarpeta(mCarpeta);
         if (!r.ok())
-            return falla(noAsegura, carpeta, r);
+            return Falla(noAsegura, mCarpeta, r.numero);
     }
     Paso(7);
-    if (!bloqueo.Sigue())
-        return perdida();
-    // 8: the mark goes: the new pair is the folder's. 9: that too on the disk
-    // before anyone is told, or a power cut could bring the mark back.
-    {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Borra(dir.filePath(EnCurso(id)));
-        if (!r.ok())
-            return falla(noReemplaza, cab.final, r);
-    }
-    Paso(8);
-    {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::SincronizaCarpeta(carpeta);
-        if (!r.ok())
-            return falla(noAsegura, carpeta, r);
-    }
-    Paso(9);
-    // 10: what is left over; what cannot be removed now the next one removes.
-    for (const Archivo* a : {&cab, &det}) {
-        ArchivoEnDisco::Borra(a->nuevo);
-        if (a->apartado)
-            ArchivoEnDisco::Borra(Reemplazado(a->final, id));
-    }
-    Paso(10);
     return Resultado{true, QString()};
+}
+
+bool ParColector::Propio()
+{
+    if (!mBloqueo.Sigue())
+        return false;
+    for (const Archivo* a : {&mCab, &mDet}) {
+        if (ArchivoEnDisco::Enlace(a->final))
+            return false;
+        const ArchivoEnDisco::Datos d = ArchivoEnDisco::Examina(a->final);
+        if (d.tipo != ArchivoEnDisco::Datos::Tipo::Archivo || d.nodo != a->nodo || d.dispositivo != a->dispositivo)
+            return false;
+    }
+    return true;
+}
+
+void ParColector::Entrega()
+{
+    // A holder that lost the folder touches nothing: the one that holds it
+    // settles this export by its marked lines.
+    if (!mBloqueo.Sigue())
+        return;
+    // 8: the mark says the lines are marked (on the disk), whatever the
+    // database says later; 9: the earlier pair's copy goes, the header
+    // first, that too on the disk before the mark goes.
+    if (!ArchivoEnDisco::Mueve(mDir.filePath(EnCurso(mId)), mDir.filePath(Entregada(mId))).ok()
+        || !ArchivoEnDisco::SincronizaCarpeta(mCarpeta).ok())
+        return;
+    Paso(8);
+    bool quitada = true;
+    for (const Archivo* a : {&mCab, &mDet})
+        if (quitada && a->apartado)
+            quitada = mBloqueo.Sigue() && ArchivoEnDisco::Borra(a->reemplazado).ok();
+    quitada = quitada && ArchivoEnDisco::SincronizaCarpeta(mCarpeta).ok();
+    Paso(9);
+    if (!quitada || !mBloqueo.Sigue())
+        return;
+    // 10: the mark, then the temporary names (what cannot go now, the next one removes).
+    if (!ArchivoEnDisco::Borra(mDir.filePath(Entregada(mId))).ok())
+        return;
+    for (const Archivo* a : {&mCab, &mDet})
+        ArchivoEnDisco::Borra(a->nuevo);
+    Paso(10);
+}
+
+QString ParColector::Retira()
+{
+    if (!mBloqueo.Sigue())
+        return Perdida(mCarpeta);
+    const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
+    return Estado(Deshace(mDir, mId, porRenombre));
 }
 
 QStringList ParColector::OtrasMayusculas(const QString& carpeta)

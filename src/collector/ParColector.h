@@ -2,27 +2,34 @@
 // "OCCABE.DAT" and "OCDETA.DAT" put into a folder as one pair, through
 // `ArchivoEnDisco`, while the folder is held (`BloqueoColector`).
 //
-// An export marks itself in progress ("OCCABE.DAT.~velmora-en-curso-<id>~")
-// and writes both files whole under temporary names of its own
-// ("….~velmora-nuevo-<id>~"); then it moves the earlier pair aside
-// ("….~velmora-anterior~", the header first), gives the new detail file its
-// name, the header last (a second name of the temporary file, so that what a
-// stopped export put in place is known for its own), sets the earlier pair
-// apart as replaced, syncs the folder, and only then removes its mark: from
-// that moment the new pair is the folder's. The folder is synced again, and
-// what is left over removed.
+// An export marks itself in progress ("OCCABE.DAT.~velmora-en-curso-<id>~",
+// which says what its lines are to be marked with) and writes both files
+// whole under temporary names of its own ("….~velmora-nuevo-<id>~"); then it
+// moves the earlier pair aside under names of its own
+// ("….~velmora-anterior-<id>~", the header first), gives the new detail file
+// its name, the header last (a second name of the temporary file, so that
+// what a stopped export put in place is known for its own), sets the earlier
+// pair apart as replaced ("….~velmora-reemplazado-<id>~") and syncs the
+// folder. No step gives a file a name that stands, and the hold is checked
+// before each. The earlier pair is given up only once the export's lines are
+// marked (`Entrega`: the mark renamed "….~velmora-entregada-<id>~" first); a
+// marking that fails undoes the export (`Retira`).
 //
 // Whenever the program stops, a folder holding "OCCABE.DAT" holds the
 // "OCDETA.DAT" of the same export. A stopped export (its mark still there)
-// is undone by whoever finds it first under the hold (the next export, its
-// Reintentar, the import): what it put in place is removed, and the earlier
-// pair goes back under its own names where those are free, the detail file
-// first. A file set aside is never removed while it is the only copy of the
-// earlier pair. Every other file of the folder is left alone.
+// is settled by whoever finds it first under the hold (the next export, its
+// Reintentar, the import), by its mark or else by what the database holds
+// (`Juez`): its lines marked, its pair stays and the earlier pair's set-aside copy goes; not
+// marked, what it put in place is removed and the earlier pair goes back
+// under its own names where those are free, the detail file first. A file set
+// aside is never removed while it is the only copy of the earlier pair. Every
+// other file of the folder is left alone.
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class BloqueoColector;
 
@@ -32,24 +39,45 @@ public:
         bool puesto = false;
         QString error;   // for the operator: which file, why, and what the folder holds
     };
-    // Under the folder's hold. A read-only "OCCABE.DAT" or "OCDETA.DAT", or a
-    // folder of either name, is refused before anything is written.
-    static Resultado Pone(const QString& Carpeta, const QByteArray& Cabecera, const QByteArray& Detalle,
-                          BloqueoColector& Bloqueo);
+    // Whether the lines a stopped export was to mark (what its mark says) are
+    // marked: nullopt when it cannot be told, and the export is undone.
+    using Juez = std::function<std::optional<bool>(const QByteArray& Registro)>;
 
-    // What undoing the stopped exports found in a folder (under its hold).
+    // One export's pair, under the folder's hold.
+    ParColector(const QString& Carpeta, BloqueoColector& Bloqueo);
+    // Steps 1 to 7: the new pair in place, the earlier one set apart, the
+    // mark kept (`Registro`: what it says). A read-only "OCCABE.DAT" or
+    // "OCDETA.DAT", or a folder of either name, is refused before anything is
+    // written. Not put: the folder as it was, or what it holds.
+    Resultado Pone(const QByteArray& Cabecera, const QByteArray& Detalle, const QByteArray& Registro,
+                   const Juez& Juzga);
+    // The folder still held, and both names hold the files this export wrote.
+    bool Propio();
+    // Its lines marked (steps 8 to 10): the earlier pair's copy goes, then
+    // the mark; what cannot go the next holder settles.
+    void Entrega();
+    // Its lines not marked: its pair removed and the earlier pair back
+    // (only while the folder is still held); what the folder holds, for the box.
+    QString Retira();
+    // What settling the stopped exports found before this one ("" when nothing).
+    QString Hallado() const { return mHallado; }
+
+    // What settling the stopped exports found in a folder (under its hold).
     struct Recuperacion {
-        QStringList devueltos;   // paths given back their own names
-        QStringList desde;       // the names they stood under
-        QStringList apartados;   // set-aside files that stay where they are
-        QStringList fallas;      // why they could not go back
+        QStringList devueltos;    // paths given back their own names
+        QStringList desde;        // the names they stood under
+        QStringList apartados;    // set-aside files that stay where they are
+        QStringList fallas;       // why they could not go back
+        QStringList completadas;  // pairs kept: their export had marked its lines
+        QStringList quitados;     // the set-aside copies those exports replaced, removed
+        QStringList retirados;    // what exports that had not marked their lines put in place, removed
         bool completa() const { return apartados.isEmpty(); }
-        // For the operator: what was given back, and what stays set aside
-        // ("" when nothing was found).
+        // For the operator: what was given back, kept or removed, and what
+        // stays set aside ("" when nothing was found).
         QString Nota() const;
     };
-    static Recuperacion Recupera(const QString& Carpeta);
-    // The pair a stopped export set aside, for who cannot give it back
+    static Recuperacion Recupera(const QString& Carpeta, const Juez& Juzga);
+    // The pairs stopped exports set aside, for who cannot give them back
     // (`Motivo`: why).
     static Recuperacion Apartados(const QString& Carpeta, const QString& Motivo);
 
@@ -60,8 +88,36 @@ public:
     // Called after each step that changes the folder (1 the mark and both
     // files written under temporary names, 2 old header aside, 3 old detail
     // aside, 4 new detail in place, 5 new header in place, 6 old pair set
-    // apart as replaced, 7 folder synced, 8 mark removed, 9 folder synced, 10
-    // what is left over removed): tests stop there, as a kill would.
+    // apart as replaced, 7 folder synced; once the lines are marked: 8 the
+    // mark renamed "entregada" and synced, 9 the old pair's copy removed and
+    // synced, 10 the mark and the temporary names removed): tests stop there,
+    // as a kill would.
     static inline std::function<void(int Paso)> TrasPaso;
     static constexpr int Pasos = 10;
+    static constexpr int PasosAntesDeMarcar = 7;
+
+private:
+    struct Archivo {
+        QString final;      // the name the collector reads
+        QString nuevo;      // the new file while it is written
+        QString anterior;   // the old file while the new one is put in place
+        QString reemplazado;
+        quint64 dispositivo = 0;   // the new file's, once written
+        quint64 nodo = 0;
+        bool apartado = false;      // the old file was set aside
+        bool porRenombre = false;   // put in place by a rename: no second name
+    };
+    Resultado Falla(const QString& Que, const QString& Ruta, int Numero);
+    QString Estado(const Recuperacion& Deshecha) const;
+    // Said by a holder that lost the folder.
+    static QString Perdida(const QString& Carpeta);
+
+    QDir mDir;
+    QString mCarpeta;
+    QString mId;
+    BloqueoColector& mBloqueo;
+    Archivo mCab;
+    Archivo mDet;
+    Recuperacion mHallada;
+    QString mHallado;
 };

@@ -118,6 +118,30 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Renombra(const QString& desde, const Q
     return {hasta, Corre(Llamada::Renombrar, hasta, [&] { return std::rename(a.constData(), b.constData()); })};
 }
 
+ArchivoEnDisco::Resultado ArchivoEnDisco::Mueve(const QString& desde, const QString& hasta)
+{
+    const QByteArray a = QFile::encodeName(desde);
+    const QByteArray b = QFile::encodeName(hasta);
+    return {hasta, Corre(Llamada::Renombrar, hasta, [&] {
+                if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+                    return 0;
+                if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                    return -1;
+                // A file system that cannot refuse the name: a second name
+                // (refused where one stands), then the first one goes.
+                if (::link(a.constData(), b.constData()) == 0)
+                    return ::unlink(a.constData());
+                if (!SinEnlaces(errno))
+                    return -1;
+                struct stat st {};
+                if (::lstat(b.constData(), &st) == 0) {
+                    errno = EEXIST;
+                    return -1;
+                }
+                return std::rename(a.constData(), b.constData());
+            })};
+}
+
 ArchivoEnDisco::Resultado ArchivoEnDisco::Borra(const QString& ruta)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
@@ -244,6 +268,12 @@ bool ArchivoEnDisco::Ocupado(const QString& ruta)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
+}
+
+bool ArchivoEnDisco::Enlace(const QString& ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool ArchivoEnDisco::MismoArchivo(const QString& a, const QString& b)

@@ -30,6 +30,10 @@ public:
     static Resultado Graba(const QString& Ruta, const QByteArray& Bytes);
     // Gives `Desde` the name `Hasta`, replacing a file of that name.
     static Resultado Renombra(const QString& Desde, const QString& Hasta);
+    // Gives `Desde` the name `Hasta` only where nothing stands under it
+    // (EEXIST otherwise): a name another program gave a file meanwhile is
+    // never written over.
+    static Resultado Mueve(const QString& Desde, const QString& Hasta);
     // Gives the file `Desde` the second name `Hasta`; never replaces a file of
     // that name (EEXIST). File systems without such names answer EPERM or
     // EOPNOTSUPP (`SinEnlaces`).
@@ -88,6 +92,8 @@ public:
     static Datos Examina(const Abierto& Archivo);
     // Something stands under the name, even a symbolic link that leads nowhere.
     static bool Ocupado(const QString& Ruta);
+    // A symbolic link stands under the name (whether it leads anywhere or not).
+    static bool Enlace(const QString& Ruta);
     // Both names name one file (two names of it).
     static bool MismoArchivo(const QString& A, const QString& B);
 

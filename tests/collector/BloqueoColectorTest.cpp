@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -169,8 +170,11 @@ TEST(BloqueoColector, LaDeUnProgramaQueTerminoSeTomaYLaDeUnoVivoNo)
         {"otro equipo, sin tocar hace diez minutos", Otro::Ninguno, false, "4242", "", true, 600, true, true},
         {"otro equipo, sin tocar hace diez minutos, con el registro", Otro::Reservando, false, "4242", "", true, 600,
          true, false},
-        {"a medio escribir, recién", Otro::Ninguno, false, "", "", false, 0, false, false},
-        {"a medio escribir, hace diez minutos", Otro::Ninguno, false, "", "", false, 600, false, true},
+        // A holder takes the record lock before its file bears the hold's
+        // name: an empty file whose record lock is free is judged at once.
+        {"vacía, sin registro, recién", Otro::Ninguno, false, "", "", false, 0, false, true},
+        {"vacía, sin registro, hace diez minutos", Otro::Ninguno, false, "", "", false, 600, false, true},
+        {"vacía, con el registro de un programa vivo", Otro::Reservando, false, "", "", false, 600, false, false},
     };
     for (const auto& c : casos) {
         QTemporaryDir d;
@@ -221,5 +225,49 @@ TEST(BloqueoColector, LaDeUnProgramaQueTerminoSeTomaYLaDeUnoVivoNo)
             << c.caso;
         b.Libera();
         EXPECT_EQ(QFile::exists(ruta), !c.tomada) << c.caso;
+    }
+}
+
+// What stands under the hold's name and is no holder's file: a link (leading
+// nowhere, or to a file) is taken over at once and only the link goes; a
+// folder of that name is said, not waited for as a holder.
+TEST(BloqueoColector, UnEnlaceOAlgoQueNoEsUnArchivoNoEsUnDuenoVivo)
+{
+    enum class Que { EnlaceRoto, EnlaceAUnArchivo, Carpeta };
+    for (const Que que : {Que::EnlaceRoto, Que::EnlaceAUnArchivo, Que::Carpeta}) {
+        const std::string caso = std::to_string(int(que));
+        QTemporaryDir d;
+        ASSERT_TRUE(d.isValid());
+        const QString ruta = d.filePath(BloqueoColector::NombreArchivo());
+        const QString destino = d.filePath(QStringLiteral("de-otro"));
+        if (que == Que::EnlaceAUnArchivo) {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("velmora colectora\nequipo=PC-OTRA\narranque=x\nproceso=1\nreservado=no\nid=0123456789abcdef\n");
+        }
+        if (que == Que::Carpeta)
+            ASSERT_TRUE(QDir().mkdir(ruta));
+        else
+            ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(ruta).constData()), 0);
+        Esperas esperas;
+        EXPECT_TRUE(BloqueoColector::Ocupante(d.path()).isEmpty()) << caso;
+        BloqueoColector b(d.path());
+        const BloqueoColector::Resultado r = b.Toma();
+        EXPECT_EQ(esperas.n, 0) << caso;
+        if (que == Que::Carpeta) {
+            EXPECT_EQ(r.estado, BloqueoColector::Estado::Fallo) << caso;
+            EXPECT_EQ(r.fallo.ruta, ruta) << caso;
+            EXPECT_EQ(r.fallo.Motivo(), QStringLiteral("hay una carpeta con ese nombre")) << caso;
+            EXPECT_TRUE(QFileInfo(ruta).isDir()) << caso;
+            continue;
+        }
+        ASSERT_EQ(r.estado, BloqueoColector::Estado::Tomada) << caso;
+        EXPECT_FALSE(QFileInfo(ruta).isSymLink()) << caso;
+        EXPECT_EQ(BloqueoColector::Lee(Lee(ruta)).id, b.Id()) << caso;
+        EXPECT_EQ(QFile::exists(destino), que == Que::EnlaceAUnArchivo) << caso;
+        b.Libera();
+        EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  que == Que::EnlaceAUnArchivo ? QStringList{QStringLiteral("de-otro")} : QStringList())
+            << caso;
     }
 }

@@ -32,7 +32,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <iostream>
+#include <optional>
+#include <random>
 
 using G = GrillasDetalle;
 using F = FormatoColector;
@@ -153,6 +160,15 @@ protected:
     {
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(elegido);
+        ventana->cmdExportar_Click();
+    }
+    // The export run with Cancel ready for its error box.
+    void exportaCancelando()
+    {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(vb::vbCancel);
         ventana->cmdExportar_Click();
     }
     void importa(const QString& elegido)
@@ -1377,7 +1393,9 @@ TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetal
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
                 << corte;
         }
-        EXPECT_EQ(marcadas(), 0) << corte;
+        // Past the files, the lines were marked.
+        EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << corte;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
         // The operator's files stay as they were.
         const QMap<QString, QByteArray> ahora = Contenido(carpetaColector);
         for (auto i = ajenos.begin(); i != ajenos.end(); ++i) {
@@ -1410,8 +1428,8 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
     } errores[] = {{ENOSPC, QStringLiteral("no queda espacio en el disco")},
                    {EIO, QStringLiteral("error de entrada/salida del disco")}};
     // What a failing call leaves: the folder could not be held, the export
-    // failed and was undone, or it went through (a sign of life, what is
-    // removed once the new pair is the folder's).
+    // failed and was undone, or it went through (a sign of life, anything
+    // once the lines are marked: the next holder settles what is left).
     enum class Fin { Reserva, Falla, Hecha };
     // A folder holding the previous exchange and the operator's files, and an empty one.
     for (const bool conAnterior : {true, false}) {
@@ -1426,17 +1444,16 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
         inicial();
         cargaOrdenes();
         QList<std::pair<Llamada, QString>> llamadas;
+        qsizetype entrega = -1;   // the calls before the marking: past them the new pair is the folder's
         {
             Disco disco;
+            ExportacionColector::AntesDeMarcar = [&] { entrega = disco.llamadas.size(); };
             exporta(ruta(QStringLiteral("x")));
+            ExportacionColector::AntesDeMarcar = nullptr;
             llamadas = disco.llamadas;
         }
         ASSERT_GE(llamadas.size(), 25);
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
-        qsizetype entrega = -1;   // the mark's removal: from there the new pair is the folder's
-        for (qsizetype i = 0; i < llamadas.size(); ++i)
-            if (llamadas[i].first == Llamada::Borrar && llamadas[i].second.contains(QStringLiteral("~velmora-en-curso-")))
-                entrega = i + 1;
         ASSERT_GT(entrega, 0);
 
         // Each call in turn fails once.
@@ -1446,8 +1463,9 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
                 const std::string caso = (conAnterior ? "anterior " : "vacia ") + std::to_string(e.numero) + " "
                                          + std::to_string(n) + " " + std::to_string(int(llamada)) + " "
                                          + rutaLlamada.toStdString();
-                const bool reserva = rutaLlamada.endsWith(QStringLiteral("~velmora-en-uso~"));
-                const Fin fin = llamada == Llamada::Tocar || (llamada == Llamada::Borrar && (reserva || n > entrega))
+                const bool reserva = rutaLlamada.endsWith(QStringLiteral("~velmora-en-uso~"))
+                                     || rutaLlamada.contains(QStringLiteral("~velmora-toma-"));
+                const Fin fin = llamada == Llamada::Tocar || n > entrega || (llamada == Llamada::Borrar && reserva)
                                     ? Fin::Hecha
                                 : reserva ? Fin::Reserva
                                           : Fin::Falla;
@@ -1542,8 +1560,6 @@ TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
     op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
     op->respondeMsgBox(vb::vbRetry);
     op->respondeMsgBox(vb::vbCancel);
-    const QString apartadoCab = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"));
-    const QString apartadoDet = ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior~"));
     {
         Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
             return (l == ArchivoEnDisco::Llamada::Renombrar || l == ArchivoEnDisco::Llamada::Enlazar)
@@ -1553,6 +1569,14 @@ TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
         });
         ventana->cmdExportar_Click();
     }
+    // The names the export set the earlier pair aside under, its own.
+    auto apartado = [&](const QString& nombre) {
+        const QStringList n = QDir(carpetaColector)
+                                  .entryList({nombre + QStringLiteral(".~velmora-anterior-*~")}, QDir::Files | QDir::Hidden);
+        return n.size() == 1 ? ruta(n.first()) : QStringLiteral("(%1)").arg(n.size());
+    };
+    const QString apartadoCab = apartado(F::NombreCabecera());
+    const QString apartadoDet = apartado(F::NombreDetalle());
     const QStringList errores = op->mensajes().filter(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
     ASSERT_EQ(errores.size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     const QString error = errores.first();
@@ -1680,25 +1704,42 @@ TEST_F(ColectorVentana, UnDetalleQueLaImportacionRechazariaNoSeExporta)
     EXPECT_TRUE(ventana->frmBotones->isEnabled());
 }
 
+// A marking the database refuses: the export was not made, and the box says
+// so and why; the earlier pair is back under its own names, nothing marked.
 TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_PRUEBA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
                                        "WHEN NEW.IDARTICULO LIKE 'CLAV%' BEGIN SELECT RAISE(ABORT, 'marca rechazada'); END;")));
-    cargaOrdenes();
-    // A depot typed with an apostrophe travels quoted.
-    escribe("IdDeposito", QStringLiteral("D'1"));
-    op->olvida();
-    exporta(ruta(QStringLiteral("x")));
-    EXPECT_TRUE(ventana->mError);
-    // One box: the provider's description.
-    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(op->mensajes().last().contains(QStringLiteral("marca rechazada"))) << op->ultimoMensaje().toStdString();
-    EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
-    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().titulo, QStringLiteral("Aviso al operador"));
-    EXPECT_EQ(marcadas(), 0);
-    EXPECT_TRUE(QFile::exists(ruta(F::NombreDetalle())));
-    EXPECT_TRUE(ventana->cmdExportar->isEnabled());
-    EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE 'VELMORA - EXPORTAR (ERROR:%'")).toInt(), 0);
+    for (const bool conAnterior : {true, false}) {
+        const std::string caso = conAnterior ? "con par anterior" : "carpeta vacía";
+        prepara();
+        if (!conAnterior)
+            for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
+                QFile::remove(ruta(n));
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        // A depot typed with an apostrophe travels quoted.
+        escribe("IdDeposito", QStringLiteral("D'1"));
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        EXPECT_TRUE(ventana->mError) << caso;
+        // One box: the export was not made, the provider's description, what the folder holds.
+        ASSERT_EQ(op->mensajes().size(), 2) << caso << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QString error = op->mensajes().last();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                    "las Órdenes de Compra (")))
+            << caso << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("marca rechazada"))) << caso << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")))
+            << caso << error.toStdString();
+        EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty()) << caso;
+        EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().titulo, QStringLiteral("Aviso al operador"));
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        EXPECT_TRUE(ventana->cmdExportar->isEnabled()) << caso;
+        EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE 'VELMORA - EXPORTAR (ERROR:%'")).toInt(), 0);
+    }
 
     ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_PRUEBA")));
     op->olvida();
@@ -1774,6 +1815,9 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
             };
             EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << caso;
             ParColector::TrasPaso = nullptr;
+            // Past its files its lines were marked; its mark says so from then on.
+            EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << caso;
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             QMap<QString, QByteArray> esperado = antes;
             if (corte >= 8) {
                 esperado[F::NombreCabecera()] = Lee(cab);
@@ -1785,6 +1829,12 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
                               : QDir::toNativeSeparators(det) + QStringLiteral(" y ") + QDir::toNativeSeparators(cab))
                 + QStringLiteral(", que una exportación que no terminó había dejado como ");
             const bool devuelve = corte >= 2 && corte < 8;
+            // Stopped with its lines marked and its mark still there (8, 9): its pair is kept.
+            const QString completada = QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN "
+                                                      "COLECTORA: quedaron sus ")
+                                       + QDir::toNativeSeparators(cab) + QStringLiteral(" y ")
+                                       + QDir::toNativeSeparators(det);
+            const bool completa = corte == 8 || corte == 9;
             if (!importacion) {
                 cargaOrdenes();
                 op->olvida();
@@ -1803,6 +1853,8 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
                     EXPECT_TRUE(error.contains(devueltos)
                                 && error.contains(QStringLiteral("La carpeta quedó con ellos en su lugar.")))
                         << caso << " " << error.toStdString();
+                else if (completa)
+                    EXPECT_TRUE(error.contains(completada)) << caso << " " << error.toStdString();
                 else
                     EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso << " "
                                                                                                  << error.toStdString();
@@ -1813,6 +1865,7 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
                 const QString fin = op->ultimoMensaje();
                 EXPECT_TRUE(fin.contains(QStringLiteral("Se han leido los archivos: "))) << caso << " " << fin.toStdString();
                 EXPECT_EQ(fin.contains(devueltos), devuelve) << caso << " " << fin.toStdString();
+                EXPECT_EQ(fin.contains(completada), completa) << caso << " " << fin.toStdString();
             }
             EXPECT_EQ(marcadas(), 0) << caso;
             EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
@@ -1867,55 +1920,66 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaPorOtraExportacionNoSeToca)
     EXPECT_FALSE(QFile::exists(ruta(BloqueoColector::NombreArchivo())));
 }
 
-// The folder's names are on the disk before the export is told done and its
-// lines marked: a power cut then cannot bring the earlier pair back.
-TEST_F(ColectorVentana, LaCarpetaSeAseguraEnElDiscoAntesDeMarcar)
+// The new pair's names are on the disk before the lines are marked, and the
+// earlier pair's copy goes only once they are: first the mark says so (on
+// the disk), then the copy's removal is on the disk before the mark goes, so
+// that a power cut never brings back a copy without the mark that says whose.
+TEST_F(ColectorVentana, LaCarpetaSeAseguraEnElDiscoAntesDeMarcarYAntesDeSoltarElParAnterior)
 {
     using Llamada = ArchivoEnDisco::Llamada;
     prepara();
     cargaOrdenes();
     QList<std::pair<Llamada, QString>> llamadas;
     QList<int> marcadasAlAsegurar;
+    qsizetype alMarcar = -1;
     {
         Disco disco([&](int, Llamada l, const QString&) {
             if (l == Llamada::SincronizarCarpeta)
                 marcadasAlAsegurar << marcadas();
             return 0;
         });
+        ExportacionColector::AntesDeMarcar = [&] { alMarcar = disco.llamadas.size(); };
         exporta(ruta(QStringLiteral("x")));
+        ExportacionColector::AntesDeMarcar = nullptr;
         llamadas = disco.llamadas;
     }
     EXPECT_EQ(marcadas(), 7);
-    auto ultima = [&](Llamada l, const QString& parte) {
-        qsizetype n = -1;
+    auto primera = [&](Llamada l, const QString& parte) {
         for (qsizetype i = 0; i < llamadas.size(); ++i)
-            if (llamadas[i].first == l && llamadas[i].second.endsWith(parte))
-                n = i;
-        return n;
+            if (llamadas[i].first == l && llamadas[i].second.contains(parte))
+                return i;
+        return qsizetype(-1);
     };
-    const qsizetype cabecera = ultima(Llamada::Enlazar, QStringLiteral("/") + F::NombreCabecera());
-    const qsizetype marca = ultima(Llamada::Borrar, QString());
-    const qsizetype entrega = [&] {
+    const qsizetype cabecera = primera(Llamada::Enlazar, QStringLiteral("/") + F::NombreCabecera() + QStringLiteral("~"));
+    const qsizetype cabeceraPuesta = [&] {
         for (qsizetype i = 0; i < llamadas.size(); ++i)
-            if (llamadas[i].first == Llamada::Borrar && llamadas[i].second.contains(QStringLiteral("~velmora-en-curso-")))
+            if (llamadas[i].first == Llamada::Enlazar && llamadas[i].second == ruta(F::NombreCabecera()))
                 return i;
         return qsizetype(-1);
     }();
-    ASSERT_GT(cabecera, 0);
-    ASSERT_GT(entrega, cabecera);
-    ASSERT_GT(marca, entrega);
-    // The new pair's names synced before its mark goes, and the mark's removal before it is told.
+    const qsizetype entregada = primera(Llamada::Renombrar, QStringLiteral("~velmora-entregada-"));
+    const qsizetype copia = primera(Llamada::Borrar, QStringLiteral("~velmora-reemplazado-"));
+    const qsizetype marca = primera(Llamada::Borrar, QStringLiteral("~velmora-entregada-"));
+    (void)cabecera;
+    ASSERT_GT(cabeceraPuesta, 0);
+    ASSERT_GT(alMarcar, cabeceraPuesta);
+    ASSERT_GE(entregada, alMarcar);
+    ASSERT_GT(copia, entregada);
+    ASSERT_GT(marca, copia);
     QList<qsizetype> sincronias;
     for (qsizetype i = 0; i < llamadas.size(); ++i)
         if (llamadas[i].first == Llamada::SincronizarCarpeta) {
             sincronias << i;
             EXPECT_EQ(llamadas[i].second, carpetaColector);
         }
-    ASSERT_EQ(sincronias.size(), 2);
-    EXPECT_GT(sincronias[0], cabecera);
-    EXPECT_LT(sincronias[0], entrega);
-    EXPECT_GT(sincronias[1], entrega);
-    EXPECT_EQ(marcadasAlAsegurar, QList<int>({0, 0}));
+    ASSERT_EQ(sincronias.size(), 3);
+    EXPECT_GT(sincronias[0], cabeceraPuesta);
+    EXPECT_LT(sincronias[0], alMarcar);
+    EXPECT_GT(sincronias[1], entregada);
+    EXPECT_LT(sincronias[1], copia);
+    EXPECT_GT(sincronias[2], copia);
+    EXPECT_LT(sincronias[2], marca);
+    EXPECT_EQ(marcadasAlAsegurar, QList<int>({0, 7, 7}));
 }
 
 // A read-only OCDETA.DAT or OCCABE.DAT is not replaced round its permission,
@@ -1964,6 +2028,196 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
             ASSERT_TRUE(QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner));
         }
     }
+}
+
+// The law: whatever stops an export (after any step of its files, a marking
+// the database refuses, any failing disk call), once the folder is settled by
+// whoever holds it next (then an import, or the next export) the
+// pair's names hold the pair of the last export whose lines were marked, else
+// the earlier pair, and every other file of the operator's is as it was, with
+// nothing left beside them. Random sequences against that model, the seed
+// printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_COLECTORA sets how many.
+TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
+{
+    struct Corte {};
+    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_COLECTORA")
+                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_COLECTORA")
+                          : 120;
+    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
+                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
+                                : std::random_device{}();
+    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
+    std::mt19937_64 azar(semilla);
+    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    const QString ordenes[3][2] = {{QStringLiteral("000100000101X"), QString()},
+                                   {QStringLiteral("000100000102X"), QString()},
+                                   {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}};
+    auto carga = [&](int cuales) {
+        esperaOrdenes();
+        for (const QString& o : ordenes[cuales])
+            if (!o.isEmpty() && item(o))
+                item(o)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+    };
+    // Each export's pair, as a clean export writes it.
+    QByteArray pares[3][2];
+    for (int cuales = 0; cuales < 3; ++cuales) {
+        for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(ruta(n));
+        carga(cuales);
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << cuales;
+        pares[cuales][0] = Lee(ruta(F::NombreCabecera()));
+        pares[cuales][1] = Lee(ruta(F::NombreDetalle()));
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+    // Settled by the next holder, as the next program's hold does before
+    // anything else; then, at random, an import reads the folder.
+    auto asienta = [&](int como) {
+        {
+            BloqueoColector b(carpetaColector);
+            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+            ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+        }
+        if (como == 0) {
+            esperaOrdenes();
+            op->olvida();
+            importa(ruta(F::NombreCabecera()));
+        }
+    };
+    for (int caso = 1; caso <= casos; ++caso) {
+        prepara();
+        QMap<QString, QByteArray> esperado = Contenido(carpetaColector);
+        std::string historia;
+        const int pasos = entre(1, 4);
+        for (int paso = 0; paso < pasos; ++paso) {
+            const int cuales = entre(0, 2);
+            const int modo = entre(0, 3);
+            const int donde = modo == 1 ? entre(1, ParColector::Pasos) : modo == 3 ? entre(1, 45) : 0;
+            historia += " [" + std::to_string(cuales) + "/" + std::to_string(modo) + "/" + std::to_string(donde) + "]";
+            carga(cuales);
+            op->olvida();
+            op->respondeMsgBox(vb::vbYes);
+            op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+            op->respondeMsgBox(vb::vbCancel);
+            if (modo == 1)
+                ParColector::TrasPaso = [donde](int p) {
+                    if (p == donde)
+                        throw Corte{};
+                };
+            if (modo == 2) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
+                                                   "C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'rechazada'); END;")));
+            }
+            {
+                std::optional<Disco> disco;
+                if (modo == 3)
+                    disco.emplace([donde](int i, Disco::Llamada, const QString&) { return i == donde ? EIO : 0; });
+                try {
+                    ventana->cmdExportar_Click();
+                } catch (const Corte&) {
+                }
+            }
+            ParColector::TrasPaso = nullptr;
+            if (modo == 2) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_AZAR")));
+            }
+            // Its lines marked: its pair is the folder's.
+            if (marcadas() > 0) {
+                esperado[F::NombreCabecera()] = pares[cuales][0];
+                esperado[F::NombreDetalle()] = pares[cuales][1];
+            }
+            // Settled by what the database holds, before its lines are let go
+            // for the next export.
+            const int como = entre(0, 1);
+            historia += std::to_string(como);
+            asienta(como);
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        }
+        asienta(1);
+        EXPECT_EQ(Contenido(carpetaColector), esperado)
+            << "caso " << caso << " de la semilla " << semilla << ":" << historia;
+        if (HasFailure())
+            break;
+    }
+}
+
+// A folder this workstation cannot write, holding a dead program's hold, a
+// readable pair and a pair a stopped export set aside: the import reads the
+// pair at once and names the set-aside pair; the export says it cannot write
+// there (not that the folder is in use) and names the set-aside pair too.
+TEST_F(ColectorVentana, UnaCarpetaDeSoloLecturaConLaReservaDeUnMuertoSeLeeYNoSeExporta)
+{
+    prepara();
+    const QString apartadoCab = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior-00000000000000aa~"));
+    const QString apartadoDet = ruta(F::NombreDetalle() + QStringLiteral(".~velmora-anterior-00000000000000aa~"));
+    for (const QString& r : {apartadoCab, apartadoDet}) {
+        QFile f(r);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("apartado");
+    }
+    // The hold of a program of this workstation that ended.
+    {
+        const QString arranque =
+            QString::fromLatin1(Lee(QStringLiteral("/proc/sys/kernel/random/boot_id"))).trimmed();
+        QFile f(ruta(BloqueoColector::NombreArchivo()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("velmora colectora\nequipo=%1\narranque=%2\nproceso=999999999\ninicio=1\n"
+                               "reservado=si\nid=00000000000000bb\n")
+                    .arg(QSysInfo::machineHostName(), arranque)
+                    .toUtf8());
+    }
+    for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
+        QFile::setPermissions(ruta(n), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    // A folder no one may write: immutable (it binds the superuser too), or
+    // closed by its permissions to an ordinary user.
+    auto inmutable = [&](bool si) {
+        const int fd = ::open(QFile::encodeName(carpetaColector).constData(), O_RDONLY | O_DIRECTORY);
+        int banderas = 0;
+        bool hecho = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &banderas) == 0;
+        banderas = si ? banderas | FS_IMMUTABLE_FL : banderas & ~FS_IMMUTABLE_FL;
+        hecho = hecho && ::ioctl(fd, FS_IOC_SETFLAGS, &banderas) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return hecho;
+    };
+    const auto leerYEntrar = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                             | QFile::ReadOther | QFile::ExeOther;
+    const bool raiz = ::geteuid() == 0;
+    if (raiz ? !inmutable(true) : !QFile::setPermissions(carpetaColector, leerYEntrar))
+        GTEST_SKIP() << "no se puede cerrar la carpeta a la escritura";
+    int esperas = 0;
+    BloqueoColector::Espera = [&] { ++esperas; };
+    const QString nombrados = QStringLiteral("Una exportación que no terminó dejó los archivos anteriores como ")
+                              + QDir::toNativeSeparators(apartadoDet) + QStringLiteral(" y ")
+                              + QDir::toNativeSeparators(apartadoCab) + QStringLiteral(", que no pudieron volver a sus nombres");
+
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString fin = op->ultimoMensaje();
+    EXPECT_TRUE(fin.contains(QStringLiteral("Se han leido los archivos: "))) << fin.toStdString();
+    EXPECT_TRUE(fin.contains(nombrados)) << fin.toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("en uso")).isEmpty()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    cargaOrdenes();
+    exportaCancelando();
+    const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+    EXPECT_TRUE(error.contains(QStringLiteral("No se pudo reservar la carpeta ") + QDir::toNativeSeparators(carpetaColector)
+                               + QStringLiteral(" para la exportación: no hay permiso para escribir en la carpeta.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(nombrados)) << error.toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("en uso")).isEmpty()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    if (raiz)
+        inmutable(false);
+    EXPECT_EQ(esperas, 0);
+    EXPECT_EQ(marcadas(), 0);
+    BloqueoColector::Espera = nullptr;
+    ASSERT_TRUE(QFile::setPermissions(carpetaColector, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(Contenido(carpetaColector), antes);
 }
 
 TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)

@@ -97,13 +97,17 @@ protected:
 
     // Starts workstation n exporting one order into the shared folder, on a
     // fresh copy of the database; it presses the button when the start file appears.
-    Puesto& inicia(int n, const QString& orden, const QStringList& extra = {})
+    // `base`: the database file it works on (workstations sharing one), else a copy of its own.
+    Puesto& inicia(int n, const QString& orden, const QStringList& extra = {}, const QString& suya = QString())
     {
         const QString suCarpeta = carpeta() + QStringLiteral("/puesto%1").arg(n);
         QDir(suCarpeta).removeRecursively();
         EXPECT_TRUE(QDir().mkpath(suCarpeta));
-        const QString base = suCarpeta + QStringLiteral("/velmora.db");
-        EXPECT_TRUE(QFile::copy(rutaBase(), base));
+        QString base = suya;
+        if (base.isEmpty()) {
+            base = suCarpeta + QStringLiteral("/velmora.db");
+            EXPECT_TRUE(QFile::copy(rutaBase(), base));
+        }
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("VELMORA_CARPETA"), suCarpeta);
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -123,8 +127,11 @@ protected:
 
     // What a workstation that ran to its end says, checked against what its
     // database holds and what the folder held when it marked.
-    void revisa(const Puesto& p, const QString& orden, const std::string& caso)
+    // `previas`: order lines its database held in the collector before it ran (-1: the demo's).
+    void revisa(const Puesto& p, const QString& orden, const std::string& caso, int previas = -1)
     {
+        if (previas < 0)
+            previas = enColectora;
         const std::string salida = p.salida.toStdString();
         EXPECT_EQ(p.proceso->exitStatus(), QProcess::NormalExit) << caso << salida;
         const QString estado = p.valor(QStringLiteral("ESTADO"));
@@ -133,15 +140,37 @@ protected:
         if (estado == QStringLiteral("EXPORTADO")) {
             // Its success box and its marking came over its own files.
             EXPECT_EQ(p.valor(QStringLiteral("CARPETA_AL_MARCAR")), Cabecera(orden)) << caso << salida;
-            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), enColectora + lineas.value(orden)) << caso << salida;
+            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), previas + lineas.value(orden)) << caso << salida;
         } else {
             EXPECT_TRUE(estado == QStringLiteral("EN_USO") || estado == QStringLiteral("ERROR")) << caso << salida;
             EXPECT_TRUE(p.valor(QStringLiteral("CARPETA_AL_MARCAR")).isEmpty()) << caso << salida;
-            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), enColectora) << caso << salida;
+            EXPECT_EQ(p.valor(QStringLiteral("MARCADAS")).toInt(), previas) << caso << salida;
             for (const QString& m : p.mensajes())
                 EXPECT_FALSE(m.contains(QStringLiteral("Exportación Finalizada."))) << caso << salida;
         }
     }
+
+    // The folder holding the operator's pair (an earlier exchange, maybe
+    // counted) and a copy of theirs; the start file there.
+    QMap<QString, QByteArray> preparaColectora()
+    {
+        QDir(colectora).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(colectora));
+        const std::pair<QString, QByteArray> delOperador[] = {{F::NombreCabecera(), cabOperador},
+                                                               {F::NombreDetalle(), detOperador},
+                                                               {QStringLiteral("OCDETA.DAT.200612"), "copia"}};
+        for (const auto& [nombre, bytes] : delOperador) {
+            QFile f(QDir(colectora).filePath(nombre));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_EQ(f.write(bytes), bytes.size());
+        }
+        QFile f(arranque());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return Contenido(colectora);
+    }
+    const QByteArray cabOperador{"999999-00\r\n"};
+    const QByteArray detOperador = F::Codifica({QStringLiteral("999999-000000000TORN-0Contado      1TORN-0") +
+                                                QStringLiteral("000001000000000000070000000")});
 
     QString colectora;
     int enColectora = 0;
@@ -266,30 +295,17 @@ TEST_F(ExportacionConcurrente, UnaCarpetaTomadaNoSeExportaNiSeLee)
 
 TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPierdenNada)
 {
-    // The operator's pair (an earlier exchange, maybe counted) and a copy of theirs.
-    const QByteArray cabOperador("999999-00\r\n");
-    const QByteArray detOperador = F::Codifica({QStringLiteral("999999-000000000TORN-0Contado      1TORN-0") +
-                                                QStringLiteral("000001000000000000070000000")});
-    {
-        QFile f(arranque());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
     for (int paso = 1; paso <= ParColector::Pasos; ++paso) {
         const std::string caso = "paso " + std::to_string(paso) + ": ";
-        QDir(colectora).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(colectora));
-        const std::pair<QString, QByteArray> delOperador[] = {{F::NombreCabecera(), cabOperador},
-                                                               {F::NombreDetalle(), detOperador},
-                                                               {QStringLiteral("OCDETA.DAT.200612"), "copia"}};
-        for (const auto& [nombre, bytes] : delOperador) {
-            QFile f(QDir(colectora).filePath(nombre));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
-        const QMap<QString, QByteArray> antes = Contenido(colectora);
+        const QMap<QString, QByteArray> antes = preparaColectora();
 
-        // Killed right after that step: its folder hold stays behind too.
-        Puesto& muerta = inicia(0, QStringLiteral("000100000101X"), {QStringLiteral("--corta"), QString::number(paso)});
+        // Killed right after that step: its folder hold stays behind too. The
+        // workstations share one database, as a site's do.
+        const QString base = carpeta() + QStringLiteral("/compartida.db");
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(rutaBase(), base));
+        Puesto& muerta = inicia(0, QStringLiteral("000100000101X"), {QStringLiteral("--corta"), QString::number(paso)},
+                                base);
         muerta.termina();
         EXPECT_EQ(muerta.proceso->exitStatus(), QProcess::CrashExit) << caso << muerta.salida.toStdString();
         EXPECT_TRUE(QFile::exists(QDir(colectora).filePath(BloqueoColector::NombreArchivo()))) << caso;
@@ -298,9 +314,11 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         if (!cab.isEmpty()) {
             EXPECT_EQ(Ordenes(cab), Ordenes(det)) << caso;
         }
-        // Past the removal of its mark (step 8) its pair is the folder's.
+        // Past its marking its pair is the folder's.
+        const bool marcada = paso > ParColector::PasosAntesDeMarcar;
+        const int previas = enColectora + (marcada ? lineas.value(QStringLiteral("000100000101X")) : 0);
         QMap<QString, QByteArray> esperado = antes;
-        if (paso >= 8) {
+        if (marcada) {
             esperado[F::NombreCabecera()] = cab;
             esperado[F::NombreDetalle()] = det;
             EXPECT_EQ(Ordenes(cab), QStringList{QStringLiteral("000101")}) << caso;
@@ -308,17 +326,20 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
 
         // The next export takes the folder over, puts back what the dead one
         // set aside, fails on a full disk and says what the folder holds.
-        Puesto& fallida = inicia(1, QStringLiteral("000100000102X"), {QStringLiteral("--disco-lleno")});
+        Puesto& fallida = inicia(1, QStringLiteral("000100000102X"), {QStringLiteral("--disco-lleno")}, base);
         fallida.termina();
-        revisa(fallida, QStringLiteral("000100000102X"), caso);
+        revisa(fallida, QStringLiteral("000100000102X"), caso, previas);
         EXPECT_EQ(fallida.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR")) << caso << fallida.salida.toStdString();
         const QStringList error = fallida.mensajes().filter(QStringLiteral("No se pudieron grabar los archivos"));
         ASSERT_EQ(error.size(), 1) << caso << fallida.salida.toStdString();
         EXPECT_TRUE(error.first().contains(QStringLiteral(": no queda espacio en el disco."))) << caso
                                                                                               << error.first().toStdString();
-        if (paso >= 2 && paso < 8)
+        if (paso >= 2 && !marcada)
             EXPECT_TRUE(error.first().contains(QStringLiteral("Se devolvieron a sus nombres ")) &&
                         error.first().contains(QStringLiteral("La carpeta quedó con ellos en su lugar.")))
+                << caso << error.first().toStdString();
+        else if (paso == 8 || paso == 9)
+            EXPECT_TRUE(error.first().contains(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas")))
                 << caso << error.first().toStdString();
         else
             EXPECT_TRUE(error.first().contains(QStringLiteral("La carpeta quedó como estaba."))) << caso
@@ -326,9 +347,9 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         EXPECT_EQ(Contenido(colectora), esperado) << caso;
 
         // And one that runs to its end leaves its own pair and the operator's copy.
-        Puesto& buena = inicia(2, QStringLiteral("000100000102X"));
+        Puesto& buena = inicia(2, QStringLiteral("000100000102X"), {}, base);
         buena.termina();
-        revisa(buena, QStringLiteral("000100000102X"), caso);
+        revisa(buena, QStringLiteral("000100000102X"), caso, previas);
         EXPECT_EQ(buena.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << buena.salida.toStdString();
         EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden),
                   QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612")}))
@@ -336,6 +357,122 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         EXPECT_EQ(Ordenes(Lee(QDir(colectora).filePath(F::NombreDetalle()))), QStringList{QStringLiteral("000102")})
             << caso;
     }
+}
+
+// Killed at each statement of its marking (the COMMIT last): whoever holds
+// the folder next settles it by what the database holds. Not committed: its
+// pair goes and the earlier pair is back under its own names; committed: its
+// pair stays and the earlier pair's set-aside copy goes. The box says which.
+TEST_F(ExportacionConcurrente, UnaExportacionMuertaAlMarcarSeDeshaceOSeCompletaSegunLaBase)
+{
+    const QString orden = QStringLiteral("000100000101X");
+    const int sentencias = articulos.value(orden) + 1;   // its UPDATEs, then the COMMIT
+    for (int n = 1; n <= sentencias; ++n) {
+        const std::string caso = "sentencia " + std::to_string(n) + " de " + std::to_string(sentencias) + ": ";
+        const QMap<QString, QByteArray> antes = preparaColectora();
+        const QString base = carpeta() + QStringLiteral("/compartida.db");
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(rutaBase(), base));
+
+        Puesto& muerta = inicia(0, orden, {QStringLiteral("--corta-marca"), QString::number(n)}, base);
+        muerta.termina();
+        ASSERT_EQ(muerta.proceso->exitStatus(), QProcess::CrashExit) << caso << muerta.salida.toStdString();
+        ASSERT_FALSE(muerta.valor(QStringLiteral("CARPETA_AL_MARCAR")).isEmpty()) << caso << muerta.salida.toStdString();
+        const QByteArray cabMuerta = Lee(QDir(colectora).filePath(F::NombreCabecera()));
+        const QByteArray detMuerta = Lee(QDir(colectora).filePath(F::NombreDetalle()));
+        EXPECT_EQ(Ordenes(cabMuerta), QStringList{QStringLiteral("000101")}) << caso;
+        const bool marcada = n == sentencias;
+        const int previas = enColectora + (marcada ? lineas.value(orden) : 0);
+
+        // The next workstation on the same database settles it, then fails on a full disk.
+        Puesto& fallida = inicia(1, QStringLiteral("000100000102X"), {QStringLiteral("--disco-lleno")}, base);
+        fallida.termina();
+        revisa(fallida, QStringLiteral("000100000102X"), caso, previas);
+        const QStringList error = fallida.mensajes().filter(QStringLiteral("No se pudieron grabar los archivos"));
+        ASSERT_EQ(error.size(), 1) << caso << fallida.salida.toStdString();
+        const QString cab = QDir::toNativeSeparators(QDir(colectora).filePath(F::NombreCabecera()));
+        const QString det = QDir::toNativeSeparators(QDir(colectora).filePath(F::NombreDetalle()));
+        QMap<QString, QByteArray> esperado = antes;
+        if (marcada) {
+            EXPECT_TRUE(error.first().contains(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN "
+                                                              "COLECTORA: quedaron sus ")
+                                               + cab + QStringLiteral(" y ") + det
+                                               + QStringLiteral(", y se quitaron los archivos anteriores que había dejado como ")))
+                << caso << error.first().toStdString();
+            esperado[F::NombreCabecera()] = cabMuerta;
+            esperado[F::NombreDetalle()] = detMuerta;
+        } else {
+            EXPECT_TRUE(error.first().contains(QStringLiteral("Una exportación que no terminó no había marcado sus líneas: "
+                                                              "se quitaron sus ")
+                                               + cab + QStringLiteral(" y ") + det + QLatin1Char('.')))
+                << caso << error.first().toStdString();
+            EXPECT_TRUE(error.first().contains(QStringLiteral("Se devolvieron a sus nombres ") + det + QStringLiteral(" y ")
+                                               + cab))
+                << caso << error.first().toStdString();
+        }
+        EXPECT_EQ(Contenido(colectora), esperado) << caso;
+    }
+}
+
+// The folder's hold removed under a living export, paused after each of its
+// steps up to the marking; another workstation takes the folder and runs to
+// each of its steps or to its end; then the first goes on, then the second.
+// The one that lost the folder touches nothing, marks nothing and says so;
+// the other ends over its own pair; nothing of the operator's is lost.
+TEST_F(ExportacionConcurrente, UnaExportacionQuePerdioLaCarpetaNoTocaNada)
+{
+    const QString ordenA = QStringLiteral("000100000101X");
+    const QString ordenB = QStringLiteral("000100000102X");
+    // B to its end (0), or held after its step j.
+    QList<int> pasosB{0};
+    for (int j = 1; j <= ParColector::PasosAntesDeMarcar; ++j)
+        pasosB << j;
+    for (int k = 1; k <= ParColector::PasosAntesDeMarcar; ++k)
+        for (const int j : pasosB) {
+            const std::string caso = "A tras " + std::to_string(k) + ", B " + (j ? "tras " + std::to_string(j) : "entera")
+                                     + ": ";
+            preparaColectora();
+            const QString sigueA = carpeta() + QStringLiteral("/sigueA");
+            const QString sigueB = carpeta() + QStringLiteral("/sigueB");
+            QFile::remove(sigueA);
+            QFile::remove(sigueB);
+            Puesto& a = inicia(0, ordenA, {QStringLiteral("--pausa"), QString::number(k), QStringLiteral("--sigue"), sigueA});
+            ASSERT_TRUE(a.esperaLinea(QStringLiteral("PAUSA"))) << caso << a.salida.toStdString();
+            // The hold removed under it (by hand, or by a holder judged silent too long).
+            ASSERT_TRUE(QFile::remove(QDir(colectora).filePath(BloqueoColector::NombreArchivo()))) << caso;
+            QStringList extraB;
+            if (j)
+                extraB << QStringLiteral("--pausa") << QString::number(j) << QStringLiteral("--sigue") << sigueB;
+            Puesto& b = inicia(1, ordenB, extraB);
+            if (j)
+                ASSERT_TRUE(b.esperaLinea(QStringLiteral("PAUSA"))) << caso << b.salida.toStdString();
+            else
+                b.termina();
+            {
+                QFile f(sigueA);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+            a.termina();
+            {
+                QFile f(sigueB);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+            b.termina();
+            revisa(a, ordenA, caso);
+            revisa(b, ordenB, caso);
+            EXPECT_EQ(a.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR")) << caso << a.salida.toStdString();
+            EXPECT_EQ(a.mensajes().filter(QStringLiteral("Otra exportación tomó la carpeta")).size(), 1)
+                << caso << a.salida.toStdString();
+            EXPECT_EQ(b.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << b.salida.toStdString();
+            // The folder holds B's pair whole, the operator's copy, nothing else.
+            EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612")}))
+                << caso;
+            EXPECT_EQ(Ordenes(Lee(QDir(colectora).filePath(F::NombreCabecera()))), QStringList{QStringLiteral("000102")})
+                << caso;
+            EXPECT_EQ(F::Lineas(Lee(QDir(colectora).filePath(F::NombreDetalle()))).size(), articulos.value(ordenB)) << caso;
+            EXPECT_EQ(Lee(QDir(colectora).filePath(QStringLiteral("OCDETA.DAT.200612"))), QByteArray("copia")) << caso;
+        }
 }
 
 #endif

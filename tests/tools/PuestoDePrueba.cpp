@@ -18,7 +18,9 @@
 // instead (no quantities): when the start file appears it presses the export
 // button, answering Yes, the folder, and Cancel to every error box. Test
 // options: --corta N ends the program at once (SIGKILL) after step N of the
-// files (ParColector::TrasPaso); --pausa N ARCHIVO waits there until ARCHIVO
+// files (ParColector::TrasPaso); --corta-marca N ends it at once after the
+// N-th statement of its marking has run (the COMMIT is the last: one more
+// than the lines it marks); --pausa N ARCHIVO waits there until ARCHIVO
 // appears, printing "PAUSA"; --lento MS waits MS after every step (a slow
 // shared folder); --disco-lleno fails every write of its new
 // files with ENOSPC; --espera-ms MS is the pause between two attempts on a
@@ -34,6 +36,8 @@
 #include "collector/ParColector.h"
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
+#include "platform/AdoConnection.h"
+#include "platform/AdoInterno.h"
 #include "platform/AdoRecordset.h"
 #include "platform/Utilidades.h"
 #include "platform/ArchivoEnDisco.h"
@@ -60,6 +64,8 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
@@ -157,8 +163,21 @@ bool Largada(const QString& arranque, int segundos)
     return true;
 }
 
+// Ends the program once the n-th statement of the marking has run.
+int sCortaMarca = 0;
+int sSentenciasMarca = 0;
+int AlTerminarSentencia(unsigned tipo, void*, void* p, void*)
+{
+    if (tipo != SQLITE_TRACE_PROFILE)
+        return 0;
+    const QByteArray sql = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).trimmed().toUpper();
+    if ((sql.startsWith("UPDATE C_MV_CPTEINSUMOS") || sql.startsWith("COMMIT")) && ++sSentenciasMarca == sCortaMarca)
+        ::kill(::getpid(), SIGKILL);
+    return 0;
+}
+
 int Exporta(Frm_Velmora& v, OperadorPuesto& op, const QString& carpeta, const QString& arranque, int segundos,
-            int corta, int pausa, const QString& sigue, int lento, bool lleno, int esperaMs,
+            int corta, int cortaMarca, int pausa, const QString& sigue, int lento, bool lleno, int esperaMs,
             std::unique_ptr<Frm_Velmora> ventana)
 {
     ParColector::TrasPaso = [=](int paso) {
@@ -189,6 +208,9 @@ int Exporta(Frm_Velmora& v, OperadorPuesto& op, const QString& carpeta, const QS
         ::clock_gettime(CLOCK_MONOTONIC, &t);
         Linea(QStringLiteral("CARPETA_AL_MARCAR=") + cab);
         Linea(QStringLiteral("ORDEN_AL_MARCAR=") + QString::number(qint64(t.tv_sec) * 1000000000LL + t.tv_nsec));
+        sCortaMarca = cortaMarca;
+        if (cortaMarca > 0 && ModGlobal::gDB().gCnn.impl() && ModGlobal::gDB().gCnn.impl()->lite)
+            sqlite3_trace_v2(ModGlobal::gDB().gCnn.impl()->lite, SQLITE_TRACE_PROFILE, &AlTerminarSentencia, nullptr);
     };
     Linea(QStringLiteral("LISTO"));
     if (!Largada(arranque, segundos))
@@ -245,6 +267,9 @@ int main(int argc, char** argv)
                                       QStringLiteral("carpeta"));
     const QCommandLineOption oCorta(QStringLiteral("corta"), QStringLiteral("Terminar tras ese paso de los archivos"),
                                     QStringLiteral("paso"));
+    const QCommandLineOption oCortaMarca(QStringLiteral("corta-marca"),
+                                         QStringLiteral("Terminar tras esa sentencia de la marca"),
+                                         QStringLiteral("n"));
     const QCommandLineOption oPausa(QStringLiteral("pausa"), QStringLiteral("Esperar tras ese paso de los archivos"),
                                     QStringLiteral("paso"));
     const QCommandLineOption oSigue(QStringLiteral("sigue"), QStringLiteral("Archivo que termina la pausa"),
@@ -254,7 +279,7 @@ int main(int argc, char** argv)
     const QCommandLineOption oLleno(QStringLiteral("disco-lleno"), QStringLiteral("Falla cada escritura de los archivos"));
     const QCommandLineOption oEsperaMs(QStringLiteral("espera-ms"), QStringLiteral("Pausa entre dos intentos"),
                                        QStringLiteral("ms"));
-    p.addOptions({oBase, oArranque, oOrden, oCierra, oCuenta, oDeposito, oEspera, oExporta, oCorta, oPausa, oSigue,
+    p.addOptions({oBase, oArranque, oOrden, oCierra, oCuenta, oDeposito, oEspera, oExporta, oCorta, oCortaMarca, oPausa, oSigue,
                   oLento, oLleno, oEsperaMs});
     p.addPositionalArgument(QStringLiteral("cantidades"), QStringLiteral("[ORDEN/]ARTICULO=CANT …"));
     p.process(app);
@@ -359,7 +384,7 @@ int main(int argc, char** argv)
 
     if (p.isSet(oExporta))
         return Exporta(v, *op, p.value(oExporta), p.value(oArranque), p.value(oEspera).toInt(),
-                       p.isSet(oCorta) ? p.value(oCorta).toInt() : 0, p.isSet(oPausa) ? p.value(oPausa).toInt() : 0,
+                       p.isSet(oCorta) ? p.value(oCorta).toInt() : 0, p.value(oCortaMarca).toInt(), p.isSet(oPausa) ? p.value(oPausa).toInt() : 0,
                        p.value(oSigue), p.value(oLento).toInt(), p.isSet(oLleno),
                        p.isSet(oEsperaMs) ? p.value(oEsperaMs).toInt() : -1,
                        std::move(ventana));
