@@ -311,19 +311,27 @@ std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
     return Marcadas(marca, lineas);
 }
 
-QString ExportacionColector::Marcar(const QStringList& sentencias) const
+namespace {
+QString LoteDeMarcas(const QStringList& sentencias)
 {
-    DB_Dll& db = ModGlobal::gDB();
-    AdoConnection& cn = db.gCnn;
     QString lote = QStringLiteral("BEGIN TRANSACTION");
     for (const QString& s : sentencias)
         lote += kCR + s;
+    return lote;
+}
+} // namespace
+
+QString ExportacionColector::Marcar(const QStringList& sentencias, bool& Incierta) const
+{
+    Incierta = false;
+    DB_Dll& db = ModGlobal::gDB();
+    AdoConnection& cn = db.gCnn;
     auto primerError = [&]() -> QString {
         return cn.Errors().Count() > 0 ? cn.Errors().Item(0).Description : QString();
     };
     QString descripcion;
     try {
-        db.EjecutaConsultaSQL(lote);
+        db.EjecutaConsultaSQL(LoteDeMarcas(sentencias));
     } catch (const ErrVB& e) {
         descripcion = e.Description;
     }
@@ -335,6 +343,7 @@ QString ExportacionColector::Marcar(const QStringList& sentencias) const
         } catch (const ErrVB& e) {
             descripcion = e.Description;
         }
+        Incierta = db.ConfirmacionIncierta();
         if (cn.Errors().Count() > 0)
             descripcion = primerError();
         if (descripcion.isEmpty())
@@ -344,14 +353,22 @@ QString ExportacionColector::Marcar(const QStringList& sentencias) const
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     } catch (...) {
     }
+    cn.Errors().Clear();
+    if (!Incierta)
+        AnotaFalla(sentencias, descripcion);
+    return descripcion;
+}
+
+void ExportacionColector::AnotaFalla(const QStringList& sentencias, const QString& descripcion) const
+{
     w.mError = true;
     try {
-        ModGlobal::GrabarErrorAux(lote, QStringLiteral("VELMORA - EXPORTAR (ERROR:") + descripcion + QLatin1Char(')'), 0,
+        ModGlobal::GrabarErrorAux(LoteDeMarcas(sentencias),
+                                  QStringLiteral("VELMORA - EXPORTAR (ERROR:") + descripcion + QLatin1Char(')'), 0,
                                   QString());
     } catch (...) {
     }
-    cn.Errors().Clear();
-    return descripcion;
+    ModGlobal::gDB().gCnn.Errors().Clear();
 }
 
 void ExportacionColector::Advierte(const Contenido& c) const
@@ -445,8 +462,40 @@ void ExportacionColector::Ejecuta()
                        + QStringLiteral(" después de que se grabaron; no se hizo la exportación.") + kCR + par->Retira());
     if (AntesDeMarcar)
         AntesDeMarcar();
-    const QString fallida = Marcar(c.sentencias);
-    if (!fallida.isEmpty()) {
+    bool incierta = false;
+    const QString fallida = Marcar(c.sentencias, incierta);
+    QString verificada;
+    if (incierta) {
+        // The COMMIT may have run: what the database holds decides, never the lost answer.
+        op.MsgBox(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA "
+                                 "de las líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas.")
+                      + kCR + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."),
+                  vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        const std::optional<bool> hecha =
+            ModGlobal::gDB().RecuperaConexion() ? Marcadas(marca, c.lineas) : std::optional<bool>();
+        if (!hecha) {
+            // Left as a stopped export: whoever holds the folder next settles it by the database.
+            AnotaFalla(c.sentencias, fallida);
+            par.reset();
+            bloqueo->Libera();
+            sesion.Libera();
+            op.MsgBox(QStringLiteral("No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN "
+                                     "COLECTORA.")
+                          + kCR + QStringLiteral("Los archivos de esta exportación quedan en la carpeta ") + nativa
+                          + QStringLiteral(", y el par anterior apartado en ella; la próxima exportación o "
+                                           "importación de esa carpeta se queda con los nuevos si las líneas quedaron "
+                                           "marcadas, y si no devuelve el par anterior.")
+                          + kCR + QStringLiteral("No lleve la Colectora hasta entonces."),
+                      vb::vbCritical, QStringLiteral("Aviso al operador"));
+            return;
+        }
+        if (*hecha)
+            verificada = QStringLiteral("Se verificó que las líneas de las Órdenes de Compra quedaron marcadas EN "
+                                        "COLECTORA.");
+        else
+            AnotaFalla(c.sentencias, fallida);
+    }
+    if (!fallida.isEmpty() && verificada.isEmpty()) {
         // Not marked: the export is undone, the earlier pair back under its names.
         const QString estado = par->Retira();
         par.reset();
@@ -482,6 +531,8 @@ void ExportacionColector::Ejecuta()
                  + kCR;
     if (!hallado.isEmpty())
         texto += hallado + kCR;
+    if (!verificada.isEmpty())
+        texto += verificada + kCR;
     op.MsgBox(texto + QStringLiteral("Exportación Finalizada."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
     w.Inicializa();
 }

@@ -73,8 +73,12 @@ private:
     bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
                  const QByteArray& registro, SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo,
                  std::unique_ptr<ParColector>& par) const;
-    // Marks the lines in one transaction: the provider's error ("" when marked).
-    QString Marcar(const QStringList& sentencias) const;
+    // Marks the lines in one transaction: the provider's error ("" when
+    // marked). `Incierta`: the link was lost at the COMMIT itself, which the
+    // server may have carried out; the failure is not yet noted then.
+    QString Marcar(const QStringList& sentencias, bool& Incierta) const;
+    // A marking that did not take: noted in the failed-script table.
+    void AnotaFalla(const QStringList& sentencias, const QString& descripcion) const;
     void Advierte(const Contenido& c) const;
 
     Frm_Velmora& w;

@@ -89,6 +89,9 @@ public:
     bool RecuperaConexion();
     // The error is the connection (or the embedded file) lost.
     bool ConexionPerdida(const ErrVB& err);
+    // The COMMIT that just failed may have been carried out all the same: the
+    // link was lost at the COMMIT itself (08007), or a server's COMMIT timed out.
+    bool ConfirmacionIncierta() const;
     // 5: opens a local database file (Jet provider names open the embedded database).
     void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
     // 6, 7: True when a row exists. Lrcs (nullptr = not given) receives the query and stays open.

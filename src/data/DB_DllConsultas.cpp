@@ -126,6 +126,17 @@ bool DB_Dll::ConexionPerdida(const ErrVB& err)
         && gCnn.Errors().Item(0).SQLState != QLatin1String("25S03");
 }
 
+bool DB_Dll::ConfirmacionIncierta() const
+{
+    // A server's COMMIT that timed out may have run just before the cancel reached it.
+    const AdoErrors& errores = gCnn.Errors();
+    if (errores.Count() == 0)
+        return false;
+    const QString estado = errores.Item(0).SQLState;
+    return estado == QLatin1String("08007")
+        || (estado.startsWith(QLatin1String("HYT")) && gCnn.Dialecto() != ado::Dialecto::Sqlite);
+}
+
 // ---------------------------------------------------------------- CierraRecordset
 
 void DB_Dll::CierraRecordset(AdoRecordset& LrcsTemp)

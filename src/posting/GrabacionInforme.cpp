@@ -411,7 +411,7 @@ bool GrabacionInforme::Corre()
     if (Excedida(db))
         return false;
     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (ConfirmacionIncierta(db))
+    if (db.ConfirmacionIncierta())
         return Verifica(db, copia);
     if (Falla(db, mLote))
         return false;
@@ -425,18 +425,6 @@ bool GrabacionInforme::Corre()
     // 10. Central server.
     Central(copia);
     return true;
-}
-
-bool GrabacionInforme::ConfirmacionIncierta(const DB_Dll& db)
-{
-    // 08007: the link was lost at the COMMIT itself, which the server may have carried out;
-    // a server's COMMIT that timed out may also have run just before the cancel reached it.
-    const AdoErrors& errores = db.gCnn.Errors();
-    if (errores.Count() == 0)
-        return false;
-    const QString estado = errores.Item(0).SQLState;
-    return estado == QLatin1String("08007")
-        || (estado.startsWith(QLatin1String("HYT")) && db.gCnn.Dialecto() != ado::Dialecto::Sqlite);
 }
 
 bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)

@@ -49,9 +49,6 @@ private:
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
-    // The COMMIT's answer was lost with the link, or a server's COMMIT timed out: whether it
-    // was carried out is unknown.
-    static bool ConfirmacionIncierta(const DB_Dll& db);
     // After such a COMMIT: says so, reconnects, looks whether the report was stored and
     // tells the operator which; true when it was (then it counts as saved).
     bool Verifica(DB_Dll& db, const QString& copia);

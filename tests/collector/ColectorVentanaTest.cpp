@@ -3,6 +3,8 @@
 // and the lines the import refuses to place.
 #include "../reception/PruebaVentana.h"
 
+#include "../common/ServidorTdsPrueba.h"
+
 #include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
@@ -11,6 +13,7 @@
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
 #include "dialogs/FrmTalle.h"
+#include "platform/AdoConnection.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -20,6 +23,7 @@
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
+#include "startup/ModGlobal.h"
 
 #include <QDir>
 #include <QFile>
@@ -1749,6 +1753,101 @@ TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
                   .toInt(),
               7)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+}
+
+// On a SQL Server, the link is lost at the COMMIT of the marking, which the server either
+// carried out before the link went or never got. The export is told as of unknown outcome and
+// settled by what the database holds once reconnected: marked, its pair stays and the earlier
+// pair's copy goes; not marked, the folder as it was. Never the earlier pair given up for lines
+// left unmarked, nor new files undone under lines marked for them.
+TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaBase)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    enum class Base { Marcada, SinMarcar, Ilegible };
+    const struct {
+        const char* confirmacion;
+        Base base;
+        const char* nombre;
+    } casos[] = {{R"j({"si": "^COMMIT", "cerrar": true})j", Base::Marcada, "confirmada"},
+                 {R"j({"si": "^COMMIT", "perder": true})j", Base::SinMarcar, "perdida"},
+                 {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
+                      "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+                  Base::Ilegible, "ilegible"}};
+    for (const auto& caso : casos) {
+        const std::string nombre = caso.nombre;
+        ServidorTdsPrueba tds(QString::fromStdString(nombre));
+        // Every line counted holds the mark once a COMMIT took effect.
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": true, "columnas": [["N", "int"]], "filas": [[4]]},
+            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]},
+            {"si": "from AUX_ERR", "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
+             ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]], "filas": []},
+            {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j")
+                       .arg(QString::fromUtf8(caso.confirmacion)));
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        servidor.setCommandTimeout(30);
+        ExportacionColector::AntesDeMarcar = [&] { ModGlobal::gDB().gCnn = servidor; };
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ExportacionColector::AntesDeMarcar = nullptr;
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+
+        const QString todos = op->mensajes().join(QStringLiteral(" / "));
+        EXPECT_FALSE(mensaje(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN "
+                                            "COLECTORA"))
+                         .isEmpty())
+            << nombre << todos.toStdString();
+        if (caso.base == Base::Ilegible) {
+            // Left as a stopped export, said so; the next holder settles it by this database,
+            // where the lines are not marked: the earlier pair comes back.
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
+                "No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.")))
+                << nombre << todos.toStdString();
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
+            EXPECT_EQ(marcadas(), 0) << nombre;
+            op->olvida();
+            exportaCancelando();
+            EXPECT_EQ(marcadas(), 7) << nombre << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << nombre;
+            EXPECT_EQ(Contenido(carpetaColector).keys(), antes.keys()) << nombre;
+            continue;
+        }
+        const QMap<QString, QByteArray> despues = Contenido(carpetaColector);
+        for (const QString& n : despues.keys())
+            EXPECT_FALSE(n.contains(QLatin1String("~velmora"))) << nombre << " " << n.toStdString();
+        if (caso.base == Base::Marcada) {
+            EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral(
+                "Se verificó que las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.\r\nExportación "
+                "Finalizada.")))
+                << nombre << todos.toStdString();
+            EXPECT_EQ(despues.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
+            EXPECT_EQ(despues.keys(), antes.keys()) << nombre;
+        } else {
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se hizo la exportación")))
+                << nombre << todos.toStdString();
+            EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("La carpeta quedó como estaba.")))
+                << nombre << todos.toStdString();
+            EXPECT_EQ(despues, antes) << nombre;
+        }
+        // The check asked the server it reconnected to, and nothing was marked again there.
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2) << nombre;
+        EXPECT_TRUE(sesiones[0].contains(QStringLiteral("COMMIT TRANSACTION"))) << nombre;
+        ASSERT_FALSE(sesiones[1].isEmpty()) << nombre;
+        EXPECT_TRUE(sesiones[1].first().startsWith(QLatin1String("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS")))
+            << nombre << sesiones[1].first().toStdString();
+        for (const QString& l : sesiones[1])
+            EXPECT_FALSE(l.startsWith(QLatin1String("BEGIN")) || l.startsWith(QLatin1String("UPDATE"))
+                         || l.startsWith(QLatin1String("COMMIT")))
+                << nombre << " " << l.toStdString();
+    }
 }
 
 TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
