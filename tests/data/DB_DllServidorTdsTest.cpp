@@ -46,13 +46,8 @@ TEST_F(DllServidorTds, UnaSesionCerradaPorElServidorReconectaYLeeTrasReintentar)
     tds.Escena(QStringLiteral(R"j({"reglas": [
         {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j"));
     DB_Dll servidor;
-    servidor.gServidor = tds.Servidor();
-    servidor.gDBName = tds.Base();
-    servidor.gUsuario = QStringLiteral("prueba");
-    servidor.gUserPassWord = QStringLiteral("clave-de-prueba");
-    servidor.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(servidor.gOpenFlag);
-    servidor.gCnn.setCommandTimeout(30);
+    conecta(servidor, tds);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(tds.CierraSesiones());
 
     op->respondeMsgBox(vb::vbRetry);
