@@ -487,3 +487,39 @@ TEST_F(RecepcionConDialogos, ElDialogoDeLotesNombraElDeposito)
     // Asked again for the first line whose list is missing (the chain saw, first in the grid).
     EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(), "Números de Lote y Serie (Deposito: 1)");
 }
+
+// A wrong expiry date typed into the dialog the quantity opened keeps it open
+// on the date: the right one typed next is the line's, without confirming
+// the quantity again.
+TEST_F(RecepcionConDialogos, FechaIncorrectaSeCorrigeEnElMismoDialogo)
+{
+    QStringList vistos;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmDespacho&>(dlg);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        QTest::keyClicks(fecha, QStringLiteral("31/02/2027"));
+        QTest::keyClick(fecha, Qt::Key_F2);
+        vistos << op->ultimoMensaje();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15/03/2027"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    op->olvida();
+    tipea(QStringLiteral("ADHE-001"), QStringLiteral("5"));
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("Fecha de Vencimiento incorrecta")});
+    EXPECT_EQ(op->mensajes(), vistos);   // the line took the date: no refusal of its own
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).size(), 1);
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cNroLote), QStringLiteral("20270315"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad), QStringLiteral("5"));
+}
