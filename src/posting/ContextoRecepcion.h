@@ -51,6 +51,10 @@ struct ContextoRecepcion {
     // without being accepted (refused while the focus moved away) is not it.
     QHash<int, QString> CantidadesDeVenta;
 
+    // Set while the validation of a value Esc drops runs: the line's dialogs
+    // do not open for it, since what they gave would be dropped with it.
+    bool SinDialogosDeLinea = false;
+
     // ---- window state ----
     struct Estado {
         bool mError = false;

@@ -294,7 +294,7 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
                                            "Orden de Compra."));
                 dialogos = false;
             }
-            if (dialogos)
+            if (dialogos && !c.SinDialogosDeLinea)
                 DialogosDeLinea(fila, v);
             UnidadesDeVenta(fila, t, v, *c.mGrabando);
         }
