@@ -1020,6 +1020,39 @@ TEST_F(ColectorVentana, LosDialogosDeUnaLineaImportadaNombranSuArticulo)
               QStringLiteral("20271231"));
 }
 
+// The quantity rule's refusals of an imported count (a count above its order
+// line, an expiry date not given) name the line they refuse: the grid behind
+// them does not show it yet. Grabar refuses the count again, naming it too.
+TEST_F(ColectorVentana, LosRechazosDeUnaCuentaImportadaNombranSuLinea)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000999")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    vencimientos->cancela = true;
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString superada =
+        QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra.");
+    const QString torn =
+        QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado (Orden de Compra 000100000101X)");
+    EXPECT_EQ(mensaje(superada), superada + QStringLiteral("\r\n") + torn)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(mensaje(QStringLiteral("Fecha de Vencimiento incorrecta")),
+              QStringLiteral("Fecha de Vencimiento incorrecta\r\nADHE-001 - Adhesivo epoxi bicomponente 24 ml (Orden "
+                             "de Compra 000100000102X)"))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("999"));
+
+    op->olvida();
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_EQ(op->mensajes(), QStringList{superada + QStringLiteral("\r\n") + torn});
+    EXPECT_EQ(g.Row(), fila(QStringLiteral("TORN-001")));
+}
+
 // The lot dialog opened for an imported count names the depot the line comes
 // into: the one its order line was exported for, whatever the header showed.
 TEST_F(ColectorVentana, ElDialogoDeLotesDeUnaLineaImportadaNombraSuDeposito)

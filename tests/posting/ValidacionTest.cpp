@@ -7,6 +7,13 @@
 
 using G = GrillasDetalle;
 
+namespace {
+// TORN-001 of order 000100000101X, as a refusal of the check before saving names it.
+const QString kTornillo =
+    QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado (Orden de Compra 000100000101X)");
+const QString kClavo = QStringLiteral("CLAV-200 - Clavo punta París 2\" a granel (Orden de Compra 000100000101X)");
+} // namespace
+
 class Validacion : public PruebaRecepcion {
 protected:
     void SetUp() override
@@ -263,7 +270,9 @@ TEST_F(Validacion, CantidadQueNoCabeEnUnImporteSeRechazaPorGrande)
         g1.setTextMatrix(torn, G::cCantidad, QString());
         op->olvida();
         EXPECT_EQ(datosValidos(), c.numero) << c.texto;
-        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{grande(texto)}) << c.texto;
+        EXPECT_EQ(op->mensajes(),
+                  c.numero ? QStringList() : QStringList{grande(texto) + QStringLiteral("\r\n") + kClavo})
+            << c.texto;
         g1.setTextMatrix(clavo, G::cCantidad, QString());
     }
 
@@ -396,9 +405,13 @@ TEST_F(Validacion, DatosValidosPrimerFallaDeFila)
     const int torn = fila(QStringLiteral("TORN-001"));
     g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("abc"));
     g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("-4"));
+    // The walk only moves the cursor: each refusal names its line.
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico.\r\n") + kClavo);
     EXPECT_EQ(g1.Row(), clavo);
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("70"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad no puede ser menor a 0.\r\n") + kTornillo);
 
     // Above the order in kilograms passes; in units it does not.
     g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("70"));
@@ -407,7 +420,9 @@ TEST_F(Validacion, DatosValidosPrimerFallaDeFila)
     g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("101"));
     EXPECT_FALSE(datosValidos());
     EXPECT_EQ(op->ultimoMensaje(),
-              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra."));
+              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
+                             "Compra.\r\n")
+                  + kTornillo);
 }
 
 TEST_F(Validacion, DatosValidosLotes)
@@ -589,7 +604,8 @@ TEST_F(Validacion, DatosValidosVencimientoDirecto)
     // The editor holds a stale text; the line itself is checked.
     txtEdit1.setText(QStringLiteral("0"));
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta\r\nADHE-001 - Adhesivo epoxi "
+                                                  "bicomponente 24 ml (Orden de Compra 000100000101X)"));
     dialogos->vencimientos = {QStringLiteral("30/06/2027")};
     EXPECT_TRUE(datosValidos());
     EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20270630"));
@@ -706,5 +722,5 @@ TEST_F(Validacion, CantidadDemasiadoGrandeSeDiceAsi)
     g1.setTextMatrix(torn, G::cCantidad, grande);
     op->olvida();
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->mensajes(), QStringList{aviso});
+    EXPECT_EQ(op->mensajes(), QStringList{aviso + QStringLiteral("\r\n") + kTornillo});
 }
