@@ -2,8 +2,14 @@
 #include "PruebaRecepcion.h"
 
 #include "posting/CargaOrdenesDetalle.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/EditorCelda.h"
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
+
+#include <iostream>
+#include <random>
 
 using G = GrillasDetalle;
 
@@ -723,4 +729,99 @@ TEST_F(Validacion, CantidadDemasiadoGrandeSeDiceAsi)
     op->olvida();
     EXPECT_FALSE(datosValidos());
     EXPECT_EQ(op->mensajes(), QStringList{aviso + QStringLiteral("\r\n") + kTornillo});
+}
+
+// Esc in a quantity's editor is a law: whatever the line (lots, serials, lots
+// and serials, expiry date, sizes, none) and whatever was typed, it opens none
+// of the line's dialogs and leaves both grids and the sale units' notes as
+// they were; only a value the rule refuses keeps the editor open. Random
+// values and keys on the lines of an order with every kind of article, Enter
+// commits between them (answering the dialogs at random), checked against
+// that model. VELMORA_SEMILLA replays a run, VELMORA_CASOS_ESC sets its length.
+TEST_F(Validacion, EscNuncaAbreDialogosNiCambiaLaLinea)
+{
+    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_ESC") ? qEnvironmentVariableIntValue("VELMORA_CASOS_ESC")
+                                                                     : 300;
+    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
+                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
+                                : std::random_device{}();
+    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
+    std::mt19937_64 azar(semilla);
+    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+
+    carga(QStringLiteral("000100000105X"));
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    QList<int> filas;
+    for (int r = 1; r < g1.Rows(); ++r)
+        if (G::Iguales(g1.TextMatrix(r, G::cTipo), QStringLiteral("A")))
+            filas << r;
+    ASSERT_GE(filas.size(), 5);
+    lotes->alMostrar = [&](LotesDePrueba& d) {
+        if (entre(0, 2) > 0)
+            d.Lotes = QStringLiteral("|L%1|").arg(entre(1, 9));
+        if (d.EsSerie && entre(0, 2) > 0)
+            d.Series = QStringLiteral("|S%1|").arg(entre(1, 9));
+    };
+    dialogos->talleRespuesta = QStringLiteral("|M-NEGRO-H|");
+
+    const auto foto = [&] {
+        QStringList r;
+        for (int f = 1; f < g1.Rows(); ++f)
+            for (int c = 0; c < g1.Cols(); ++c)
+                r << g1.TextMatrix(f, c);
+        for (int f = 1; f < g2.Rows(); ++f)
+            for (int c = 0; c < g2.Cols(); ++c)
+                r << g2.TextMatrix(f, c);
+        for (auto it = ctx.CantidadesDeVenta.cbegin(); it != ctx.CantidadesDeVenta.cend(); ++it)
+            r << QString::number(it.key()) + QLatin1Char('=') + it.value();
+        return r;
+    };
+    const auto abiertos = [&] { return lotes->abiertos + int(dialogos->vistos.size()) + dialogos->talles; };
+    QString historia;
+    for (int caso = 0; caso < casos; ++caso) {
+        const int r = filas.at(entre(0, int(filas.size()) - 1));
+        const int pedido = int(Utilidades::ACurrency(g1.TextMatrix(r, G::cPedido)).aDouble());
+        const bool kilos = G::Iguales(vb::Trim(g1.TextMatrix(r, G::cUD)), QStringLiteral("KG"));
+        // The value and whether the rule takes it, by the model.
+        QString texto;
+        bool acepta = true;
+        switch (entre(0, 6)) {
+        case 0: texto = QString(); break;
+        case 1: texto = QStringLiteral("0"); break;
+        case 2: texto = QStringLiteral("abc"); acepta = false; break;
+        case 3: texto = QStringLiteral("-1"); acepta = false; break;
+        case 4: texto = QStringLiteral("1E+15"); acepta = false; break;
+        case 5: texto = QString::number(pedido + entre(1, 5)); acepta = kilos; break;
+        default: texto = QString::number(entre(1, qMax(1, pedido))); acepta = pedido >= 1 || kilos; break;
+        }
+        const int tecla = entre(0, 2) == 0 ? 13 : 27;
+        historia += QStringLiteral("\n  fila %1 (%2) \"%3\" %4")
+                        .arg(r)
+                        .arg(vb::Trim(g1.TextMatrix(r, G::cCodigo)), texto, tecla == 27 ? QStringLiteral("Esc")
+                                                                                       : QStringLiteral("Enter"));
+        dialogos->vencimientos = {entre(0, 2) > 0 ? QStringLiteral("31/12/2027") : QString()};
+
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, 32);
+        txtEdit1.setText(texto);
+        const QStringList antes = foto();
+        const int dialogosAntes = abiertos();
+        editor.EditorKeyDown(g1, txtEdit1, tecla);
+        if (tecla == 13) {
+            txtEdit1.hide();   // a refused value is given up: the next case opens the editor again
+            continue;
+        }
+        ASSERT_EQ(abiertos(), dialogosAntes)
+            << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        ASSERT_EQ(foto(), antes) << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        ASSERT_EQ(*ctx.mError, !acepta) << "caso " << caso << " de la semilla " << semilla << ":"
+                                        << historia.toStdString();
+        ASSERT_EQ(txtEdit1.isHidden(), acepta)
+            << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        txtEdit1.hide();
+    }
+    // The Enter commits did open them: the law is not kept by a line that asks for none.
+    if (casos >= 100)
+        EXPECT_GT(abiertos(), 0);
 }
