@@ -3,6 +3,7 @@
 // and the lines the import refuses to place.
 #include "../reception/PruebaVentana.h"
 
+#include "../common/AzarDePrueba.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "collector/BloqueoColector.h"
@@ -2172,15 +2173,10 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
 {
     struct Corte {};
-    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_COLECTORA")
-                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_COLECTORA")
-                          : 120;
-    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
-                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
-                                : std::random_device{}();
-    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
-    std::mt19937_64 azar(semilla);
-    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    AzarDePrueba azar("VELMORA_CASOS_COLECTORA", 120);
+    const int casos = azar.casos;
+    const quint64 semilla = azar.semilla;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
     const QString ordenes[3][2] = {{QStringLiteral("000100000101X"), QString()},
                                    {QStringLiteral("000100000102X"), QString()},
                                    {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}};

@@ -1,6 +1,8 @@
 // The dispatch dialog (customs and expiry modes) and the stand-alone expiry prompt.
 #include "PruebaDialogos.h"
 
+#include "../common/VentanaActiva.h"
+
 #include "dialogs/DialogosReales.h"
 #include "dialogs/FrmDespacho.h"
 #include "dialogs/FrmPerecedero.h"
@@ -93,9 +95,7 @@ TEST_F(Despachos, FechaIncorrectaNoCierraElDialogo)
     d.Aduana = QStringLiteral("PERECEDERO");
     d.Articulo = QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml");
     d.Form_Load();
-    d.show();
-    QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_NO_FATAL_FAILURE(Activa(&d));
     CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
     fecha->setFocus();
     QTest::keyClicks(fecha, QStringLiteral("31/02/2027"));
@@ -120,9 +120,7 @@ TEST_F(Despachos, FechaIncorrectaNoCierraElDialogo)
     EXPECT_EQ(d.Despacho, QStringLiteral("28/02/2027"));
 
     FrmPerecedero p;
-    p.show();
-    QApplication::setActiveWindow(&p);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_NO_FATAL_FAILURE(Activa(&p));
     p.txtFecha->setFocus();
     QTest::keyClicks(p.txtFecha, QStringLiteral("31/02/2027"));
     p.cmdAceptar->setFocus();

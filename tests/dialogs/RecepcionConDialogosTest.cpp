@@ -3,6 +3,8 @@
 // perishable article and a size article, received and saved.
 #include "../reception/PruebaVentana.h"
 
+#include "../common/VentanaActiva.h"
+
 #include "dialogs/DialogosReales.h"
 #include "engine/ClsCmnCptes.h"
 #include "dialogs/EditorGrillaDialogo.h"
@@ -380,9 +382,7 @@ TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
 
     tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
     ASSERT_EQ(dialogos, 1);
@@ -497,9 +497,7 @@ TEST_F(RecepcionConDialogos, EscRespondidoNoNoAbreLosDialogosDeLaLinea)
 {
     respondeCadaClase();
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     CajaTexto* e = ventana->txtEdit1;
     const QString pregunta = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
@@ -574,9 +572,7 @@ TEST_F(RecepcionConDialogos, FechaIncorrectaSeCorrigeEnElMismoDialogo)
     QStringList vistos;
     op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
         auto& d = dynamic_cast<FrmDespacho&>(dlg);
-        d.show();
-        QApplication::setActiveWindow(&d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        Activa(&d);
         CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
         EXPECT_EQ(QApplication::focusWidget(), fecha);
         QTest::keyClicks(fecha, QStringLiteral("31/02/2027"));
@@ -589,9 +585,7 @@ TEST_F(RecepcionConDialogos, FechaIncorrectaSeCorrigeEnElMismoDialogo)
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
     op->olvida();
     tipea(QStringLiteral("ADHE-001"), QStringLiteral("5"));
     EXPECT_EQ(vistos, QStringList{QStringLiteral("Fecha de Vencimiento incorrecta")});

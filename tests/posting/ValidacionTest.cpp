@@ -1,15 +1,14 @@
 // Field rules of the header and the quantity cells, and the whole-report check.
 #include "PruebaRecepcion.h"
 
+#include "../common/AzarDePrueba.h"
+
 #include "posting/CargaOrdenesDetalle.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/EditorCelda.h"
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
-
-#include <iostream>
-#include <random>
 
 using G = GrillasDetalle;
 
@@ -740,14 +739,10 @@ TEST_F(Validacion, CantidadDemasiadoGrandeSeDiceAsi)
 // that model. VELMORA_SEMILLA replays a run, VELMORA_CASOS_ESC sets its length.
 TEST_F(Validacion, EscNuncaAbreDialogosNiCambiaLaLinea)
 {
-    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_ESC") ? qEnvironmentVariableIntValue("VELMORA_CASOS_ESC")
-                                                                     : 300;
-    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
-                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
-                                : std::random_device{}();
-    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
-    std::mt19937_64 azar(semilla);
-    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    AzarDePrueba azar("VELMORA_CASOS_ESC", 300);
+    const int casos = azar.casos;
+    const quint64 semilla = azar.semilla;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
 
     carga(QStringLiteral("000100000105X"));
     ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
