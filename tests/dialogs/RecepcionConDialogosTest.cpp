@@ -562,6 +562,16 @@ TEST_F(RecepcionConDialogos, EscRespondidoNoNoAbreLosDialogosDeLaLinea)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TALA-500")), G::cNroSerie),
               QStringLiteral("|SN-TP-1|SN-TP-2|SN-TP-3|"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroSerie), QStringLiteral("|4|2|"));
+
+    // Answered Yes, the load is abandoned: no dialog opens for the value either.
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    ASSERT_NO_FATAL_FAILURE(tipeaConTeclas(fila(QStringLiteral("PINT-020")), QStringLiteral("2")));
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(op->mensajes(), QStringList{pregunta});
+    EXPECT_EQ(dialogos(), QStringList());
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
 }
 
 // A wrong expiry date typed into the dialog the quantity opened keeps it open
