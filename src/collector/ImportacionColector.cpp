@@ -584,6 +584,8 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
     editor.setText(contada);
     w.TextPropiedades(&editor, G::cCantidad);
     cv.CantidadesDeVenta.clear();
+    // The grid behind does not show the line yet: a refusal names it.
+    cv.LineaDeFila = [linea = G::NombreLinea(G::ArticuloDeFila(f, 1), l.orden)](int) { return linea; };
     validacion.CampoValida(editor);
 
     Fila fila;

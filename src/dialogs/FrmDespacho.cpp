@@ -195,6 +195,16 @@ void FrmDespacho::CmdAceptar_Click()
         Campo(QStringLiteral("Despacho"))->setFocus();
         return;
     }
+    if (mVencimiento && !vb::IsDate(Despacho)) {
+        // Closing would make the line refuse the date, and its quantity be
+        // confirmed again only to open this dialog once more.
+        Operador::actual().MsgBox(QStringLiteral("Fecha de Vencimiento incorrecta"), vb::vbInformation,
+                                  QStringLiteral("Atención"));
+        CajaTexto* fecha = Campo(QStringLiteral("Despacho"));
+        fecha->setFocus();
+        fecha->selectAll();
+        return;
+    }
     done(QDialog::Accepted);
 }
 

@@ -50,6 +50,8 @@ void FrmPerecedero::cmdAceptar_Click()
     if (!vb::IsDate(texto)) {
         Operador::actual().MsgBox(QStringLiteral("Formato de fecha no válido."), vb::vbInformation,
                                   QStringLiteral("Aviso al Usuario"));
+        txtFecha->setFocus();
+        txtFecha->selectAll();
         return;
     }
     Fecha = vb::CDate(texto).date().toString(QStringLiteral("yyyyMMdd"));

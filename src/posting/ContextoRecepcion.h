@@ -51,6 +51,15 @@ struct ContextoRecepcion {
     // without being accepted (refused while the focus moved away) is not it.
     QHash<int, QString> CantidadesDeVenta;
 
+    // Set while the validation of a value Esc drops runs: the line's dialogs
+    // do not open for it, since what they gave would be dropped with it.
+    bool SinDialogosDeLinea = false;
+
+    // The line a refusal of the quantity rule names, by row of MSFlexGrid1
+    // (GrillasDetalle::NombreLinea); empty: none is named, the typing's cursor
+    // shows it. The collector import names the line it places.
+    std::function<QString(int fila)> LineaDeFila;
+
     // ---- window state ----
     struct Estado {
         bool mError = false;

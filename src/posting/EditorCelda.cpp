@@ -10,6 +10,7 @@
 #include "startup/ModGlobal.h"
 
 #include <QAbstractScrollArea>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -211,12 +212,16 @@ void EditorCelda::EditorKeyDown(MSFlexGrid& MsFlexGrid, CajaTexto& Edt, int KeyC
         return;
     // Esc drops the value, and with it all its validation wrote: the line
     // keeps the sale units, lots and consolidated quantity of the quantity
-    // the cell keeps.
+    // the cell keeps. Its validation still refuses what it would refuse,
+    // but opens none of the line's dialogs: their answers would be dropped.
     std::optional<HuellaValidacion> antes;
     if (KeyCode == 27)
         antes.emplace(c);
-    if (c.CampoValida)
-        c.CampoValida(Edt);
+    {
+        const QScopedValueRollback<bool> sinDialogos(c.SinDialogosDeLinea, KeyCode == 27);
+        if (c.CampoValida)
+            c.CampoValida(Edt);
+    }
     if (antes)
         antes->Repone();
     if (*c.mError)

@@ -210,6 +210,16 @@ QString GrillasDetalle::ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila)
     return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + descripcion;
 }
 
+QString GrillasDetalle::NombreLinea(const QString& Articulo, const QString& Orden)
+{
+    return Articulo + QStringLiteral(" (Orden de Compra ") + vb::Trim(Orden) + QLatin1Char(')');
+}
+
+QString GrillasDetalle::ConLinea(const QString& Mensaje, const QString& Linea)
+{
+    return Linea.isEmpty() ? Mensaje : Mensaje + QStringLiteral("\r\n") + Linea;
+}
+
 bool GrillasDetalle::TieneArticulos(const MSFlexGrid& MSFlexGrid1)
 {
     if (MSFlexGrid1.Cols() <= cTipo)

@@ -66,6 +66,10 @@ public:
 
     // The article of a per-order row as a prompt names it: "code - description".
     static QString ArticuloDeFila(const MSFlexGrid& MSFlexGrid1, int fila);
+    // A line as a refusal names it: "TALA-500 - Taladro (Orden de Compra 000100000105X)".
+    static QString NombreLinea(const QString& Articulo, const QString& Orden);
+    // A refusal of a line's value, the line named under it.
+    static QString ConLinea(const QString& Mensaje, const QString& Linea);
 
     // The per-order grid holds an article line (something a report can receive).
     static bool TieneArticulos(const MSFlexGrid& MSFlexGrid1);

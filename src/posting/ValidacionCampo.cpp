@@ -79,6 +79,11 @@ void ValidacionCampo::Rechaza(const QString& mensaje)
     throw Rechazo{};
 }
 
+void ValidacionCampo::RechazaLinea(int fila, const QString& mensaje)
+{
+    Rechaza(c.LineaDeFila ? G::ConLinea(mensaje, c.LineaDeFila(fila)) : mensaje);
+}
+
 void ValidacionCampo::CampoValida(CajaTexto& Texto)
 {
     *c.mError = false;
@@ -279,10 +284,10 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
     if (!t.isEmpty()) {
         const auto leida = Cantidad(t);
         if (!leida)
-            Rechaza(AvisoCantidad(t));
+            RechazaLinea(fila, AvisoCantidad(t));
         v = *leida;
         if (v < Moneda(0))
-            Rechaza(QStringLiteral("La cantidad no puede ser menor a 0."));
+            RechazaLinea(fila, QStringLiteral("La cantidad no puede ser menor a 0."));
         if (v == Moneda(0)) {
             g.setTextMatrix(fila, G::cCantUdVta, QStringLiteral("0"));
             c.CantidadesDeVenta.insert(fila, t);
@@ -290,11 +295,11 @@ void ValidacionCampo::ReglaCantidad(CajaTexto& Texto, const QString& t)
             bool dialogos = true;
             if (v > Utilidades::ACurrency(g.TextMatrix(fila, G::cPedido))) {
                 if (!G::Iguales(g.TextMatrix(fila, G::cUD), vb::Trim(ModGlobal::gUnidadDeMedidaKG)))
-                    Rechaza(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la "
-                                           "Orden de Compra."));
+                    RechazaLinea(fila, QStringLiteral("La cantidad definida no puede superar a la cantidad "
+                                                      "establecida en la Orden de Compra."));
                 dialogos = false;
             }
-            if (dialogos)
+            if (dialogos && !c.SinDialogosDeLinea)
                 DialogosDeLinea(fila, v);
             UnidadesDeVenta(fila, t, v, *c.mGrabando);
         }
@@ -321,7 +326,7 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
             despacho = vb::Right(actual, 2) + QLatin1Char('/') + vb::Mid(actual, 5, 2) + QLatin1Char('/') + vb::Left(actual, 4);
         const QString fecha = DialogosLinea::actual().Vencimiento(despacho, G::ArticuloDeFila(g, fila));
         if (!vb::IsDate(fecha))
-            Rechaza(QStringLiteral("Fecha de Vencimiento incorrecta"));
+            RechazaLinea(fila, QStringLiteral("Fecha de Vencimiento incorrecta"));
         const QDate d = vb::CDate(fecha).date();
         vencimiento = d.toString(QStringLiteral("yyyyMMdd"));
         if (!conLotes)
@@ -336,7 +341,7 @@ bool ValidacionCampo::DialogosDeLinea(int fila, const Moneda& v)
                                     lotesAnt, serieNvo, loteNvo, serie, lote || perecedero, false,
                                     c.Texto(QStringLiteral("IdDeposito")));
         if (perecedero && !LotesVencimiento::AvisoLoteLargo(loteNvo).isEmpty())
-            Rechaza(LotesVencimiento::AvisoLoteLargo(loteNvo));
+            RechazaLinea(fila, LotesVencimiento::AvisoLoteLargo(loteNvo));
         g.setTextMatrix(fila, G::cNroSerie, serieNvo);
         g.setTextMatrix(fila, G::cNroLote, perecedero ? LotesVencimiento::Combina(loteNvo, vencimiento) : loteNvo);
     }

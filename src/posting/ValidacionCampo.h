@@ -44,6 +44,8 @@ public:
 private:
     void Regla(CajaTexto& Texto, const QString& f, const QString& t);
     void Rechaza(const QString& mensaje);
+    // A refusal of a line's quantity, naming the line where the context names one.
+    void RechazaLinea(int fila, const QString& mensaje);
 
     void ReglaRelleno(CajaTexto& Texto, const QString& t, int digitos);
     void ReglaLetra();

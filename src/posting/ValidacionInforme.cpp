@@ -51,8 +51,7 @@ QString ValidacionInforme::Linea(int r) const
     for (int f = r; f >= 1 && orden.isEmpty(); --f)
         if (G::Iguales(g.TextMatrix(f, G::cTipo), QStringLiteral("CPTE")))
             orden = vb::Trim(g.TextMatrix(f, G::cNumero));
-    return vb::Trim(g.TextMatrix(r, G::cCodigo)) + QStringLiteral(" - ") + vb::Trim(g.TextMatrix(r, G::cDescripcion))
-           + QStringLiteral(" (Orden de Compra ") + orden + QLatin1Char(')');
+    return G::NombreLinea(G::ArticuloDeFila(g, r), orden);
 }
 
 QString ValidacionInforme::Incompleta(int r, const QString& que) const
@@ -119,7 +118,7 @@ bool ValidacionInforme::Vencimiento(int r)
     MSFlexGrid& g = *c.MSFlexGrid1;
     const QString fecha = DialogosLinea::actual().Vencimiento(QString(), G::ArticuloDeFila(g, r));
     if (!vb::IsDate(fecha))
-        return Falla(QStringLiteral("Fecha de Vencimiento incorrecta"));
+        return Falla(G::ConLinea(QStringLiteral("Fecha de Vencimiento incorrecta"), Linea(r)));
     g.setTextMatrix(r, G::cNroLote, vb::CDate(fecha).date().toString(QStringLiteral("yyyyMMdd")));
     return true;
 }
@@ -138,16 +137,18 @@ bool ValidacionInforme::Fila(int r)
         return Falla(QStringLiteral("El artículo ") + vb::Trim(codigo)
                      + QStringLiteral(" no existe en el maestro de artículos; no puede recepcionarse."));
     }
+    // The walk only moves the cursor: a refusal names its line.
+    const auto fallaLinea = [&](const QString& mensaje) { return Falla(G::ConLinea(mensaje, Linea(r))); };
     const auto leida = ValidacionCampo::Cantidad(q);
     if (!leida)
-        return Falla(ValidacionCampo::AvisoCantidad(q));
+        return fallaLinea(ValidacionCampo::AvisoCantidad(q));
     const Moneda v = *leida;
     if (v < Moneda(0))
-        return Falla(QStringLiteral("La cantidad no puede ser menor a 0."));
+        return fallaLinea(QStringLiteral("La cantidad no puede ser menor a 0."));
     if (v > Utilidades::ACurrency(g.TextMatrix(r, G::cPedido))
         && !G::Iguales(g.TextMatrix(r, G::cUD), vb::Trim(ModGlobal::gUnidadDeMedidaKG)))
-        return Falla(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
-                                    "Compra."));
+        return fallaLinea(QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden "
+                                         "de Compra."));
     // A quantity refused while the focus moved away still reached the cell:
     // its sale units are worked out here, not left those of the one before.
     mCampo.DerivaDeLaCelda(r);
@@ -157,9 +158,9 @@ bool ValidacionInforme::Fila(int r)
     const QString textoUds = vb::Trim(g.TextMatrix(r, G::cCantUdVta));
     const auto uds = ValidacionCampo::Cantidad(textoUds);
     if (!uds)
-        return Falla(ValidacionCampo::AvisoCantidad(textoUds));
+        return fallaLinea(ValidacionCampo::AvisoCantidad(textoUds));
     if (*uds < Moneda(0))
-        return Falla(QStringLiteral("La cantidad debe ser mayor a 0."));
+        return fallaLinea(QStringLiteral("La cantidad debe ser mayor a 0."));
 
     const bool lote = G::Bandera(g.TextMatrix(r, G::cPideLote));
     const bool serie = G::Bandera(g.TextMatrix(r, G::cPideSerie));

@@ -3,6 +3,7 @@
 // and the lines the import refuses to place.
 #include "../reception/PruebaVentana.h"
 
+#include "../common/AzarDePrueba.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "collector/BloqueoColector.h"
@@ -1018,6 +1019,39 @@ TEST_F(ColectorVentana, LosDialogosDeUnaLineaImportadaNombranSuArticulo)
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), cabecera(QStringLiteral("000100000102X"))),
                                                G::cNroLote),
               QStringLiteral("20271231"));
+}
+
+// The quantity rule's refusals of an imported count (a count above its order
+// line, an expiry date not given) name the line they refuse: the grid behind
+// them does not show it yet. Grabar refuses the count again, naming it too.
+TEST_F(ColectorVentana, LosRechazosDeUnaCuentaImportadaNombranSuLinea)
+{
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000999")},
+            {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")}});
+    vencimientos->cancela = true;
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString superada =
+        QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra.");
+    const QString torn =
+        QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado (Orden de Compra 000100000101X)");
+    EXPECT_EQ(mensaje(superada), superada + QStringLiteral("\r\n") + torn)
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(mensaje(QStringLiteral("Fecha de Vencimiento incorrecta")),
+              QStringLiteral("Fecha de Vencimiento incorrecta\r\nADHE-001 - Adhesivo epoxi bicomponente 24 ml (Orden "
+                             "de Compra 000100000102X)"))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    ASSERT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("999"));
+
+    op->olvida();
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    EXPECT_TRUE(ventana->mError);
+    EXPECT_EQ(op->mensajes(), QStringList{superada + QStringLiteral("\r\n") + torn});
+    EXPECT_EQ(g.Row(), fila(QStringLiteral("TORN-001")));
 }
 
 // The lot dialog opened for an imported count names the depot the line comes
@@ -2139,15 +2173,10 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
 {
     struct Corte {};
-    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_COLECTORA")
-                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_COLECTORA")
-                          : 120;
-    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
-                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
-                                : std::random_device{}();
-    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
-    std::mt19937_64 azar(semilla);
-    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    AzarDePrueba azar("VELMORA_CASOS_COLECTORA", 120);
+    const int casos = azar.casos;
+    const quint64 semilla = azar.semilla;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
     const QString ordenes[3][2] = {{QStringLiteral("000100000101X"), QString()},
                                    {QStringLiteral("000100000102X"), QString()},
                                    {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}};

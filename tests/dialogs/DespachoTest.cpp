@@ -1,6 +1,8 @@
 // The dispatch dialog (customs and expiry modes) and the stand-alone expiry prompt.
 #include "PruebaDialogos.h"
 
+#include "../common/VentanaActiva.h"
+
 #include "dialogs/DialogosReales.h"
 #include "dialogs/FrmDespacho.h"
 #include "dialogs/FrmPerecedero.h"
@@ -82,6 +84,50 @@ TEST_F(Despachos, SinFechaElFocoVuelveALaFecha)
     EXPECT_EQ(QApplication::focusWidget(), d.Campo(QStringLiteral("Despacho")));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31/12/2027"));
     EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Text(), QStringLiteral("31/12/2027"));
+}
+
+// A date that is not one ("31/02/2027") keeps the expiry dialog open with
+// the focus on the date, its text selected for the next one typed; a good
+// date then accepts. The stand-alone prompt keeps the focus on its date too.
+TEST_F(Despachos, FechaIncorrectaNoCierraElDialogo)
+{
+    FrmDespacho d;
+    d.Aduana = QStringLiteral("PERECEDERO");
+    d.Articulo = QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml");
+    d.Form_Load();
+    ASSERT_NO_FATAL_FAILURE(Activa(&d));
+    CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
+    fecha->setFocus();
+    QTest::keyClicks(fecha, QStringLiteral("31/02/2027"));
+    ASSERT_EQ(fecha->Text(), QStringLiteral("31/02/2027"));
+    for (QWidget* desde : {static_cast<QWidget*>(fecha), static_cast<QWidget*>(d.CmdAceptar)}) {
+        SCOPED_TRACE(desde->objectName().toStdString());
+        desde->setFocus();
+        op->olvida();
+        if (desde == fecha)
+            QTest::keyClick(fecha, Qt::Key_F2);
+        else
+            QTest::keyClick(d.CmdAceptar, Qt::Key_Space);
+        EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("Fecha de Vencimiento incorrecta")});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        EXPECT_EQ(fecha->selectedText(), QStringLiteral("31/02/2027"));
+    }
+    QTest::keyClicks(fecha, QStringLiteral("28/02/2027"));
+    QTest::keyClick(fecha, Qt::Key_F2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Despacho, QStringLiteral("28/02/2027"));
+
+    FrmPerecedero p;
+    ASSERT_NO_FATAL_FAILURE(Activa(&p));
+    p.txtFecha->setFocus();
+    QTest::keyClicks(p.txtFecha, QStringLiteral("31/02/2027"));
+    p.cmdAceptar->setFocus();
+    QTest::keyClick(p.cmdAceptar, Qt::Key_Space);
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Formato de fecha no válido."));
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p.txtFecha);
 }
 
 TEST_F(Despachos, ModoAduana)

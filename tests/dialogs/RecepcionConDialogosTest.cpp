@@ -3,6 +3,8 @@
 // perishable article and a size article, received and saved.
 #include "../reception/PruebaVentana.h"
 
+#include "../common/VentanaActiva.h"
+
 #include "dialogs/DialogosReales.h"
 #include "engine/ClsCmnCptes.h"
 #include "dialogs/EditorGrillaDialogo.h"
@@ -380,9 +382,7 @@ TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
 
     tipea(QStringLiteral("TALA-500"), QStringLiteral("3"));
     ASSERT_EQ(dialogos, 1);
@@ -486,4 +486,122 @@ TEST_F(RecepcionConDialogos, ElDialogoDeLotesNombraElDeposito)
     EXPECT_TRUE(ventana->mError);
     // Asked again for the first line whose list is missing (the chain saw, first in the grid).
     EXPECT_EQ(titulos.join(QStringLiteral(" / ")).toStdString(), "Números de Lote y Serie (Deposito: 1)");
+}
+
+// A quantity typed into a line that asks for lots, serials, an expiry date or
+// sizes, then Esc answered No to "¿Realmente desea abandonar la carga de
+// datos?": the load goes on, the value is dropped and no dialog of the line
+// opens for it (its answer would be dropped with it). Typed again and
+// committed with Enter, the dialog opens once and what it gave stays.
+TEST_F(RecepcionConDialogos, EscRespondidoNoNoAbreLosDialogosDeLaLinea)
+{
+    respondeCadaClase();
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    CajaTexto* e = ventana->txtEdit1;
+    const QString pregunta = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+    const auto dialogos = [&] {
+        QStringList r;
+        for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::MuestraModal))
+            r << l.texto;
+        return r;
+    };
+    const auto linea = [&](int r) {
+        return QStringList{g.TextMatrix(r, G::cCantidad), g.TextMatrix(r, G::cNroLote), g.TextMatrix(r, G::cNroSerie),
+                           g.TextMatrix(r, G::cCantUdVta)};
+    };
+    const auto tipeaConTeclas = [&](int r, const QString& cantidad) {
+        g.MueveA(r, G::cCantidad);
+        ventana->VistaGrilla1->setFocus();
+        QTest::keyClick(ventana->VistaGrilla1, cantidad.at(0).toLatin1());
+        ASSERT_FALSE(e->isHidden());
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        QTest::keyClicks(e, cantidad.mid(1));
+        ASSERT_EQ(e->Text(), cantidad);
+    };
+    struct Caso {
+        const char* codigo;
+        const char* cantidad;
+        const char* dialogo;
+        const char* lotes;   // what the dialog leaves in the lot column
+    };
+    const Caso casos[] = {
+        {"PINT-020", "4", "FrmCargaLotesySeries", "|L-2412|L-2412|L-2412|L-2412|"},
+        {"TALA-500", "3", "FrmCargaLotesySeries", ""},
+        {"ADHE-001", "12", "FrmDespacho", "20271231"},
+        {"GUAN-010", "6", "FrmTalle", "|M-NEGRO-H|L-AZUL-M|"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        const int r = fila(QString::fromLatin1(caso.codigo));
+        ASSERT_GT(r, 0);
+        const QStringList antes = linea(r);
+        const QString cantidad = QString::fromLatin1(caso.cantidad);
+
+        op->olvida();
+        op->respondeMsgBox(vb::vbNo);
+        ASSERT_NO_FATAL_FAILURE(tipeaConTeclas(r, cantidad));
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_EQ(op->mensajes(), QStringList{pregunta});
+        EXPECT_EQ(dialogos(), QStringList());
+        EXPECT_FALSE(ventana->mError);
+        EXPECT_TRUE(e->isHidden());
+        EXPECT_EQ(linea(r), antes);
+        EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);   // the load goes on
+        EXPECT_EQ(op->pendientes(), 0);
+
+        op->olvida();
+        ASSERT_NO_FATAL_FAILURE(tipeaConTeclas(r, cantidad));
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(dialogos(), QStringList{QString::fromLatin1(caso.dialogo)});
+        EXPECT_EQ(g.TextMatrix(r, G::cCantidad), cantidad);
+        EXPECT_EQ(g.TextMatrix(r, G::cNroLote), QString::fromLatin1(caso.lotes));
+    }
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TALA-500")), G::cNroSerie),
+              QStringLiteral("|SN-TP-1|SN-TP-2|SN-TP-3|"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cNroSerie), QStringLiteral("|4|2|"));
+
+    // Answered Yes, the load is abandoned: no dialog opens for the value either.
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    ASSERT_NO_FATAL_FAILURE(tipeaConTeclas(fila(QStringLiteral("PINT-020")), QStringLiteral("2")));
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(op->mensajes(), QStringList{pregunta});
+    EXPECT_EQ(dialogos(), QStringList());
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+}
+
+// A wrong expiry date typed into the dialog the quantity opened keeps it open
+// on the date: the right one typed next is the line's, without confirming
+// the quantity again.
+TEST_F(RecepcionConDialogos, FechaIncorrectaSeCorrigeEnElMismoDialogo)
+{
+    QStringList vistos;
+    op->registraModal(QStringLiteral("FrmDespacho"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<FrmDespacho&>(dlg);
+        Activa(&d);
+        CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        QTest::keyClicks(fecha, QStringLiteral("31/02/2027"));
+        QTest::keyClick(fecha, Qt::Key_F2);
+        vistos << op->ultimoMensaje();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15/03/2027"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
+    ASSERT_NO_FATAL_FAILURE(Activa(ventana.get()));
+    op->olvida();
+    tipea(QStringLiteral("ADHE-001"), QStringLiteral("5"));
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("Fecha de Vencimiento incorrecta")});
+    EXPECT_EQ(op->mensajes(), vistos);   // the line took the date: no refusal of its own
+    EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).size(), 1);
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cNroLote), QStringLiteral("20270315"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad), QStringLiteral("5"));
 }

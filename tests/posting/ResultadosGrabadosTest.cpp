@@ -372,7 +372,9 @@ TEST_F(ResultadosGrabados, UnidadesDeVentaRechazadasNoSeGraban)
     *ctx.mGrabando = true;
     const qsizetype antes = op->mensajes().size();
     EXPECT_FALSE(ValidacionInforme(ctx, campo).Datosvalidos());
-    EXPECT_EQ(op->mensajes().mid(antes), QStringList{QStringLiteral("La cantidad debe ser mayor a 0.")});
+    EXPECT_EQ(op->mensajes().mid(antes), QStringList{QStringLiteral("La cantidad debe ser mayor a 0.\r\nCLAV-200 - "
+                                                                    "Clavo punta París 2\" a granel (Orden de Compra "
+                                                                    "000100000101X)")});
     EXPECT_EQ(g1.Row(), r);
 }
 

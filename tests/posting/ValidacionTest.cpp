@@ -1,11 +1,23 @@
 // Field rules of the header and the quantity cells, and the whole-report check.
 #include "PruebaRecepcion.h"
 
+#include "../common/AzarDePrueba.h"
+
 #include "posting/CargaOrdenesDetalle.h"
+#include "platform/Utilidades.h"
+#include "platform/VB.h"
+#include "posting/EditorCelda.h"
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
 
 using G = GrillasDetalle;
+
+namespace {
+// TORN-001 of order 000100000101X, as a refusal of the check before saving names it.
+const QString kTornillo =
+    QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado (Orden de Compra 000100000101X)");
+const QString kClavo = QStringLiteral("CLAV-200 - Clavo punta París 2\" a granel (Orden de Compra 000100000101X)");
+} // namespace
 
 class Validacion : public PruebaRecepcion {
 protected:
@@ -263,7 +275,9 @@ TEST_F(Validacion, CantidadQueNoCabeEnUnImporteSeRechazaPorGrande)
         g1.setTextMatrix(torn, G::cCantidad, QString());
         op->olvida();
         EXPECT_EQ(datosValidos(), c.numero) << c.texto;
-        EXPECT_EQ(op->mensajes(), c.numero ? QStringList() : QStringList{grande(texto)}) << c.texto;
+        EXPECT_EQ(op->mensajes(),
+                  c.numero ? QStringList() : QStringList{grande(texto) + QStringLiteral("\r\n") + kClavo})
+            << c.texto;
         g1.setTextMatrix(clavo, G::cCantidad, QString());
     }
 
@@ -396,9 +410,13 @@ TEST_F(Validacion, DatosValidosPrimerFallaDeFila)
     const int torn = fila(QStringLiteral("TORN-001"));
     g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("abc"));
     g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("-4"));
+    // The walk only moves the cursor: each refusal names its line.
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico.\r\n") + kClavo);
     EXPECT_EQ(g1.Row(), clavo);
+    g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("70"));
+    EXPECT_FALSE(datosValidos());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La cantidad no puede ser menor a 0.\r\n") + kTornillo);
 
     // Above the order in kilograms passes; in units it does not.
     g1.setTextMatrix(clavo, G::cCantidad, QStringLiteral("70"));
@@ -407,7 +425,9 @@ TEST_F(Validacion, DatosValidosPrimerFallaDeFila)
     g1.setTextMatrix(torn, G::cCantidad, QStringLiteral("101"));
     EXPECT_FALSE(datosValidos());
     EXPECT_EQ(op->ultimoMensaje(),
-              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de Compra."));
+              QStringLiteral("La cantidad definida no puede superar a la cantidad establecida en la Orden de "
+                             "Compra.\r\n")
+                  + kTornillo);
 }
 
 TEST_F(Validacion, DatosValidosLotes)
@@ -589,7 +609,8 @@ TEST_F(Validacion, DatosValidosVencimientoDirecto)
     // The editor holds a stale text; the line itself is checked.
     txtEdit1.setText(QStringLiteral("0"));
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta"));
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Fecha de Vencimiento incorrecta\r\nADHE-001 - Adhesivo epoxi "
+                                                  "bicomponente 24 ml (Orden de Compra 000100000101X)"));
     dialogos->vencimientos = {QStringLiteral("30/06/2027")};
     EXPECT_TRUE(datosValidos());
     EXPECT_EQ(g1.TextMatrix(adhe, G::cNroLote), QStringLiteral("20270630"));
@@ -706,5 +727,96 @@ TEST_F(Validacion, CantidadDemasiadoGrandeSeDiceAsi)
     g1.setTextMatrix(torn, G::cCantidad, grande);
     op->olvida();
     EXPECT_FALSE(datosValidos());
-    EXPECT_EQ(op->mensajes(), QStringList{aviso});
+    EXPECT_EQ(op->mensajes(), QStringList{aviso + QStringLiteral("\r\n") + kTornillo});
+}
+
+// Esc in a quantity's editor is a law: whatever the line (lots, serials, lots
+// and serials, expiry date, sizes, none) and whatever was typed, it opens none
+// of the line's dialogs and leaves both grids and the sale units' notes as
+// they were; only a value the rule refuses keeps the editor open. Random
+// values and keys on the lines of an order with every kind of article, Enter
+// commits between them (answering the dialogs at random), checked against
+// that model. VELMORA_SEMILLA replays a run, VELMORA_CASOS_ESC sets its length.
+TEST_F(Validacion, EscNuncaAbreDialogosNiCambiaLaLinea)
+{
+    AzarDePrueba azar("VELMORA_CASOS_ESC", 300);
+    const int casos = azar.casos;
+    const quint64 semilla = azar.semilla;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
+
+    carga(QStringLiteral("000100000105X"));
+    ctx.CampoValida = [&](CajaTexto& t) { campo.CampoValida(t); };
+    EditorCelda editor(ctx);
+    QList<int> filas;
+    for (int r = 1; r < g1.Rows(); ++r)
+        if (G::Iguales(g1.TextMatrix(r, G::cTipo), QStringLiteral("A")))
+            filas << r;
+    ASSERT_GE(filas.size(), 5);
+    lotes->alMostrar = [&](LotesDePrueba& d) {
+        if (entre(0, 2) > 0)
+            d.Lotes = QStringLiteral("|L%1|").arg(entre(1, 9));
+        if (d.EsSerie && entre(0, 2) > 0)
+            d.Series = QStringLiteral("|S%1|").arg(entre(1, 9));
+    };
+    dialogos->talleRespuesta = QStringLiteral("|M-NEGRO-H|");
+
+    const auto foto = [&] {
+        QStringList r;
+        for (int f = 1; f < g1.Rows(); ++f)
+            for (int c = 0; c < g1.Cols(); ++c)
+                r << g1.TextMatrix(f, c);
+        for (int f = 1; f < g2.Rows(); ++f)
+            for (int c = 0; c < g2.Cols(); ++c)
+                r << g2.TextMatrix(f, c);
+        for (auto it = ctx.CantidadesDeVenta.cbegin(); it != ctx.CantidadesDeVenta.cend(); ++it)
+            r << QString::number(it.key()) + QLatin1Char('=') + it.value();
+        return r;
+    };
+    const auto abiertos = [&] { return lotes->abiertos + int(dialogos->vistos.size()) + dialogos->talles; };
+    QString historia;
+    for (int caso = 0; caso < casos; ++caso) {
+        const int r = filas.at(entre(0, int(filas.size()) - 1));
+        const int pedido = int(Utilidades::ACurrency(g1.TextMatrix(r, G::cPedido)).aDouble());
+        const bool kilos = G::Iguales(vb::Trim(g1.TextMatrix(r, G::cUD)), QStringLiteral("KG"));
+        // The value and whether the rule takes it, by the model.
+        QString texto;
+        bool acepta = true;
+        switch (entre(0, 6)) {
+        case 0: texto = QString(); break;
+        case 1: texto = QStringLiteral("0"); break;
+        case 2: texto = QStringLiteral("abc"); acepta = false; break;
+        case 3: texto = QStringLiteral("-1"); acepta = false; break;
+        case 4: texto = QStringLiteral("1E+15"); acepta = false; break;
+        case 5: texto = QString::number(pedido + entre(1, 5)); acepta = kilos; break;
+        default: texto = QString::number(entre(1, qMax(1, pedido))); acepta = pedido >= 1 || kilos; break;
+        }
+        const int tecla = entre(0, 2) == 0 ? 13 : 27;
+        historia += QStringLiteral("\n  fila %1 (%2) \"%3\" %4")
+                        .arg(r)
+                        .arg(vb::Trim(g1.TextMatrix(r, G::cCodigo)), texto, tecla == 27 ? QStringLiteral("Esc")
+                                                                                       : QStringLiteral("Enter"));
+        dialogos->vencimientos = {entre(0, 2) > 0 ? QStringLiteral("31/12/2027") : QString()};
+
+        g1.MueveA(r, G::cCantidad);
+        editor.MsflexGridEdt(g1, txtEdit1, 32);
+        txtEdit1.setText(texto);
+        const QStringList antes = foto();
+        const int dialogosAntes = abiertos();
+        editor.EditorKeyDown(g1, txtEdit1, tecla);
+        if (tecla == 13) {
+            txtEdit1.hide();   // a refused value is given up: the next case opens the editor again
+            continue;
+        }
+        ASSERT_EQ(abiertos(), dialogosAntes)
+            << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        ASSERT_EQ(foto(), antes) << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        ASSERT_EQ(*ctx.mError, !acepta) << "caso " << caso << " de la semilla " << semilla << ":"
+                                        << historia.toStdString();
+        ASSERT_EQ(txtEdit1.isHidden(), acepta)
+            << "caso " << caso << " de la semilla " << semilla << ":" << historia.toStdString();
+        txtEdit1.hide();
+    }
+    // The Enter commits did open them: the law is not kept by a line that asks for none.
+    if (casos >= 100)
+        EXPECT_GT(abiertos(), 0);
 }
