@@ -1,3 +1,4 @@
+#include "../common/SemillaPrueba.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/TeclaVB.h"
@@ -385,13 +386,9 @@ TEST(ComboVB, AbrirLaListaOSalirNoLevantaClick)
 // The seed is printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_PEGADO sets how many.
 TEST(CajaTexto, LoPegadoPierdeSusBordesYNadaMas)
 {
-    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_PEGADO")
-                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_PEGADO")
-                          : 300;
-    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
-                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
-                                : std::random_device{}();
-    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
+    const SemillaPrueba prueba("VELMORA_CASOS_PEGADO", 300);
+    const quint64 semilla = prueba.semilla;
+    const int casos = prueba.casos;
     std::mt19937_64 azar(semilla);
     auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
     const QString bordes = QStringLiteral(" \t\r\n\v\f") + QChar(0x85) + QChar(0x2028) + QChar(0xA0) + QChar(0x1B);
