@@ -54,7 +54,6 @@ QString Lit(const QString& s)
 FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOcView"));
-    setWindowTitle(QStringLiteral("Oc View"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
@@ -138,7 +137,10 @@ QCheckBox* FrmOcView::Estado(const QString& DataField) const
 
 void FrmOcView::Form_Load()
 {
-    lblTitulo->setText(QStringLiteral("OC ") + suc + QLatin1Char('-') + Nro + QLatin1Char(' ') + Ltr.toUpper());
+    const QString orden = QStringLiteral("OC ") + suc + QLatin1Char('-') + Nro + QLatin1Char(' ') + Ltr.toUpper();
+    // The title bar names the order too, so the window is told apart from the others of the desktop.
+    setWindowTitle(orden);
+    lblTitulo->setText(orden);
     MuestraEstado();
 }
 

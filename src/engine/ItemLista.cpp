@@ -1,5 +1,7 @@
 #include "engine/ItemLista.h"
 
+#include "platform/Utilidades.h"
+
 #include <QStringList>
 
 namespace {
@@ -20,14 +22,7 @@ bool EsControl(QChar c)
 
 QString ItemLista::Limpia(const QString& Texto)
 {
-    qsizetype desde = 0;
-    qsizetype hasta = Texto.size();
-    auto sobra = [](QChar c) { return c.isSpace() || EsControl(c); };
-    while (desde < hasta && sobra(Texto.at(desde)))
-        ++desde;
-    while (hasta > desde && sobra(Texto.at(hasta - 1)))
-        --hasta;
-    return Texto.mid(desde, hasta - desde);
+    return Utilidades::SinBordes(Texto);
 }
 
 QString ItemLista::Defecto(const QString& Item)

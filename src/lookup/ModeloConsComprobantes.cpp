@@ -1,5 +1,7 @@
 #include "lookup/ModeloConsComprobantes.h"
 
+#include "platform/Utilidades.h"
+
 ModeloConsComprobantes::ModeloConsComprobantes(QObject* parent) : ModeloOrdenable(parent) {}
 
 void ModeloConsComprobantes::DefineColumnas(const QList<ColumnaCons>& columnas, const QList<int>& anchos)
@@ -71,8 +73,9 @@ QVariant ModeloConsComprobantes::data(const QModelIndex& index, int role) const
     const FilaCons& f = mFilas.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return f.Celda(index.column());
+    case Qt::ToolTipRole:
+        return Utilidades::AyudaTalCual(f.Celda(index.column()));
     case Qt::DecorationRole:
         if (index.column() == 0 && f.imagen > 0 && f.imagen <= mImagenes.size())
             return mImagenes.at(f.imagen - 1);

@@ -2,6 +2,7 @@
 
 #include "EventoTeclaVB.h"
 #include "TeclaVB.h"
+#include "Utilidades.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -149,7 +150,34 @@ void CajaTexto::keyPressEvent(QKeyEvent* evento)
         evento->accept();
         return;
     }
+    if (mRecortaPegado && EsPegado(*evento)) {
+        PegaSinBordes(*this);
+        evento->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(evento);
+}
+
+bool CajaTexto::EsPegado(const QKeyEvent& evento)
+{
+    return evento.matches(QKeySequence::Paste);
+}
+
+bool CajaTexto::EsPegado(const QMouseEvent& evento)
+{
+    return evento.button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
+}
+
+void CajaTexto::PegaSinBordes(QLineEdit& caja, QClipboard::Mode modo)
+{
+    if (caja.isReadOnly())
+        return;
+    const QString texto = Utilidades::SinBordes(QGuiApplication::clipboard()->text(modo));
+    if (modo == QClipboard::Selection)
+        caja.deselect();
+    // As the box's own paste: the selection goes, the text goes in at the cursor as one edit.
+    if (!texto.isEmpty() || caja.hasSelectedText())
+        caja.insert(texto);
 }
 
 void CajaTexto::focusInEvent(QFocusEvent* evento)
@@ -211,6 +239,16 @@ void CajaTexto::mousePressEvent(QMouseEvent* evento)
     QLineEdit::mousePressEvent(evento);
     const QPoint p = evento->position().toPoint();
     emit MouseDown(TeclaVB::Boton(evento->button()), TeclaVB::Shift(evento->modifiers()), p.x() * 15, p.y() * 15);
+}
+
+void CajaTexto::mouseReleaseEvent(QMouseEvent* evento)
+{
+    if (mRecortaPegado && EsPegado(*evento)) {
+        PegaSinBordes(*this, QClipboard::Selection);
+        evento->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(evento);
 }
 
 bool CajaTexto::focusNextPrevChild(bool siguiente)

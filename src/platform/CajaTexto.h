@@ -15,7 +15,10 @@
 //   MouseDown(Button, Shift, X, Y), Change
 //
 // MaxLength limits typing only (0 = no limit); text set by code is kept whole.
+// A box that asks for it (RecortaPegado) drops the blanks and line ends
+// around what is pasted into it (Ctrl+V, Shift+Ins, the middle button).
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -46,6 +49,14 @@ public:
     void setCausesValidation(bool valida) { mCausesValidation = valida; }
     QString Tabla() const { return mTabla; }       // table the box was bound to (Controles.EnlazaCampos)
     void setTabla(const QString& tabla) { mTabla = tabla; }
+    bool RecortaPegado() const { return mRecortaPegado; }
+    void setRecortaPegado(bool recorta) { mRecortaPegado = recorta; }
+
+    // Pastes the clipboard into the box without the blanks and line ends around it.
+    static void PegaSinBordes(QLineEdit& caja, QClipboard::Mode modo = QClipboard::Clipboard);
+    // A press or release that pastes into a line edit: Ctrl+V or Shift+Ins, the middle button.
+    static bool EsPegado(const QKeyEvent& evento);
+    static bool EsPegado(const QMouseEvent& evento);
 
     QString Text() const { return text(); }
     void setText(const QString& texto) { QLineEdit::setText(texto); }
@@ -83,6 +94,7 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
     bool focusNextPrevChild(bool siguiente) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -97,6 +109,7 @@ private:
     int mIndex = -1;
     int mMaxLength = 0;
     bool mCausesValidation = true;
+    bool mRecortaPegado = false;
     bool mConFoco = false;     // has the focus as the box's handlers see it
     bool mValidado = false;    // Validate already ran for the focus change under way
     bool mComePulsacion = false;  // a cancelled Validate: the press that asked for the focus is dropped

@@ -1,9 +1,14 @@
 #include "ComboVB.h"
 
+#include "CajaTexto.h"
 #include "EventoTeclaVB.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 ComboVB::ComboVB(QWidget* parent)
     : QComboBox(parent)
@@ -68,5 +73,51 @@ void ComboVB::keyPressEvent(QKeyEvent* evento)
         evento->accept();
         return;
     }
+    if (mRecortaPegado && lineEdit() && CajaTexto::EsPegado(*evento)) {
+        CajaTexto::PegaSinBordes(*lineEdit());
+        evento->accept();
+        return;
+    }
     QComboBox::keyPressEvent(evento);
+}
+
+void ComboVB::setRecortaPegado(bool recorta)
+{
+    mRecortaPegado = recorta;
+    // The middle button pastes straight into the text area.
+    if (lineEdit()) {
+        lineEdit()->removeEventFilter(this);
+        if (recorta)
+            lineEdit()->installEventFilter(this);
+    }
+}
+
+bool ComboVB::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (mRecortaPegado && objeto == lineEdit() && evento->type() == QEvent::MouseButtonRelease
+        && CajaTexto::EsPegado(*static_cast<QMouseEvent*>(evento))) {
+        CajaTexto::PegaSinBordes(*lineEdit(), QClipboard::Selection);
+        return true;
+    }
+    return QComboBox::eventFilter(objeto, evento);
+}
+
+void ComboVB::contextMenuEvent(QContextMenuEvent* evento)
+{
+    if (!mRecortaPegado || !lineEdit()) {
+        QComboBox::contextMenuEvent(evento);
+        return;
+    }
+    // The text area's own menu, its paste (the entry that names the paste keys) as the keys paste.
+    QMenu* menu = lineEdit()->createStandardContextMenu();
+    const QString teclas = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* accion : menu->actions()) {
+        if (!accion->text().endsWith(teclas))
+            continue;
+        disconnect(accion, &QAction::triggered, nullptr, nullptr);
+        connect(accion, &QAction::triggered, this, [this] { CajaTexto::PegaSinBordes(*lineEdit()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(evento->globalPos());
+    evento->accept();
 }

@@ -4,6 +4,8 @@
 // code setting ListIndex, never by code setting Text nor by the text area
 // losing the focus (opening the list, leaving the box); KeyDown/KeyPress
 // carry VB's arguments (KeyCode or KeyAscii set to 0 swallows the key).
+// One that asks for it (RecortaPegado) drops the blanks and line ends around
+// what is pasted into its text (keys, its menu, the middle button).
 
 #include <QComboBox>
 
@@ -30,6 +32,8 @@ public:
     void setTag(const QString& tag) { mTag = tag; }
     bool CausesValidation() const { return mCausesValidation; }
     void setCausesValidation(bool valida) { mCausesValidation = valida; }
+    bool RecortaPegado() const { return mRecortaPegado; }
+    void setRecortaPegado(bool recorta);
 
 signals:
     void Click();
@@ -38,10 +42,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
+    void contextMenuEvent(QContextMenuEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QString mDataField;
     QString mTag;
     bool mCausesValidation = true;
+    bool mRecortaPegado = false;
     int mListIndex = -1;
 };

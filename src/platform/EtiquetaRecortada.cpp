@@ -1,5 +1,7 @@
 #include "platform/EtiquetaRecortada.h"
 
+#include "platform/Utilidades.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,9 +23,7 @@ bool EtiquetaRecortada::event(QEvent* e)
     // The tip is the whole text, and only when the label cuts it; a name
     // that looks like markup is shown as written, as the label shows it.
     if (e->type() == QEvent::ToolTip)
-        setToolTip(Recortada() ? QStringLiteral("<p style='white-space:pre'>") + text().toHtmlEscaped()
-                                     + QStringLiteral("</p>")
-                               : QString());
+        setToolTip(Recortada() ? Utilidades::AyudaTalCual(text()) : QString());
     return QLabel::event(e);
 }
 

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -65,6 +66,13 @@ QMessageBox::Icon iconoDe(int estilo)
     }
 }
 
+// The labels of Qt's own boxes show their texts as written, never as markup.
+void ComoTexto(QWidget& caja)
+{
+    for (QLabel* etiqueta : caja.findChildren<QLabel*>())
+        etiqueta->setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 OperadorQt::OperadorQt() = default;
@@ -77,6 +85,8 @@ OperadorQt::~OperadorQt()
 int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo)
 {
     QMessageBox caja(iconoDe(estilo), tituloOPrograma(titulo), mensaje, QMessageBox::NoButton, ventanaActiva());
+    // Names and typed values go into messages: one that looks like markup is shown as written.
+    caja.setTextFormat(Qt::PlainText);
     const auto botones = botonesDe(estilo);
     std::vector<std::pair<QAbstractButton*, int>> respuestas;
     QPushButton* escape = nullptr;
@@ -125,10 +135,13 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
 
 QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, const QString& porDefecto)
 {
-    bool aceptado = false;
-    const QString texto = QInputDialog::getText(ventanaActiva(), tituloOPrograma(titulo), mensaje,
-                                                QLineEdit::Normal, porDefecto, &aceptado);
-    return aceptado ? texto : QString();
+    QInputDialog dialogo(ventanaActiva());
+    dialogo.setWindowTitle(tituloOPrograma(titulo));
+    dialogo.setInputMode(QInputDialog::TextInput);
+    dialogo.setLabelText(mensaje);
+    dialogo.setTextValue(porDefecto);
+    ComoTexto(dialogo);
+    return dialogo.exec() == QDialog::Accepted ? dialogo.textValue() : QString();
 }
 
 namespace {
@@ -209,6 +222,7 @@ void OperadorQt::ProgresoMuestra(const QString& texto)
         mProgreso->setRange(0, 0);
         mProgreso->setCancelButtonText(QStringLiteral("Detener"));
         mProgreso->setMinimumWidth(360);
+        ComoTexto(*mProgreso);
     }
     mProgreso->reset();
     mProgreso->setRange(0, 0);

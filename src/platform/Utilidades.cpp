@@ -321,6 +321,25 @@ QString Utilidades::CarpetaConBarra(const QString& carpeta)
     return carpeta + QChar('/');
 }
 
+QString Utilidades::SinBordes(const QString& texto)
+{
+    auto sobra = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype desde = 0;
+    qsizetype hasta = texto.size();
+    while (desde < hasta && sobra(texto.at(desde)))
+        ++desde;
+    while (hasta > desde && sobra(texto.at(hasta - 1)))
+        --hasta;
+    return texto.mid(desde, hasta - desde);
+}
+
+QString Utilidades::AyudaTalCual(const QString& texto)
+{
+    if (texto.isEmpty())
+        return texto;
+    return QStringLiteral("<p style='white-space:pre'>") + texto.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QString Utilidades::Codifica(const QString& texto)
 {
     if (texto.isEmpty())

@@ -77,6 +77,12 @@ public:
     static int CuentaPalabras(const QString& Texto);
     // The folder ending in the path separator "/" (a closing "\" becomes "/"); "" stays "".
     static QString CarpetaConBarra(const QString& Carpeta);
+    // Blanks, tabs, line ends and other control characters removed from both
+    // ends: what a paste or a scanner brings around a code.
+    static QString SinBordes(const QString& Texto);
+    // A tool tip that shows the text as written, line breaks kept (Qt reads a
+    // tip that looks like markup as markup).
+    static QString AyudaTalCual(const QString& Texto);
 
     // ---- stored passwords ----
     // A text that may hold a connection text with its password masked: every

@@ -177,6 +177,8 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
         caja->setDataField(QString::fromLatin1(d.campo));
         caja->setTag(QString::fromLatin1(d.tag));
         caja->setMaxLength(d.largo);
+        // Codes copied from a list or a mail come with blanks and line ends around them.
+        caja->setRecortaPegado(true);
         Coloca(caja, d.izq, d.arriba, d.ancho, d.alto);
         TxtFields.append(caja);
     }
@@ -212,6 +214,8 @@ void Frm_Velmora::CreaEncabezado(QWidget* central)
     Coloca(cboSuc, 870, 150, 1185, 315);
     cboLetra = new ComboVB(frmSucyLetra);
     cboLetra->setObjectName(QStringLiteral("cboLetra"));
+    cboSuc->setRecortaPegado(true);
+    cboLetra->setRecortaPegado(true);
     Coloca(cboLetra, 870, 450, 1185, 315);
 
     cmdCargarOC = new QPushButton(QStringLiteral("Cargar"), Frame1);

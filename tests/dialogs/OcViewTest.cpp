@@ -54,7 +54,7 @@ TEST_F(VistaOC, CerradaYVencidaNoEstaPendiente)
 {
     orden(QStringLiteral("000900000001X"), QStringLiteral("CERRADA = 1, FECHA_A_VENCER = '2025-01-01 00:00:00'"));
     auto v = vista(QStringLiteral("000900000001X"));
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("Oc View"));
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("OC 0009-00000001 X"));
     EXPECT_EQ(v->lblTitulo->text(), QStringLiteral("OC 0009-00000001 X"));
     EXPECT_TRUE(v->chkCerrada->isChecked());
     EXPECT_TRUE(v->chkVencida->isChecked());
@@ -71,7 +71,8 @@ TEST_F(VistaOC, AnuladaConSusInformes)
     informe(QStringLiteral("000100000072X"), QStringLiteral("000900000002X"), 0);
     informe(QStringLiteral("000100000073X"), QStringLiteral("000900000002X"), 1);
     auto v = vista(QStringLiteral("000900000002X"));
-    EXPECT_TRUE(v->lblTitulo->text().endsWith(QStringLiteral(" (Anulada)")));
+    EXPECT_EQ(v->lblTitulo->text(), QStringLiteral("OC 0009-00000002 X (Anulada)"));
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("OC 0009-00000002 X"));
     EXPECT_TRUE(v->chkAnulada->isChecked());
     EXPECT_TRUE(v->chkRecepcionada->isChecked());
     ASSERT_EQ(v->LvwIRs->ListItemsCount(), 2);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -416,4 +417,35 @@ TEST_F(ConsComprobantes, MilesDeComprobantesSeLlenanPorTandasYLasBusquedasSeLeen
         EXPECT_EQ(conInforme, 500);
         frm.CmdCancelar_Click();
     });
+}
+
+// A supplier's name that looks like markup reads in the list's tool tip as
+// written, line breaks kept, as in its cell.
+TEST_F(ConsComprobantes, LaAyudaDeUnaCeldaMuestraElTextoTalCual)
+{
+    const QString nombre = QStringLiteral("<b>Pinturas</b> & <i>Cía</i>\nOeste");
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE MA_PROVEEDORES SET RAZON_SOCIAL = '") + nombre
+                        + QStringLiteral("' WHERE CODIGO = 'PRV001'")));
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET NOMBRE = '") + nombre
+                        + QStringLiteral("' WHERE CUENTA = 'PRV001'")));
+    // The tip as the operator reads it: Qt shows a tip that looks like markup as markup.
+    auto leida = [](const QString& tip) {
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument documento;
+        documento.setHtml(tip);
+        return documento.toPlainText();
+    };
+    int vistas = 0;
+    Consulta("OC", [&](FrmConsComprobantes& frm) {
+        const ModeloConsComprobantes& m = frm.Lista();
+        for (int f = 0; f < m.rowCount(); ++f)
+            for (int c = 0; c < m.columnCount(); ++c) {
+                const QString celda = m.index(f, c).data().toString();
+                EXPECT_EQ(leida(m.index(f, c).data(Qt::ToolTipRole).toString()), celda);
+                vistas += celda.contains(QStringLiteral("<b>Pinturas</b>"));
+            }
+        frm.CmdCancelar_Click();
+    });
+    EXPECT_GT(vistas, 0);
 }

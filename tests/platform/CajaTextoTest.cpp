@@ -1,15 +1,19 @@
+#include "../common/SemillaPrueba.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/TeclaVB.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <random>
 
 namespace {
 
@@ -371,4 +375,72 @@ TEST(ComboVB, AbrirLaListaOSalirNoLevantaClick)
     EXPECT_EQ(click.count(), 1);
     EXPECT_EQ(combo->ListIndex(), 0);
     EXPECT_EQ(combo->Text(), QStringLiteral("A"));
+}
+
+// A paste into a box that asks for it: the text before the selection (or the
+// cursor), the clipboard without the blanks, tabs, line ends and control
+// characters around it, the text after; then, as any paste, cut at MaxLength
+// (a paste of blanks alone over no selection edits nothing).
+// Random texts, cursors, selections and limits against that model, Ctrl+V
+// and Shift+Ins; a box that does not ask for it pastes the clipboard whole.
+// The seed is printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_PEGADO sets how many.
+TEST(CajaTexto, LoPegadoPierdeSusBordesYNadaMas)
+{
+    const SemillaPrueba prueba("VELMORA_CASOS_PEGADO", 300);
+    const quint64 semilla = prueba.semilla;
+    const int casos = prueba.casos;
+    std::mt19937_64 azar(semilla);
+    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    const QString bordes = QStringLiteral(" \t\r\n\v\f") + QChar(0x85) + QChar(0x2028) + QChar(0xA0) + QChar(0x1B);
+    const QString letras = QStringLiteral("PRV0123456789XAñ-|.<>b/");
+    auto texto = [&](const QString& de, int hasta) {
+        QString t;
+        for (int n = entre(0, hasta); n > 0; --n)
+            t += de.at(entre(0, int(de.size()) - 1));
+        return t;
+    };
+    auto limpio = [](QChar c) { return !c.isSpace() && c.category() != QChar::Other_Control; };
+
+    Ventana v;
+    for (int caso = 0; caso < casos; ++caso) {
+        // The code pasted: letters, maybe a break inside, blanks around.
+        QString centro = texto(letras, 8);
+        if (entre(0, 3) == 0 && centro.size() > 1)
+            centro.insert(entre(1, int(centro.size()) - 1), bordes.at(entre(0, int(bordes.size()) - 1)));
+        while (!centro.isEmpty() && !limpio(centro.front()))
+            centro.remove(0, 1);
+        while (!centro.isEmpty() && !limpio(centro.back()))
+            centro.chop(1);
+        const QString pegado = texto(bordes, 3) + centro + texto(bordes, 3);
+        const QString antes = texto(letras, 6);
+        const int desde = entre(0, int(antes.size()));
+        const int largo = entre(0, int(antes.size()) - desde);
+        const int maximo = entre(0, 3) == 0 ? 0 : entre(1, 16);
+        const bool recorta = entre(0, 4) != 0;
+
+        CajaTexto* caja = v.a;
+        caja->setRecortaPegado(recorta);
+        caja->setMaxLength(maximo);
+        caja->setText(antes);
+        caja->setSelection(desde, largo);
+        if (largo == 0)
+            caja->setCursorPosition(desde);
+        QApplication::clipboard()->setText(pegado);
+        if (entre(0, 1))
+            QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(caja, Qt::Key_Insert, Qt::ShiftModifier);
+
+        // Nothing left to paste and nothing selected: the box is not edited, as with an empty clipboard.
+        const QString entra = recorta ? centro : pegado;
+        QString esperado = antes.left(desde) + entra + antes.mid(desde + largo);
+        if (entra.isEmpty() && largo == 0)
+            esperado = antes;
+        else if (maximo > 0 && esperado.size() > maximo)
+            esperado = esperado.left(maximo);
+        ASSERT_EQ(caja->Text(), esperado)
+            << "caso " << caso << " de la semilla " << semilla << ": \"" << antes.toStdString() << "\" [" << desde
+            << "," << largo << "] max " << maximo << (recorta ? " recorta" : "") << ", pegado \""
+            << pegado.toStdString() << "\"";
+    }
 }

@@ -1,5 +1,9 @@
 #include "platform/OperadorQt.h"
 
+#include "platform/ErrVB.h"
+#include "platform/Utilidades.h"
+#include "startup/ModGlobal.h"
+
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDate>
@@ -7,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -42,6 +48,29 @@ QAbstractButton* boton(QWidget* caja, const QString& texto)
         if (b->text() == texto)
             return b;
     return nullptr;
+}
+
+// A message that looks like markup, with a line break as the suite writes it.
+const QString kComoHtml = QStringLiteral("<b>Taladro</b> <u>500</u> W\r\n\"<b>A</b>|B\" & <i>x</i>");
+
+// The label shows the text as written: each line, unwrapped, as wide as its
+// own characters (markup would join the lines and drop the tags).
+void MuestraTalCual(QLabel* etiqueta, const QString& texto)
+{
+    ASSERT_NE(etiqueta, nullptr);
+    const QStringList lineas = QString(texto).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    const QFontMetrics letra = etiqueta->fontMetrics();
+    int ancho = 0;
+    for (const QString& l : lineas)
+        ancho = std::max(ancho, letra.horizontalAdvance(l));
+    // A long message wraps in its box; its lines are counted unwrapped.
+    const bool ajusta = etiqueta->wordWrap();
+    etiqueta->setWordWrap(false);
+    const QSize tamano = etiqueta->sizeHint();
+    etiqueta->setWordWrap(ajusta);
+    EXPECT_GE(tamano.height(), int(lineas.size()) * letra.lineSpacing()) << texto.toStdString();
+    EXPECT_GE(tamano.width(), ancho) << texto.toStdString();
+    EXPECT_LT(tamano.height(), (int(lineas.size()) + 1) * letra.lineSpacing()) << "one break, one line";
 }
 
 } // namespace
@@ -108,6 +137,70 @@ TEST(OperadorQt, EscRespondeNoSoloDondeLaPreguntaLoDice)
     });
     EXPECT_EQ(seam.MsgBox("x", vb::vbYesNo + vb::vbQuestion), vb::vbYes);
     EXPECT_TRUE(siguio);
+}
+
+// A name from the database or a value typed by the operator reaches every
+// box as written: the message box, the input box and the progress notice.
+TEST(OperadorQt, LasCajasMuestranElTextoTalCual)
+{
+    OperadorQt seam;
+    for (int estilo : {int(vb::vbCritical), vb::vbYesNo + vb::vbQuestion, vb::vbAbortRetryIgnore + vb::vbCritical}) {
+        bool vista = false;
+        alAparecer([&](QWidget* caja) {
+            vista = true;
+            MuestraTalCual(caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), kComoHtml);
+            qobject_cast<QMessageBox*>(caja)->buttons().constFirst()->click();
+        });
+        seam.MsgBox(kComoHtml, estilo, QStringLiteral("Aviso al Operador"));
+        EXPECT_TRUE(vista) << estilo;
+    }
+
+    alAparecer([&](QWidget* dialogo) {
+        const auto etiquetas = dialogo->findChildren<QLabel*>();
+        ASSERT_EQ(etiquetas.size(), 1);
+        MuestraTalCual(etiquetas.constFirst(), kComoHtml);
+        qobject_cast<QDialog*>(dialogo)->reject();
+    });
+    EXPECT_EQ(seam.InputBox(kComoHtml, QStringLiteral("T"), QStringLiteral("1")), QString());
+
+    seam.ProgresoMuestra(kComoHtml);
+    QProgressDialog* progreso = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+            progreso = p;
+    ASSERT_NE(progreso, nullptr);
+    const auto etiquetas = progreso->findChildren<QLabel*>();
+    ASSERT_EQ(etiquetas.size(), 1);
+    MuestraTalCual(etiquetas.constFirst(), kComoHtml);
+    seam.ProgresoActualiza(QStringLiteral("<b>Importando</b>"), QStringLiteral("<u>OCCABE.DAT</u>"), QStringLiteral("1"));
+    MuestraTalCual(etiquetas.constFirst(), QStringLiteral("<b>Importando</b>\n<u>OCCABE.DAT</u>\n1"));
+    seam.ProgresoCierra();
+}
+
+// The error boxes of the program (the windows' and the central one, which
+// the data class's errors reach) show a description as written.
+TEST(OperadorQt, LasCajasDeErrorMuestranLaDescripcionTalCual)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    const QString descripcion = QStringLiteral("No existe <b>V_MA_ARTICULOS</b>\r\n<i>SELECT 1</i>");
+    QStringList vistos;
+    auto responde = [&] {
+        alAparecer([&](QWidget* caja) {
+            auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (etiqueta)
+                vistos << etiqueta->text();
+            MuestraTalCual(etiqueta, descripcion);
+            qobject_cast<QMessageBox*>(caja)->buttons().constFirst()->click();
+        });
+    };
+    responde();
+    ModGlobal::ManejoError(ErrVB(5, descripcion, QStringLiteral("Src")), QVariant(), QStringLiteral("Prueba"));
+    responde();
+    Utilidades::MuestraError(ErrVB(5, descripcion, QStringLiteral("Src")));
+    Operador::instala(std::move(anterior));
+    ASSERT_EQ(vistos.size(), 2);
+    for (const QString& v : vistos)
+        EXPECT_TRUE(v.endsWith(descripcion)) << v.toStdString();
 }
 
 TEST(OperadorQt, InputBoxCanceladoDevuelveVacio)

@@ -206,14 +206,17 @@ TEST_F(BarraYGrabacion, VerUnaOrdenExistenteAbreSuEstado)
     escribe("NRO", QStringLiteral("104"));
     escribe("LTR", QStringLiteral("x"));
     QString titulo;
+    QString barra;
     bool enColector = false;
     op->registraModal(QStringLiteral("FrmOcView"), [&](QDialog& d) {
         titulo = d.findChild<QLabel*>(QStringLiteral("lblTitulo"))->text();
+        barra = d.windowTitle();
         enColector = d.findChild<QPushButton*>(QStringLiteral("cmdColector"))->isEnabled();
         return int(QDialog::Accepted);
     });
     v.cmdVer_Click();
     EXPECT_EQ(titulo, QStringLiteral("OC 0001-00000104 X"));
+    EXPECT_EQ(barra, titulo) << "the title bar names the order as the heading does";
     EXPECT_TRUE(enColector);
 }
 

@@ -6,9 +6,15 @@
 #include "reception/EstadoLineaOC.h"
 #include "reception/PedidoPosiciones.h"
 
+#include "platform/ComboVB.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 TEST(EstadoLineaOC, FormasDelEstado)
@@ -213,4 +219,81 @@ TEST_F(EncabezadoVentana, UnaCargaEnBlancoNoNombraAlProveedorAnterior)
     v.UtilMir1_click(nuevo);
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
     EXPECT_EQ(v.lblTab1->text(), QString());
+}
+
+// A code copied from a list or a mail and pasted into a header or filter box
+// (Ctrl+V, Shift+Ins, the text area's menu) loses the blanks, tabs and line
+// ends around it before the box's length cuts it; the code is then found.
+TEST_F(EncabezadoVentana, UnCodigoPegadoPierdeLosBlancosYSaltosDeLinea)
+{
+    Frm_Velmora& v = abre();
+    v.show();
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    // Focused, the box's text is selected: the paste takes its place.
+    auto pega = [](QWidget* w, const QString& texto, QKeyCombination teclas) {
+        QApplication::clipboard()->setText(texto);
+        w->setFocus();
+        QApplication::processEvents();
+        if (auto* combo = qobject_cast<ComboVB*>(w))
+            combo->lineEdit()->selectAll();
+        QTest::keyClick(w, teclas.key(), teclas.keyboardModifiers());
+    };
+    const QKeyCombination ctrlV(Qt::ControlModifier, Qt::Key_V);
+    struct Caso {
+        const char* campo;
+        const char* pegado;
+        const char* queda;
+    };
+    for (const Caso& c : {Caso{"Cuenta", "PRV001\n", "PRV001"}, Caso{"Cuenta", " \tPRV002 \r\n", "PRV002"},
+                          Caso{"IdDeposito", "1\r\n", "1"}, Caso{"SUC", "0001\n", "0001"},
+                          Caso{"NRO", "  00000101\r\n", "00000101"}, Caso{"LTR", "\tX\n", "X"},
+                          Caso{"SUCURSAL", "0001\r\n", "0001"}, Caso{"NUMERO", " 00000077\n", "00000077"},
+                          Caso{"LETRA", "X \n", "X"}}) {
+        CajaTexto* cuadro = caja(c.campo);
+        cuadro->setText(QString());
+        pega(cuadro, QString::fromUtf8(c.pegado), ctrlV);
+        EXPECT_EQ(cuadro->Text().toStdString(), c.queda) << c.campo;
+    }
+    // Into what is already typed, at the cursor, and over a selection.
+    CajaTexto* cuenta = caja("Cuenta");
+    cuenta->setText(QStringLiteral("PRV"));
+    cuenta->setFocus();
+    QApplication::processEvents();
+    cuenta->end(false);
+    QApplication::clipboard()->setText(QStringLiteral(" 001\n"));
+    QTest::keyClick(cuenta, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cuenta->Text(), QStringLiteral("PRV001"));
+    cuenta->selectAll();
+    pega(cuenta, QStringLiteral("PRV004\r\n"), QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert));
+    EXPECT_EQ(cuenta->Text(), QStringLiteral("PRV004"));
+
+    // What a storekeeper meets: the pasted supplier is found with Enter.
+    cuenta->setText(QString());
+    op->olvida();
+    pega(cuenta, QStringLiteral("PRV001\n"), ctrlV);
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
+    EXPECT_NE(v.lblProv->text(), QStringLiteral("..."));
+
+    // The branch and letter filters, by keys and by the text area's menu.
+    pega(v.cboLetra, QStringLiteral("A\r\n"), ctrlV);
+    EXPECT_EQ(v.cboLetra->Text(), QStringLiteral("A"));
+    pega(v.cboSuc, QStringLiteral(" 0001\n"), ctrlV);
+    EXPECT_EQ(v.cboSuc->Text(), QStringLiteral("0001"));
+    v.cboSuc->setText(QString());
+    QApplication::clipboard()->setText(QStringLiteral("0002\r\n"));
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(4, 4), v.cboSuc->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(v.cboSuc, &clic);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    bool pegado = false;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(QStringLiteral("\tCtrl+V"))) {
+            a->trigger();
+            pegado = true;
+        }
+    menu->close();
+    EXPECT_TRUE(pegado);
+    EXPECT_EQ(v.cboSuc->Text(), QStringLiteral("0002"));
 }
