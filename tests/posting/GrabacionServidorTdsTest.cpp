@@ -12,6 +12,11 @@
 
 #include "platform/VB.h"
 
+#include <QUuid>
+
+#include <iostream>
+#include <random>
+
 using G = GrillasDetalle;
 
 namespace {
@@ -397,6 +402,88 @@ TEST_F(GrabacionServidorTds, UnInformeQueSoloCierraSeVerificaGrabado)
     confirmacionSinRespuesta(R"j({"si": "^COMMIT", "cerrar": true})j", true,
                              "Se verificó que el Informe de Recepción quedó grabado con el número 0001-00000002-X.",
                              true, false);
+}
+
+// The law: after a COMMIT whose answer was lost, the save says "saved" exactly when its own
+// COMMIT took effect, whatever other workstations stored in between: none, or several, each
+// storing the same report under the same number, with its own attempt row or none (an older
+// program), committed or rolled back. The number's rows are there once any COMMIT took effect, as
+// a check by the number would find them. Random cases against that model, the seed printed:
+// VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
+TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
+{
+    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_VERIFICACION")
+                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_VERIFICACION")
+                          : 200;
+    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
+                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
+                                : std::random_device{}();
+    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
+    std::mt19937_64 azar(semilla);
+    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    cargaYTipea();
+    guion->olvida();
+    for (int i = 0; i < casos; ++i) {
+        const bool aplicada = entre(0, 1) == 1;
+        const int otros = entre(0, 3);
+        struct Otro {
+            int marca;   // 0: none, 1: its own attempt row
+            bool confirma;
+        };
+        QList<Otro> puestos;
+        for (int k = 0; k < otros; ++k)
+            puestos.append({entre(0, 1), entre(0, 1) == 1});
+        std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida");
+        for (const Otro& o : puestos)
+            caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
+        SCOPED_TRACE(caso);
+
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+             "columnas": [["N", "int"]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
+             "columnas": [["N", "int"]], "filas": [[3]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
+             "columnas": [["N", "int"]], "filas": [[0]]},
+            {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
+                       .arg(aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
+                            QString::fromUtf8(kEscenaComun)));
+        guion->alMostrarMensaje = [&](const QString& mensaje) {
+            if (!mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
+                return;
+            const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
+            for (const Otro& o : std::as_const(puestos)) {
+                AdoConnection otro;
+                otro.Open(tds.Conexion());
+                otro.setCommandTimeout(30);
+                otro.Execute(apertura);
+                otro.Execute(mGrabacion.UltimoLote().mid(apertura.size()));
+                if (o.marca)
+                    otro.Execute(QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], "
+                                                "[SQL], [PC], [Usuario]) VALUES (N'velmora', '15/12/26 09:00', 0, N'")
+                                 + QString::fromUtf8(kIntento) + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                 + QStringLiteral(": esta fila se borra al confirmarse; si queda, no se supo si se "
+                                                  "grabó.', '', N'OTRO', N'otro')"));
+                otro.Execute(o.confirma ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+                otro.Close();
+            }
+        };
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        graba(tds);
+        guion->alMostrarMensaje = nullptr;
+        ASSERT_FALSE(guion->mensajes().isEmpty());
+        EXPECT_EQ(guion->mensajes().last().toStdString(),
+                  aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
+                                         "0001-00000002-X.")
+                           : std::string(kNoGrabado));
+        EXPECT_EQ(*ctx.mError, !aplicada);
+        EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
+        guion->olvida();
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace
