@@ -57,6 +57,10 @@ Scenario (every key optional):
                "tras_cancelar": true,    the batch holding it runs, but its answer is held
                                          until the client's cancel arrives, and is sent
                                          just before the cancel's acknowledgement
+               "cuenta": "(regex)",      one row: how many writes that took effect on the
+                                         database (committed, or run outside a transaction),
+                                         any session's, hold the text the regex's group
+                                         takes from the statement
                "veces": 1}]}             the rule serves that many statements
 Column types: int, smallint, bigint, float, bit, decimal (18, 4), datetime
 (ISO text), nvarchar. A rule with "columnas" and "error" sends the rows, then
@@ -311,6 +315,8 @@ MARCAS = ("ignorar", "tras_cancelar", "perder")
 confirmaciones = {}
 # The sessions that logged in, per database.
 ingresos = {}
+# The writes that took effect, per database, whichever session sent them.
+grabadas = {}
 
 
 def cortes_de(base):
@@ -334,6 +340,7 @@ class Conexion:
         self.callada = bool(self.escena.get("callar"))
         self.nivel = "READ COMMITTED"
         self.transacciones = 0
+        self.hechas = []                # the writes of the open transaction
         self.descriptor = 0
         self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
         with cerrojo:
@@ -375,8 +382,9 @@ class Conexion:
             self.callada = True
             return None
         antes = b""
+        filas = (self.cuenta(r, s) if "cuenta" in r else r.get("filas", [])) if r else []
         if r and "columnas" in r:
-            antes += resultado(r["columnas"], r.get("filas", []))
+            antes += resultado(r["columnas"], filas)
         if r and r.get("cortar"):
             self.callada = True
             return antes, None, 0, 0
@@ -404,8 +412,9 @@ class Conexion:
         if tipo == "select":
             if not r:
                 antes += resultado(columnas_de(s), [])
-            return antes, DONE_COUNT, CMD["select"], len(r.get("filas", [])) if r else 0
+            return antes, DONE_COUNT, CMD["select"], len(filas)
         if tipo in ("insert", "update", "delete"):
+            self.escrita(s)
             return antes, DONE_COUNT, CMD[tipo], r.get("afectadas", 1) if r else 1
         if tipo == "usa":
             nueva = re.match(r"USE\s+\[?(.*?)\]?\s*$", s, re.I).group(1).replace("]]", "]")
@@ -434,6 +443,7 @@ class Conexion:
                 return antes, 0, 0, 0
             if tipo == "confirma":
                 self.confirma()
+            self.hechas = []
             self.transacciones = 0
             antes += envchange(9 if tipo == "confirma" else 10, b"\x00", b"\x08" + struct.pack("<Q", self.descriptor))
             return antes, 0, 0, 0
@@ -478,10 +488,29 @@ class Conexion:
             return None
         return salida
 
+    def escrita(self, s):
+        """A write that ran: it takes effect at once outside a transaction, at its COMMIT inside one."""
+        if self.transacciones:
+            self.hechas.append(s)
+        else:
+            with cerrojo:
+                grabadas.setdefault(self.base, []).append(s)
+
+    def cuenta(self, r, s):
+        """The one row of a "cuenta" rule."""
+        m = re.search(r["cuenta"], s, re.I | re.S)
+        texto = m.group(1) if m else None
+        with cerrojo:
+            n = sum(1 for g in grabadas.get(self.base, []) if texto is not None and texto in g)
+        return [[n]]
+
     def confirma(self):
-        """A COMMIT that takes effect: the database's rules that wait for one now serve."""
+        """A COMMIT that takes effect: its writes are the database's, and the rules that wait for
+        one now serve."""
         self.transacciones = 0
         with cerrojo:
+            grabadas.setdefault(self.base, []).extend(self.hechas)
+            self.hechas = []
             confirmaciones[self.base] = confirmaciones.get(self.base, 0) + 1
         self.anota({"tipo": "confirmacion"})
 

@@ -488,7 +488,7 @@ int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, con
 
     int respuesta = 0;
     try {
-        respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+        respuesta = Utilidades::CajaDeError(CodErr, mensaje, estilo, titulo);
     } catch (...) {
     }
 

@@ -62,8 +62,8 @@ int CajaDeError(DB_Dll& db, const ErrVB& e)
 {
     if (db.ConexionPerdida(e))
         return db.RecuperaConexion() ? int(vb::vbRetry) : int(vb::vbAbort);
-    return Operador::actual().MsgBox(SinClaves(e.Description), vb::vbAbortRetryIgnore | vb::vbCritical,
-                                     QStringLiteral("Aviso al Operador"));
+    return Utilidades::CajaDeError(e, SinClaves(e.Description), vb::vbAbortRetryIgnore | vb::vbCritical,
+                                   QStringLiteral("Aviso al Operador"));
 }
 
 double NumeroDeCampo(const QVariant& v)
@@ -269,10 +269,11 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
         },
         [&] {
             // The box below names the query's own error (Reintentar reads again), not a closed recordset's.
+            // One that no Retry can change was told in the open's box already: the lookup is left Empty.
             QString consulta = sql;
             std::optional<ErrVB> fallo =
                 AbreRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-            if (fallo && gOpenFlag)
+            if (fallo && gOpenFlag && !fallo->SinReintento)
                 throw std::move(*fallo);
         },
         [&] {

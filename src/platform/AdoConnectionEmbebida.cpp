@@ -613,7 +613,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
                 corrio = true;
             }
             if (corrio) {
-                lanzaPrimerError(errores);
+                lanzaPrimerError(errores, transaccionPerdida);
                 return corrida.ultimo;
             }
         }
@@ -657,7 +657,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
     } catch (const Corrida::Aborta&) {
     }
     afectadas = corrida.huboDml ? corrida.afectadas : -1;
-    lanzaPrimerError(errores);
+    lanzaPrimerError(errores, transaccionPerdida);
     return corrida.ultimo;
 }
 
@@ -813,5 +813,5 @@ void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long lon
     } catch (const Corrida::Aborta&) {
     }
     afectadas = corrida.huboDml ? corrida.afectadas : -1;
-    lanzaPrimerError(errores);
+    lanzaPrimerError(errores, transaccionPerdida);
 }

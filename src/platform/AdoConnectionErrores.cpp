@@ -33,7 +33,7 @@ void AdoConnection::Impl::falla(const AdoError& e)
     AdoError limpio = e;
     limpio.Description = sinClave(e.Description);
     errores.Add(limpio);
-    throw ErrVB(limpio.Number, limpio.Description, limpio.Source);
+    throw comoErrVB(limpio, sinClave(transaccionPerdida));
 }
 
 QString AdoConnection::Impl::tablaDeIndice(const QString& indice) const

@@ -37,13 +37,21 @@ QString motivoSqlite(int rc);
 // The busy wait of the embedded database: its CommandTimeout, a day for none.
 inline int esperaBloqueoMs(int segundos) { return segundos > 0 ? segundos * 1000 : 86400000; }
 
-// The first error a command left, thrown as ADO raises it.
-inline void lanzaPrimerError(const AdoErrors& errores)
+// A provider's error as ADO raises it. One that tells the transaction was lost with its link
+// (its words are `transaccionPerdida`), at the loss or at a refusal after it, is not got past
+// by running the step again: only ending the transaction does.
+inline ErrVB comoErrVB(const AdoError& e, const QString& transaccionPerdida)
 {
-    if (!errores.isEmpty()) {
-        const AdoError& e = errores.Item(0);
-        throw ErrVB(e.Number, e.Description, e.Source);
-    }
+    ErrVB err(e.Number, e.Description, e.Source);
+    err.SinReintento = !transaccionPerdida.isEmpty() && e.Description == transaccionPerdida;
+    return err;
+}
+
+// The first error a command left, thrown as ADO raises it.
+inline void lanzaPrimerError(const AdoErrors& errores, const QString& transaccionPerdida)
+{
+    if (!errores.isEmpty())
+        throw comoErrVB(errores.Item(0), transaccionPerdida);
 }
 
 } // namespace ado_conexion

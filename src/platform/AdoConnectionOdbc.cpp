@@ -98,7 +98,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         cierraOdbc(palabras);
     if (afectadas)
         *afectadas = r.afectadas;
-    lanzaPrimerError(errores);
+    lanzaPrimerError(errores, transaccionPerdida);
     return r.ultimo;
 }
 

@@ -60,42 +60,53 @@ void AdoConnection::Impl::inicia()
 {
     exigeTransaccionViva();
     if (nivelTransaccion == 0) {
-        if (!odbc)
-            anota(QStringLiteral("BEGIN TRANSACTION"));
-        if (lite) {
-            if (sqlite3_get_autocommit(lite) != 0) {
-                // IMMEDIATE takes the write lock now, so a second program waits here
-                // (busy time-out) instead of failing half-way through the batch.
-                const int rc = sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                if (rc != SQLITE_OK)
-                    falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
-                                      QStringLiteral("BEGIN TRANSACTION")));
-            }
-        } else if (odbc) {
-            // The isolation level holds for this transaction only, as ADO applies it.
-            const QString nivel = nombreDeNivel(isolationLevel);
-            const QString paso = QStringLiteral("BEGIN TRANSACTION");
-            try {
-                ordenOdbc(nivel.isEmpty() ? paso : QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
-                                                       + QStringLiteral("\r\n") + paso,
-                          nullptr, Orden::Paso);
-            } catch (const ErrVB&) {
-                // A BEGIN that timed out may have run before its cancel: it is agreed as a
-                // failed end is, so nothing that follows runs inside it or at its level.
-                nivelEnCurso = nivel.isEmpty() ? 0 : isolationLevel;
-                acuerdaFinOdbc();
-                throw;
-            }
-            if (!nivel.isEmpty())
-                nivelEnCurso = isolationLevel;
-        } else {
-            QSqlQuery q(QSqlDatabase::database(nombreQt, false));
-            const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
-            if (!q.exec(sql))
-                falla(errorQt(q.lastError(), sql));
+        try {
+            iniciaPrimera();
+        } catch (const ErrVB& e) {
+            inicioFallido = e.Description;
+            throw;
         }
+        inicioFallido.clear();
     }
     ++nivelTransaccion;
+}
+
+void AdoConnection::Impl::iniciaPrimera()
+{
+    if (!odbc)
+        anota(QStringLiteral("BEGIN TRANSACTION"));
+    if (lite) {
+        if (sqlite3_get_autocommit(lite) != 0) {
+            // IMMEDIATE takes the write lock now, so a second program waits here
+            // (busy time-out) instead of failing half-way through the batch.
+            const int rc = sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                falla(errorSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)),
+                                  QStringLiteral("BEGIN TRANSACTION")));
+        }
+    } else if (odbc) {
+        // The isolation level holds for this transaction only, as ADO applies it.
+        const QString nivel = nombreDeNivel(isolationLevel);
+        const QString paso = QStringLiteral("BEGIN TRANSACTION");
+        try {
+            ordenOdbc(nivel.isEmpty() ? paso : QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel
+                                                   + QStringLiteral("\r\n") + paso,
+                      nullptr, Orden::Paso);
+        } catch (const ErrVB&) {
+            // A BEGIN that timed out may have run before its cancel: it is agreed as a
+            // failed end is, so nothing that follows runs inside it or at its level.
+            nivelEnCurso = nivel.isEmpty() ? 0 : isolationLevel;
+            acuerdaFinOdbc();
+            throw;
+        }
+        if (!nivel.isEmpty())
+            nivelEnCurso = isolationLevel;
+    } else {
+        QSqlQuery q(QSqlDatabase::database(nombreQt, false));
+        const QString sql = traduce ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN TRANSACTION");
+        if (!q.exec(sql))
+            falla(errorQt(q.lastError(), sql));
+    }
 }
 
 namespace {
@@ -153,6 +164,22 @@ void AdoConnection::Impl::acuerdaFinOdbc()
     transaccionDeTexto = false;
 }
 
+void AdoConnection::Impl::fallaSinTransaccion(bool confirmar)
+{
+    // The server's numbers, in Spanish; after a BEGIN that failed (and that the layer ended, or
+    // whose link it dropped) the reason is the BEGIN's.
+    AdoError e;
+    e.Number = ado::DB_E_ERRORSINCOMMAND;
+    e.SQLState = QStringLiteral("25000");
+    e.NativeError = confirmar ? 3902 : 3903;
+    e.Source = fuente();
+    e.Description = confirmar ? QStringLiteral("No hay una transacción abierta que confirmar.")
+                              : QStringLiteral("No hay una transacción abierta que deshacer.");
+    if (!inicioFallido.isEmpty())
+        e.Description = e.Description.chopped(1) + QStringLiteral(": no pudo iniciarse. (%1)").arg(inicioFallido);
+    falla(e);
+}
+
 void AdoConnection::Impl::confirma()
 {
     // A transaction lost with its link cannot be committed; on a link the layer dropped, the
@@ -162,15 +189,8 @@ void AdoConnection::Impl::confirma()
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
         nivelTransaccion = 0;   // SQLite already undid it after a fatal error
-    if (nivelTransaccion == 0) {
-        AdoError e;
-        e.Number = ado::DB_E_ERRORSINCOMMAND;
-        e.SQLState = QStringLiteral("25000");
-        e.NativeError = 3902;
-        e.Source = fuente();
-        e.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-        falla(e);
-    }
+    if (nivelTransaccion == 0)
+        fallaSinTransaccion(true);
     if (nivelTransaccion > 1) {
         --nivelTransaccion;
         return;
@@ -206,15 +226,8 @@ void AdoConnection::Impl::deshace()
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
         nivelTransaccion = 0;
-    if (nivelTransaccion == 0) {
-        AdoError e;
-        e.Number = ado::DB_E_ERRORSINCOMMAND;
-        e.SQLState = QStringLiteral("25000");
-        e.NativeError = 3903;
-        e.Source = fuente();
-        e.Description = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-        falla(e);
-    }
+    if (nivelTransaccion == 0)
+        fallaSinTransaccion(false);
     if (!odbc) {
         nivelTransaccion = 0;
         anota(QStringLiteral("ROLLBACK TRANSACTION"));

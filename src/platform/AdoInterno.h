@@ -119,6 +119,9 @@ struct AdoConnection::Impl {
     // nothing: one that went out on a new connection would be stored on its own. It outlives
     // the reconnection the data class makes (Close and Open).
     QString transaccionPerdida;
+    // Why the last BeginTrans failed (its error), told by a COMMIT or ROLLBACK that then finds
+    // no transaction open; cleared by a BeginTrans that succeeds.
+    QString inicioFallido;
     QString archivo;             // SQLite: the database file
     QString archivoNativoDe;     // the name `archivoNativo` was encoded from
     QByteArray archivoNativo;
@@ -157,6 +160,9 @@ struct AdoConnection::Impl {
                                              const QString& ocultaRowid = QString());
     void ejecutaLote(const QList<QStringView>& piezas, long long& afectadas);
     void inicia();
+    void iniciaPrimera();   // the BEGIN itself, on each road
+    // The refusal of a COMMIT (3902) or ROLLBACK (3903) without a transaction open.
+    [[noreturn]] void fallaSinTransaccion(bool confirmar);
     void confirma();
     void deshace();
     void terminaOdbc(const QString& paso);

@@ -41,6 +41,9 @@ public:
     long Number = 0;
     QString Description;
     QString Source;
+    // Running the failed step again cannot get past it (a transaction lost with its link: only
+    // ending the transaction does), so its box offers no Retry.
+    bool SinReintento = false;
 
     const char* what() const noexcept override;
 

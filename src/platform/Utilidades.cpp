@@ -272,7 +272,17 @@ int Utilidades::MuestraError(const ErrVB& err, const QVariant& botones, const QV
     const QString parteRutina = rutina.isNull() ? QString() : QStringLiteral(" - ") + rutina.toString();
     const QString titulo = err.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 5 ");
     const int estilo = botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : botones.toInt();
-    return Operador::actual().MsgBox(mensaje, estilo, titulo);
+    return CajaDeError(err, mensaje, estilo, titulo);
+}
+
+int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo, const QString& titulo)
+{
+    const int botones = estilo & 7;
+    if (!err.SinReintento || (botones != vb::vbAbortRetryIgnore && botones != vb::vbRetryCancel))
+        return Operador::actual().MsgBox(mensaje, estilo, titulo);
+    const int sinBotones = estilo & ~(7 | vb::vbDefaultButton2 | vb::vbDefaultButton3);
+    Operador::actual().MsgBox(mensaje, sinBotones | vb::vbOKOnly, titulo);
+    return botones == vb::vbRetryCancel ? vb::vbCancel : vb::vbAbort;
 }
 
 int Utilidades::MuestraError(const std::exception& err, const QVariant& botones, const QVariant& rutina)

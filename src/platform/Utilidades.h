@@ -64,6 +64,10 @@ public:
     static int MuestraError(const ErrVB& Err, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
     static int MuestraError(const std::exception& Err, const QVariant& Botones = QVariant(),
                             const QVariant& Rutina = QVariant());
+    // The box of an error, as every error box shows it: `estilo` as asked, but an error that
+    // running its step again cannot get past (ErrVB::SinReintento) offers Aceptar alone, answered
+    // as the box's way out (Abort; Cancel for Retry/Cancel), so no Retry brings the box back.
+    static int CajaDeError(const ErrVB& Err, const QString& mensaje, int estilo, const QString& titulo);
 
     // ---- texts ----
     // Every occurrence of each given text removed.

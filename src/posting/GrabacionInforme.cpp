@@ -6,6 +6,7 @@
 #include "platform/AdoConnection.h"
 #include "platform/AdoErrors.h"
 #include "platform/AdoRecordset.h"
+#include "platform/Equipo.h"
 #include "platform/Operador.h"
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
@@ -16,8 +17,10 @@
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLabel>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -30,6 +33,12 @@ QString Dentro(const QString& valor)
 {
     QString v = valor;
     return v.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+// "0001-00000002-X" of "000100000002X".
+QString NumeroVisible(const QString& id)
+{
+    return id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12);
 }
 
 // A failure the provider did not list still fails the batch.
@@ -177,7 +186,6 @@ bool GrabacionInforme::Ejecuta()
         return false;
     }
     mOrdenes = script.Ordenes;
-    mConMovimientos = script.Movimientos;
     // A report that would store neither a stock movement nor the closing of an
     // order left short would only use up its number.
     const auto sinMovimientos = [&] {
@@ -410,6 +418,8 @@ bool GrabacionInforme::Corre()
         return false;
     if (Excedida(db))
         return false;
+    if (AnotaIntento(db))
+        return false;
     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
     if (db.ConfirmacionIncierta())
         return Verifica(db, copia);
@@ -420,6 +430,7 @@ bool GrabacionInforme::Corre()
         Falla(db, mLote);
         return false;
     }
+    BorraIntento(db);
     *c.mError = false;
 
     // 10. Central server.
@@ -427,11 +438,35 @@ bool GrabacionInforme::Corre()
     return true;
 }
 
+bool GrabacionInforme::AnotaIntento(DB_Dll& db)
+{
+    // When a COMMIT's answer is lost and the COMMIT never ran, the number is free again: another
+    // workstation may store its own report under it before the check runs. Only a row of this
+    // attempt's own, written in its transaction, tells the two apart.
+    mIntento = QStringLiteral("Grabación del Informe de Recepción ") + NumeroVisible(mIdInforme)
+        + QStringLiteral(", intento ") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(": esta fila se borra al confirmarse; si queda, no se supo si se grabó.");
+    const QString sql = QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], "
+                                       "[Usuario]) VALUES (N'")
+        + Dentro(ModGlobal::NombreEjecutable()) + QStringLiteral("', '")
+        + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")) + QStringLiteral("', 0, N'")
+        + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(Equipo::NombrePC()) + QStringLiteral("', N'")
+        + Dentro(db.gUsuario) + QStringLiteral("')");
+    db.EjecutaConsultaSQL(sql);
+    return Falla(db, mLote);
+}
+
+void GrabacionInforme::BorraIntento(DB_Dll& db)
+{
+    db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM AUX_ERR WHERE [Error] = 0 AND [Descripcion] = N'")
+                          + Dentro(mIntento) + QStringLiteral("'"));
+    db.gCnn.Errors().Clear();
+}
+
 bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
 {
     Operador& op = Operador::actual();
-    const QString numero = mIdInforme.mid(0, 4) + QLatin1Char('-') + mIdInforme.mid(4, 8) + QLatin1Char('-')
-        + mIdInforme.mid(12);
+    const QString numero = NumeroVisible(mIdInforme);
     const QString descripcion = db.gCnn.Errors().Item(0).Description;
     const bool sinRespuesta = db.gCnn.Errors().Item(0).SQLState.startsWith(QLatin1String("HYT"));
     db.gCnn.Errors().Clear();
@@ -447,21 +482,12 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
     // end the program here while the server stays down).
     if (!db.RecuperaConexion())
         return false;
-    // Its stock rows from its own orders tell it; a report that only closed orders, its
-    // number's row in the book's control table.
-    QString sql;
-    if (mConMovimientos) {
-        QString lista;
-        for (const QString& o : std::as_const(mOrdenes))
-            if (!vb::Trim(o).isEmpty())
-                lista += (lista.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + Dentro(o) + QStringLiteral("'");
-        sql = QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '") + Dentro(mIdInforme)
-            + QStringLiteral("' AND Tc_Origen = 'OC' AND IdComprobante_Origen IN (") + lista + QStringLiteral(")");
-    } else {
-        sql = QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'IR' AND SUCURSAL = '")
-            + Dentro(mIdInforme.mid(0, 4)) + QStringLiteral("' AND NUMERO = '") + Dentro(mIdInforme.mid(4, 8))
-            + QStringLiteral("' AND LETRA = '") + Dentro(mIdInforme.mid(12)) + QStringLiteral("'");
-    }
+    // This attempt's own row, and no report of the same number stored by another workstation.
+    // A locking read: one that read the last committed version (a database with row versioning
+    // on) would miss a COMMIT the server is still finishing.
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE [Error] = 0 AND "
+                                       "[Descripcion] = N'")
+        + Dentro(mIntento) + QStringLiteral("'");
     long long filas = -1;
     try {
         AdoRecordset rs;
@@ -475,7 +501,9 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
     if (filas < 0) {
         op.MsgBox(QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
                       + QStringLiteral(" quedó grabado.") + CRLF
-                      + QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes."),
+                      + QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes y "
+                                       "compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
+                                       "número."),
                   vb::vbCritical, QStringLiteral("Aviso al operador"));
         return false;
     }
@@ -487,6 +515,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
                   vb::vbExclamation, QStringLiteral("Aviso al operador"));
         return false;
     }
+    BorraIntento(db);
     op.MsgBox(QStringLiteral("Se verificó que el Informe de Recepción quedó grabado con el número ") + numero
                   + QLatin1Char('.'),
               vb::vbInformation, QStringLiteral("Aviso al operador"));
@@ -512,6 +541,7 @@ void GrabacionInforme::Central(const QString& lote)
         AnotaFalla(central, e);
     }
     AdoErrors& errores = central.gCnn.Errors();
+    bool incierta = false;
     if (errores.Count() == 0) {
         central.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
         if (central.gCnn.Errors().Count() == 0) {
@@ -520,15 +550,20 @@ void GrabacionInforme::Central(const QString& lote)
                                   + central.gDBName);
             return;
         }
+        incierta = central.ConfirmacionIncierta();
     }
     // The report stays committed on the main server; the operator is told the
     // central copy failed and the batch is kept for a later replay.
     const int nativo = errores.Item(0).NativeError;
     const QString descripcion = errores.Item(0).Description;
     errores.Clear();
-    try {
-        central.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    } catch (...) {
+    // After a COMMIT of unknown outcome the layer has already ended the transaction, or dropped
+    // the link.
+    if (!incierta) {
+        try {
+            central.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        } catch (...) {
+        }
     }
     if (nativo == 0) {
         central.gOpenFlag = false;
@@ -536,6 +571,20 @@ void GrabacionInforme::Central(const QString& lote)
             c.LblMsj->setText(QStringLiteral("Servidor: NO CONECTADO"));
     } else if (c.LblMsj) {
         c.LblMsj->setText(QStringLiteral("Servidor: ERROR AL ACTUALIZAR"));
+    }
+    if (incierta) {
+        // The copy may be committed there: a blind replay would post it twice.
+        ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo,
+                                  QStringLiteral("No se sabe si quedó grabado en el servidor central; verificarlo allí "
+                                                 "antes de volver a enviarlo. ")
+                                      + descripcion);
+        Operador::actual().MsgBox(QStringLiteral("El Informe de Recepción se grabó, pero no se sabe si su copia quedó "
+                                                 "grabada en el servidor central:")
+                                      + CRLF + descripcion + CRLF
+                                      + QStringLiteral("Antes de volver a enviarla, verifique allí si el informe ya "
+                                                       "está."),
+                                  vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return;
     }
     ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
     Operador::actual().MsgBox(QStringLiteral("El Informe de Recepción se grabó, pero no pudo actualizarse en el "

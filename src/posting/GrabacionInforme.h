@@ -49,9 +49,15 @@ private:
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
-    // After such a COMMIT: says so, reconnects, looks whether the report was stored and
+    // After such a COMMIT: says so, reconnects, looks whether this attempt's row was stored and
     // tells the operator which; true when it was (then it counts as saved).
     bool Verifica(DB_Dll& db, const QString& copia);
+    // Inside the transaction, last: the row that tells this attempt from any other stored under
+    // the same number; true when it failed (rolled back, told).
+    bool AnotaIntento(DB_Dll& db);
+    // Removes that row once the outcome is known (its failure is passed over: the row only
+    // says that an outcome was never learnt).
+    void BorraIntento(DB_Dll& db);
 
     ContextoRecepcion& c;
     bool mEnCurso = false;
@@ -59,5 +65,5 @@ private:
     QList<QPair<qsizetype, qsizetype>> mPiezas;   // its statements: where each starts in it, and its length
     QString mIdInforme;
     QStringList mOrdenes;   // the orders of the batch
-    bool mConMovimientos = false;   // the batch stores stock rows (else it only closes orders)
+    QString mIntento;   // the description of this attempt's row (unique to it)
 };

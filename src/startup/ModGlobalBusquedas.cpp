@@ -168,8 +168,8 @@ bool ExisteRegistro(const QString& Tabla, const QString& Valor, const QString& C
     bool resultado = false;
     QString sql;
     auto manejador = [](const ErrVB& e) {
-        return Operador::actual().MsgBox(e.Description, vb::vbAbortRetryIgnore | vb::vbCritical,
-                                         QStringLiteral("Aviso al Operador"));
+        return Utilidades::CajaDeError(e, e.Description, vb::vbAbortRetryIgnore | vb::vbCritical,
+                                       QStringLiteral("Aviso al Operador"));
     };
     if (!paso(
             [&] {

@@ -48,7 +48,7 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
         return 0;
 
     const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
-    const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+    const int respuesta = Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo);
 
     ignora([&] {
         const QDateTime ahora = QDateTime::currentDateTime();

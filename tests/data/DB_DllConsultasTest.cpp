@@ -375,17 +375,16 @@ TEST_F(ConsultasTest, UnArchivoPerdidoEnMedioDeUnaTransaccionNoGrabaNadaDespues)
             QFile::rename(fuera, rutaBase());
     };
     op->respondeMsgBox(vb::vbYes);      // reconnect: the file is back
-    op->respondeMsgBox(vb::vbRetry);    // the read's box: refused again
-    op->respondeMsgBox(vb::vbIgnore);
     AdoRecordset rs;
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
     EXPECT_NE(rs.State(), ado::adStateOpen);
     const QString perdida = QStringLiteral("Se perdió el archivo de la base de datos en medio de una transacción: la "
                                            "transacción se perdió y no se grabó nada de ella. (%1)")
                                 .arg(rutaBase());
-    ASSERT_EQ(op->llamadas().size(), 3) << op->mensajes().join(" / ").toStdString();
+    // One box for the read, without Retry: reading again would be refused again.
+    ASSERT_EQ(op->llamadas().size(), 2) << op->mensajes().join(" / ").toStdString();
     EXPECT_EQ(op->llamadas().at(1).texto, "Ha ocurrido el Siguiente Error (-2147467259) " + perdida);
-    EXPECT_EQ(op->llamadas().at(2).texto, op->llamadas().at(1).texto);
+    EXPECT_EQ(op->llamadas().at(1).estilo, vb::vbOKOnly | vb::vbCritical);
 
     db().EjecutaConsultaSQL("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('DOS')");
     ASSERT_EQ(db().gCnn.Errors().Count(), 1);
@@ -403,7 +402,7 @@ TEST_F(ConsultasTest, UnArchivoPerdidoEnMedioDeUnaTransaccionNoGrabaNadaDespues)
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.Valor("N").toInt(), 0) << "nada de la transacción ni de lo que siguió";
     db().CierraRecordset(rs);
-    EXPECT_EQ(op->llamadas().size(), 3);
+    EXPECT_EQ(op->llamadas().size(), 2);
 }
 
 } // namespace

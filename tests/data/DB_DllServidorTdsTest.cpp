@@ -86,15 +86,26 @@ TEST_F(DllServidorTds, UnaTransaccionPerdidaConSuSesionRechazaTodoHastaQueElLlam
     ASSERT_EQ(servidor.gCnn.Errors().Count(), 0);
     ASSERT_TRUE(tds.CierraSesiones());
 
-    // The read: reconnected before its box; Retry is refused again; the operator leaves it.
-    op->respondeMsgBox(vb::vbRetry);
-    op->respondeMsgBox(vb::vbIgnore);
+    // The read: reconnected before its box, which offers no Retry (a read again would be refused
+    // again: only ending the transaction helps); one box, and the read is left. The reads after
+    // it, through every box the class shows for a read, are refused with one such box each.
     AdoRecordset rs;
     servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
     EXPECT_NE(rs.State(), ado::adStateOpen);
-    ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
-    for (const auto& caja : op->llamadas())
-        EXPECT_EQ(caja.texto.toStdString(), ("Ha ocurrido el Siguiente Error (-2147467259) " + kPerdida).toStdString());
+    ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
+    servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    EXPECT_NE(rs.State(), ado::adStateOpen);
+    EXPECT_TRUE(servidor.DatosTabla(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("N"), QStringLiteral("ID"),
+                                    QVariant(), QString(), true, false)
+                    .isNull());
+    EXPECT_FALSE(servidor.ExisteEnTabla(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("ID")));
+    ASSERT_EQ(op->llamadas().size(), 4) << cajas().toStdString();
+    for (const auto& caja : op->llamadas()) {
+        EXPECT_TRUE(caja.texto.endsWith(kPerdida)) << caja.texto.toStdString();
+        EXPECT_EQ(caja.estilo, vb::vbOKOnly | vb::vbCritical) << caja.texto.toStdString();
+    }
+    EXPECT_EQ(op->llamadas().first().texto.toStdString(),
+              ("Ha ocurrido el Siguiente Error (-2147467259) " + kPerdida).toStdString());
     EXPECT_EQ(tds.Ingresos(), 2) << "reconectada una sola vez";
     EXPECT_EQ(terminaciones, 0);
     EXPECT_TRUE(servidor.gCnn.EnTransaccion()) << "sigue siendo del llamador hasta que la termine";
@@ -117,7 +128,7 @@ TEST_F(DllServidorTds, UnaTransaccionPerdidaConSuSesionRechazaTodoHastaQueElLlam
     servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.RecordCount(), 2);
-    EXPECT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    EXPECT_EQ(op->llamadas().size(), 4) << cajas().toStdString();
     servidor.CierraRecordset(rs);
 
     const QList<QStringList> sesiones = tds.LotesPorSesion();

@@ -814,6 +814,55 @@ TEST_F(CaminoSqlServer, UnBeginContestadoTrasSuCancelacionNoDejaLaTransaccionAbi
     EXPECT_EQ(sentencias.last().transacciones, 1);
 }
 
+// A BeginTrans that failed, whether it timed out (the layer's rollback went out) or lost the
+// link (and the data class reconnected): the COMMIT or ROLLBACK the caller sends after it finds
+// no transaction, and says so in Spanish with the BEGIN's reason, sending nothing. Without a
+// failed BEGIN the same refusal has no reason to give.
+TEST_F(CaminoSqlServer, TrasUnBeginFallidoElFinDeLaTransaccionLoDiceEnCastellano)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;
+        int espera;
+        bool reconecta;
+    } casos[] = {
+        {"tiempo agotado", R"j({"si": "^BEGIN", "tras_cancelar": true, "veces": 1})j", 1, false},
+        {"enlace perdido", R"j({"si": "^BEGIN", "cerrar": true, "sesion": 1})j", 30, true},
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
+        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(c.regla)));
+        cn.setCommandTimeout(c.espera);
+        const ErrVB inicio = falla([&] { cn.BeginTrans(); });
+        if (c.reconecta) {
+            cn.Close();
+            cn.Open(caso.Conexion());
+        }
+        cn.setCommandTimeout(30);
+        const qsizetype enviados = caso.Lotes().size();
+        for (const bool confirmar : {true, false}) {
+            const ErrVB e = falla([&] { confirmar ? cn.CommitTrans() : cn.RollbackTrans(); });
+            EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
+            EXPECT_EQ(e.Description.toStdString(),
+                      QStringLiteral("No hay una transacción abierta que %1: no pudo iniciarse. (%2)")
+                          .arg(confirmar ? QStringLiteral("confirmar") : QStringLiteral("deshacer"), inicio.Description)
+                          .toStdString());
+            ASSERT_EQ(cn.Errors().Count(), 1);
+            EXPECT_EQ(cn.Errors().Item(0).NativeError, confirmar ? 3902 : 3903);
+        }
+        EXPECT_EQ(caso.Lotes().size(), enviados) << "nada más llega al servidor";
+
+        // A transaction begun and ended since: the reason is gone with it.
+        cn.BeginTrans();
+        cn.CommitTrans();
+        const ErrVB otra = falla([&] { cn.CommitTrans(); });
+        EXPECT_EQ(otra.Description.toStdString(), "No hay una transacción abierta que confirmar.");
+        cn.Close();
+    }
+}
+
 // Connecting: a server that accepts and never answers, a named instance whose
 // lookup gets no answer or names a silent port, and a server name that does not
 // exist: each ends within the connection time-out, told in Spanish.

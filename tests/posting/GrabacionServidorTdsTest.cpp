@@ -12,28 +12,43 @@
 
 #include "platform/VB.h"
 
+#include <QUuid>
+
+#include <iostream>
+#include <random>
+
 using G = GrillasDetalle;
 
 namespace {
 
-// The scripted operator, which also runs something when a progress notice opens.
+// The scripted operator, which also runs something when a progress notice opens, or before a
+// message box is answered.
 class OperadorAlGrabar : public OperadorGuionado {
 public:
     std::function<void(const QString&)> alMostrarProgreso;
+    std::function<void(const QString&)> alMostrarMensaje;
     void ProgresoMuestra(const QString& texto) override
     {
         OperadorGuionado::ProgresoMuestra(texto);
         if (alMostrarProgreso)
             alMostrarProgreso(texto);
     }
+    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+    {
+        if (alMostrarMensaje)
+            alMostrarMensaje(mensaje);
+        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
+    }
 };
+
+const char* kIntento = "Grabación del Informe de Recepción 0001-00000002-X, intento ";
 
 const char* kEscenaComun = R"j(
     {"si": "WITH \\(UPDLOCK, HOLDLOCK\\)",
      "columnas": [["IDCOMPROBANTE", "nvarchar"], ["CERRADA", "int"], ["ANULADA", "int"], ["FINALIZADO", "int"],
                   ["BLOQUEADO", "int"]],
      "filas": [["000100000101X", 0, 0, 0, 0], ["000100000102X", 0, 0, 0, 0]]},
-    {"si": "from AUX_ERR",
+    {"si": "^select  top 1 \\* from AUX_ERR",
      "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
                   ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
      "filas": []},
@@ -62,8 +77,9 @@ protected:
         PruebaRecepcion::TearDown();
     }
 
-    // Two orders, both left short; the closing of the short orders is accepted.
-    void cargaYTipea()
+    // Two orders, both left short; the closing of the short orders is accepted. Without
+    // quantities the report only closes them.
+    void cargaYTipea(bool conCantidades = true)
     {
         header(QStringLiteral("Cuenta"), QStringLiteral("PRV001"));
         orden(QStringLiteral("000100000101X"));
@@ -75,9 +91,11 @@ protected:
             if (g1.TextMatrix(r, G::cNumero) == QLatin1String("000100000102X"))
                 o2 = r;
         ASSERT_GT(o2, 0);
-        g1.setTextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad, QStringLiteral("50"));
-        g1.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("100"));
-        g1.setTextMatrix(fila(QStringLiteral("TORN-001"), o2), G::cCantidad, QStringLiteral("150"));
+        if (conCantidades) {
+            g1.setTextMatrix(fila(QStringLiteral("CLAV-200")), G::cCantidad, QStringLiteral("50"));
+            g1.setTextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad, QStringLiteral("100"));
+            g1.setTextMatrix(fila(QStringLiteral("TORN-001"), o2), G::cCantidad, QStringLiteral("150"));
+        }
         for (int i = 0; i < 3; ++i)
             guion->respondeMsgBox(vb::vbYes);
     }
@@ -99,16 +117,51 @@ protected:
         servidor.Close();
     }
 
-    void confirmacionSinRespuesta(const char* confirmacion, bool grabado, const char* aviso, bool aTiempo = true)
+    // The link is lost at the COMMIT (`confirmacion`: the rule that loses it, on the first
+    // session only). `otroPuesto`: before the storekeeper answers the box that says the outcome
+    // is unknown, another workstation stores a report under the same number, with its own
+    // attempt row. The check reads the count of this attempt's row among the writes that took
+    // effect; the number's stock rows and control row are there once any COMMIT took effect, as
+    // a check by the number would find them.
+    void confirmacionSinRespuesta(const char* confirmacion, bool grabado, const char* aviso, bool aTiempo = true,
+                                  bool conCantidades = true, bool otroPuesto = false)
     {
         ServidorTdsPrueba tds;
-        // Its stock rows are there once a COMMIT took effect.
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2,
-            {"si": "^SELECT COUNT\\(\\*\\) FROM V_MV_STOCK", "confirmada": true, "columnas": [["N", "int"]], "filas": [[3]]},
-            {"si": "^SELECT COUNT\\(\\*\\) FROM V_MV_STOCK", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]}]})j")
-                       .arg(QString::fromUtf8(kEscenaComun), QString::fromUtf8(confirmacion)));
-        cargaYTipea();
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+             "columnas": [["N", "int"]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
+             "columnas": [["N", "int"]], "filas": [[3]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
+             "columnas": [["N", "int"]], "filas": [[0]]},
+            %1, %2]})j")
+                       .arg(QString::fromUtf8(confirmacion), QString::fromUtf8(kEscenaComun)));
+        cargaYTipea(conCantidades);
+        bool otroGrabo = false;
+        if (otroPuesto) {
+            guion->alMostrarMensaje = [&](const QString& mensaje) {
+                if (otroGrabo || !mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
+                    return;
+                otroGrabo = true;
+                const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
+                AdoConnection otro;
+                otro.Open(tds.Conexion());
+                otro.setCommandTimeout(30);
+                otro.Execute(apertura);
+                otro.Execute(mGrabacion.UltimoLote().mid(apertura.size()));
+                otro.Execute(QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], "
+                                            "[PC], [Usuario]) VALUES (N'velmora', '15/12/26 09:00', 0, N'")
+                             + QString::fromUtf8(kIntento)
+                             + QStringLiteral("0f0f0f0f-0000-4000-8000-000000000002: esta fila se borra al "
+                                              "confirmarse; si queda, no se supo si se grabó.', '', N'OTRO', N'otro')"));
+                otro.Execute(QStringLiteral("COMMIT TRANSACTION"));
+                EXPECT_EQ(otro.Errors().Count(), 0);
+                otro.Close();
+            };
+        }
         graba(tds, aTiempo ? 30 : 1);
+        guion->alMostrarMensaje = nullptr;
+        EXPECT_EQ(otroGrabo, otroPuesto);
         EXPECT_EQ(*ctx.mError, !grabado);
         const QStringList mensajes = guion->mensajes();
         ASSERT_GE(mensajes.size(), 2) << mensajes.join(QStringLiteral(" / ")).toStdString();
@@ -123,15 +176,38 @@ protected:
         EXPECT_EQ(mensajes.last().toStdString(), aviso);
 
         const QList<QStringList> sesiones = tds.LotesPorSesion();
-        ASSERT_EQ(sesiones.size(), 2);
-        EXPECT_TRUE(sesiones[0].contains(QStringLiteral("COMMIT TRANSACTION")));
-        ASSERT_FALSE(sesiones[1].isEmpty());
-        EXPECT_EQ(sesiones[1].first().toStdString(),
-                  "SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '000100000002X' AND Tc_Origen = "
-                  "'OC' AND IdComprobante_Origen IN ('000100000101X', '000100000102X')");
-        for (const QString& l : sesiones[1])
-            EXPECT_FALSE(l.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || l.startsWith(QLatin1String("COMMIT")))
+        ASSERT_EQ(sesiones.size(), otroPuesto ? 3 : 2);
+        const QStringList& nuestra = sesiones[0];
+        const QStringList& verificacion = sesiones.last();
+        // This attempt's row went last in its transaction, just before the COMMIT.
+        const qsizetype confirma = nuestra.indexOf(QStringLiteral("COMMIT TRANSACTION"));
+        ASSERT_GE(confirma, 1) << nuestra.join(QStringLiteral(" | ")).toStdString();
+        const QString fila = nuestra[confirma - 1];
+        const QString marca = QStringLiteral("[Descripcion] = N'");
+        ASSERT_TRUE(fila.startsWith(QLatin1String("INSERT INTO AUX_ERR ("))) << fila.toStdString();
+        const qsizetype desde = fila.indexOf(QStringLiteral(", 0, N'")) + 7;
+        const QString descripcion = fila.mid(desde, fila.indexOf(QLatin1Char('\''), desde) - desde);
+        EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(kIntento))) << descripcion.toStdString();
+        ASSERT_FALSE(verificacion.isEmpty());
+        EXPECT_EQ(verificacion.first().toStdString(),
+                  ("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE [Error] = 0 AND " + marca + descripcion
+                   + QLatin1Char('\''))
+                      .toStdString());
+        for (const QString& l : verificacion)
+            EXPECT_FALSE(l.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || l.startsWith(QLatin1String("INSERT INTO AUX_ERR ("))
+                         || l.startsWith(QLatin1String("COMMIT")))
                 << "nada se graba de nuevo: " << l.toStdString();
+        // Found, the row has done its work and goes; not found, the batch is kept as a failed script.
+        const QString borra = QStringLiteral("DELETE FROM AUX_ERR WHERE [Error] = 0 AND ") + marca + descripcion
+            + QLatin1Char('\'');
+        if (grabado) {
+            EXPECT_EQ(verificacion.size(), 2) << verificacion.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(verificacion.last().toStdString(), borra.toStdString());
+        } else {
+            EXPECT_FALSE(verificacion.contains(borra));
+            EXPECT_TRUE(verificacion.last().startsWith(QLatin1String("INSERT INTO [AUX_ERR] (")))
+                << verificacion.last().toStdString();
+        }
     }
 
     OperadorAlGrabar* guion = nullptr;
@@ -153,18 +229,30 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
     EXPECT_EQ(tds.OtrosPedidos(), QStringList()) << "nada como cursor del servidor ni como llamada a procedimiento";
     const QStringList lotes = tds.Lotes();
     const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
-    ASSERT_EQ(lotes.size(), 5) << lotes.join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(lotes.size(), 7) << lotes.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(lotes[0], apertura);
     EXPECT_TRUE(lotes[1].contains(QLatin1String("WITH (UPDLOCK, HOLDLOCK)"))) << lotes[1].toStdString();
     ASSERT_TRUE(mGrabacion.UltimoLote().startsWith(apertura));
     EXPECT_EQ(lotes[2], mGrabacion.UltimoLote().mid(apertura.size())) << "el lote del informe, tal cual";
     EXPECT_TRUE(lotes[3].startsWith(QLatin1String("SELECT s.IdComprobante_Origen"))) << lotes[3].toStdString();
-    EXPECT_EQ(lotes[4], QStringLiteral("COMMIT TRANSACTION"));
-    // The batch ran inside the transaction the save opened, at the server's own level.
+    // The attempt's own row, last in the transaction, and removed once the COMMIT is known.
+    EXPECT_TRUE(lotes[4].startsWith(QLatin1String("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], "
+                                                  "[SQL], [PC], [Usuario]) VALUES (N'")))
+        << lotes[4].toStdString();
+    const qsizetype desde = lotes[4].indexOf(QStringLiteral(", 0, N'")) + 7;
+    const QString descripcion = lotes[4].mid(desde, lotes[4].indexOf(QLatin1Char('\''), desde) - desde);
+    EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(kIntento))) << descripcion.toStdString();
+    EXPECT_EQ(lotes[5], QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(lotes[6].toStdString(),
+              ("DELETE FROM AUX_ERR WHERE [Error] = 0 AND [Descripcion] = N'" + descripcion + "'").toStdString());
+    // The batch and the row ran inside the transaction the save opened, at the server's own level.
     for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
-        if (s.sql.startsWith(QLatin1String("INSERT INTO V_MV_STOCK"))) {
+        if (s.sql.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || s.sql.startsWith(QLatin1String("INSERT INTO AUX_ERR"))) {
             EXPECT_EQ(s.transacciones, 1);
             EXPECT_EQ(s.nivel, QStringLiteral("READ COMMITTED"));
+        }
+        if (s.sql.startsWith(QLatin1String("DELETE FROM AUX_ERR"))) {
+            EXPECT_EQ(s.transacciones, 0);
         }
     }
 }
@@ -229,7 +317,7 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
 
 // The link is lost at the report's COMMIT, which the server either carried out before the
 // link went or never got. The storekeeper is told that the outcome is unknown; the save then
-// reconnects, looks for the report's stock rows and says which it was: saved under its
+// reconnects, looks for the row of this attempt and says which it was: saved under its
 // number (the report counts as saved), or not saved (it may be saved again).
 TEST_F(GrabacionServidorTds, UnaConfirmacionAplicadaSinRespuestaSeVerificaGrabada)
 {
@@ -251,6 +339,151 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionPerdidaAlLlegarSeVerificaNoGrabada)
     confirmacionSinRespuesta(R"j({"si": "^COMMIT", "perder": true})j", false,
                              "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó "
                              "nada de él.\r\nPuede volver a grabarlo.");
+}
+
+// The COMMIT never ran, so the number is free again: before the storekeeper answers the box,
+// another workstation stores its own report under it (the same orders, its own attempt row).
+// The check knows this attempt's row from that one: the report, with stock rows or only
+// closing its orders, is not taken for saved. Had the COMMIT run, the row is found whatever
+// report only closes orders.
+// The report is saved on the main database; its copy's COMMIT on the central server loses its
+// answer. The copy may be stored there: it is told as unknown, and the batch kept for a later
+// replay says so, so that nobody replays it blind (it would post the report twice).
+TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorIncierta)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^COMMIT", "cerrar": true}]})j"));
+    DB_Dll central;
+    central.gCnn.Open(tds.Conexion());
+    central.gCnn.setCommandTimeout(30);
+    central.gOpenFlag = true;
+    ctx.mDBCentral = [&]() -> DB_Dll& { return central; };
+    cargaYTipea();
+    mGrabacion.ActualizarDatos();
+    EXPECT_FALSE(*ctx.mError) << "grabado en el servidor principal";
+    EXPECT_EQ(impresiones, 1);
+    EXPECT_EQ(guion->ultimoMensaje().toStdString(),
+              "El Informe de Recepción se grabó, pero no se sabe si su copia quedó grabada en el servidor central:\r\n"
+              "Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se sabe si quedó "
+              "grabada. (Unexpected EOF from the server)\r\nAntes de volver a enviarla, verifique allí si el informe "
+              "ya está.");
+    EXPECT_EQ(LblMsj.text(), QStringLiteral("Servidor: NO CONECTADO"));
+    EXPECT_FALSE(central.gOpenFlag);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR"))
+                    .toString()
+                    .startsWith(QStringLiteral("No se sabe si quedó grabado en el servidor central; verificarlo allí "
+                                               "antes de volver a enviarlo. Se perdió la comunicación")))
+        << valor(QStringLiteral("SELECT Descripcion FROM AUX_ERR")).toString().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT SQL FROM AUX_ERR")).toString(), mGrabacion.UltimoLote());
+    const QStringList lotes = tds.Lotes();
+    ASSERT_EQ(lotes.size(), 2) << lotes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(lotes[0], mGrabacion.UltimoLote());
+    EXPECT_EQ(lotes[1], QStringLiteral("COMMIT TRANSACTION"));
+    central.gCnn.Close();
+}
+
+const char* kNoGrabado = "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó nada "
+                         "de él.\r\nPuede volver a grabarlo.";
+
+TEST_F(GrabacionServidorTds, OtroPuestoQueGrabaElMismoNumeroNoHaceGrabadoAlInforme)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "perder": true, "sesion": 1})j", false, kNoGrabado, true, true, true);
+}
+
+TEST_F(GrabacionServidorTds, OtroPuestoQueGrabaElMismoNumeroNoHaceGrabadoAlInformeQueSoloCierra)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "perder": true, "sesion": 1})j", false, kNoGrabado, true, false,
+                             true);
+}
+
+TEST_F(GrabacionServidorTds, UnInformeQueSoloCierraSeVerificaGrabado)
+{
+    confirmacionSinRespuesta(R"j({"si": "^COMMIT", "cerrar": true})j", true,
+                             "Se verificó que el Informe de Recepción quedó grabado con el número 0001-00000002-X.",
+                             true, false);
+}
+
+// The law: after a COMMIT whose answer was lost, the save says "saved" exactly when its own
+// COMMIT took effect, whatever other workstations stored in between: none, or several, each
+// storing the same report under the same number, with its own attempt row or none (an older
+// program), committed or rolled back. The number's rows are there once any COMMIT took effect, as
+// a check by the number would find them. Random cases against that model, the seed printed:
+// VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
+TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
+{
+    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_VERIFICACION")
+                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_VERIFICACION")
+                          : 200;
+    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
+                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
+                                : std::random_device{}();
+    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
+    std::mt19937_64 azar(semilla);
+    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    cargaYTipea();
+    guion->olvida();
+    for (int i = 0; i < casos; ++i) {
+        const bool aplicada = entre(0, 1) == 1;
+        const int otros = entre(0, 3);
+        struct Otro {
+            int marca;   // 0: none, 1: its own attempt row
+            bool confirma;
+        };
+        QList<Otro> puestos;
+        for (int k = 0; k < otros; ++k)
+            puestos.append({entre(0, 1), entre(0, 1) == 1});
+        std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida");
+        for (const Otro& o : puestos)
+            caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
+        SCOPED_TRACE(caso);
+
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+             "columnas": [["N", "int"]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
+             "columnas": [["N", "int"]], "filas": [[3]]},
+            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
+             "columnas": [["N", "int"]], "filas": [[0]]},
+            {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
+                       .arg(aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
+                            QString::fromUtf8(kEscenaComun)));
+        guion->alMostrarMensaje = [&](const QString& mensaje) {
+            if (!mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
+                return;
+            const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
+            for (const Otro& o : std::as_const(puestos)) {
+                AdoConnection otro;
+                otro.Open(tds.Conexion());
+                otro.setCommandTimeout(30);
+                otro.Execute(apertura);
+                otro.Execute(mGrabacion.UltimoLote().mid(apertura.size()));
+                if (o.marca)
+                    otro.Execute(QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], "
+                                                "[SQL], [PC], [Usuario]) VALUES (N'velmora', '15/12/26 09:00', 0, N'")
+                                 + QString::fromUtf8(kIntento) + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                 + QStringLiteral(": esta fila se borra al confirmarse; si queda, no se supo si se "
+                                                  "grabó.', '', N'OTRO', N'otro')"));
+                otro.Execute(o.confirma ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+                otro.Close();
+            }
+        };
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        graba(tds);
+        guion->alMostrarMensaje = nullptr;
+        ASSERT_FALSE(guion->mensajes().isEmpty());
+        EXPECT_EQ(guion->mensajes().last().toStdString(),
+                  aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
+                                         "0001-00000002-X.")
+                           : std::string(kNoGrabado));
+        EXPECT_EQ(*ctx.mError, !aplicada);
+        EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
+        guion->olvida();
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace
