@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <iostream>
@@ -73,12 +74,14 @@ void Graba(const QString& ruta, const QStringList& lineas)
     f.write(F::Codifica(lineas));
 }
 
-// Every file of a folder and its bytes.
+// Every file of a folder and its bytes (what is no file is only named: a pipe is never opened).
 QMap<QString, QByteArray> Contenido(const QString& carpeta)
 {
     QMap<QString, QByteArray> r;
-    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        r.insert(n, Lee(QDir(carpeta).filePath(n)));
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString ruta = QDir(carpeta).filePath(n);
+        r.insert(n, QFileInfo(ruta).isFile() ? Lee(ruta) : QByteArray("(no es un archivo)"));
+    }
     return r;
 }
 
@@ -241,6 +244,17 @@ protected:
             if (m.contains(parte))
                 return m;
         return QString();
+    }
+
+    // Another program takes the folder from a living export (its hold's file
+    // removed under it, as on a share whose record locks do not work) and
+    // settles it by what its database says; then lets the folder go.
+    void tomaLaCarpeta(const ParColector::Juez& juez)
+    {
+        ASSERT_TRUE(QFile::remove(ruta(BloqueoColector::NombreArchivo())));
+        BloqueoColector otra(carpetaColector);
+        ASSERT_EQ(otra.Toma().estado, BloqueoColector::Estado::Tomada);
+        ParColector::Recupera(carpetaColector, juez);
     }
 
     // The folder holding the pair of an earlier exchange and the operator's
@@ -1755,6 +1769,254 @@ TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
 }
 
+// The database skips lines of the marking without an error (a trigger that
+// ignores the update): the export counts, inside its transaction, the lines
+// it marked, and fewer than it wrote is a failed marking: rolled back, the
+// export undone naming the orders left unmarked, the earlier pair back.
+TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
+{
+    const struct {
+        const char* cuando;
+        const char* ordenes;
+    } casos[] = {{"1", "las Órdenes de Compra 000100000101X, 000100000102X"},
+                 {"NEW.IDCOMPROBANTE = '000100000102X'", "la Orden de Compra 000100000102X"},
+                 {"NEW.IDARTICULO LIKE 'CLAV%'", "la Orden de Compra 000100000101X"}};
+    for (const auto& c : casos) {
+        const std::string caso = c.cuando;
+        ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_SALTA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
+                                           "WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
+                                .arg(QString::fromUtf8(c.cuando))));
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_SALTA")));
+        const QString error = op->ultimoMensaje();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                    "las Órdenes de Compra (el lote no dio error, pero dejó sin marcar "
+                                                    "líneas de ")
+                                     + QString::fromUtf8(c.ordenes) + QStringLiteral(").\r\nLa carpeta quedó como estaba.")))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        EXPECT_TRUE(ventana->mError) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE 'VELMORA - EXPORTAR (ERROR:el lote "
+                                       "no dio error%'"))
+                      .toInt(),
+                  0)
+            << caso;
+    }
+}
+
+// A stopped export whose lines the database holds marked (its mark not yet
+// renamed, as when killed right after its COMMIT), found by a holder that
+// cannot read the database: it cannot tell, so the folder stays as it is
+// (the new pair in place, the earlier one set aside), one box says so and
+// nothing is read or written; the next holder that can read it keeps the new pair.
+TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    for (const bool importacion : {true, false}) {
+        const std::string caso = importacion ? "importación" : "exportación";
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        {
+            Disco disco([](int, Llamada l, const QString& r) {
+                return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+            });
+            exporta(ruta(QStringLiteral("x")));
+        }
+        ASSERT_EQ(marcadas(), 7) << caso;
+        const QMap<QString, QByteArray> detenida = Contenido(carpetaColector);
+        ASSERT_EQ(detenida.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << caso;
+        ASSERT_EQ(detenida.keys().filter(QStringLiteral("~velmora-en-curso-")).size(), 1) << caso;
+        ASSERT_EQ(detenida.keys().filter(QStringLiteral("~velmora-reemplazado-")).size(), 2) << caso;
+
+        if (importacion) {
+            esperaOrdenes();
+        } else {
+            // The next export loads the same orders (held in the collector, they are not listed otherwise).
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '~' || CONTROLADOPOR WHERE "
+                                               "CONTROLADOPOR LIKE 'EN COLECTORA|%'")));
+            cargaOrdenes();
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = substr(CONTROLADOPOR, 2) "
+                                               "WHERE CONTROLADOPOR LIKE '~EN COLECTORA|%'")));
+        }
+        ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        op->olvida();
+        if (importacion) {
+            op->respondeMsgBox(vb::vbYes);
+            op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+            op->respondeMsgBox(vb::vbCancel);
+            ventana->cmdImportar_Click();
+        } else {
+            exportaCancelando();
+        }
+        ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
+        const QStringList dichas = op->mensajes().filter(QStringLiteral("No se pudo saber si una exportación que no "
+                                                                        "terminó había marcado sus líneas EN COLECTORA "
+                                                                        "(no se pudo leer la base de datos): se dejaron "
+                                                                        "como estaban sus archivos y los anteriores, "
+                                                                        "apartados como "));
+        ASSERT_EQ(dichas.size(), 1) << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(dichas.first().endsWith(importacion ? QStringLiteral("Importación Cancelada.")
+                                                        : QStringLiteral("No se grabó nada.\r\nNinguna línea de las "
+                                                                         "Órdenes de Compra se marcó EN COLECTORA.")))
+            << caso << " " << dichas.first().toStdString();
+        for (const QString& m : op->mensajes())
+            EXPECT_FALSE(m.contains(QStringLiteral("no había marcado sus líneas")) || m.contains(QStringLiteral("Finalizada"))
+                         || m.contains(QStringLiteral("Se han leido")))
+                << caso << " " << m.toStdString();
+        EXPECT_EQ(Contenido(carpetaColector), detenida) << caso;
+        EXPECT_EQ(marcadas(), 7) << caso;
+        if (importacion) {
+            EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            EXPECT_TRUE(ventana->cmdImportar->isEnabled()) << caso;
+        }
+
+        // Read again, the database says its lines are marked: its pair stays.
+        esperaOrdenes();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas "
+                                                                "EN COLECTORA")))
+            << caso << " " << op->ultimoMensaje().toStdString();
+        QMap<QString, QByteArray> esperado = antes;
+        esperado[F::NombreCabecera()] = detenida.value(F::NombreCabecera());
+        esperado[F::NombreDetalle()] = detenida.value(F::NombreDetalle());
+        EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+}
+
+// Another program takes the folder while the export marks (the hold's file
+// removed under it) and settles the export as unmarked, putting the earlier
+// pair back. Taken before the marking's COMMIT: the hold and the files are
+// checked inside the transaction, which is rolled back; nothing is marked and
+// the box says another program took the folder. Taken between that check and
+// the COMMIT: the lines stay marked over a folder that no longer holds the
+// export's pair; the box names the orders held and offers to release them.
+TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    ExportacionColector::AntesDeMarcar = [&] { tomaLaCarpeta(&ExportacionColector::Juzga); };
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ExportacionColector::AntesDeMarcar = nullptr;
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Otro programa tomó la carpeta ")
+                                             + QDir::toNativeSeparators(carpetaColector)))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+
+    // Right before the COMMIT: the other program's database does not see the marking yet.
+    for (const bool suelta : {false, true}) {
+        const std::string caso = suelta ? "las quita" : "las deja";
+        prepara();
+        cargaOrdenes();
+        ExportacionColector::AntesDeConfirmar = [&] {
+            tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+        };
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(suelta ? vb::vbYes : vb::vbNo);
+        ventana->cmdExportar_Click();
+        ExportacionColector::AntesDeConfirmar = nullptr;
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << caso;
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        const QString aviso = mensaje(QStringLiteral("quedaron marcadas EN COLECTORA"));
+        EXPECT_TRUE(aviso.startsWith(QStringLiteral("Las líneas de las Órdenes de Compra 000100000101X, 000100000102X "
+                                                    "quedaron marcadas EN COLECTORA, pero otro programa tomó la carpeta ")
+                                     + QDir::toNativeSeparators(carpetaColector)
+                                     + QStringLiteral(" mientras se marcaban, y en ella ya no están los archivos de esta "
+                                                      "exportación.")))
+            << caso << " " << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción.")))
+            << caso << " " << aviso.toStdString();
+        const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        bool pregunta = false;
+        for (const auto& caja : cajas)
+            if (caja.texto == aviso)
+                pregunta = caja.estilo == (vb::vbYesNo + vb::vbExclamation + vb::vbDefaultButton2);
+        EXPECT_TRUE(pregunta) << caso;
+        if (suelta) {
+            EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Se quitaron del colector las Órdenes de Compra 000100000101X, "
+                                                          "000100000102X."))
+                << caso;
+            EXPECT_EQ(marcadas(), 0) << caso;
+        } else {
+            EXPECT_EQ(op->ultimoMensaje(), aviso) << caso;
+            EXPECT_EQ(marcadas(), 7) << caso;
+        }
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+}
+
+// Under the program's own names, what is no file: a pipe (or a link to one)
+// as a stopped export's mark, a pipe or a folder as the folder's hold.
+// Nothing is opened that could wait for ever: the export and the import
+// refuse the folder with a box that names it, and touch nothing.
+TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
+{
+    const QString marca = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-en-curso-00000000000000cc~"));
+    const QString reserva = ruta(BloqueoColector::NombreArchivo());
+    const QString tuberia = ruta(QStringLiteral("tuberia"));
+    enum class Que { MarcaTuberia, MarcaEnlace, ReservaTuberia, ReservaCarpeta };
+    for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::ReservaTuberia, Que::ReservaCarpeta})
+        for (const bool importacion : {false, true}) {
+            const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
+            prepara();
+            const QString nombre = que == Que::MarcaTuberia || que == Que::MarcaEnlace ? marca : reserva;
+            if (que == Que::MarcaEnlace) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0) << caso;
+                ASSERT_EQ(::symlink(QFile::encodeName(tuberia).constData(), QFile::encodeName(marca).constData()), 0);
+            } else if (que == Que::ReservaCarpeta) {
+                ASSERT_TRUE(QDir().mkdir(reserva)) << caso;
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(nombre).constData(), 0600), 0) << caso;
+            }
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            if (importacion) {
+                esperaOrdenes();
+                op->olvida();
+                op->respondeMsgBox(vb::vbYes);
+                op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+                op->respondeMsgBox(vb::vbCancel);
+                ventana->cmdImportar_Click();
+                EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Cancelada."))) << caso;
+                EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            } else {
+                cargaOrdenes();
+                exportaCancelando();
+                EXPECT_FALSE(mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora.")).isEmpty())
+                    << caso;
+                EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+            }
+            EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(nombre)))
+                << caso << " " << op->ultimoMensaje().toStdString();
+            EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("o cámbiele el nombre y vuelva a intentarlo.")))
+                << caso << " " << op->ultimoMensaje().toStdString();
+            EXPECT_EQ(op->mensajes().size(), importacion ? 2 : 2) << caso;
+            EXPECT_EQ(marcadas(), 0) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            QFile::remove(marca);
+            QFile::remove(tuberia);
+            if (que == Que::ReservaCarpeta)
+                QDir().rmdir(reserva);
+            else
+                QFile::remove(reserva);
+        }
+}
+
 // On a SQL Server, the link is lost at the COMMIT of the marking, which the server either
 // carried out before the link went or never got. The export is told as of unknown outcome and
 // settled by what the database holds once reconnected: marked, its pair stays and the earlier
@@ -1773,12 +2035,19 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                  {R"j({"si": "^COMMIT", "perder": true})j", Base::SinMarcar, "perdida"},
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
-                  Base::Ilegible, "ilegible"}};
+                  Base::Ilegible, "ilegible"},
+                 // Each new session is taken and dropped at the check's first read: a few reconnections, then the box.
+                 {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
+                      "cerrar": true, "veces": 40})j",
+                  Base::Ilegible, "sin fin"}};
     for (const auto& caso : casos) {
         const std::string nombre = caso.nombre;
-        ServidorTdsPrueba tds(QString::fromStdString(nombre));
-        // Every line counted holds the mark once a COMMIT took effect.
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+        ServidorTdsPrueba tds(QString::fromStdString(nombre).replace(QLatin1Char(' '), QLatin1Char('_')));
+        // Inside the marking's transaction its own session counts every line marked; after
+        // a reconnection every line counted holds the mark once a COMMIT took effect.
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "sesion": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            %1,
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": true, "columnas": [["N", "int"]], "filas": [[4]]},
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]},
             {"si": "from AUX_ERR", "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
@@ -1810,6 +2079,9 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
                 "No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.")))
                 << nombre << todos.toStdString();
+            // The check's own session, then at most the bounded reconnections.
+            EXPECT_LE(tds.Ingresos(), 2 + DB_Dll::ReconexionesSeguidas) << nombre;
+            EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 3) << nombre << todos.toStdString();
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
             EXPECT_EQ(marcadas(), 0) << nombre;
             op->olvida();
@@ -1817,6 +2089,7 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_EQ(marcadas(), 7) << nombre << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << nombre;
             EXPECT_EQ(Contenido(carpetaColector).keys(), antes.keys()) << nombre;
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             continue;
         }
         const QMap<QString, QByteArray> despues = Contenido(carpetaColector);
@@ -1830,8 +2103,12 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_EQ(despues.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
             EXPECT_EQ(despues.keys(), antes.keys()) << nombre;
         } else {
-            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se hizo la exportación")))
+            // Said as the database answered it, with no doubt left in the words.
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
+                "No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (la "
+                "comunicación con el servidor se perdió al confirmar la marca, y se verificó que no quedó hecha).")))
                 << nombre << todos.toStdString();
+            EXPECT_FALSE(op->ultimoMensaje().contains(QStringLiteral("no se sabe"))) << nombre << todos.toStdString();
             EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("La carpeta quedó como estaba.")))
                 << nombre << todos.toStdString();
             EXPECT_EQ(despues, antes) << nombre;
