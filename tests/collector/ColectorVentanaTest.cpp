@@ -2406,16 +2406,27 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
     }
 }
 
-// The law: whatever stops an export (after any step of its files, a marking
-// the database refuses, any failing disk call), once the folder is settled by
-// whoever holds it next (then an import, or the next export) the
-// pair's names hold the pair of the last export whose lines were marked, else
-// the earlier pair, and every other file of the operator's is as it was, with
-// nothing left beside them. Random sequences against that model, the seed
-// printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_COLECTORA sets how many.
+// The laws: whatever stops an export (after any step of its files, a marking
+// the database refuses or skips, any failing disk call, another program
+// taking the folder before or during the marking), once the folder is
+// settled by whoever holds it next (then an import, or the next export) the
+// pair's names hold the pair of the last export whose lines were marked over
+// it, else the earlier pair, and every other file of the operator's is as it
+// was, with nothing left beside them. And:
+// - a box says "Exportación Finalizada." only when every line the export
+//   wrote is marked and its pair is the folder's;
+// - undoing an export never removes a pair whose lines the database holds
+//   marked, and a settling that cannot read the database changes nothing;
+// - an export whose lines are marked and whose pair is gone has told the
+//   operator which orders stay marked;
+// - no box states an outcome the database did not give ("No se hizo la
+//   exportación" and a release only over lines left unmarked).
+// Random sequences against that model, the seed printed: VELMORA_SEMILLA
+// replays one, VELMORA_CASOS_COLECTORA sets how many.
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
 {
     struct Corte {};
+    using Llamada = ArchivoEnDisco::Llamada;
     const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_COLECTORA")
                           ? qEnvironmentVariableIntValue("VELMORA_CASOS_COLECTORA")
                           : 120;
@@ -2428,6 +2439,8 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
     const QString ordenes[3][2] = {{QStringLiteral("000100000101X"), QString()},
                                    {QStringLiteral("000100000102X"), QString()},
                                    {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}};
+    const QString nombres[3] = {QStringLiteral("000100000101X"), QStringLiteral("000100000102X"),
+                                QStringLiteral("000100000101X, 000100000102X")};
     auto carga = [&](int cuales) {
         esperaOrdenes();
         for (const QString& o : ordenes[cuales])
@@ -2435,8 +2448,9 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 item(o)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);
     };
-    // Each export's pair, as a clean export writes it.
+    // Each export's pair, as a clean export writes it, and the lines it marks.
     QByteArray pares[3][2];
+    int lineas[3] = {0, 0, 0};
     for (int cuales = 0; cuales < 3; ++cuales) {
         for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(ruta(n));
@@ -2446,11 +2460,28 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << cuales;
         pares[cuales][0] = Lee(ruta(F::NombreCabecera()));
         pares[cuales][1] = Lee(ruta(F::NombreDetalle()));
+        lineas[cuales] = marcadas();
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
+    const char* saltos[] = {"1", "NEW.IDCOMPROBANTE = '000100000102X'", "NEW.IDARTICULO LIKE 'CLAV%'"};
     // Settled by the next holder, as the next program's hold does before
-    // anything else; then, at random, an import reads the folder.
-    auto asienta = [&](int como) {
+    // anything else (at random first by one that cannot read the database,
+    // which leaves a stopped export as it stands); then, at random, an import
+    // reads the folder.
+    auto asienta = [&](int como, bool ilegible, const std::string& caso) {
+        if (ilegible) {
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+            {
+                BloqueoColector b(carpetaColector);
+                ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+                ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+            }
+            ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
+            if (!antes.keys().filter(QStringLiteral("~velmora-en-curso-")).isEmpty()) {
+                EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            }
+        }
         {
             BloqueoColector b(carpetaColector);
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
@@ -2469,14 +2500,24 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         const int pasos = entre(1, 4);
         for (int paso = 0; paso < pasos; ++paso) {
             const int cuales = entre(0, 2);
-            const int modo = entre(0, 3);
-            const int donde = modo == 1 ? entre(1, ParColector::Pasos) : modo == 3 ? entre(1, 45) : 0;
+            // 0 runs whole, 1 stops after a step of its files, 2 refused by a trigger, 3 a disk call
+            // fails, 4 lines skipped by a trigger, 5 stops right after its COMMIT, 6 the folder taken
+            // before the marking, 7 taken right before its COMMIT.
+            const int modo = entre(0, 7);
+            const int donde = modo == 1   ? entre(1, ParColector::Pasos)
+                              : modo == 3 ? entre(1, 45)
+                              : modo == 4 ? entre(0, 2)
+                              : modo == 7 ? entre(0, 1)
+                                          : 0;
             historia += " [" + std::to_string(cuales) + "/" + std::to_string(modo) + "/" + std::to_string(donde) + "]";
+            const std::string dicho = "caso " + std::to_string(caso) + " de la semilla " + std::to_string(semilla) + ":"
+                                      + historia;
             carga(cuales);
             op->olvida();
             op->respondeMsgBox(vb::vbYes);
             op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-            op->respondeMsgBox(vb::vbCancel);
+            // Error boxes are cancelled; the offer to release, answered at random.
+            op->respondeMsgBox(modo == 7 && donde == 1 ? vb::vbYes : vb::vbCancel);
             if (modo == 1)
                 ParColector::TrasPaso = [donde](int p) {
                     if (p == donde)
@@ -2486,32 +2527,75 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
                                                    "C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'rechazada'); END;")));
             }
+            if (modo == 4) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
+                                                   "C_MV_CPTEINSUMOS WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
+                                        .arg(QString::fromLatin1(saltos[donde]))));
+            }
+            if (modo == 6)
+                ExportacionColector::AntesDeMarcar = [&] { tomaLaCarpeta(&ExportacionColector::Juzga); };
+            // The other program's database does not see the marking before its COMMIT.
+            if (modo == 7)
+                ExportacionColector::AntesDeConfirmar = [&] {
+                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+                };
             {
                 std::optional<Disco> disco;
                 if (modo == 3)
                     disco.emplace([donde](int i, Disco::Llamada, const QString&) { return i == donde ? EIO : 0; });
+                if (modo == 5)
+                    disco.emplace([](int, Disco::Llamada l, const QString& r) {
+                        return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+                    });
                 try {
                     ventana->cmdExportar_Click();
                 } catch (const Corte&) {
                 }
             }
             ParColector::TrasPaso = nullptr;
-            if (modo == 2) {
+            ExportacionColector::AntesDeMarcar = nullptr;
+            ExportacionColector::AntesDeConfirmar = nullptr;
+            if (modo == 2 || modo == 4) {
                 ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_AZAR")));
             }
-            // Its lines marked: its pair is the folder's.
-            if (marcadas() > 0) {
+            const int marcadasAhora = marcadas();
+            const bool suPar = Lee(ruta(F::NombreCabecera())) == pares[cuales][0]
+                               && Lee(ruta(F::NombreDetalle())) == pares[cuales][1];
+            // What the boxes said, against what the database and the folder hold.
+            if (!mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, lineas[cuales]) << dicho;
+                EXPECT_TRUE(suPar) << dicho;
+            }
+            if (!mensaje(QStringLiteral("No se hizo la exportación")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, 0) << dicho;
+            }
+            if (!mensaje(QStringLiteral("Se quitaron del colector")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, 0) << dicho;
+            }
+            const QString retenidas = mensaje(QStringLiteral(" quedaron marcadas EN COLECTORA, pero "));
+            if (marcadasAhora > 0 && !suPar) {
+                EXPECT_TRUE(retenidas.contains(nombres[cuales] + QStringLiteral(" quedaron marcadas EN COLECTORA")))
+                    << dicho << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            }
+            // Its lines marked over its own pair: that pair is the folder's.
+            if (marcadasAhora > 0 && suPar) {
+                EXPECT_EQ(marcadasAhora, lineas[cuales]) << dicho;
                 esperado[F::NombreCabecera()] = pares[cuales][0];
                 esperado[F::NombreDetalle()] = pares[cuales][1];
             }
             // Settled by what the database holds, before its lines are let go
             // for the next export.
             const int como = entre(0, 1);
-            historia += std::to_string(como);
-            asienta(como);
+            const bool ilegible = entre(0, 1) == 1;
+            historia += std::to_string(como) + (ilegible ? "i" : "");
+            asienta(como, ilegible, dicho);
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), esperado.value(F::NombreCabecera())) << dicho;
+            EXPECT_EQ(Lee(ruta(F::NombreDetalle())), esperado.value(F::NombreDetalle())) << dicho;
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+            if (HasFailure())
+                break;
         }
-        asienta(1);
+        asienta(1, false, historia);
         EXPECT_EQ(Contenido(carpetaColector), esperado)
             << "caso " << caso << " de la semilla " << semilla << ":" << historia;
         if (HasFailure())
