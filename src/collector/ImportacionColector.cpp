@@ -757,29 +757,22 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
             quien = BloqueoColector::Ocupante(carpeta);
             nota = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
         }
-        if (!impide.isEmpty()) {
+        // Not read now: the operator may try again.
+        QString rechazo;
+        if (!impide.isEmpty())
+            rechazo = QStringLiteral("No se leyeron los archivos de la carpeta ") + QDir::toNativeSeparators(carpeta)
+                      + QLatin1Char('.') + kCR + impide + kCR + QStringLiteral("Importación Cancelada.");
+        else if (!quien.isEmpty())
+            rechazo = QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
+                      + QStringLiteral(" está en uso por una exportación a la Colectora")
+                      + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
+                      + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
+                      + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
+                      + QStringLiteral("Importación Cancelada.");
+        if (!rechazo.isEmpty()) {
             bloqueo.Libera();
             sesion.Libera();
-            const int r = op.MsgBox(QStringLiteral("No se leyeron los archivos de la carpeta ")
-                                        + QDir::toNativeSeparators(carpeta) + QLatin1Char('.') + kCR + impide + kCR
-                                        + QStringLiteral("Importación Cancelada."),
-                                    vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
-            if (r != vb::vbRetry)
-                return false;
-            sesion.Ocupado();
-            continue;
-        }
-        if (!quien.isEmpty()) {
-            sesion.Libera();
-            const int r = op.MsgBox(
-                QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
-                    + QStringLiteral(" está en uso por una exportación a la Colectora")
-                    + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
-                    + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
-                    + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
-                    + QStringLiteral("Importación Cancelada."),
-                vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
-            if (r != vb::vbRetry)
+            if (op.MsgBox(rechazo, vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario")) != vb::vbRetry)
                 return false;
             sesion.Ocupado();
             continue;
