@@ -239,6 +239,7 @@ BloqueoColector::Resultado BloqueoColector::Toma()
         if (juicio == Juicio::Ajeno) {
             // Not a holder: something the hold's file cannot be created over.
             t.estado = Estado::Fallo;
+            t.ajeno = true;
             t.fallo = ArchivoEnDisco::Resultado{mRuta, ArchivoEnDisco::Examina(mRuta).tipo
                                                                == ArchivoEnDisco::Datos::Tipo::Carpeta
                                                            ? EISDIR
@@ -300,4 +301,17 @@ QString BloqueoColector::Ocupante(const QString& carpeta)
     if (b.Juzga(b.mRuta, dueno) != Juicio::Vivo)
         return QString();
     return dueno.equipo.isEmpty() ? QStringLiteral("?") : dueno.equipo;
+}
+
+QString BloqueoColector::Ajeno(const QString& carpeta)
+{
+    const QString ruta = QDir(carpeta).filePath(NombreArchivo());
+    const bool esCarpeta = ArchivoEnDisco::Examina(ruta).tipo == ArchivoEnDisco::Datos::Tipo::Carpeta;
+    return (esCarpeta ? QStringLiteral("Hay una carpeta con el nombre ")
+                      : QStringLiteral("Hay algo que no es un archivo común (un archivo especial) con el nombre "))
+           + QDir::toNativeSeparators(ruta)
+           + QStringLiteral(", el que usa el programa para reservar la carpeta de la Colectora mientras graba o lee sus "
+                            "archivos: con él allí no se la puede reservar.\r\n")
+           + (esCarpeta ? QStringLiteral("Bórrela o cámbiele el nombre") : QStringLiteral("Bórrelo o cámbiele el nombre"))
+           + QStringLiteral(" y vuelva a intentarlo.");
 }

@@ -32,6 +32,9 @@ public:
         Estado estado = Estado::Fallo;
         QString quien;                     // EnUso: the workstation holding it
         ArchivoEnDisco::Resultado fallo;   // Fallo: the call that failed
+        // Fallo: what stands under the hold's name is no holder's file (a
+        // folder, a pipe, a device): no one can hold the folder until it goes.
+        bool ajeno = false;
     };
     // Takes the folder, waiting a moment while another program holds it.
     Resultado Toma();
@@ -49,6 +52,9 @@ public:
     static QString Ocupante(const QString& Carpeta);
 
     static QString NombreArchivo() { return QStringLiteral("OCCABE.DAT.~velmora-en-uso~"); }
+    // For the operator: what stands under the hold's name instead of a
+    // holder's file, and what to do with it.
+    static QString Ajeno(const QString& Carpeta);
     // A waiter makes `Intentos` attempts, `Espera` between two of them.
     static constexpr int Intentos = 20;
     static constexpr qint64 VidaSinSenal = 120;   // seconds

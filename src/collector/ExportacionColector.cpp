@@ -17,6 +17,7 @@
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/GrillasDetalle.h"
+#include "reception/EstadoLineaOC.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
@@ -216,10 +217,14 @@ bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabe
             error = r.error;
         } else if (toma.estado == BloqueoColector::Estado::Fallo) {
             // A pair a stopped export set aside there is named: this program cannot give it back.
-            const QString apartados = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
-            error = QStringLiteral("No se pudo reservar la carpeta ") + nativa + QStringLiteral(" para la exportación: ")
-                    + toma.fallo.Motivo() + QLatin1Char('.') + kCR
-                    + (apartados.isEmpty() ? QString() : apartados + kCR)
+            const QString apartados =
+                ParColector::Apartados(carpeta, toma.ajeno ? QStringLiteral("no se pudo reservar la carpeta")
+                                                           : toma.fallo.Motivo())
+                    .Nota();
+            error = QStringLiteral("No se pudo reservar la carpeta ") + nativa + QStringLiteral(" para la exportación")
+                    + (toma.ajeno ? QStringLiteral(".") + kCR + BloqueoColector::Ajeno(carpeta)
+                                  : QStringLiteral(": ") + toma.fallo.Motivo() + QLatin1Char('.'))
+                    + kCR + (apartados.isEmpty() ? QString() : apartados + kCR)
                     + QStringLiteral("La carpeta quedó como estaba.");
         }
         par.reset();
@@ -258,11 +263,22 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
 {
     if (lineas.isEmpty())
         return false;
+    const std::optional<QStringList> sinMarcar = SinMarcar(marca, lineas, true);
+    if (!sinMarcar)
+        return std::nullopt;
+    return sinMarcar->isEmpty();
+}
+
+std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
+                                                          const QList<std::pair<QString, QString>>& lineas,
+                                                          bool reconecta, QString* error)
+{
     // Each order's articles, in lists of at most 200.
     QMap<QString, QStringList> porOrden;
     for (const auto& [orden, articulo] : lineas)
         porOrden[orden] << articulo;
     const QString valorMarca = DB_Dll::SQLValue(marca, QStringLiteral("'"));
+    QStringList faltan;
     try {
         for (auto o = porOrden.cbegin(); o != porOrden.cend(); ++o)
             for (qsizetype desde = 0; desde < o.value().size(); desde += 200) {
@@ -274,20 +290,23 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
                                       + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
                 auto cuenta = [&](const QString& condicion) {
                     AdoRecordset rs;
-                    SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N") + donde + condicion, rs);
+                    SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N") + donde + condicion, rs, reconecta);
                     const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
                     ModGlobal::gDB().CierraRecordset(rs);
                     return n;
                 };
+                // An order line the export wrote and the database no longer holds is not marked either.
                 const qint64 n = cuenta(QString());
                 const qint64 m = n == 0 ? 0 : cuenta(QStringLiteral(" AND CONTROLADOPOR = ") + valorMarca);
-                if (n == 0 || m != n)
-                    return false;
+                if ((n == 0 || m != n) && !faltan.contains(o.key()))
+                    faltan << o.key();
             }
-    } catch (const ErrVB&) {
+    } catch (const ErrVB& e) {
+        if (error)
+            *error = e.Description.trimmed();
         return std::nullopt;
     }
-    return true;
+    return faltan;
 }
 
 std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
@@ -321,42 +340,79 @@ QString LoteDeMarcas(const QStringList& sentencias)
 }
 } // namespace
 
-QString ExportacionColector::Marcar(const QStringList& sentencias, bool& Incierta) const
+ExportacionColector::Marcado::Fin ExportacionColector::Revisa(BloqueoColector& bloqueo, ParColector& par)
 {
-    Incierta = false;
+    if (!bloqueo.Sigue())
+        return Marcado::Fin::Ajena;
+    if (!par.EnSuLugar())
+        return Marcado::Fin::Cambiada;
+    return Marcado::Fin::Hecho;
+}
+
+ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, const QString& marca,
+                                                         BloqueoColector& bloqueo, ParColector& par) const
+{
+    using Fin = Marcado::Fin;
     DB_Dll& db = ModGlobal::gDB();
     AdoConnection& cn = db.gCnn;
     auto primerError = [&]() -> QString {
         return cn.Errors().Count() > 0 ? cn.Errors().Item(0).Description : QString();
     };
-    QString descripcion;
+    Marcado m;
+    m.fin = Fin::Fallido;
     try {
-        db.EjecutaConsultaSQL(LoteDeMarcas(sentencias));
+        db.EjecutaConsultaSQL(LoteDeMarcas(c.sentencias));
     } catch (const ErrVB& e) {
-        descripcion = e.Description;
+        m.descripcion = e.Description;
     }
     if (cn.Errors().Count() > 0)
-        descripcion = primerError();
-    if (descripcion.isEmpty()) {
-        try {
-            db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-        } catch (const ErrVB& e) {
-            descripcion = e.Description;
+        m.descripcion = primerError();
+    if (m.descripcion.isEmpty()) {
+        // Counted inside the transaction: a line the database skipped without
+        // an error (a trigger that ignores the update, a row another
+        // workstation changed) is no line marked.
+        QString error;
+        const std::optional<QStringList> faltan = SinMarcar(marca, c.lineas, false, &error);
+        if (!faltan)
+            m.descripcion = QStringLiteral("no se pudieron contar las líneas marcadas")
+                            + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        else if (faltan->size() == 1)
+            m.descripcion = QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de la Orden de Compra ")
+                            + faltan->first();
+        else if (!faltan->isEmpty())
+            m.descripcion = QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de las Órdenes de Compra ")
+                            + faltan->join(QStringLiteral(", "));
+        cn.Errors().Clear();
+    }
+    if (m.descripcion.isEmpty()) {
+        // The folder too, inside the transaction and right before its COMMIT:
+        // the lines are marked only over this export's own pair.
+        m.fin = Revisa(bloqueo, par);
+        if (m.fin == Fin::Hecho) {
+            if (AntesDeConfirmar)
+                AntesDeConfirmar();
+            try {
+                db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            } catch (const ErrVB& e) {
+                m.descripcion = e.Description;
+            }
+            m.fin = db.ConfirmacionIncierta() ? Fin::Incierto : Fin::Fallido;
+            if (cn.Errors().Count() > 0)
+                m.descripcion = primerError();
+            if (m.descripcion.isEmpty()) {
+                m.fin = Fin::Hecho;
+                return m;
+            }
         }
-        Incierta = db.ConfirmacionIncierta();
-        if (cn.Errors().Count() > 0)
-            descripcion = primerError();
-        if (descripcion.isEmpty())
-            return QString();
     }
     try {
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     } catch (...) {
     }
     cn.Errors().Clear();
-    if (!Incierta)
-        AnotaFalla(sentencias, descripcion);
-    return descripcion;
+    if (m.fin == Fin::Fallido)
+        AnotaFalla(c.sentencias, m.descripcion);
+    return m;
 }
 
 void ExportacionColector::AnotaFalla(const QStringList& sentencias, const QString& descripcion) const
@@ -369,6 +425,59 @@ void ExportacionColector::AnotaFalla(const QStringList& sentencias, const QStrin
     } catch (...) {
     }
     ModGlobal::gDB().gCnn.Errors().Clear();
+}
+
+void ExportacionColector::Perdida(const Contenido& c, const QString& estado) const
+{
+    Operador& op = Operador::actual();
+    QStringList ordenes;
+    for (const auto& linea : c.lineas)
+        if (!ordenes.contains(linea.first))
+            ordenes << linea.first;
+    const bool una = ordenes.size() == 1;
+    const QString nombres = ordenes.join(QStringLiteral(", "));
+    const int respuesta = op.MsgBox(
+        (una ? QStringLiteral("Las líneas de la Orden de Compra ") : QStringLiteral("Las líneas de las Órdenes de Compra "))
+            + nombres + QStringLiteral(" quedaron marcadas EN COLECTORA, pero ") + estado + kCR
+            + QStringLiteral("La Colectora no recibirá esta exportación, y ")
+            + (una ? QStringLiteral("esa Orden de Compra queda") : QStringLiteral("esas Órdenes de Compra quedan"))
+            + QStringLiteral(" en el colector hasta que se ") + (una ? QStringLiteral("quite") : QStringLiteral("quiten"))
+            + QStringLiteral(" de él.") + kCR + QStringLiteral("¿Las quita del colector ahora? Volverán a quedar "
+                                                                "pendientes de recepción."),
+        vb::vbYesNo + vb::vbExclamation + vb::vbDefaultButton2, QStringLiteral("Aviso al operador"));
+    if (respuesta != vb::vbYes)
+        return;
+    // The collector list's release, order by order; only what the database did is told.
+    DB_Dll& db = ModGlobal::gDB();
+    QStringList quitadas;
+    QStringList fallas;
+    for (const QString& orden : std::as_const(ordenes)) {
+        QString sentencia = EstadoLineaOC::SentenciaLiberacion(orden);
+        long long afectadas = 0;
+        QString error;
+        try {
+            db.EjecutaConsultaSQL(sentencia, afectadas);
+        } catch (const ErrVB& e) {
+            error = e.Description;
+        }
+        if (db.gCnn.Errors().Count() > 0)
+            error = db.gCnn.Errors().Item(0).Description;
+        db.gCnn.Errors().Clear();
+        if (error.isEmpty())
+            quitadas << orden;
+        else
+            fallas << orden + QStringLiteral(" (") + error.trimmed() + QLatin1Char(')');
+    }
+    QStringList partes;
+    if (!quitadas.isEmpty())
+        partes << (quitadas.size() == 1 ? QStringLiteral("Se quitó del colector la Orden de Compra ")
+                                        : QStringLiteral("Se quitaron del colector las Órdenes de Compra "))
+                      + quitadas.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!fallas.isEmpty())
+        partes << QStringLiteral("No se pudieron quitar del colector: ") + fallas.join(QStringLiteral("; "))
+                      + QLatin1Char('.');
+    op.MsgBox(partes.join(kCR), fallas.isEmpty() ? vb::vbInformation : vb::vbCritical,
+              QStringLiteral("Aviso al operador"));
 }
 
 void ExportacionColector::Advierte(const Contenido& c) const
@@ -447,25 +556,42 @@ void ExportacionColector::Ejecuta()
         return;
     const QString nativa = QDir::toNativeSeparators(carpeta);
     const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");
-    auto termina = [&](const QString& texto) {
+    auto suelta = [&] {
         par.reset();
         bloqueo->Libera();
         sesion.Libera();
-        Utilidades::MuestraError(ErrVB(75, texto + kCR + sinMarcar), vb::vbOKOnly | vb::vbCritical);
     };
-    if (!bloqueo->Sigue())
-        return termina(QStringLiteral("Otra exportación tomó la carpeta ") + nativa
-                       + QStringLiteral(" después de que se grabaron los archivos; lo que hay en ella es de aquella."));
-    // Marked only over the files it wrote, under the pair's names.
-    if (!par->Propio())
-        return termina(QStringLiteral("Otro programa cambió el OCCABE.DAT o el OCDETA.DAT de la carpeta ") + nativa
-                       + QStringLiteral(" después de que se grabaron; no se hizo la exportación.") + kCR + par->Retira());
-    if (AntesDeMarcar)
-        AntesDeMarcar();
-    bool incierta = false;
-    const QString fallida = Marcar(c.sentencias, incierta);
+    using Fin = Marcado::Fin;
+    // Checked before the marking starts, and again inside it.
+    Marcado m;
+    m.fin = Revisa(*bloqueo, *par);
+    if (m.fin == Fin::Hecho) {
+        if (AntesDeMarcar)
+            AntesDeMarcar();
+        m = Marcar(c, marca, *bloqueo, *par);
+    }
+    if (m.fin == Fin::Ajena) {
+        suelta();
+        Utilidades::MuestraError(ErrVB(75, QStringLiteral("Otro programa tomó la carpeta ") + nativa
+                                               + QStringLiteral(" después de que se grabaron los archivos; lo que hay "
+                                                                "en ella es de aquél.")
+                                               + kCR + sinMarcar),
+                                 vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
+    if (m.fin == Fin::Cambiada) {
+        const QString estado = par->Retira();
+        suelta();
+        Utilidades::MuestraError(ErrVB(75, QStringLiteral("Otro programa cambió el OCCABE.DAT o el OCDETA.DAT de la "
+                                                          "carpeta ")
+                                               + nativa
+                                               + QStringLiteral(" después de que se grabaron; no se hizo la exportación.")
+                                               + kCR + estado + kCR + sinMarcar),
+                                 vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
     QString verificada;
-    if (incierta) {
+    if (m.fin == Fin::Incierto) {
         // The COMMIT may have run: what the database holds decides, never the lost answer.
         op.MsgBox(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA "
                                  "de las líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas.")
@@ -475,10 +601,8 @@ void ExportacionColector::Ejecuta()
             ModGlobal::gDB().RecuperaConexion() ? Marcadas(marca, c.lineas) : std::optional<bool>();
         if (!hecha) {
             // Left as a stopped export: whoever holds the folder next settles it by the database.
-            AnotaFalla(c.sentencias, fallida);
-            par.reset();
-            bloqueo->Libera();
-            sesion.Libera();
+            AnotaFalla(c.sentencias, m.descripcion);
+            suelta();
             op.MsgBox(QStringLiteral("No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN "
                                      "COLECTORA.")
                           + kCR + QStringLiteral("Los archivos de esta exportación quedan en la carpeta ") + nativa
@@ -489,22 +613,38 @@ void ExportacionColector::Ejecuta()
                       vb::vbCritical, QStringLiteral("Aviso al operador"));
             return;
         }
-        if (*hecha)
+        if (*hecha) {
+            m.fin = Fin::Hecho;
             verificada = QStringLiteral("Se verificó que las líneas de las Órdenes de Compra quedaron marcadas EN "
                                         "COLECTORA.");
-        else
-            AnotaFalla(c.sentencias, fallida);
+        } else {
+            // The database answered: no more doubt in the words.
+            m.fin = Fin::Fallido;
+            m.descripcion = QStringLiteral("la comunicación con el servidor se perdió al confirmar la marca, y se "
+                                           "verificó que no quedó hecha");
+            AnotaFalla(c.sentencias, m.descripcion);
+        }
     }
-    if (!fallida.isEmpty() && verificada.isEmpty()) {
+    if (m.fin == Fin::Fallido) {
         // Not marked: the export is undone, the earlier pair back under its names.
         const QString estado = par->Retira();
-        par.reset();
-        bloqueo->Libera();
-        sesion.Libera();
+        suelta();
         Operador::actual().MsgBox(QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
                                                  "las Órdenes de Compra (")
-                                      + fallida + QStringLiteral(").") + kCR + estado + kCR + sinMarcar,
+                                      + m.descripcion + QStringLiteral(").") + kCR + estado + kCR + sinMarcar,
                                   vb::vbCritical, QStringLiteral("Aviso al operador"));
+        return;
+    }
+    // Marked: finished only while the folder holds this export's pair.
+    if (!par->EnSuLugar()) {
+        const bool tomada = !bloqueo->Sigue();
+        const QString estado = par->Contiene();
+        suelta();
+        Perdida(c, (tomada ? QStringLiteral("otro programa tomó la carpeta ")
+                        : QStringLiteral("otro programa cambió el OCCABE.DAT o el OCDETA.DAT de la carpeta "))
+                    + nativa + QStringLiteral(" mientras se marcaban, y en ella ya no están los archivos de esta "
+                                              "exportación.")
+                    + kCR + estado);
         return;
     }
     par->Entrega();

@@ -55,6 +55,11 @@ public:
     static QByteArray Registro(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas, bool Previas);
     // Whether every line holds the marking text (nullopt: it could not be read).
     static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas);
+    // The orders some of whose lines do not hold the marking text (nullopt:
+    // it could not be read, `Error` tells why). `Reconecta`: a lost link is
+    // recovered and the read made again (never inside a transaction).
+    static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
+                                                bool Reconecta, QString* Error = nullptr);
     // A stopped export judged by this database: its lines marked by it. One
     // whose lines held the text before it ran is undone (nothing tells).
     static std::optional<bool> Juzga(const QByteArray& Registro);
@@ -62,6 +67,9 @@ public:
     // Called with the files in place and the folder still held, right before
     // the lines are marked (tests and the test workstation look there).
     static inline std::function<void()> AntesDeMarcar;
+    // Called inside the marking's transaction, its lines counted and the
+    // folder checked, right before its COMMIT (tests).
+    static inline std::function<void()> AntesDeConfirmar;
 
 private:
     // Why the files cannot be written: one would be larger than the import
@@ -73,10 +81,28 @@ private:
     bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
                  const QByteArray& registro, SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo,
                  std::unique_ptr<ParColector>& par) const;
-    // Marks the lines in one transaction: the provider's error ("" when
-    // marked). `Incierta`: the link was lost at the COMMIT itself, which the
-    // server may have carried out; the failure is not yet noted then.
-    QString Marcar(const QStringList& sentencias, bool& Incierta) const;
+    // How the marking's transaction ended.
+    struct Marcado {
+        enum class Fin {
+            Hecho,      // committed
+            Fallido,    // rolled back: the database refused it or did not mark every line (noted)
+            Ajena,      // rolled back: another program holds the folder
+            Cambiada,   // rolled back: the pair's names no longer hold this export's files
+            Incierto,   // the link was lost at the COMMIT itself, which the server may have run (not noted)
+        };
+        Fin fin = Fin::Fallido;
+        QString descripcion;   // Fallido, Incierto: the database's words
+    };
+    // The folder still held and the pair's names holding this export's files
+    // (Hecho), or which of them is no longer so.
+    static Marcado::Fin Revisa(BloqueoColector& bloqueo, ParColector& par);
+    // Marks the lines in one transaction; inside it, before the COMMIT, it
+    // counts the lines marked and checks the hold and the files.
+    Marcado Marcar(const Contenido& c, const QString& marca, BloqueoColector& bloqueo, ParColector& par) const;
+    // Once its lines are marked, the pair's names hold no longer this
+    // export's files: says so, names the orders that stay held and offers to
+    // release them.
+    void Perdida(const Contenido& c, const QString& estado) const;
     // A marking that did not take: noted in the failed-script table.
     void AnotaFalla(const QStringList& sentencias, const QString& descripcion) const;
     void Advierte(const Contenido& c) const;

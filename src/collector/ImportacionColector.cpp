@@ -738,9 +738,18 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
         // meanwhile, and what a stopped export set aside goes back first.
         BloqueoColector bloqueo(carpeta);
         const BloqueoColector::Resultado toma = bloqueo.Toma();
-        QString quien;   // who holds the folder: "?" when not told
+        QString quien;       // who holds the folder: "?" when not told
+        QString impide;      // why the pair is not read now
         if (toma.estado == BloqueoColector::Estado::Tomada) {
-            nota = ParColector::Recupera(carpeta, &ExportacionColector::Juzga).Nota();
+            const ParColector::Recuperacion hallada = ParColector::Recupera(carpeta, &ExportacionColector::Juzga);
+            nota = hallada.Nota();
+            // A stopped export no one could judge (or a name of the program's
+            // own that is no file) leaves the folder as it is: its pair is not
+            // known to be the folder's.
+            if (!hallada.indecisas.isEmpty() || !hallada.ajenos.isEmpty())
+                impide = nota;
+        } else if (toma.ajeno) {
+            impide = BloqueoColector::Ajeno(carpeta);
         } else if (toma.estado == BloqueoColector::Estado::EnUso) {
             quien = toma.quien.isEmpty() ? QStringLiteral("?") : toma.quien;
         } else {
@@ -750,17 +759,22 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
             quien = BloqueoColector::Ocupante(carpeta);
             nota = ParColector::Apartados(carpeta, toma.fallo.Motivo()).Nota();
         }
-        if (!quien.isEmpty()) {
+        // Not read now: the operator may try again.
+        QString rechazo;
+        if (!impide.isEmpty())
+            rechazo = QStringLiteral("No se leyeron los archivos de la carpeta ") + QDir::toNativeSeparators(carpeta)
+                      + QLatin1Char('.') + kCR + impide + kCR + QStringLiteral("Importación Cancelada.");
+        else if (!quien.isEmpty())
+            rechazo = QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
+                      + QStringLiteral(" está en uso por una exportación a la Colectora")
+                      + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
+                      + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
+                      + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
+                      + QStringLiteral("Importación Cancelada.");
+        if (!rechazo.isEmpty()) {
+            bloqueo.Libera();
             sesion.Libera();
-            const int r = op.MsgBox(
-                QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
-                    + QStringLiteral(" está en uso por una exportación a la Colectora")
-                    + (quien == QLatin1String("?") ? QString() : QStringLiteral(" (equipo ") + quien + ')')
-                    + QStringLiteral(": sus archivos no se leen mientras se graban.") + kCR
-                    + QStringLiteral("Espere a que termine y vuelva a intentarlo.") + kCR
-                    + QStringLiteral("Importación Cancelada."),
-                vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
-            if (r != vb::vbRetry)
+            if (op.MsgBox(rechazo, vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario")) != vb::vbRetry)
                 return false;
             sesion.Ocupado();
             continue;

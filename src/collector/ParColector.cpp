@@ -167,6 +167,9 @@ void Suma(ParColector::Recuperacion& a, const ParColector::Recuperacion& b)
     a.completadas << b.completadas;
     a.quitados << b.quitados;
     a.retirados << b.retirados;
+    a.indecisas << b.indecisas;
+    a.retenidos << b.retenidos;
+    a.ajenos << b.ajenos;
 }
 
 // Which of the pair's names stand in the folder; `id`: this export's, named as such.
@@ -232,6 +235,20 @@ QString ParColector::Recuperacion::Nota() const
                       + QStringLiteral(", que no pudieron volver a sus nombres")
                       + (fallas.isEmpty() ? QString() : QStringLiteral(" (") + fallas.join(QStringLiteral("; ")) + ')')
                       + QLatin1Char('.');
+    if (!indecisas.isEmpty())
+        partes << QStringLiteral("No se pudo saber si una exportación que no terminó había marcado sus líneas EN "
+                                 "COLECTORA (")
+                      + indecisas.join(QStringLiteral("; ")) + QStringLiteral("): se dejaron como estaban sus archivos")
+                      + (retenidos.isEmpty() ? QString()
+                                             : QStringLiteral(" y los anteriores, apartados como ")
+                                                   + Nativas(retenidos).join(QStringLiteral(" y ")))
+                      + QStringLiteral("; la próxima exportación o importación de esta carpeta que pueda leer la base "
+                                       "de datos lo resolverá.");
+    if (!ajenos.isEmpty())
+        partes << QStringLiteral("En la carpeta hay algo que no es un archivo común con el nombre ")
+                      + Nativas(ajenos).join(QStringLiteral(" y "))
+                      + QStringLiteral(", uno de los que usa el programa para sus exportaciones a la Colectora: bórrelo "
+                                       "o cámbiele el nombre y vuelva a intentarlo.");
     return partes.join(kCR);
 }
 
@@ -268,15 +285,47 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
         // What a finished export left over, and the leftovers of taking a hold.
         ArchivoEnDisco::Borra(dir.filePath(nombre));
     }
+    // Every stopped export is judged before anything is settled: one that
+    // cannot be leaves the whole folder as it is.
     Recuperacion r;
-    const bool ninguno[2] = {false, false};
+    QList<bool> marcadas;
     for (const QString& id : std::as_const(enCurso)) {
-        bool marcada = entregadas.contains(id);
-        if (!marcada) {
-            const QByteArray registro = ArchivoAcotado::Lee(dir.filePath(EnCurso(id)), 64 * 1024 * 1024).bytes;
-            marcada = !registro.isEmpty() && juzga && juzga(registro).value_or(false);
+        if (entregadas.contains(id)) {
+            marcadas << true;
+            continue;
         }
-        if (marcada)
+        // Only a file is read: a pipe under the name would hold the read.
+        const QString marca = dir.filePath(EnCurso(id));
+        if (ArchivoEnDisco::Enlace(marca) || ArchivoEnDisco::Examina(marca).tipo != ArchivoEnDisco::Datos::Tipo::Archivo) {
+            r.ajenos << marca;
+            continue;
+        }
+        const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(marca, 64 * 1024 * 1024);
+        std::optional<bool> juicio = false;
+        QString motivo = QStringLiteral("no se pudo leer la base de datos");
+        if (!leida.leido()) {
+            juicio.reset();
+            motivo = QStringLiteral("no se pudo leer ") + Nativa(marca)
+                     + (leida.error.isEmpty() ? QString() : QStringLiteral(": ") + leida.error);
+        } else if (!leida.bytes.isEmpty() && juzga) {
+            juicio = juzga(leida.bytes);
+        }
+        if (juicio) {
+            marcadas << *juicio;
+            continue;
+        }
+        r.indecisas << motivo;
+        for (int i : {kDet, kCab})
+            for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)})
+                if (ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
+                    r.retenidos << dir.filePath(nombre);
+    }
+    if (!r.completa())
+        return r;
+    const bool ninguno[2] = {false, false};
+    for (qsizetype k = 0; k < enCurso.size(); ++k) {
+        const QString& id = enCurso.at(k);
+        if (marcadas.at(k))
             if (const std::optional<Recuperacion> c = Completa(dir, id)) {
                 Suma(r, *c);
                 continue;
@@ -355,8 +404,8 @@ ParColector::Resultado ParColector::Falla(const QString& que, const QString& rut
 
 QString ParColector::Perdida(const QString& carpeta)
 {
-    return QStringLiteral("Otra exportación tomó la carpeta ") + Nativa(carpeta)
-           + QStringLiteral(" mientras se grababan los archivos; lo que hay en ella es de aquella.");
+    return QStringLiteral("Otro programa tomó la carpeta ") + Nativa(carpeta)
+           + QStringLiteral(" mientras se grababan los archivos; lo que hay en ella es de aquél.");
 }
 
 ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByteArray& detalle,
@@ -367,8 +416,10 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
     mHallado = mHallada.Nota();
     if (!mHallada.completa())
         return Resultado{false, mHallado + QLatin1Char(' ') + QueHay(mDir, mId) + kCR
-                                    + QStringLiteral("No se grabó nada: devuelva esos archivos a sus nombres o "
-                                                     "sáquelos de la carpeta y vuelva a intentarlo.")};
+                                    + (mHallada.apartados.isEmpty()
+                                           ? QStringLiteral("No se grabó nada.")
+                                           : QStringLiteral("No se grabó nada: devuelva esos archivos a sus nombres o "
+                                                            "sáquelos de la carpeta y vuelva a intentarlo."))};
     const QString noGraba = QStringLiteral("No se pudo grabar el archivo ");
     const QString noReemplaza = QStringLiteral("No se pudo reemplazar el archivo ");
     const QString noAsegura = QStringLiteral("No se pudo asegurar en el disco la carpeta ");
@@ -455,8 +506,16 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
 
 bool ParColector::Propio()
 {
-    if (!mBloqueo.Sigue())
-        return false;
+    return mBloqueo.Sigue() && EnSuLugar();
+}
+
+QString ParColector::Contiene() const
+{
+    return QueHay(mDir, mId);
+}
+
+bool ParColector::EnSuLugar() const
+{
     for (const Archivo* a : {&mCab, &mDet}) {
         if (ArchivoEnDisco::Enlace(a->final))
             return false;

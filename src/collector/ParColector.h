@@ -21,7 +21,9 @@
 // Reintentar, the import), by its mark or else by what the database holds
 // (`Juez`): its lines marked, its pair stays and the earlier pair's set-aside copy goes; not
 // marked, what it put in place is removed and the earlier pair goes back
-// under its own names where those are free, the detail file first. A file set
+// under its own names where those are free, the detail file first; when the
+// database (or its mark) cannot be read, everything of it stays as it is and
+// nothing more is done in the folder until a holder can judge it. A file set
 // aside is never removed while it is the only copy of the earlier pair. Every
 // other file of the folder is left alone.
 #include <QByteArray>
@@ -40,7 +42,8 @@ public:
         QString error;   // for the operator: which file, why, and what the folder holds
     };
     // Whether the lines a stopped export was to mark (what its mark says) are
-    // marked: nullopt when it cannot be told, and the export is undone.
+    // marked: nullopt when the database cannot tell, and the export is left
+    // as it stands for a holder that can read it.
     using Juez = std::function<std::optional<bool>(const QByteArray& Registro)>;
 
     // One export's pair, under the folder's hold.
@@ -53,6 +56,10 @@ public:
                    const Juez& Juzga);
     // The folder still held, and both names hold the files this export wrote.
     bool Propio();
+    // Both names hold the files this export wrote, whoever holds the folder.
+    bool EnSuLugar() const;
+    // Which of the pair's names the folder holds, for the operator.
+    QString Contiene() const;
     // Its lines marked (steps 8 to 10): the earlier pair's copy goes, then
     // the mark; what cannot go the next holder settles.
     void Entrega();
@@ -71,7 +78,15 @@ public:
         QStringList completadas;  // pairs kept: their export had marked its lines
         QStringList quitados;     // the set-aside copies those exports replaced, removed
         QStringList retirados;    // what exports that had not marked their lines put in place, removed
-        bool completa() const { return apartados.isEmpty(); }
+        // Stopped exports no one could judge (why: the database or their mark
+        // could not be read): everything of theirs stays as it was.
+        QStringList indecisas;
+        QStringList retenidos;    // the set-aside files of those exports
+        // Names of the program's own that hold no file (a pipe, a device, a
+        // link): never opened, and nothing is settled past them.
+        QStringList ajenos;
+        // Nothing left for a later holder: the folder may be written and read.
+        bool completa() const { return apartados.isEmpty() && indecisas.isEmpty() && ajenos.isEmpty(); }
         // For the operator: what was given back, kept or removed, and what
         // stays set aside ("" when nothing was found).
         QString Nota() const;

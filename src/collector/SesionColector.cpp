@@ -47,16 +47,17 @@ QString SesionColector::Lista(const QStringList& items)
     return lineas.join(QStringLiteral("\r\n"));
 }
 
-void SesionColector::Abre(const QString& sql, AdoRecordset& rs)
+void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
 {
     DB_Dll& db = ModGlobal::gDB();
-    for (;;) {
+    for (int reconexiones = 0;; ++reconexiones) {
         try {
             db.CierraRecordset(rs);
             rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
             return;
         } catch (const ErrVB& e) {
-            if (db.ConexionPerdida(e) && db.RecuperaConexion())
+            if (reconecta && reconexiones < DB_Dll::ReconexionesSeguidas && db.ConexionPerdida(e)
+                && db.RecuperaConexion())
                 continue;
             throw;
         }

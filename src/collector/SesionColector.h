@@ -26,8 +26,12 @@ public:
     // throws the read's own error, for the command's one box (retry, ignore or
     // abort) to show and to name: the data access's own box would be a second
     // one, whose answer the command never sees, and would leave the record set
-    // closed. A lost connection is recovered first, as for every read.
-    static void Abre(const QString& sql, AdoRecordset& rs);
+    // closed. A lost connection is recovered and the read made again, a
+    // bounded number of times in a row (`DB_Dll::ReconexionesSeguidas`: a
+    // server that drops every new session ends in the box); never when
+    // `Reconecta` is false (a read inside a transaction, which the new session
+    // would not hold).
+    static void Abre(const QString& sql, AdoRecordset& rs, bool Reconecta = true);
 
 private:
     Frm_Velmora& w;

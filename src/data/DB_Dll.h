@@ -87,6 +87,9 @@ public:
     // fails; false when the operator chose to end the program (after the end
     // hook, which only a test's hook returns from).
     bool RecuperaConexion();
+    // How many times in a row a read reconnects and runs again on its own: a
+    // server that takes each new login and drops it at once ends in a box.
+    static constexpr int ReconexionesSeguidas = 3;
     // The error is the connection (or the embedded file) lost.
     bool ConexionPerdida(const ErrVB& err);
     // The COMMIT that just failed may have been carried out all the same: the

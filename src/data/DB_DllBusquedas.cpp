@@ -57,11 +57,15 @@ QString ValorNumero(const QString& v) { return NumeroSQL(vb::Val(v)); }
 
 // The Abort/Retry/Ignore box of the lookups. A lost connection is not the
 // lookup's failure: it is recovered (or the program ends) and the lookup runs
-// again, so that no "not found" follows.
-int CajaDeError(DB_Dll& db, const ErrVB& e)
+// again, so that no "not found" follows; a few times in a row (`reconexiones`
+// counts them), then the box shows it.
+int CajaDeError(DB_Dll& db, const ErrVB& e, int& reconexiones)
 {
-    if (db.ConexionPerdida(e))
+    if (db.ConexionPerdida(e) && reconexiones < DB_Dll::ReconexionesSeguidas) {
+        ++reconexiones;
         return db.RecuperaConexion() ? int(vb::vbRetry) : int(vb::vbAbort);
+    }
+    reconexiones = 0;
     return Utilidades::CajaDeError(e, SinClaves(e.Description), vb::vbAbortRetryIgnore | vb::vbCritical,
                                    QStringLiteral("Aviso al Operador"));
 }
@@ -158,7 +162,8 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
     bool resultado = false;
     bool leido = false;
     QString sql;
-    PasoConReintento r([this](const ErrVB& e) { return CajaDeError(*this, e); });
+    int reconexiones = 0;
+    PasoConReintento r([this, &reconexiones](const ErrVB& e) { return CajaDeError(*this, e, reconexiones); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -198,7 +203,8 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 {
     bool resultado = false;
     QString sql;
-    PasoConReintento r([this](const ErrVB& e) { return CajaDeError(*this, e); });
+    int reconexiones = 0;
+    PasoConReintento r([this, &reconexiones](const ErrVB& e) { return CajaDeError(*this, e, reconexiones); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -239,12 +245,13 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     QString sql;
     AdoRecordset rs;
     bool ignorado = false;
+    int reconexiones = 0;
     PasoConReintento r([&](const ErrVB& e) {
         if (IgnoraError) {
             ignorado = true;
             return 0;
         }
-        return CajaDeError(*this, e);
+        return CajaDeError(*this, e, reconexiones);
     });
     r.Ejecuta({
         [&] {

@@ -1,12 +1,37 @@
 #include "platform/ArchivoAcotado.h"
 
+#include "platform/ArchivoEnDisco.h"
+
 #include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ArchivoAcotado::Lectura ArchivoAcotado::Lee(const QString& ruta, qint64 maximo)
 {
     Lectura l;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, and read only when it is a file: a pipe or a
+    // device under the name would hold the program in the open (or the read)
+    // until another program wrote into it.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int numero = errno;
+        l.error = numero == ENOENT                       ? QStringLiteral("el archivo no existe")
+                  : numero == EACCES || numero == EPERM ? QStringLiteral("no hay permiso para leer el archivo")
+                                                         : ArchivoEnDisco::Motivo(numero);
+        return l;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        l.error = S_ISDIR(st.st_mode) ? QStringLiteral("es una carpeta") : QStringLiteral("no es un archivo común");
+        ::close(fd);
+        return l;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         l.error = f.errorString();
         return l;
     }

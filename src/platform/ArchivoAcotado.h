@@ -1,7 +1,8 @@
 #pragma once
 // A small file read whole at once. A file larger than files of its kind can
 // be is refused before it is read, and no more than the limit is ever read
-// (a file that grows meanwhile is refused too).
+// (a file that grows meanwhile is refused too). Only a file is read: a pipe,
+// a device or a folder under the name is refused without waiting for it.
 #include <QByteArray>
 #include <QString>
 

@@ -96,7 +96,8 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Graba(const QString& ruta, const QByte
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
-    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_CREAT | O_TRUNC, fd)};
+    // Without waiting: a pipe under the name fails instead of holding the open.
+    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, fd)};
     if (!r.ok())
         return r;
     r.numero = EscribeYSincroniza(fd, ruta, bytes);
@@ -232,7 +233,8 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Toca(const Abierto& archivo)
 std::optional<bool> ArchivoEnDisco::Reservado(const QString& ruta)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
-    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe under the name would hold the open.
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     // Only the open file description's lock is asked: closing this descriptor

@@ -229,12 +229,13 @@ TEST(BloqueoColector, LaDeUnProgramaQueTerminoSeTomaYLaDeUnoVivoNo)
 }
 
 // What stands under the hold's name and is no holder's file: a link (leading
-// nowhere, or to a file) is taken over at once and only the link goes; a
-// folder of that name is said, not waited for as a holder.
+// nowhere, to a file or to a pipe) is taken over at once and only the link
+// goes, without opening what it leads to; a folder or a pipe of that name is
+// said, naming it, not waited for as a holder nor opened.
 TEST(BloqueoColector, UnEnlaceOAlgoQueNoEsUnArchivoNoEsUnDuenoVivo)
 {
-    enum class Que { EnlaceRoto, EnlaceAUnArchivo, Carpeta };
-    for (const Que que : {Que::EnlaceRoto, Que::EnlaceAUnArchivo, Que::Carpeta}) {
+    enum class Que { EnlaceRoto, EnlaceAUnArchivo, EnlaceAUnaTuberia, Carpeta, Tuberia };
+    for (const Que que : {Que::EnlaceRoto, Que::EnlaceAUnArchivo, Que::EnlaceAUnaTuberia, Que::Carpeta, Que::Tuberia}) {
         const std::string caso = std::to_string(int(que));
         QTemporaryDir d;
         ASSERT_TRUE(d.isValid());
@@ -245,29 +246,47 @@ TEST(BloqueoColector, UnEnlaceOAlgoQueNoEsUnArchivoNoEsUnDuenoVivo)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("velmora colectora\nequipo=PC-OTRA\narranque=x\nproceso=1\nreservado=no\nid=0123456789abcdef\n");
         }
-        if (que == Que::Carpeta)
+        // A pipe no one writes into: opening it to read would wait for ever.
+        if (que == Que::EnlaceAUnaTuberia) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(destino).constData(), 0600), 0);
+        }
+        if (que == Que::Tuberia) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+        } else if (que == Que::Carpeta) {
             ASSERT_TRUE(QDir().mkdir(ruta));
-        else
+        } else {
             ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(ruta).constData()), 0);
+        }
         Esperas esperas;
         EXPECT_TRUE(BloqueoColector::Ocupante(d.path()).isEmpty()) << caso;
         BloqueoColector b(d.path());
         const BloqueoColector::Resultado r = b.Toma();
         EXPECT_EQ(esperas.n, 0) << caso;
-        if (que == Que::Carpeta) {
+        if (que == Que::Carpeta || que == Que::Tuberia) {
             EXPECT_EQ(r.estado, BloqueoColector::Estado::Fallo) << caso;
+            EXPECT_TRUE(r.ajeno) << caso;
             EXPECT_EQ(r.fallo.ruta, ruta) << caso;
-            EXPECT_EQ(r.fallo.Motivo(), QStringLiteral("hay una carpeta con ese nombre")) << caso;
-            EXPECT_TRUE(QFileInfo(ruta).isDir()) << caso;
+            if (que == Que::Carpeta) {
+                EXPECT_EQ(r.fallo.Motivo(), QStringLiteral("hay una carpeta con ese nombre")) << caso;
+                EXPECT_TRUE(QFileInfo(ruta).isDir()) << caso;
+            }
+            // The box names it and says what to do.
+            const QString texto = BloqueoColector::Ajeno(d.path());
+            EXPECT_TRUE(texto.startsWith((que == Que::Carpeta ? QStringLiteral("Hay una carpeta con el nombre ")
+                                                               : QStringLiteral("Hay algo que no es un archivo común"))))
+                << caso << " " << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(ruta))) << caso << " " << texto.toStdString();
+            EXPECT_TRUE(texto.endsWith(QStringLiteral("o cámbiele el nombre y vuelva a intentarlo."))) << caso;
+            EXPECT_TRUE(QFileInfo::exists(ruta)) << caso;
             continue;
         }
         ASSERT_EQ(r.estado, BloqueoColector::Estado::Tomada) << caso;
         EXPECT_FALSE(QFileInfo(ruta).isSymLink()) << caso;
         EXPECT_EQ(BloqueoColector::Lee(Lee(ruta)).id, b.Id()) << caso;
-        EXPECT_EQ(QFile::exists(destino), que == Que::EnlaceAUnArchivo) << caso;
+        EXPECT_EQ(QFileInfo::exists(destino), que != Que::EnlaceRoto) << caso;
         b.Libera();
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  que == Que::EnlaceAUnArchivo ? QStringList{QStringLiteral("de-otro")} : QStringList())
+                  que == Que::EnlaceRoto ? QStringList() : QStringList{QStringLiteral("de-otro")})
             << caso;
     }
 }

@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <iostream>
@@ -74,12 +75,14 @@ void Graba(const QString& ruta, const QStringList& lineas)
     f.write(F::Codifica(lineas));
 }
 
-// Every file of a folder and its bytes.
+// Every file of a folder and its bytes (what is no file is only named: a pipe is never opened).
 QMap<QString, QByteArray> Contenido(const QString& carpeta)
 {
     QMap<QString, QByteArray> r;
-    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        r.insert(n, Lee(QDir(carpeta).filePath(n)));
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString ruta = QDir(carpeta).filePath(n);
+        r.insert(n, QFileInfo(ruta).isFile() ? Lee(ruta) : QByteArray("(no es un archivo)"));
+    }
     return r;
 }
 
@@ -242,6 +245,17 @@ protected:
             if (m.contains(parte))
                 return m;
         return QString();
+    }
+
+    // Another program takes the folder from a living export (its hold's file
+    // removed under it, as on a share whose record locks do not work) and
+    // settles it by what its database says; then lets the folder go.
+    void tomaLaCarpeta(const ParColector::Juez& juez)
+    {
+        ASSERT_TRUE(QFile::remove(ruta(BloqueoColector::NombreArchivo())));
+        BloqueoColector otra(carpetaColector);
+        ASSERT_EQ(otra.Toma().estado, BloqueoColector::Estado::Tomada);
+        ParColector::Recupera(carpetaColector, juez);
     }
 
     // The folder holding the pair of an earlier exchange and the operator's
@@ -1789,6 +1803,254 @@ TEST_F(ColectorVentana, UnLoteDeMarcasFallidoSeDeshace)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
 }
 
+// The database skips lines of the marking without an error (a trigger that
+// ignores the update): the export counts, inside its transaction, the lines
+// it marked, and fewer than it wrote is a failed marking: rolled back, the
+// export undone naming the orders left unmarked, the earlier pair back.
+TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
+{
+    const struct {
+        const char* cuando;
+        const char* ordenes;
+    } casos[] = {{"1", "las Órdenes de Compra 000100000101X, 000100000102X"},
+                 {"NEW.IDCOMPROBANTE = '000100000102X'", "la Orden de Compra 000100000102X"},
+                 {"NEW.IDARTICULO LIKE 'CLAV%'", "la Orden de Compra 000100000101X"}};
+    for (const auto& c : casos) {
+        const std::string caso = c.cuando;
+        ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_SALTA BEFORE UPDATE OF CONTROLADOPOR ON C_MV_CPTEINSUMOS "
+                                           "WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
+                                .arg(QString::fromUtf8(c.cuando))));
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_SALTA")));
+        const QString error = op->ultimoMensaje();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                    "las Órdenes de Compra (el lote no dio error, pero dejó sin marcar "
+                                                    "líneas de ")
+                                     + QString::fromUtf8(c.ordenes) + QStringLiteral(").\r\nLa carpeta quedó como estaba.")))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        EXPECT_TRUE(ventana->mError) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO LIKE 'VELMORA - EXPORTAR (ERROR:el lote "
+                                       "no dio error%'"))
+                      .toInt(),
+                  0)
+            << caso;
+    }
+}
+
+// A stopped export whose lines the database holds marked (its mark not yet
+// renamed, as when killed right after its COMMIT), found by a holder that
+// cannot read the database: it cannot tell, so the folder stays as it is
+// (the new pair in place, the earlier one set aside), one box says so and
+// nothing is read or written; the next holder that can read it keeps the new pair.
+TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    for (const bool importacion : {true, false}) {
+        const std::string caso = importacion ? "importación" : "exportación";
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        {
+            Disco disco([](int, Llamada l, const QString& r) {
+                return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+            });
+            exporta(ruta(QStringLiteral("x")));
+        }
+        ASSERT_EQ(marcadas(), 7) << caso;
+        const QMap<QString, QByteArray> detenida = Contenido(carpetaColector);
+        ASSERT_EQ(detenida.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << caso;
+        ASSERT_EQ(detenida.keys().filter(QStringLiteral("~velmora-en-curso-")).size(), 1) << caso;
+        ASSERT_EQ(detenida.keys().filter(QStringLiteral("~velmora-reemplazado-")).size(), 2) << caso;
+
+        if (importacion) {
+            esperaOrdenes();
+        } else {
+            // The next export loads the same orders (held in the collector, they are not listed otherwise).
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '~' || CONTROLADOPOR WHERE "
+                                               "CONTROLADOPOR LIKE 'EN COLECTORA|%'")));
+            cargaOrdenes();
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = substr(CONTROLADOPOR, 2) "
+                                               "WHERE CONTROLADOPOR LIKE '~EN COLECTORA|%'")));
+        }
+        ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        op->olvida();
+        if (importacion) {
+            op->respondeMsgBox(vb::vbYes);
+            op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+            op->respondeMsgBox(vb::vbCancel);
+            ventana->cmdImportar_Click();
+        } else {
+            exportaCancelando();
+        }
+        ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
+        const QStringList dichas = op->mensajes().filter(QStringLiteral("No se pudo saber si una exportación que no "
+                                                                        "terminó había marcado sus líneas EN COLECTORA "
+                                                                        "(no se pudo leer la base de datos): se dejaron "
+                                                                        "como estaban sus archivos y los anteriores, "
+                                                                        "apartados como "));
+        ASSERT_EQ(dichas.size(), 1) << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(dichas.first().endsWith(importacion ? QStringLiteral("Importación Cancelada.")
+                                                        : QStringLiteral("No se grabó nada.\r\nNinguna línea de las "
+                                                                         "Órdenes de Compra se marcó EN COLECTORA.")))
+            << caso << " " << dichas.first().toStdString();
+        for (const QString& m : op->mensajes())
+            EXPECT_FALSE(m.contains(QStringLiteral("no había marcado sus líneas")) || m.contains(QStringLiteral("Finalizada"))
+                         || m.contains(QStringLiteral("Se han leido")))
+                << caso << " " << m.toStdString();
+        EXPECT_EQ(Contenido(carpetaColector), detenida) << caso;
+        EXPECT_EQ(marcadas(), 7) << caso;
+        if (importacion) {
+            EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            EXPECT_TRUE(ventana->cmdImportar->isEnabled()) << caso;
+        }
+
+        // Read again, the database says its lines are marked: its pair stays.
+        esperaOrdenes();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas "
+                                                                "EN COLECTORA")))
+            << caso << " " << op->ultimoMensaje().toStdString();
+        QMap<QString, QByteArray> esperado = antes;
+        esperado[F::NombreCabecera()] = detenida.value(F::NombreCabecera());
+        esperado[F::NombreDetalle()] = detenida.value(F::NombreDetalle());
+        EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+}
+
+// Another program takes the folder while the export marks (the hold's file
+// removed under it) and settles the export as unmarked, putting the earlier
+// pair back. Taken before the marking's COMMIT: the hold and the files are
+// checked inside the transaction, which is rolled back; nothing is marked and
+// the box says another program took the folder. Taken between that check and
+// the COMMIT: the lines stay marked over a folder that no longer holds the
+// export's pair; the box names the orders held and offers to release them.
+TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    ExportacionColector::AntesDeMarcar = [&] { tomaLaCarpeta(&ExportacionColector::Juzga); };
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ExportacionColector::AntesDeMarcar = nullptr;
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Otro programa tomó la carpeta ")
+                                             + QDir::toNativeSeparators(carpetaColector)))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.")));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+
+    // Right before the COMMIT: the other program's database does not see the marking yet.
+    for (const bool suelta : {false, true}) {
+        const std::string caso = suelta ? "las quita" : "las deja";
+        prepara();
+        cargaOrdenes();
+        ExportacionColector::AntesDeConfirmar = [&] {
+            tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+        };
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(suelta ? vb::vbYes : vb::vbNo);
+        ventana->cmdExportar_Click();
+        ExportacionColector::AntesDeConfirmar = nullptr;
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << caso;
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        const QString aviso = mensaje(QStringLiteral("quedaron marcadas EN COLECTORA"));
+        EXPECT_TRUE(aviso.startsWith(QStringLiteral("Las líneas de las Órdenes de Compra 000100000101X, 000100000102X "
+                                                    "quedaron marcadas EN COLECTORA, pero otro programa tomó la carpeta ")
+                                     + QDir::toNativeSeparators(carpetaColector)
+                                     + QStringLiteral(" mientras se marcaban, y en ella ya no están los archivos de esta "
+                                                      "exportación.")))
+            << caso << " " << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción.")))
+            << caso << " " << aviso.toStdString();
+        const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        bool pregunta = false;
+        for (const auto& caja : cajas)
+            if (caja.texto == aviso)
+                pregunta = caja.estilo == (vb::vbYesNo + vb::vbExclamation + vb::vbDefaultButton2);
+        EXPECT_TRUE(pregunta) << caso;
+        if (suelta) {
+            EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Se quitaron del colector las Órdenes de Compra 000100000101X, "
+                                                          "000100000102X."))
+                << caso;
+            EXPECT_EQ(marcadas(), 0) << caso;
+        } else {
+            EXPECT_EQ(op->ultimoMensaje(), aviso) << caso;
+            EXPECT_EQ(marcadas(), 7) << caso;
+        }
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+}
+
+// Under the program's own names, what is no file: a pipe (or a link to one)
+// as a stopped export's mark, a pipe or a folder as the folder's hold.
+// Nothing is opened that could wait for ever: the export and the import
+// refuse the folder with a box that names it, and touch nothing.
+TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
+{
+    const QString marca = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-en-curso-00000000000000cc~"));
+    const QString reserva = ruta(BloqueoColector::NombreArchivo());
+    const QString tuberia = ruta(QStringLiteral("tuberia"));
+    enum class Que { MarcaTuberia, MarcaEnlace, ReservaTuberia, ReservaCarpeta };
+    for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::ReservaTuberia, Que::ReservaCarpeta})
+        for (const bool importacion : {false, true}) {
+            const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
+            prepara();
+            const QString nombre = que == Que::MarcaTuberia || que == Que::MarcaEnlace ? marca : reserva;
+            if (que == Que::MarcaEnlace) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0) << caso;
+                ASSERT_EQ(::symlink(QFile::encodeName(tuberia).constData(), QFile::encodeName(marca).constData()), 0);
+            } else if (que == Que::ReservaCarpeta) {
+                ASSERT_TRUE(QDir().mkdir(reserva)) << caso;
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(nombre).constData(), 0600), 0) << caso;
+            }
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            if (importacion) {
+                esperaOrdenes();
+                op->olvida();
+                op->respondeMsgBox(vb::vbYes);
+                op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+                op->respondeMsgBox(vb::vbCancel);
+                ventana->cmdImportar_Click();
+                EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Cancelada."))) << caso;
+                EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            } else {
+                cargaOrdenes();
+                exportaCancelando();
+                EXPECT_FALSE(mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora.")).isEmpty())
+                    << caso;
+                EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+            }
+            EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(nombre)))
+                << caso << " " << op->ultimoMensaje().toStdString();
+            EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("o cámbiele el nombre y vuelva a intentarlo.")))
+                << caso << " " << op->ultimoMensaje().toStdString();
+            EXPECT_EQ(op->mensajes().size(), importacion ? 2 : 2) << caso;
+            EXPECT_EQ(marcadas(), 0) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            QFile::remove(marca);
+            QFile::remove(tuberia);
+            if (que == Que::ReservaCarpeta)
+                QDir().rmdir(reserva);
+            else
+                QFile::remove(reserva);
+        }
+}
+
 // On a SQL Server, the link is lost at the COMMIT of the marking, which the server either
 // carried out before the link went or never got. The export is told as of unknown outcome and
 // settled by what the database holds once reconnected: marked, its pair stays and the earlier
@@ -1807,12 +2069,19 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                  {R"j({"si": "^COMMIT", "perder": true})j", Base::SinMarcar, "perdida"},
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
-                  Base::Ilegible, "ilegible"}};
+                  Base::Ilegible, "ilegible"},
+                 // Each new session is taken and dropped at the check's first read: a few reconnections, then the box.
+                 {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
+                      "cerrar": true, "veces": 40})j",
+                  Base::Ilegible, "sin fin"}};
     for (const auto& caso : casos) {
         const std::string nombre = caso.nombre;
-        ServidorTdsPrueba tds(QString::fromStdString(nombre));
-        // Every line counted holds the mark once a COMMIT took effect.
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+        ServidorTdsPrueba tds(QString::fromStdString(nombre).replace(QLatin1Char(' '), QLatin1Char('_')));
+        // Inside the marking's transaction its own session counts every line marked; after
+        // a reconnection every line counted holds the mark once a COMMIT took effect.
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "sesion": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            %1,
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": true, "columnas": [["N", "int"]], "filas": [[4]]},
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]},
             {"si": "from AUX_ERR", "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
@@ -1844,6 +2113,9 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
                 "No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.")))
                 << nombre << todos.toStdString();
+            // The check's own session, then at most the bounded reconnections.
+            EXPECT_LE(tds.Ingresos(), 2 + DB_Dll::ReconexionesSeguidas) << nombre;
+            EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 3) << nombre << todos.toStdString();
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
             EXPECT_EQ(marcadas(), 0) << nombre;
             op->olvida();
@@ -1851,6 +2123,7 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_EQ(marcadas(), 7) << nombre << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << nombre;
             EXPECT_EQ(Contenido(carpetaColector).keys(), antes.keys()) << nombre;
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             continue;
         }
         const QMap<QString, QByteArray> despues = Contenido(carpetaColector);
@@ -1864,8 +2137,12 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_EQ(despues.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
             EXPECT_EQ(despues.keys(), antes.keys()) << nombre;
         } else {
-            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se hizo la exportación")))
+            // Said as the database answered it, with no doubt left in the words.
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
+                "No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (la "
+                "comunicación con el servidor se perdió al confirmar la marca, y se verificó que no quedó hecha).")))
                 << nombre << todos.toStdString();
+            EXPECT_FALSE(op->ultimoMensaje().contains(QStringLiteral("no se sabe"))) << nombre << todos.toStdString();
             EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("La carpeta quedó como estaba.")))
                 << nombre << todos.toStdString();
             EXPECT_EQ(despues, antes) << nombre;
@@ -2163,16 +2440,27 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
     }
 }
 
-// The law: whatever stops an export (after any step of its files, a marking
-// the database refuses, any failing disk call), once the folder is settled by
-// whoever holds it next (then an import, or the next export) the
-// pair's names hold the pair of the last export whose lines were marked, else
-// the earlier pair, and every other file of the operator's is as it was, with
-// nothing left beside them. Random sequences against that model, the seed
-// printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_COLECTORA sets how many.
+// The laws: whatever stops an export (after any step of its files, a marking
+// the database refuses or skips, any failing disk call, another program
+// taking the folder before or during the marking), once the folder is
+// settled by whoever holds it next (then an import, or the next export) the
+// pair's names hold the pair of the last export whose lines were marked over
+// it, else the earlier pair, and every other file of the operator's is as it
+// was, with nothing left beside them. And:
+// - a box says "Exportación Finalizada." only when every line the export
+//   wrote is marked and its pair is the folder's;
+// - undoing an export never removes a pair whose lines the database holds
+//   marked, and a settling that cannot read the database changes nothing;
+// - an export whose lines are marked and whose pair is gone has told the
+//   operator which orders stay marked;
+// - no box states an outcome the database did not give ("No se hizo la
+//   exportación" and a release only over lines left unmarked).
+// Random sequences against that model, the seed printed: VELMORA_SEMILLA
+// replays one, VELMORA_CASOS_COLECTORA sets how many.
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
 {
     struct Corte {};
+    using Llamada = ArchivoEnDisco::Llamada;
     AzarDePrueba azar("VELMORA_CASOS_COLECTORA", 120);
     const int casos = azar.casos;
     const quint64 semilla = azar.semilla;
@@ -2180,6 +2468,8 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
     const QString ordenes[3][2] = {{QStringLiteral("000100000101X"), QString()},
                                    {QStringLiteral("000100000102X"), QString()},
                                    {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}};
+    const QString nombres[3] = {QStringLiteral("000100000101X"), QStringLiteral("000100000102X"),
+                                QStringLiteral("000100000101X, 000100000102X")};
     auto carga = [&](int cuales) {
         esperaOrdenes();
         for (const QString& o : ordenes[cuales])
@@ -2187,8 +2477,9 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 item(o)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);
     };
-    // Each export's pair, as a clean export writes it.
+    // Each export's pair, as a clean export writes it, and the lines it marks.
     QByteArray pares[3][2];
+    int lineas[3] = {0, 0, 0};
     for (int cuales = 0; cuales < 3; ++cuales) {
         for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(ruta(n));
@@ -2198,11 +2489,28 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << cuales;
         pares[cuales][0] = Lee(ruta(F::NombreCabecera()));
         pares[cuales][1] = Lee(ruta(F::NombreDetalle()));
+        lineas[cuales] = marcadas();
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
+    const char* saltos[] = {"1", "NEW.IDCOMPROBANTE = '000100000102X'", "NEW.IDARTICULO LIKE 'CLAV%'"};
     // Settled by the next holder, as the next program's hold does before
-    // anything else; then, at random, an import reads the folder.
-    auto asienta = [&](int como) {
+    // anything else (at random first by one that cannot read the database,
+    // which leaves a stopped export as it stands); then, at random, an import
+    // reads the folder.
+    auto asienta = [&](int como, bool ilegible, const std::string& caso) {
+        if (ilegible) {
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+            {
+                BloqueoColector b(carpetaColector);
+                ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+                ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+            }
+            ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
+            if (!antes.keys().filter(QStringLiteral("~velmora-en-curso-")).isEmpty()) {
+                EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            }
+        }
         {
             BloqueoColector b(carpetaColector);
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
@@ -2221,14 +2529,24 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         const int pasos = entre(1, 4);
         for (int paso = 0; paso < pasos; ++paso) {
             const int cuales = entre(0, 2);
-            const int modo = entre(0, 3);
-            const int donde = modo == 1 ? entre(1, ParColector::Pasos) : modo == 3 ? entre(1, 45) : 0;
+            // 0 runs whole, 1 stops after a step of its files, 2 refused by a trigger, 3 a disk call
+            // fails, 4 lines skipped by a trigger, 5 stops right after its COMMIT, 6 the folder taken
+            // before the marking, 7 taken right before its COMMIT.
+            const int modo = entre(0, 7);
+            const int donde = modo == 1   ? entre(1, ParColector::Pasos)
+                              : modo == 3 ? entre(1, 45)
+                              : modo == 4 ? entre(0, 2)
+                              : modo == 7 ? entre(0, 1)
+                                          : 0;
             historia += " [" + std::to_string(cuales) + "/" + std::to_string(modo) + "/" + std::to_string(donde) + "]";
+            const std::string dicho = "caso " + std::to_string(caso) + " de la semilla " + std::to_string(semilla) + ":"
+                                      + historia;
             carga(cuales);
             op->olvida();
             op->respondeMsgBox(vb::vbYes);
             op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-            op->respondeMsgBox(vb::vbCancel);
+            // Error boxes are cancelled; the offer to release, answered at random.
+            op->respondeMsgBox(modo == 7 && donde == 1 ? vb::vbYes : vb::vbCancel);
             if (modo == 1)
                 ParColector::TrasPaso = [donde](int p) {
                     if (p == donde)
@@ -2238,32 +2556,75 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
                                                    "C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'rechazada'); END;")));
             }
+            if (modo == 4) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
+                                                   "C_MV_CPTEINSUMOS WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
+                                        .arg(QString::fromLatin1(saltos[donde]))));
+            }
+            if (modo == 6)
+                ExportacionColector::AntesDeMarcar = [&] { tomaLaCarpeta(&ExportacionColector::Juzga); };
+            // The other program's database does not see the marking before its COMMIT.
+            if (modo == 7)
+                ExportacionColector::AntesDeConfirmar = [&] {
+                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+                };
             {
                 std::optional<Disco> disco;
                 if (modo == 3)
                     disco.emplace([donde](int i, Disco::Llamada, const QString&) { return i == donde ? EIO : 0; });
+                if (modo == 5)
+                    disco.emplace([](int, Disco::Llamada l, const QString& r) {
+                        return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+                    });
                 try {
                     ventana->cmdExportar_Click();
                 } catch (const Corte&) {
                 }
             }
             ParColector::TrasPaso = nullptr;
-            if (modo == 2) {
+            ExportacionColector::AntesDeMarcar = nullptr;
+            ExportacionColector::AntesDeConfirmar = nullptr;
+            if (modo == 2 || modo == 4) {
                 ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_AZAR")));
             }
-            // Its lines marked: its pair is the folder's.
-            if (marcadas() > 0) {
+            const int marcadasAhora = marcadas();
+            const bool suPar = Lee(ruta(F::NombreCabecera())) == pares[cuales][0]
+                               && Lee(ruta(F::NombreDetalle())) == pares[cuales][1];
+            // What the boxes said, against what the database and the folder hold.
+            if (!mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, lineas[cuales]) << dicho;
+                EXPECT_TRUE(suPar) << dicho;
+            }
+            if (!mensaje(QStringLiteral("No se hizo la exportación")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, 0) << dicho;
+            }
+            if (!mensaje(QStringLiteral("Se quitaron del colector")).isEmpty()) {
+                EXPECT_EQ(marcadasAhora, 0) << dicho;
+            }
+            const QString retenidas = mensaje(QStringLiteral(" quedaron marcadas EN COLECTORA, pero "));
+            if (marcadasAhora > 0 && !suPar) {
+                EXPECT_TRUE(retenidas.contains(nombres[cuales] + QStringLiteral(" quedaron marcadas EN COLECTORA")))
+                    << dicho << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            }
+            // Its lines marked over its own pair: that pair is the folder's.
+            if (marcadasAhora > 0 && suPar) {
+                EXPECT_EQ(marcadasAhora, lineas[cuales]) << dicho;
                 esperado[F::NombreCabecera()] = pares[cuales][0];
                 esperado[F::NombreDetalle()] = pares[cuales][1];
             }
             // Settled by what the database holds, before its lines are let go
             // for the next export.
             const int como = entre(0, 1);
-            historia += std::to_string(como);
-            asienta(como);
+            const bool ilegible = entre(0, 1) == 1;
+            historia += std::to_string(como) + (ilegible ? "i" : "");
+            asienta(como, ilegible, dicho);
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), esperado.value(F::NombreCabecera())) << dicho;
+            EXPECT_EQ(Lee(ruta(F::NombreDetalle())), esperado.value(F::NombreDetalle())) << dicho;
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+            if (HasFailure())
+                break;
         }
-        asienta(1);
+        asienta(1, false, historia);
         EXPECT_EQ(Contenido(carpetaColector), esperado)
             << "caso " << caso << " de la semilla " << semilla << ":" << historia;
         if (HasFailure())

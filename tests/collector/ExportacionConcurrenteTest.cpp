@@ -461,7 +461,7 @@ TEST_F(ExportacionConcurrente, UnaExportacionQuePerdioLaCarpetaNoTocaNada)
             revisa(a, ordenA, caso);
             revisa(b, ordenB, caso);
             EXPECT_EQ(a.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR")) << caso << a.salida.toStdString();
-            EXPECT_EQ(a.mensajes().filter(QStringLiteral("Otra exportación tomó la carpeta")).size(), 1)
+            EXPECT_EQ(a.mensajes().filter(QStringLiteral("Otro programa tomó la carpeta")).size(), 1)
                 << caso << a.salida.toStdString();
             EXPECT_EQ(b.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << b.salida.toStdString();
             // The folder holds B's pair whole, the operator's copy, nothing else.

@@ -201,3 +201,26 @@ TEST_F(DllServidorTds, UnErrorQueTerminaLaSesionEsUnaConexionPerdidaDesdeSuPrime
 }
 
 } // namespace
+
+// A server that takes each new login and drops the session at its first read: a lookup
+// reconnects and reads again on its own only a few times in a row, then its box tells the
+// lost connection; its Retry gives the same few attempts again, its Abort ends the lookup.
+TEST_F(DllServidorTds, UnaBusquedaQueReconectaSinFinTerminaEnSuCaja)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT TOP 1", "cerrar": true, "veces": 40}]})j"));
+    DB_Dll servidor;
+    conecta(servidor, tds);
+    ASSERT_FALSE(HasFatalFailure());
+
+    op->respondeMsgBox(vb::vbRetry);
+    op->respondeMsgBox(vb::vbAbort);
+    EXPECT_FALSE(servidor.ExisteEnTabla(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("ID")));
+    ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    for (const auto& caja : op->llamadas())
+        EXPECT_EQ(caja.texto, QStringLiteral("Se perdió la comunicación con el servidor. (Unexpected EOF from the server)"));
+    // The first session, then the bounded reconnections before each box.
+    EXPECT_EQ(tds.Ingresos(), 1 + 2 * DB_Dll::ReconexionesSeguidas);
+    EXPECT_EQ(terminaciones, 0);
+}
