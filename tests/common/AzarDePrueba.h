@@ -1,6 +1,7 @@
 #pragma once
 // The random source of a randomized test: its seed printed, VELMORA_SEMILLA
 // replays it, and the number of cases read from the test's own variable.
+#include <QString>
 #include <QtGlobal>
 
 #include <iostream>

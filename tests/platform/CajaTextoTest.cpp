@@ -1,4 +1,4 @@
-#include "../common/SemillaPrueba.h"
+#include "../common/AzarDePrueba.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/TeclaVB.h"
@@ -386,11 +386,10 @@ TEST(ComboVB, AbrirLaListaOSalirNoLevantaClick)
 // The seed is printed: VELMORA_SEMILLA replays one, VELMORA_CASOS_PEGADO sets how many.
 TEST(CajaTexto, LoPegadoPierdeSusBordesYNadaMas)
 {
-    const SemillaPrueba prueba("VELMORA_CASOS_PEGADO", 300);
-    const quint64 semilla = prueba.semilla;
-    const int casos = prueba.casos;
-    std::mt19937_64 azar(semilla);
-    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    AzarDePrueba azar("VELMORA_CASOS_PEGADO", 300);
+    const quint64 semilla = azar.semilla;
+    const int casos = azar.casos;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
     const QString bordes = QStringLiteral(" \t\r\n\v\f") + QChar(0x85) + QChar(0x2028) + QChar(0xA0) + QChar(0x1B);
     const QString letras = QStringLiteral("PRV0123456789XAñ-|.<>b/");
     auto texto = [&](const QString& de, int hasta) {

@@ -5,6 +5,7 @@
 // listener, so everything the save sends from then on is what a server would get.
 #include "PruebaRecepcion.h"
 
+#include "../common/AzarDePrueba.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "posting/CargaOrdenesDetalle.h"
@@ -412,15 +413,9 @@ TEST_F(GrabacionServidorTds, UnInformeQueSoloCierraSeVerificaGrabado)
 // VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
 TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
 {
-    const int casos = qEnvironmentVariableIsSet("VELMORA_CASOS_VERIFICACION")
-                          ? qEnvironmentVariableIntValue("VELMORA_CASOS_VERIFICACION")
-                          : 200;
-    const quint64 semilla = qEnvironmentVariableIsSet("VELMORA_SEMILLA")
-                                ? qEnvironmentVariable("VELMORA_SEMILLA").toULongLong()
-                                : std::random_device{}();
-    std::cout << "  semilla " << semilla << " (VELMORA_SEMILLA), " << casos << " casos\n";
-    std::mt19937_64 azar(semilla);
-    auto entre = [&](int desde, int hasta) { return int(std::uniform_int_distribution<int>(desde, hasta)(azar)); };
+    AzarDePrueba azar("VELMORA_CASOS_VERIFICACION", 200);
+    const int casos = azar.casos;
+    auto entre = [&](int desde, int hasta) { return azar.entre(desde, hasta); };
     cargaYTipea();
     guion->olvida();
     for (int i = 0; i < casos; ++i) {

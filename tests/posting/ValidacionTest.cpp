@@ -817,6 +817,7 @@ TEST_F(Validacion, EscNuncaAbreDialogosNiCambiaLaLinea)
         txtEdit1.hide();
     }
     // The Enter commits did open them: the law is not kept by a line that asks for none.
-    if (casos >= 100)
+    if (casos >= 100) {
         EXPECT_GT(abiertos(), 0);
+    }
 }
