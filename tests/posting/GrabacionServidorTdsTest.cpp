@@ -55,6 +55,16 @@ const char* kEscenaComun = R"j(
      "filas": []},
     {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]})j";
 
+// What the check after a lost COMMIT reads: the count of its attempt's row among the writes
+// that took effect, and the number's rows, there once any COMMIT took effect.
+const char* kReglasVerificacion = R"j(
+    {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+     "columnas": [["N", "int"]]},
+    {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
+     "columnas": [["N", "int"]], "filas": [[3]]},
+    {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
+     "columnas": [["N", "int"]], "filas": [[0]]})j";
+
 class GrabacionServidorTds : public PruebaRecepcion {
 protected:
     void SetUp() override
@@ -128,15 +138,9 @@ protected:
                                   bool conCantidades = true, bool otroPuesto = false)
     {
         ServidorTdsPrueba tds;
-        tds.Escena(QStringLiteral(R"j({"reglas": [
-            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
-             "columnas": [["N", "int"]]},
-            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
-             "columnas": [["N", "int"]], "filas": [[3]]},
-            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
-             "columnas": [["N", "int"]], "filas": [[0]]},
-            %1, %2]})j")
-                       .arg(QString::fromUtf8(confirmacion), QString::fromUtf8(kEscenaComun)));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2, %3]})j")
+                       .arg(QString::fromUtf8(kReglasVerificacion), QString::fromUtf8(confirmacion),
+                            QString::fromUtf8(kEscenaComun)));
         cargaYTipea(conCantidades);
         bool otroGrabo = false;
         if (otroPuesto) {
@@ -434,15 +438,9 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         SCOPED_TRACE(caso);
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
-        tds.Escena(QStringLiteral(R"j({"reglas": [
-            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
-             "columnas": [["N", "int"]]},
-            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
-             "columnas": [["N", "int"]], "filas": [[3]]},
-            {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
-             "columnas": [["N", "int"]], "filas": [[0]]},
-            {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
-                       .arg(aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^COMMIT", "sesion": 1, "%2": true}, %3]})j")
+                       .arg(QString::fromUtf8(kReglasVerificacion),
+                            aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
                             QString::fromUtf8(kEscenaComun)));
         guion->alMostrarMensaje = [&](const QString& mensaje) {
             if (!mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
