@@ -893,6 +893,13 @@ Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString&
                 return c;
             }
             c.lote = traza.sentencias.mid(desde, hasta - desde + 1);
+            // What the save writes once its COMMIT is known (its attempt's row taken away) is
+            // its work too: the floor runs it after its own COMMIT.
+            static const QRegularExpression escritura(QStringLiteral("^(INSERT|UPDATE|DELETE)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            for (qsizetype i = hasta + 1; i < traza.sentencias.size(); ++i)
+                if (escritura.match(traza.sentencias[i].trimmed()).hasMatch())
+                    c.lote << traza.sentencias[i];
             sqlite3* h = Handle(ModGlobal::gDB().gCnn);
             c.tablas = TablasTocadas(h, c.lote);
             c.hash = HashTablas(h, c.tablas);
