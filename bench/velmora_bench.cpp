@@ -1,8 +1,9 @@
 // Timing program of the reception's heavy paths on a generated data set, each
 // figure beside an honest floor measured in the same run:
 //   - posting reports of 250 to 5,000 lines and of 1,000 to 50,000 serials.
-//     Floor: the exact statements the program's batch ran (recorded with
-//     SQLite's statement trace, values included) through SQLite's C API, one
+//     Floor: the exact statements the program's batch ran, and its writes
+//     after the COMMIT (recorded with SQLite's statement trace, values
+//     included), through SQLite's C API, one
 //     prepared statement per distinct shape with its values bound, in one
 //     transaction, on a fresh copy of the same data (same collation, functions
 //     and triggers). Both databases must end identical (a hash of every table
