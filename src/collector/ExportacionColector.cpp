@@ -450,6 +450,7 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
     // The collector list's release, order by order; only what the database did is told.
     DB_Dll& db = ModGlobal::gDB();
     QStringList quitadas;
+    QStringList yaSueltas;   // no line of its was in the collector any more: nothing changed
     QStringList fallas;
     for (const QString& orden : std::as_const(ordenes)) {
         QString sentencia = EstadoLineaOC::SentenciaLiberacion(orden);
@@ -463,8 +464,10 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
         if (db.gCnn.Errors().Count() > 0)
             error = db.gCnn.Errors().Item(0).Description;
         db.gCnn.Errors().Clear();
-        if (error.isEmpty())
+        if (error.isEmpty() && afectadas > 0)
             quitadas << orden;
+        else if (error.isEmpty())
+            yaSueltas << orden;
         else
             fallas << orden + QStringLiteral(" (") + error.trimmed() + QLatin1Char(')');
     }
@@ -473,6 +476,11 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
         partes << (quitadas.size() == 1 ? QStringLiteral("Se quitó del colector la Orden de Compra ")
                                         : QStringLiteral("Se quitaron del colector las Órdenes de Compra "))
                       + quitadas.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!yaSueltas.isEmpty())
+        partes << (yaSueltas.size() == 1 ? QStringLiteral("La Orden de Compra ") + yaSueltas.first()
+                                               + QStringLiteral(" ya no tenía líneas en el colector: no se cambió nada.")
+                                         : QStringLiteral("Las Órdenes de Compra ") + yaSueltas.join(QStringLiteral(", "))
+                                               + QStringLiteral(" ya no tenían líneas en el colector: no se cambió nada."));
     if (!fallas.isEmpty())
         partes << QStringLiteral("No se pudieron quitar del colector: ") + fallas.join(QStringLiteral("; "))
                       + QLatin1Char('.');

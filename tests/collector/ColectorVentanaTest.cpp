@@ -4,6 +4,7 @@
 #include "../reception/PruebaVentana.h"
 
 #include "../common/AzarDePrueba.h"
+#include "../common/OperadorConAccion.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "collector/BloqueoColector.h"
@@ -1991,6 +1992,40 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
             EXPECT_EQ(marcadas(), 7) << caso;
         }
         EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+
+    // While the question is on screen another workstation releases one of the orders: the box
+    // tells what the release changed, not what it was asked.
+    {
+        prepara();
+        cargaOrdenes();
+        auto propio = std::make_unique<OperadorConAccion>();
+        OperadorConAccion* accion = propio.get();
+        auto anterior = Operador::instala(std::move(propio));
+        OperadorGuionado* guion = op;
+        op = accion;
+        accion->alMostrar = [&](const QString& texto) {
+            if (texto.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción."))) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE "
+                                                   "IDCOMPROBANTE = '000100000101X'")));
+            }
+        };
+        ExportacionColector::AntesDeConfirmar = [&] {
+            tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+        };
+        accion->respondeMsgBox(vb::vbYes);
+        accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        accion->respondeMsgBox(vb::vbYes);
+        ventana->cmdExportar_Click();
+        ExportacionColector::AntesDeConfirmar = nullptr;
+        EXPECT_TRUE(accion->sinRespuesta().isEmpty());
+        EXPECT_EQ(accion->ultimoMensaje(),
+                  QStringLiteral("Se quitó del colector la Orden de Compra 000100000102X.\r\nLa Orden de Compra "
+                                 "000100000101X ya no tenía líneas en el colector: no se cambió nada."));
+        EXPECT_EQ(marcadas(), 0);
+        op = guion;
+        Operador::instala(std::move(anterior));
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
 }
