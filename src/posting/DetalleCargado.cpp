@@ -78,5 +78,6 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
         ? QLatin1Char(' ') + id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12)
         : QString();
     return QStringLiteral("El Informe de Recepción") + numero
-        + QStringLiteral(" ya está grabado: no se graba otra vez.\r\nPulse \"Nuevo\" para empezar otro informe.");
+        + QStringLiteral(" ya está grabado: no se graba otra vez.\r\n"
+                         "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe.");
 }

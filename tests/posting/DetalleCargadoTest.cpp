@@ -65,9 +65,9 @@ TEST(DetalleCargado, CadaMotivoSeDiceEnCastellano)
                              "graba.\r\nCancele la carga y vuelva a cargar las órdenes."));
     EXPECT_EQ(DetalleCargado::Mensaje(M::Grabado, QStringLiteral("000100000002X")),
               QStringLiteral("El Informe de Recepción 0001-00000002-X ya está grabado: no se graba otra vez.\r\n"
-                             "Pulse \"Nuevo\" para empezar otro informe."));
+                             "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe."));
     // A number that is not one is not shown.
     EXPECT_EQ(DetalleCargado::Mensaje(M::Grabado, QStringLiteral("0001")),
               QStringLiteral("El Informe de Recepción ya está grabado: no se graba otra vez.\r\n"
-                             "Pulse \"Nuevo\" para empezar otro informe."));
+                             "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe."));
 }

@@ -399,9 +399,11 @@ TEST_F(InformeUnaVez, UnInformeALaVistaYaEstaGrabado)
         EXPECT_EQ(foto().toStdString(), antes.toStdString());
         EXPECT_TRUE(ventana->mError);
         EXPECT_EQ(alm->mensajes(), QStringList{QStringLiteral("El Informe de Recepción 0001-00000001-X ya está grabado: "
-                                                              "no se graba otra vez.\r\nPulse \"Nuevo\" para empezar "
-                                                              "otro informe.")});
+                                                              "no se graba otra vez.\r\nPulse \"Cancelar\" (Esc) para "
+                                                              "dejarlo y empezar otro informe.")});
         EXPECT_EQ(alm->llamadas().last().titulo, QStringLiteral("Aviso al Operador"));
+        // What the box advises is there to press.
+        EXPECT_TRUE(ventana->UtilMir1->CancelarEnabled());
     }
 }
 
@@ -433,8 +435,9 @@ TEST_F(InformeUnaVez, ReintentarTrasElCommitNoGrabaOtraVez)
     EXPECT_EQ(alm->mensajes().last(), QStringLiteral("El Informe de Recepción ") + numero.left(4) + QLatin1Char('-')
                                           + numero.mid(4, 8) + QLatin1Char('-') + numero.mid(12)
                                           + QStringLiteral(" ya está grabado: no se graba otra vez.\r\nPulse "
-                                                           "\"Nuevo\" para empezar otro informe."))
+                                                           "\"Cancelar\" (Esc) para dejarlo y empezar otro informe."))
         << mensajes.toStdString();
+    EXPECT_TRUE(ventana->UtilMir1->CancelarEnabled());
     // And so does every later "Grabar", until the window starts another report.
     alm->olvida();
     barra("GRABAR");
