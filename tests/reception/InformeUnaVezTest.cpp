@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -634,4 +636,103 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
     if (qEnvironmentVariableIsSet("VELMORA_PASOS"))
         std::cout << pasos.join(QStringLiteral(" > ")).toStdString() << "\n";
     std::cout << "  " << grabados << " informes grabados, " << rechazados << " Grabar sin nada que grabar\n";
+}
+
+namespace {
+// The README's bullet that holds `marca`, its lines joined and its blanks run together.
+QString Vineta(const QString& marca)
+{
+    QFile f(QStringLiteral(VELMORA_README));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QStringList vineta;
+    for (const QString& l : lineas) {
+        if (l.startsWith(QLatin1String("- ")) || !l.startsWith(QLatin1String("  "))) {
+            if (vineta.join(QLatin1Char(' ')).contains(marca))
+                break;
+            vineta.clear();
+            if (!l.startsWith(QLatin1String("- ")))
+                continue;
+        }
+        vineta << l.trimmed();
+    }
+    const QString texto = vineta.join(QLatin1Char(' '));
+    return texto.contains(marca) ? texto.simplified() : QString();
+}
+} // namespace
+
+// The README's walk, done with the depot filter unticked: the order's state
+// opens as the README says, "Grabar" asks its questions in the order the
+// README lists them, the report is stored once, and "Grabar" on the blank
+// report that follows says what the README says.
+TEST_F(InformeUnaVez, ElPaseoDelReadmeGrabaUnaVez)
+{
+    abre();
+    // An order's state, through the three boxes the README names.
+    const QString ver = Vineta(QStringLiteral("press \"Ver\""));
+    ASSERT_FALSE(ver.isEmpty()) << "the README does not say how to open an order's state";
+    QStringList codigos;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("`([^`]+)`")).globalMatch(ver))
+        codigos << m.captured(1);
+    ASSERT_EQ(codigos.size(), 3) << ver.toStdString();
+    escribe("SUC", codigos[0]);
+    escribe("NRO", codigos[1]);
+    escribe("LTR", codigos[2]);
+    QString estado;
+    alm->registraModal(QStringLiteral("FrmOcView"), [&](QDialog& d) {
+        estado = d.findChild<QLabel*>(QStringLiteral("lblTitulo"))->text();
+        return int(QDialog::Accepted);
+    });
+    alm->olvida();
+    ventana->cmdVer->click();
+    EXPECT_EQ(estado, QStringLiteral("OC 0001-00000101 X")) << alm->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // The walk: PRV001 and Enter, the depot proposed, F9, the first order ticked, its detail, a quantity, Grabar.
+    ventana->chkFiltroDep->setChecked(false);
+    proveedor("PRV001");
+    ASSERT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
+    tecla(120);
+    ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+    item(QStringLiteral("000100000101X"))->setChecked(true);
+    ventana->SSTab1->setCurrentIndex(1);
+    tipea(QStringLiteral("TORN-001"), QStringLiteral("40"));
+    const QString antes = informes();
+    alm->olvida();
+    barra("GRABAR");
+    ASSERT_FALSE(ventana->mError) << alm->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // Every question asked is one the README lists, in the README's order.
+    const QString grabar = Vineta(QStringLiteral("\"Grabar\" (F2)"));
+    ASSERT_FALSE(grabar.isEmpty());
+    QStringList citadas;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\"([^\"]*\\?)\"")).globalMatch(grabar))
+        citadas << m.captured(1);
+    int anterior = -1;
+    for (const OperadorGuionado::Llamada& l : alm->llamadasDe(OperadorGuionado::Tipo::MsgBox)) {
+        if ((l.estilo & 7) != vb::vbYesNo)
+            continue;
+        const QString pregunta = QString(l.texto).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified();
+        int cual = -1;
+        for (int i = 0; i < citadas.size() && cual < 0; ++i) {
+            bool esta = true;
+            for (const QString& parte : citadas[i].split(QStringLiteral("…")))
+                esta = esta && pregunta.contains(parte.trimmed());
+            if (esta)
+                cual = i;
+        }
+        EXPECT_GT(cual, anterior) << "\"" << pregunta.toStdString() << "\" is not listed in its place among: "
+                                  << citadas.join(QStringLiteral(" | ")).toStdString();
+        anterior = std::max(anterior, cual);
+    }
+    EXPECT_EQ(informes().count(QLatin1Char(',')), antes.count(QLatin1Char(',')) + (antes.isEmpty() ? 0 : 1));
+
+    // The blank report that follows: "Grabar" stores nothing and says what the README says.
+    const QString foto1 = foto();
+    alm->olvida();
+    barra("GRABAR");
+    EXPECT_EQ(foto().toStdString(), foto1.toStdString());
+    ASSERT_FALSE(alm->mensajes().isEmpty());
+    EXPECT_TRUE(alm->mensajes().first().startsWith(kSinOrdenes));
+    EXPECT_TRUE(grabar.contains(kSinOrdenes)) << grabar.toStdString();
 }
