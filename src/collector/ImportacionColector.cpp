@@ -715,6 +715,8 @@ void ImportacionColector::ModoDetalle()
     w.SSTab1->setCurrentIndex(1);
     w.mConsulta = false;
     w.FormateaGrillas();
+    // The lines placed are what a save posts: orders of the file, not of the list.
+    w.Detalle().ctx.Cargado.CargaColectora();
 }
 
 void ImportacionColector::Informa() const

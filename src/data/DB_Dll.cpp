@@ -154,6 +154,27 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
     return m;
 }
 
+// Why the embedded database refused its user, with the offer to try again.
+QString MensajeUsuarioEmbebido(DB_Dll::UsuarioEmbebido motivo, const DB_Dll& db, const QString& lectura)
+{
+    const QString archivo = QDir::toNativeSeparators(db.gDBName);
+    QString m;
+    switch (motivo) {
+    case DB_Dll::UsuarioEmbebido::SinNombre:
+        m = QStringLiteral("No se indicó el usuario para la base de datos ") + archivo + QStringLiteral(".");
+        break;
+    case DB_Dll::UsuarioEmbebido::Ilegible:
+        m = QStringLiteral("No se pudo leer la tabla de usuarios de la base de datos ") + archivo
+            + QStringLiteral(": ") + lectura;
+        break;
+    default:
+        m = QStringLiteral("El usuario ") + Trim(db.gUsuario) + QStringLiteral(" no existe en la base de datos ")
+            + archivo + QStringLiteral(".");
+        break;
+    }
+    return m + QStringLiteral("\r\n\r\n¿Desea intentarlo nuevamente?");
+}
+
 } // namespace
 
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QString& ConnString, bool ValidaAdmin,
@@ -201,17 +222,18 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long long lCursor, const QS
         }
         if (!gOpenFlag || gCnn.State() != ado::adStateOpen || gCnn.Dialecto() != ado::Dialecto::Sqlite || !principal)
             return;
-        if (!ValidaAdmin || UsuarioDelSistema())
+        if (!ValidaAdmin)
             return;
-        // As a server refuses a login it does not know.
+        QString motivo;
+        const UsuarioEmbebido usuario = UsuarioDelSistema(motivo);
+        if (usuario == UsuarioEmbebido::Existe)
+            return;
+        // A login the file does not take, told as the file's: it is no server.
         CierraSinError();
         gOpenFlag = false;
         if (!MuestraError)
             return;
-        const AdoError error{static_cast<int>(0x80040E4Du),
-                             QStringLiteral("Login failed for user '") + Trim(gUsuario) + QStringLiteral("'."),
-                             QStringLiteral("28000"), 18456, QString()};
-        if (Operador::actual().MsgBox(MensajeErrorDeConexion(error, *this), vb::vbYesNo | vb::vbCritical,
+        if (Operador::actual().MsgBox(MensajeUsuarioEmbebido(usuario, *this, motivo), vb::vbYesNo | vb::vbCritical,
                                       QStringLiteral(" Error de Conexion a Base de Datos"))
             != vb::vbYes)
             return;
@@ -248,18 +270,19 @@ QString DB_Dll::EsquemaQueFalta()
     return QStringLiteral("le faltan las tablas ") + faltan.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
-bool DB_Dll::UsuarioDelSistema()
+DB_Dll::UsuarioEmbebido DB_Dll::UsuarioDelSistema(QString& Motivo)
 {
     const QString usuario = Trim(gUsuario);
     if (usuario.isEmpty())
-        return false;
+        return UsuarioEmbebido::SinNombre;
     try {
         AdoRecordset rs = gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = ")
                                        + SQLValue(usuario, QStringLiteral("'")));
-        return !rs.EOF_() && rs.Valor(0).toLongLong() > 0;
-    } catch (const std::exception&) {
+        return !rs.EOF_() && rs.Valor(0).toLongLong() > 0 ? UsuarioEmbebido::Existe : UsuarioEmbebido::Desconocido;
+    } catch (const std::exception& e) {
         gCnn.Errors().Clear();
-        return false;
+        Motivo = SinClaves(ComoErrVB(e).Description);
+        return UsuarioEmbebido::Ilegible;
     }
 }
 

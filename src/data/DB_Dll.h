@@ -213,6 +213,8 @@ public:
                            const QVariant& Rutina = QVariant());
 
     // ---- the project's own helpers ----
+    // Whether the embedded database's user is one of the suite's users, and why not.
+    enum class UsuarioEmbebido { Existe, SinNombre, Desconocido, Ilegible };
     // The statements of an Oracle script, as the script runner cuts them (for tests).
     static QStringList CortaScriptOracle(const QString& Script);
 
@@ -225,8 +227,8 @@ private:
     // The embedded file open on gCnn: "" when it holds the tables the start-up
     // reads, else what is wrong with it (for the operator).
     QString EsquemaQueFalta();
-    // The embedded database's user is one of the suite's users.
-    bool UsuarioDelSistema();
+    // Motivo receives why the users could not be read (Ilegible).
+    UsuarioEmbebido UsuarioDelSistema(QString& Motivo);
     void CierraSinError();
 
     // ExisteEnTabla's body; Fallo receives the error the lookup was left with

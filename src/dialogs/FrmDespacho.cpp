@@ -216,10 +216,13 @@ void FrmDespacho::CmdCancelar_Click()
 
 void FrmDespacho::CmdConsultar_Click()
 {
-    // The quick lookup by table name; a cancelled list hands back "".
+    // The quick lookup by table name; a cancelled list hands back "" and changes nothing
+    // (the box keeps its code and its description).
     QString tabla = QStringLiteral("v_ta_origen");
     QString mostrados, valor, extra, condicion;
     Def_QConsulta::ConsultaPorTabla(tabla, mostrados, valor, extra, true, condicion);
+    if (vb::Trim(valor).isEmpty())
+        return;
     Campo(QStringLiteral("Origen"))->setText(vb::Trim(valor));
     CajaTexto* ultimo = nullptr;
     for (CajaTexto* c : TxtFields) {

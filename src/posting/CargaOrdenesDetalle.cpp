@@ -85,6 +85,8 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     c.CantidadesDeVenta.clear();
     bool alguna = false;
     bool sigue = true;
+    // The orders ticked for this load (one it leaves half-way still stands for them).
+    const QStringList marcadas = c.OrdenesMarcadas();
     const int items = c.LvwOC ? c.LvwOC->ListItemsCount() : 0;
     for (int i = 1; i <= items && sigue; ++i) {
         ListItem* item = c.LvwOC->ListItems(i);
@@ -95,6 +97,11 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
         }
         Operador::actual().ProcesaEventos();
     }
+    // What a save may post: these orders' lines, while they are the ones ticked.
+    if (alguna)
+        c.Cargado.CargaOrdenes(marcadas);
+    else
+        c.Cargado.Vacia();
     if (!alguna) {
         Operador::actual().MsgBox(
             QStringLiteral("No se han encontrado Ordenes de Compras seleccionadas para realizar la segunda instancia "

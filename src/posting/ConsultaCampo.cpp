@@ -7,6 +7,9 @@
 #include "posting/ContextoRecepcion.h"
 #include "startup/ModGlobal.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 bool Es(const QString& a, const char* b)
 {
@@ -44,29 +47,39 @@ void ConsultaCampo::CmdConsultar()
     const QString tag = texto->Tag();
     if (tag.isEmpty())
         return;
+    // A lookup closed without a choice changes nothing: the box keeps its
+    // value and its label, and is not validated again.
     if (Es(tag, "Fecha")) {
         Utilidades::Calendario(mFechaCalendario);
-        // A calendar that gives back no date leaves the box as it was.
-        if (vb::IsDate(mFechaCalendario))
-            texto->setText(vb::Format(QVariant(vb::CDate(mFechaCalendario)),
-                                      ConfiguracionRegional::actual().MascaraFechaCorta()));
-    } else if (Es(tag, "V_TA_DEPOSITO")) {
-        texto->setText(vb::Trim(Busca(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IDDEPOSITO"))));
-    } else if (Es(tag, "MV_INVENTARIOS")) {
-        texto->setText(vb::Trim(Busca(QStringLiteral("MV_INVENTARIOS"), QStringLiteral("IdInventario"))));
-    } else if (Es(tag, "VT_PROVEEDORES")) {
-        texto->setText(vb::Trim(Busca(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("CODIGO"))));
-    } else if (Es(tag, "V_TA_MotivoStock")) {
-        texto->setText(vb::Trim(Busca(QStringLiteral("V_TA_MotivoStock"), QStringLiteral("IDMOTIVOSTOCK"))));
+        if (!vb::IsDate(mFechaCalendario))
+            return;
+        texto->setText(vb::Format(QVariant(vb::CDate(mFechaCalendario)),
+                                  ConfiguracionRegional::actual().MascaraFechaCorta()));
     } else if (Es(tag, "OC")) {
         const QString v = Busca(SentenciaOrdenes(), QStringLiteral("IDCOMPROBANTE"));
-        if (!vb::Trim(v).isEmpty()) {
-            c.setTexto(QStringLiteral("SUC"), v.mid(0, 4));
-            c.setTexto(QStringLiteral("NRO"), v.mid(4, 8));
-            c.setTexto(QStringLiteral("LTR"), v.mid(12, 1));
-        }
+        if (vb::Trim(v).isEmpty())
+            return;
+        c.setTexto(QStringLiteral("SUC"), v.mid(0, 4));
+        c.setTexto(QStringLiteral("NRO"), v.mid(4, 8));
+        c.setTexto(QStringLiteral("LTR"), v.mid(12, 1));
     } else {
-        return;
+        // The table of each tag and the column it gives back.
+        static const struct {
+            const char* tag;
+            const char* campo;
+        } tablas[] = {
+            {"V_TA_DEPOSITO", "IDDEPOSITO"},
+            {"MV_INVENTARIOS", "IdInventario"},
+            {"VT_PROVEEDORES", "CODIGO"},
+            {"V_TA_MotivoStock", "IDMOTIVOSTOCK"},
+        };
+        const auto* t = std::find_if(std::begin(tablas), std::end(tablas), [&](const auto& t) { return Es(tag, t.tag); });
+        if (t == std::end(tablas))
+            return;
+        const QString v = vb::Trim(Busca(QString::fromLatin1(t->tag), QString::fromLatin1(t->campo)));
+        if (v.isEmpty())
+            return;
+        texto->setText(v);
     }
     if (texto->objectName().compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && c.TxtFields_KeyDown)
         c.TxtFields_KeyDown(texto->Index());

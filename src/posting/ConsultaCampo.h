@@ -1,7 +1,8 @@
 #pragma once
 // The lookup of the field being edited: by the box's Tag, the calendar or
 // the list of a table (suppliers, depots…), or the latest purchase orders for
-// the three order boxes; afterwards the header box is committed as by Enter.
+// the three order boxes; once something is chosen the header box is committed
+// as by Enter. Closed without a choice, it changes nothing.
 #include <QString>
 #include <functional>
 

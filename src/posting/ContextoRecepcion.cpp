@@ -2,6 +2,8 @@
 
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
+#include "platform/ListItem.h"
+#include "platform/ListView.h"
 #include "startup/ModGlobal.h"
 
 CajaTexto* ContextoRecepcion::Caja(const QString& campo) const
@@ -25,4 +27,16 @@ void ContextoRecepcion::setTexto(const QString& campo, const QString& texto) con
 {
     if (CajaTexto* c = Caja(campo))
         c->setText(texto);
+}
+
+QStringList ContextoRecepcion::OrdenesMarcadas() const
+{
+    QStringList r;
+    const int items = LvwOC ? LvwOC->ListItemsCount() : 0;
+    for (int i = 1; i <= items; ++i) {
+        ListItem* item = LvwOC->ListItems(i);
+        if (item && item->Checked())
+            r << item->SubItems(2);
+    }
+    return r;
 }

@@ -7,6 +7,8 @@
 // The state fields point at the window's own members; until the window binds
 // them they point at the context's own storage (`propio`), so a test can use
 // the context as it comes.
+#include "posting/DetalleCargado.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -50,6 +52,9 @@ struct ContextoRecepcion {
     // were last worked out for, by row: a quantity that reached the cell
     // without being accepted (refused while the focus moved away) is not it.
     QHash<int, QString> CantidadesDeVenta;
+
+    // What the detail grids hold, and so what a save would post.
+    DetalleCargado Cargado;
 
     // Set while the validation of a value Esc drops runs: the line's dialogs
     // do not open for it, since what they gave would be dropped with it.
@@ -101,4 +106,6 @@ struct ContextoRecepcion {
     // Its text ("" when there is no such box).
     QString Texto(const QString& campo) const;
     void setTexto(const QString& campo, const QString& texto) const;
+    // The ids of the orders ticked in the order list, in its order.
+    QStringList OrdenesMarcadas() const;
 };

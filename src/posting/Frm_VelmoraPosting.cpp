@@ -36,17 +36,8 @@ void Frm_Velmora::ActualizarDatos()
 
 bool Frm_Velmora::Datosvalidos()
 {
-    // A blank window (after a save, a cancel or "Nuevo") keeps the last load's
-    // lines in its grids until the next load lays them out again: saving them
-    // would store that report a second time.
-    if (!SSTab1->isTabEnabled(1)) {
-        mError = true;
-        Operador::actual().MsgBox(QStringLiteral("No hay Ordenes de Compra cargadas en el detalle.\r\n"
-                                                 "Marque las órdenes y cárguelas con [F9] Cargar antes de grabar."),
-                                  vb::vbInformation, QStringLiteral("Aviso al Operador"));
-        return false;
-    }
-    return Detalle().informe.Datosvalidos();
+    ValidacionInforme& informe = Detalle().informe;
+    return informe.HayInforme() && informe.Datosvalidos();
 }
 
 void Frm_Velmora::CampoValida(CajaTexto* Texto)
@@ -116,9 +107,10 @@ void Frm_Velmora::SSTab1_Click(int PreviousTab)
 
 void Frm_Velmora::FormateaGrillas()
 {
-    // Emptied grids hold no loaded rows.
+    // Emptied grids hold no loaded rows, and nothing to post.
     Detalle().ctx.ClavesCarga.clear();
     Detalle().ctx.CantidadesDeVenta.clear();
+    Detalle().ctx.Cargado.Vacia();
     GrillasDetalle::FormateaGrillas(*MSFlexGrid1, *MSFlexGrid2, mConsulta);
 }
 
@@ -126,7 +118,12 @@ void Frm_Velmora::CargaDetalleOC()
 {
     if (Detalle().cargaOrdenes.CargaDetalleOC())
         return;
-    // Nothing was ticked: back to the order stage.
+    // Nothing was ticked.
+    VuelveALasOrdenes();
+}
+
+void Frm_Velmora::VuelveALasOrdenes()
+{
     SSTab1->setCurrentIndex(0);
     cmdCargar->setEnabled(true);
     cmdImportar->setEnabled(true);

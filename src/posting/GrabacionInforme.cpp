@@ -79,6 +79,13 @@ void GrabacionInforme::ActualizarDatos()
         *c.mError = true;
         return;
     }
+    if (c.Cargado.Grabado()) {
+        // Stored by an earlier run whose end failed: saving it again would post it twice.
+        *c.mError = true;
+        Operador::actual().MsgBox(DetalleCargado::Mensaje(DetalleCargado::Motivo::Grabado, c.Cargado.Informe()),
+                                  vb::vbInformation, QStringLiteral("Aviso al Operador"));
+        return;
+    }
     Marca marca(mEnCurso);
     bool seguir = false;
     for (;;) {
@@ -108,6 +115,7 @@ void GrabacionInforme::ActualizarDatos()
     }
     if (!seguir || !Corre())
         return;
+    c.Cargado.Graba(mIdInforme);
     if (c.ImprimeReporte)
         c.ImprimeReporte();
 }

@@ -75,6 +75,21 @@ QString ValidacionInforme::NoCoinciden(int r, int columna, bool perecedero) cons
     return QStringLiteral("se informaron ") + QString::number(dados) + QStringLiteral(" y la cantidad es ") + q;
 }
 
+bool ValidacionInforme::HayInforme()
+{
+    const DetalleCargado::Motivo motivo = c.Cargado.NoSeGraba(c.OrdenesMarcadas(), *c.mConsulta);
+    if (motivo == DetalleCargado::Motivo::Ninguno)
+        return true;
+    *c.mError = true;
+    // A report viewed is the one its header names; one the save stored, its own.
+    const QString informe = c.Cargado.Grabado()
+        ? c.Cargado.Informe()
+        : c.Texto(QStringLiteral("SUCURSAL")) + c.Texto(QStringLiteral("NUMERO")) + c.Texto(QStringLiteral("LETRA"));
+    Operador::actual().MsgBox(DetalleCargado::Mensaje(motivo, informe), vb::vbInformation,
+                              QStringLiteral("Aviso al Operador"));
+    return false;
+}
+
 bool ValidacionInforme::Datosvalidos()
 {
     *c.mError = false;

@@ -15,6 +15,11 @@ public:
 
     bool Datosvalidos();
 
+    // The grids hold a report to post: the lines loaded for the orders ticked
+    // now (or placed by a collector import), not stored yet. Otherwise tells
+    // why and sets mError.
+    bool HayInforme();
+
 private:
     // False: the check ends (mError set).
     bool Fila(int r);

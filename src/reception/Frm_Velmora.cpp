@@ -559,6 +559,8 @@ void Frm_Velmora::Inicializa()
             mNumeroAsignado.clear();
             mNumeroDuplicado = false;
         },
+        // Nothing of the report left stays in the detail, hidden or not: a save could post it again.
+        [&] { FormateaGrillas(); },
         [&] {
             LvwOC->ListItemsClear();
             LvwOC2->ListItemsClear();

@@ -82,6 +82,9 @@ public:
     bool HayServidorCentral();
     void SSTab1_Click(int PreviousTab);
     void CargaDetalleOC();
+    // Back to the order stage: the order tab showing, loading and importing
+    // possible, the header open, nothing to export or save.
+    void VuelveALasOrdenes();
     void CargaDetalleIR();
     QString ConceptoDeOrden(const QString& IdOrden);
     void FormateaGrillas();

@@ -11,6 +11,7 @@
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/DetalleRecepcion.h"
 #include "reception/ConsultaOrdenesOC.h"
 #include "reception/EstadoLineaOC.h"
 #include "reception/LayoutListaOC.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 
 void Frm_Velmora::CargaMarcandoOcupado(const std::function<void()>& carga)
 {
@@ -82,6 +84,13 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 progreso.Cierra();
         };
 
+        // The list the detail was loaded from goes: so does the detail (and the detail stage, were it on).
+        paso([&] {
+            Detalle().TerminaEdicion();
+            if (!SSTab1->isTabEnabled(0))
+                VuelveALasOrdenes();
+            FormateaGrillas();
+        });
         QString informe, proveedor;
         paso([&] {
             informe = TextoCampo(QStringLiteral("SUCURSAL")) + TextoCampo(QStringLiteral("NUMERO"))

@@ -429,9 +429,24 @@ TEST_P(CuentaRetipeada, GrabaSusUnidadesDeVenta)
     }
 
     const QString numero = numeroInforme();
-    op->olvida();
-    grabaConfirmando();
-    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    // The consolidated quantity is read as the save asks its confirmation: a saved report leaves the window blank.
+    QString consolidadoAlGrabar;
+    auto propio = std::make_unique<OperadorConAccion>();
+    OperadorConAccion* guion = propio.get();
+    auto previo = Operador::instala(std::move(propio));
+    guion->alMostrar = [&](const QString& m) {
+        if (m.startsWith(QStringLiteral("¿Está seguro que desea Grabar")))
+            consolidadoAlGrabar = consolidado(QStringLiteral("ADHE-001"), G::kCantidad);
+    };
+    for (int i = 0; i < 3; ++i)
+        guion->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 3; ++i)
+        guion->respondeMsgBox(vb::vbNo);
+    QString tag = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(tag);
+    const QString mensajes = guion->mensajes().join(QStringLiteral(" / "));
+    Operador::instala(std::move(previo));
+    ASSERT_FALSE(ventana->mError) << mensajes.toStdString();
     // No rule ran on the editor's value in the middle of the save.
     EXPECT_EQ(vencimientos->vistos, fechas + (rechazadaAlSalir ? 1 : 0));
     const QString adhesivo = QStringLiteral(" FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1' AND "
@@ -439,7 +454,7 @@ TEST_P(CuentaRetipeada, GrabaSusUnidadesDeVenta)
                                  .arg(numero);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT Cantidad") + adhesivo).toDouble(), 20.0);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD") + adhesivo).toDouble(), 20.0);
-    EXPECT_EQ(consolidado(QStringLiteral("ADHE-001"), G::kCantidad), QStringLiteral("20"));
+    EXPECT_EQ(consolidadoAlGrabar, QStringLiteral("20"));
 }
 INSTANTIATE_TEST_SUITE_P(Caminos, CuentaRetipeada, ::testing::Values(true, false));
 

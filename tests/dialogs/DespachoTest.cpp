@@ -176,8 +176,12 @@ TEST_F(Despachos, ConsultaDeOrigen)
         static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
         return int(QDialog::Rejected);
     });
+    // Closed without a choice: the code and its description stay.
+    const QString descripcion = d.LblDesc->text();
+    EXPECT_FALSE(descripcion.isEmpty());
     d.CmdConsultar_Click();
-    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QString());
+    EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("BRA"));
+    EXPECT_EQ(d.LblDesc->text(), descripcion);
 }
 
 // The expiry date through the seam the quantity rule uses.

@@ -240,11 +240,60 @@ TEST_F(Consulta, ProveedorYDepositoPorSuTabla)
     *ctx.mTexto = ctx.Caja(QStringLiteral("Cuenta"));
     consulta.CmdConsultar();
     EXPECT_EQ(ctx.Texto(QStringLiteral("Cuenta")), QStringLiteral("PRV002"));
+    // The depot list closed without a choice: the box keeps its value and is not committed.
+    ctx.setTexto(QStringLiteral("IdDeposito"), QStringLiteral("1"));
     *ctx.mTexto = ctx.Caja(QStringLiteral("IdDeposito"));
     consulta.CmdConsultar();
-    EXPECT_TRUE(ctx.Texto(QStringLiteral("IdDeposito")).isEmpty());
+    EXPECT_EQ(ctx.Texto(QStringLiteral("IdDeposito")), QStringLiteral("1"));
     EXPECT_EQ(pedidos, (QStringList{QStringLiteral("VT_PROVEEDORES/CODIGO"), QStringLiteral("V_TA_DEPOSITO/IDDEPOSITO")}));
-    EXPECT_EQ(enters, (QList<int>{0, 4}));
+    EXPECT_EQ(enters, (QList<int>{0}));
+}
+
+// Every lookup by its tag: a choice is written trimmed and committed; a list
+// closed without one (nothing, or only blanks, given back) changes nothing.
+TEST_F(Consulta, CerradaSinElegirNoCambiaNada)
+{
+    struct Caso {
+        const char* tag;
+        const char* pedido;
+    };
+    const Caso casos[] = {
+        {"vt_proveedores", "VT_PROVEEDORES/CODIGO"},     {"V_TA_Deposito", "V_TA_DEPOSITO/IDDEPOSITO"},
+        {"V_TA_MotivoStock", "V_TA_MotivoStock/IDMOTIVOSTOCK"}, {"MV_INVENTARIOS", "MV_INVENTARIOS/IdInventario"},
+    };
+    CajaTexto* caja = ctx.Caja(QStringLiteral("Cuenta"));
+    for (const Caso& c : casos) {
+        for (const QString& devuelto : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(std::string(c.tag) + " '" + devuelto.toStdString() + "'");
+            QStringList pedidos;
+            ConsultaCampo::Busqueda = [&](const QString& sql, const QString& campo) {
+                pedidos << sql + QLatin1Char('/') + campo;
+                return devuelto;
+            };
+            enters.clear();
+            caja->setTag(QString::fromLatin1(c.tag));
+            caja->setText(QStringLiteral("ANTES"));
+            *ctx.mTexto = caja;
+            consulta.CmdConsultar();
+            EXPECT_EQ(pedidos, QStringList{QString::fromLatin1(c.pedido)});
+            EXPECT_EQ(caja->Text(), QStringLiteral("ANTES"));
+            EXPECT_TRUE(enters.isEmpty());
+        }
+        ConsultaCampo::Busqueda = [](const QString&, const QString&) { return QStringLiteral(" ELEGIDO "); };
+        enters.clear();
+        consulta.CmdConsultar();
+        EXPECT_EQ(caja->Text(), QStringLiteral("ELEGIDO"));
+        EXPECT_EQ(enters, QList<int>{caja->Index()});
+    }
+    // The calendar cancelled: the date stays, nothing is committed.
+    CajaTexto* fecha = ctx.Caja(QStringLiteral("FECHA"));
+    fecha->setText(QStringLiteral("01/12/2026"));
+    op->cancelaCalendario();
+    enters.clear();
+    *ctx.mTexto = fecha;
+    consulta.CmdConsultar();
+    EXPECT_EQ(fecha->Text(), QStringLiteral("01/12/2026"));
+    EXPECT_TRUE(enters.isEmpty());
 }
 
 TEST_F(Consulta, OrdenLlenaLasTresCajas)
@@ -262,11 +311,11 @@ TEST_F(Consulta, OrdenLlenaLasTresCajas)
     EXPECT_EQ(ctx.Texto(QStringLiteral("NRO")), QStringLiteral("00001234"));
     EXPECT_EQ(ctx.Texto(QStringLiteral("LTR")), QStringLiteral("X"));
     EXPECT_EQ(enters, QList<int>{7});
-    // Closed without a choice: the boxes keep their texts, the Enter still runs.
+    // Closed without a choice: the boxes keep their texts, and are not committed.
     ConsultaCampo::Busqueda = [](const QString&, const QString&) { return QString(); };
     consulta.CmdConsultar();
     EXPECT_EQ(ctx.Texto(QStringLiteral("NRO")), QStringLiteral("00001234"));
-    EXPECT_EQ(enters.size(), 2);
+    EXPECT_EQ(enters.size(), 1);
 }
 
 TEST_F(Consulta, FechaDelCalendario)

@@ -436,6 +436,8 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
+        // Each case saves the report afresh on a server of its own: the detail as loaded, not stored yet.
+        ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^COMMIT", "sesion": 1, "%2": true}, %3]})j")

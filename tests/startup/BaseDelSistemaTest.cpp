@@ -186,17 +186,49 @@ TEST_F(BaseDelSistema, ArchivoAjenoDesdeElDialogoVuelveAlDialogo)
     EXPECT_EQ(filasAcceso(), 1);
 }
 
+// A user the file does not take is told in one box of its own, in Spanish and
+// naming the file: a file has no server, instance or login to check.
 TEST_F(BaseDelSistema, UsuarioDesconocidoEsUnIngresoFallido)
 {
-    op->respondeMsgBox(vb::vbNo);   // try again?
-    QString conexion;
-    EXPECT_FALSE(IniciarSistema(cadena().replace("@Usuario=SUPERVISOR", "@Usuario=NADIE"), conexion, 3));
-    EXPECT_FALSE(gDB().gOpenFlag);
-    ASSERT_EQ(op->mensajes().size(), 1);
-    EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("Login failed for user 'NADIE'.")))
-        << op->mensajes().first().toStdString();
-    EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("Desea Intentarlo Nuevamente")));
-    EXPECT_EQ(filasAcceso(), 0);
+    struct Caso {
+        const char* usuario;
+        bool ilegible;   // the users' table cannot be read
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"NOEXISTE", false, "El usuario NOEXISTE no existe en la base de datos %1."},
+        {"SUPERVISOR", true, "No se pudo leer la tabla de usuarios de la base de datos %1: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        TearDown();
+        SetUp();
+        if (c.ilegible) {
+            ASSERT_TRUE(rompeLectura(QStringLiteral("TA_USUARIOS"), QStringLiteral("NOMBRE"), QStringLiteral("1")));
+        }
+        const QString esperado = QString::fromUtf8(c.esperado).arg(QDir::toNativeSeparators(rutaBase()));
+        // The table the data access could not read is told by its own box first, each passed over.
+        const int previas = c.ilegible ? 2 : 0;
+        for (int i = 0; i < previas; ++i)
+            op->respondeMsgBox(vb::vbIgnore);
+        op->respondeMsgBox(vb::vbNo);   // try again?
+        QString conexion;
+        EXPECT_FALSE(IniciarSistema(cadena().replace("@Usuario=SUPERVISOR", QStringLiteral("@Usuario=") + c.usuario),
+                                    conexion, 3));
+        EXPECT_FALSE(gDB().gOpenFlag);
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(" / ").toStdString();
+        ASSERT_EQ(op->mensajes().size(), previas + 1) << op->mensajes().join(" / ").toStdString();
+        const QString m = op->mensajes().last();
+        EXPECT_TRUE(m.startsWith(esperado)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("\r\n\r\n¿Desea intentarlo nuevamente?"))) << m.toStdString();
+        for (const char* ajeno : {"Login failed", "servidor", "instancia", "18456", "28000", "Estado de Sql"})
+            EXPECT_FALSE(m.contains(QLatin1String(ajeno), Qt::CaseInsensitive)) << ajeno << ": " << m.toStdString();
+        EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral(" Error de Conexion a Base de Datos"));
+        EXPECT_EQ(op->llamadas().last().estilo, vb::vbYesNo | vb::vbCritical);
+        if (!c.ilegible) {
+            EXPECT_EQ(filasAcceso(), 0);
+        }
+    }
 }
 
 // The user box's hint is no user; answering Yes goes back to the dialog.
@@ -217,8 +249,9 @@ TEST_F(BaseDelSistema, ElTextoDeAyudaNoEsUnUsuario)
     QString conexion;
     ASSERT_TRUE(IniciarSistema(" ", conexion, 3));
     ASSERT_EQ(op->mensajes().size(), 1);
-    EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("Login failed for user ''.")))
-        << op->mensajes().first().toStdString();
+    EXPECT_EQ(op->mensajes().first(), QStringLiteral("No se indicó el usuario para la base de datos ")
+                                          + QDir::toNativeSeparators(ruta)
+                                          + QStringLiteral(".\r\n\r\n¿Desea intentarlo nuevamente?"));
     EXPECT_EQ(filasAcceso(), 1);
     EXPECT_EQ(valor("SELECT Usuario FROM Control_Acceso").toString(), QString("SUPERVISOR"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario LIKE '%INGRESE%'").toInt(), 0);

@@ -1,0 +1,83 @@
+#include "posting/DetalleCargado.h"
+
+void DetalleCargado::Vacia()
+{
+    mOrigen = Origen::Nada;
+    mOrdenes.clear();
+    mInforme.clear();
+}
+
+void DetalleCargado::CargaOrdenes(const QStringList& ordenes)
+{
+    mOrigen = Origen::Ordenes;
+    mOrdenes = Normaliza(ordenes);
+    mInforme.clear();
+}
+
+void DetalleCargado::CargaColectora()
+{
+    mOrigen = Origen::Colectora;
+    mOrdenes.clear();
+    mInforme.clear();
+}
+
+void DetalleCargado::Graba(const QString& informe)
+{
+    mOrigen = Origen::Grabado;
+    mInforme = informe;
+}
+
+QStringList DetalleCargado::Normaliza(const QStringList& ordenes)
+{
+    QStringList r;
+    for (const QString& o : ordenes) {
+        const QString t = o.trimmed().toUpper();
+        if (!t.isEmpty())
+            r << t;
+    }
+    r.sort();
+    r.removeDuplicates();
+    return r;
+}
+
+DetalleCargado::Motivo DetalleCargado::NoSeGraba(const QStringList& marcadas, bool viendo) const
+{
+    // A report being viewed is stored whatever its grids hold.
+    if (viendo || mOrigen == Origen::Grabado)
+        return Motivo::Grabado;
+    switch (mOrigen) {
+    case Origen::Nada:
+        return Motivo::SinOrdenes;
+    case Origen::Colectora:
+        return Motivo::Ninguno;
+    case Origen::Ordenes:
+        return Normaliza(marcadas) == mOrdenes ? Motivo::Ninguno : Motivo::OtrasOrdenes;
+    case Origen::Grabado:
+        break;
+    }
+    return Motivo::Grabado;
+}
+
+QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
+{
+    switch (motivo) {
+    case Motivo::Ninguno:
+        return QString();
+    case Motivo::SinOrdenes:
+        return QStringLiteral("No hay Ordenes de Compra cargadas en el detalle.\r\n"
+                              "Marque las órdenes en la lista (se llena con [F9] Cargar) y abra la solapa "
+                              "\"Detalle por Orden de Compra\" antes de grabar.");
+    case Motivo::OtrasOrdenes:
+        return QStringLiteral("El detalle no corresponde a las Ordenes de Compra marcadas ahora en la lista: no se "
+                              "graba.\r\nCancele la carga y vuelva a cargar las órdenes.");
+    case Motivo::Grabado:
+        break;
+    }
+    const QString id = informe.trimmed();
+    const QString numero = id.size() == 13
+        ? QLatin1Char(' ') + id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12)
+        : QString();
+    return QStringLiteral("El Informe de Recepción") + numero
+        + QStringLiteral(" ya está grabado: no se graba otra vez.\r\n"
+                         "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe.");
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the detail grids hold, and so what "Grabar" would post. Laying the
+// grids out empties it (every load starts so; the window's reset and each
+// load of the pending-order list do it too); the per-order load fills it with
+// the orders ticked for it, the collector import with the lines it places;
+// a save that commits marks it stored. Only lines loaded for the orders
+// ticked now, or placed by an import, and not stored yet, are a report.
+#include <QString>
+#include <QStringList>
+
+class DetalleCargado {
+public:
+    // Why what the grids hold is not posted; Ninguno: it is.
+    enum class Motivo {
+        Ninguno,
+        SinOrdenes,     // nothing loaded since the grids were laid out
+        OtrasOrdenes,   // loaded for other orders than those ticked now
+        Grabado,        // stored already (by the save itself, or a report being viewed)
+    };
+
+    // The grids were laid out: they hold nothing.
+    void Vacia();
+    // The grids hold the lines of these orders, ticked when they were loaded.
+    void CargaOrdenes(const QStringList& ordenes);
+    // The grids hold the lines a collector import places (orders of its file, not of the list).
+    void CargaColectora();
+    // What the grids hold was stored as this report ("000100000002X").
+    void Graba(const QString& informe);
+
+    bool Grabado() const { return mOrigen == Origen::Grabado; }
+    const QString& Informe() const { return mInforme; }
+
+    // Why the grids are not to be posted with `marcadas` ticked now; `viendo`:
+    // a stored report is being viewed.
+    Motivo NoSeGraba(const QStringList& marcadas, bool viendo) const;
+    // The box that tells it, naming the report stored (or viewed).
+    static QString Mensaje(Motivo motivo, const QString& informe);
+
+private:
+    // The orders as compared: trimmed, upper case, sorted, once each.
+    static QStringList Normaliza(const QStringList& ordenes);
+
+    enum class Origen { Nada, Ordenes, Colectora, Grabado };
+    Origen mOrigen = Origen::Nada;
+    QStringList mOrdenes;
+    QString mInforme;
+};
