@@ -30,9 +30,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -1845,6 +1849,70 @@ TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
     }
 }
 
+// Another workstation changes the lines of an exported order after they
+// were read for the files and before the marking's COMMIT: one of the two
+// TORN-001 lines of 102X deleted, or given another article (the other one
+// is still marked, so a count of lines marked saw nothing wrong), or one
+// more line of an exported article added (marked, and in no file). The
+// marking is checked, inside its transaction, against the groups of lines
+// the files were made of: rolled back as a failed marking naming the order,
+// nothing marked, the earlier pair back.
+TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaAntesDeConfirmarNoSeDanPorMarcadas)
+{
+    const struct {
+        const char* nombre;
+        const char* sentencia;
+        const char* orden;
+    } casos[] = {
+        {"borrada", "DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
+         "000100000102X"},
+        {"otro artículo",
+         "UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = 'PINT-020' WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
+         "000100000102X"},
+        {"agregada",
+         "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
+         "'GUAN-010', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 5, 0)",
+         "000100000101X"}};
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TABLE LINEAS_ANTES AS SELECT * FROM C_MV_CPTEINSUMOS")));
+    for (const auto& c : casos) {
+        const std::string caso = c.nombre;
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        // Another connection, with the files in place and before the marking starts (the
+        // embedded database takes no other writer while the marking's transaction is open).
+        bool cambiada = false;
+        ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(QString::fromUtf8(c.sentencia)); };
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ExportacionColector::AntesDeMarcar = nullptr;
+        ASSERT_TRUE(cambiada) << caso;
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        const QString error = op->ultimoMensaje();
+        EXPECT_EQ(error, QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes "
+                                        "de Compra (otro puesto cambió, borró o agregó líneas de la Orden de Compra ")
+                             + QString::fromUtf8(c.orden)
+                             + QStringLiteral(" después de que se leyeron para los archivos).\r\nLa carpeta quedó como "
+                                              "estaba.\r\nNinguna línea de las Órdenes de Compra se marcó EN COLECTORA."))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(ventana->mError) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * FROM "
+                                           "LINEAS_ANTES")))
+            << caso;
+    }
+    // With the lines as they were, the same export is made.
+    prepara();
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(marcadas(), 7);
+}
+
 // A stopped export whose lines the database holds marked (its mark not yet
 // renamed, as when killed right after its COMMIT), found by a holder that
 // cannot read the database: it cannot tell, so the folder stays as it is
@@ -1880,7 +1948,13 @@ TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = substr(CONTROLADOPOR, 2) "
                                                "WHERE CONTROLADOPOR LIKE '~EN COLECTORA|%'")));
         }
-        ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        // The export reads the lines it writes itself: only the marked ones fail to read for it.
+        if (importacion) {
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        } else {
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS"), QStringLiteral("CONTROLADOPOR"),
+                                     QStringLiteral("CONTROLADOPOR LIKE 'EN COLECTORA|%'")));
+        }
         op->olvida();
         if (importacion) {
             op->respondeMsgBox(vb::vbYes);
@@ -2109,20 +2183,52 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "cerrar": true, "veces": 40})j",
                   Base::Ilegible, "sin fin"}};
+    // Inside the marking's transaction its own session finds every group of lines the files were
+    // made of, each line marked: the rows this database gives for the groups of each order.
+    QStringList grupos;
+    for (const QString orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+        QJsonArray filas;
+        const QStringList campos = {QStringLiteral("IDARTICULO"), QStringLiteral("DESCRIPCION"),
+                                    QStringLiteral("IDUNIDAD"),   QStringLiteral("nro_serie"),
+                                    QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
+                                    QStringLiteral("Equiv_UdBase")};
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
+                               .arg(campos.join(QStringLiteral(", ")), orden)));
+        while (q.next()) {
+            QJsonArray fila;
+            for (int i = 0; i < campos.size(); ++i)
+                fila.append(q.value(i).isNull() ? QJsonValue() : QJsonValue(q.value(i).toString()));
+            fila.append(q.value(int(campos.size())).toInt());
+            fila.append(q.value(int(campos.size())).toInt());
+            filas.append(fila);
+        }
+        QJsonArray columnas;
+        for (const QString& campo : campos)
+            columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
+        columnas.append(QJsonArray{QStringLiteral("N"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
+        grupos << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
+                                                                 + orden + QLatin1Char('\'')},
+                                      {QStringLiteral("sesion"), 1},
+                                      {QStringLiteral("columnas"), columnas},
+                                      {QStringLiteral("filas"), filas}})
+                .toJson(QJsonDocument::Compact));
+    }
     for (const auto& caso : casos) {
         const std::string nombre = caso.nombre;
         ServidorTdsPrueba tds(QString::fromStdString(nombre).replace(QLatin1Char(' '), QLatin1Char('_')));
-        // Inside the marking's transaction its own session counts every line marked; after
-        // a reconnection every line counted holds the mark once a COMMIT took effect.
+        // After a reconnection every line counted holds the mark once a COMMIT took effect.
         tds.Escena(QStringLiteral(R"j({"reglas": [
-            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "sesion": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            %2,
             %1,
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": true, "columnas": [["N", "int"]], "filas": [[4]]},
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]},
             {"si": "from AUX_ERR", "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
              ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]], "filas": []},
             {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j")
-                       .arg(QString::fromUtf8(caso.confirmacion)));
+                       .arg(QString::fromUtf8(caso.confirmacion), grupos.join(QStringLiteral(",\n"))));
         prepara();
         const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
         cargaOrdenes();
