@@ -42,11 +42,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <iostream>
 #include <optional>
@@ -2158,6 +2161,34 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
             else
                 QFile::remove(reserva);
         }
+}
+
+// The disk refuses to set the earlier OCCABE.DAT aside with a reason the
+// program has no words of its own for (a link that leads back to itself, a
+// device, a share gone): the box says it in Spanish, never in the system's
+// own English.
+TEST_F(ColectorVentana, UnFalloDelDiscoSeDiceEnCastellano)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    for (const int numero : {ELOOP, ENXIO, ESTALE, EHOSTDOWN}) {
+        prepara();
+        cargaOrdenes();
+        {
+            Disco disco([numero](int, Llamada l, const QString& r) {
+                return l == Llamada::Renombrar && r.contains(QStringLiteral("OCCABE.DAT.~velmora-anterior-")) ? numero : 0;
+            });
+            exportaCancelando();
+        }
+        const QString caja = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+        EXPECT_TRUE(caja.contains(QStringLiteral("No se pudo reemplazar el archivo ")
+                                  + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral(": ")
+                                  + ArchivoEnDisco::Motivo(numero) + QLatin1Char('.')))
+            << numero << " " << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QString::fromLocal8Bit(std::strerror(numero)), Qt::CaseInsensitive))
+            << numero << " " << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QStringLiteral("del sistema"))) << numero << " " << caja.toStdString();
+        EXPECT_EQ(marcadas(), 0) << numero;
+    }
 }
 
 // On a SQL Server, the link is lost at the COMMIT of the marking, which the server either
