@@ -396,14 +396,12 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
     for (const auto& [orden, grupo] : c.escritas)
         if (!grupo.isEmpty() && !ahora.contains(orden + QChar(0x1E) + grupo))
             anota(r.cambiadas, orden);
-    for (const auto& [orden, articulo] : c.lineas) {
-        const QString clave = vb::Trim(articulo).toCaseFolded();
-        bool hay = false;
-        for (const Grupo& g : std::as_const(ahora))
-            hay = hay || (g.orden == orden && g.articulo == clave);
-        if (!hay)
+    QSet<QString> articulos;
+    for (const Grupo& g : std::as_const(ahora))
+        articulos.insert(g.orden + QChar(0x1E) + g.articulo);
+    for (const auto& [orden, articulo] : c.lineas)
+        if (!articulos.contains(orden + QChar(0x1E) + vb::Trim(articulo).toCaseFolded()))
             anota(r.cambiadas, orden);
-    }
     // An order is named once, for what went wrong first.
     for (const QString& orden : std::as_const(r.cambiadas))
         r.sinMarcar.removeAll(orden);
