@@ -107,7 +107,7 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
                                + (apartados.isEmpty() ? QString()
                                                       : QStringLiteral(", y los archivos anteriores siguen apartados como ")
                                                             + apartados.join(QStringLiteral(" y ")))
-                               + QStringLiteral(". Quite de la carpeta ese ") + Nativa(final[otro])
+                               + QLatin1Char('.') + kCR + QStringLiteral("Quite de la carpeta ese ") + Nativa(final[otro])
                                + QStringLiteral(" (o cámbiele el nombre) y vuelva a intentarlo.");
             return r;
         }
@@ -378,7 +378,8 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
                                + (apartados.isEmpty() ? QString()
                                                       : QStringLiteral(" (los archivos anteriores siguen apartados como ")
                                                             + Nativas(apartados).join(QStringLiteral(" y ")) + ')')
-                               + QStringLiteral(". Dé permiso para leer ese archivo al usuario de este programa, o "
+                               + QLatin1Char('.') + kCR
+                               + QStringLiteral("Dé permiso para leer ese archivo al usuario de este programa, o "
                                                 "bórrelo, y vuelva a intentarlo.");
             continue;
         }
