@@ -16,7 +16,10 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/ContextoRecepcion.h"
+#include "posting/DetalleRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/ScriptRecepcion.h"
 #include "reception/EstadoLineaOC.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
@@ -149,6 +152,11 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
         const std::pair<QString, QString> linea{orden, Utilidades::RellenaCodigo(codigo, 25)};
         if (!c.lineas.contains(linea))
             c.lineas << linea;
+        // The group of order lines the row was loaded from, while the row is still of its article.
+        QString grupo = w.Detalle().ctx.ClavesCarga.value(r);
+        if (vb::Trim(grupo.left(grupo.indexOf(QChar(0x1F)))) != codigo.toCaseFolded())
+            grupo.clear();
+        c.escritas.append({orden, grupo});
         c.sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = ") + marca
                             + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = ")
                             + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" AND IDARTICULO = ")
@@ -171,6 +179,10 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
                 c.codigosLargos << mismos.nombres.at(i);
         }
     c.codigosLargos.sort();
+    // What the database holds of those lines as the files are made: the
+    // marking is later checked against it.
+    for (const auto& [clave, grupo] : Grupos(c.lineas, QString(), true).asKeyValueRange())
+        c.grupos.insert(clave, grupo.lineas);
     return c;
 }
 
@@ -309,6 +321,95 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
     return faltan;
 }
 
+QHash<QString, ExportacionColector::Grupo>
+ExportacionColector::Grupos(const QList<std::pair<QString, QString>>& lineas, const QString& marca, bool reconecta)
+{
+    // The loader's groups (CargaOrdenesDetalle::AgrupaYOrdenaFilas), each order's articles in lists of at most 200.
+    static const QString columnas =
+        QStringLiteral("IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, IdUnidadBase, Equiv_UdBase");
+    QMap<QString, QStringList> porOrden;
+    for (const auto& [orden, articulo] : lineas)
+        porOrden[orden] << articulo;
+    const QString marcadas =
+        marca.isEmpty() ? QString()
+                        : QStringLiteral(", SUM(CASE WHEN CONTROLADOPOR = ") + DB_Dll::SQLValue(marca, QStringLiteral("'"))
+                              + QStringLiteral(" THEN 1 ELSE 0 END) AS M");
+    QHash<QString, Grupo> r;
+    for (auto o = porOrden.cbegin(); o != porOrden.cend(); ++o)
+        for (qsizetype desde = 0; desde < o.value().size(); desde += 200) {
+            QStringList lista;
+            for (qsizetype i = desde; i < o.value().size() && i < desde + 200; ++i)
+                lista << DB_Dll::SQLValue(o.value().at(i), QStringLiteral("'"));
+            AdoRecordset rs;
+            // Inside the marking's transaction its own session reads what it marked.
+            SesionColector::Abre(QStringLiteral("SELECT ") + columnas + QStringLiteral(", COUNT(*) AS N") + marcadas
+                                     + QStringLiteral(" FROM C_MV_CPTEINSUMOS")
+                                     + (marca.isEmpty() ? QStringLiteral(" with(nolock)") : QString())
+                                     + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = ")
+                                     + DB_Dll::SQLValue(o.key(), QStringLiteral("'"))
+                                     + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(','))
+                                     + QStringLiteral(") GROUP BY ") + columnas,
+                                 rs, reconecta);
+            while (!rs.EOF_()) {
+                Grupo& g = r[o.key() + QChar(0x1E) + ScriptRecepcion::ClaveLineaOrden(rs)];
+                g.orden = o.key();
+                g.articulo = vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toCaseFolded();
+                g.lineas += Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
+                if (!marca.isEmpty())
+                    g.marcadas += Utilidades::NzTexto(rs.Valor(QStringLiteral("M"))).toLongLong();
+                rs.MoveNext();
+            }
+            ModGlobal::gDB().CierraRecordset(rs);
+        }
+    return r;
+}
+
+std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Contenido& c, const QString& marca,
+                                                                       QString* error)
+{
+    QHash<QString, Grupo> ahora;
+    try {
+        ahora = Grupos(c.lineas, marca, false);
+    } catch (const ErrVB& e) {
+        if (error)
+            *error = e.Description.trimmed();
+        return std::nullopt;
+    }
+    Cotejo r;
+    auto anota = [](QStringList& lista, const QString& orden) {
+        if (!lista.contains(orden))
+            lista << orden;
+    };
+    // Every line of the exported articles marked, and as many in each group
+    // as when the files were made.
+    for (const Grupo& g : std::as_const(ahora)) {
+        if (g.marcadas != g.lineas)
+            anota(r.sinMarcar, g.orden);
+    }
+    for (auto g = ahora.cbegin(); g != ahora.cend(); ++g)
+        if (c.grupos.value(g.key(), -1) != g.value().lineas)
+            anota(r.cambiadas, g.value().orden);
+    for (auto g = c.grupos.cbegin(); g != c.grupos.cend(); ++g)
+        if (!ahora.contains(g.key()))
+            anota(r.cambiadas, g.key().left(g.key().indexOf(QChar(0x1E))));
+    // Each line written is still there: its group, or at least its article.
+    for (const auto& [orden, grupo] : c.escritas)
+        if (!grupo.isEmpty() && !ahora.contains(orden + QChar(0x1E) + grupo))
+            anota(r.cambiadas, orden);
+    QSet<QString> articulos;
+    for (const Grupo& g : std::as_const(ahora))
+        articulos.insert(g.orden + QChar(0x1E) + g.articulo);
+    for (const auto& [orden, articulo] : c.lineas)
+        if (!articulos.contains(orden + QChar(0x1E) + vb::Trim(articulo).toCaseFolded()))
+            anota(r.cambiadas, orden);
+    // An order is named once, for what went wrong first.
+    for (const QString& orden : std::as_const(r.cambiadas))
+        r.sinMarcar.removeAll(orden);
+    r.sinMarcar.sort();
+    r.cambiadas.sort();
+    return r;
+}
+
 std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
 {
     QString marca;
@@ -372,16 +473,24 @@ ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, con
         // an error (a trigger that ignores the update, a row another
         // workstation changed) is no line marked.
         QString error;
-        const std::optional<QStringList> faltan = SinMarcar(marca, c.lineas, false, &error);
-        if (!faltan)
-            m.descripcion = QStringLiteral("no se pudieron contar las líneas marcadas")
-                            + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
-        else if (faltan->size() == 1)
-            m.descripcion = QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de la Orden de Compra ")
-                            + faltan->first();
-        else if (!faltan->isEmpty())
-            m.descripcion = QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de las Órdenes de Compra ")
-                            + faltan->join(QStringLiteral(", "));
+        const std::optional<Cotejo> cotejo = Coteja(c, marca, &error);
+        QStringList motivos;
+        if (!cotejo) {
+            motivos << QStringLiteral("no se pudieron contar las líneas marcadas")
+                           + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        } else {
+            auto ordenes = [](const QStringList& o) {
+                return (o.size() == 1 ? QStringLiteral("la Orden de Compra ") : QStringLiteral("las Órdenes de Compra "))
+                       + o.join(QStringLiteral(", "));
+            };
+            if (!cotejo->cambiadas.isEmpty())
+                motivos << QStringLiteral("otro puesto cambió, borró o agregó líneas de ") + ordenes(cotejo->cambiadas)
+                               + QStringLiteral(" después de que se leyeron para los archivos");
+            if (!cotejo->sinMarcar.isEmpty())
+                motivos << QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de ")
+                               + ordenes(cotejo->sinMarcar);
+        }
+        m.descripcion = motivos.join(QStringLiteral("; "));
         cn.Errors().Clear();
     }
     if (m.descripcion.isEmpty()) {

@@ -12,6 +12,7 @@
 // (`BloqueoColector`), from its files to its marking: another that finds the
 // folder held waits a moment, then says so and marks nothing.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,13 @@ public:
         QStringList codigosLargos; // "order: code" of codes the collector cannot carry back
         QStringList acortadas;     // "order: code" of lines with a shortened quantity
         QList<std::pair<QString, QString>> lineas;   // order and article key of each line marked, once
+        // Each detail line written: its order and the group of order lines
+        // it was loaded from (`ScriptRecepcion::ClaveLineaOrden`; empty when
+        // not known).
+        QList<std::pair<QString, QString>> escritas;
+        // How many order lines of the exported articles each group held when
+        // the files were made (`Grupos`' key).
+        QHash<QString, qint64> grupos;
     };
     Contenido Arma() const;
 
@@ -60,6 +68,27 @@ public:
     // recovered and the read made again (never inside a transaction).
     static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
                                                 bool Reconecta, QString* Error = nullptr);
+    // The order lines of the exported articles, counted by order and group
+    // (key: the order, U+001E, the group), with how many hold `Marca` (none
+    // asked when it is empty). `Reconecta` as for `SinMarcar`; an error
+    // thrown as `ErrVB`.
+    struct Grupo {
+        QString orden;
+        QString articulo;   // trimmed, without case
+        qint64 lineas = 0;
+        qint64 marcadas = 0;
+    };
+    static QHash<QString, Grupo> Grupos(const QList<std::pair<QString, QString>>& Lineas, const QString& Marca,
+                                        bool Reconecta);
+    // Inside the marking's transaction: the orders some of whose lines the
+    // database left unmarked, and those whose lines are no longer the ones
+    // the files were made of (another workstation changed, removed or added
+    // some). nullopt: they could not be read (`Error` tells why).
+    struct Cotejo {
+        QStringList sinMarcar;
+        QStringList cambiadas;
+    };
+    static std::optional<Cotejo> Coteja(const Contenido& C, const QString& Marca, QString* Error = nullptr);
     // A stopped export judged by this database: its lines marked by it. One
     // whose lines held the text before it ran is undone (nothing tells).
     static std::optional<bool> Juzga(const QByteArray& Registro);

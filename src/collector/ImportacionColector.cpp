@@ -745,10 +745,11 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
         if (toma.estado == BloqueoColector::Estado::Tomada) {
             const ParColector::Recuperacion hallada = ParColector::Recupera(carpeta, &ExportacionColector::Juzga);
             nota = hallada.Nota();
-            // A stopped export no one could judge (or a name of the program's
-            // own that is no file) leaves the folder as it is: its pair is not
+            // A stopped export no one could judge (its mark unreadable, or a
+            // pair of it replaced by half), or a name of the program's own
+            // that is no file, leaves the folder as it is: its pair is not
             // known to be the folder's.
-            if (!hallada.indecisas.isEmpty() || !hallada.ajenos.isEmpty())
+            if (hallada.impideLeer())
                 impide = nota;
         } else if (toma.ajeno) {
             impide = BloqueoColector::Ajeno(carpeta);

@@ -67,12 +67,16 @@ void Paso(int n)
 
 // A stopped or failing export undone: what it put under the pair's names is
 // removed (the header first, and nothing more when the header cannot go),
-// then the earlier pair goes back where its names are free, the detail file
-// first and the header only beside its own detail. The export's mark and
-// temporary files go only when all of it went back: they tell the next one
-// what is still to undo. `porRenombre`: files this run put in place by a
-// rename (their temporary name is gone).
-ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2])
+// then the earlier pair goes back, only whole: when all its names are free,
+// the detail file first and the header only beside its own detail. When one
+// of the pair's names still holds the export's own file and the other one a
+// file that is not its own (another program replaced it, even by a copy),
+// nothing is touched: no one can tell which pair the folder is to hold. The
+// export's mark and temporary files go only when all of it went back: they
+// tell the next one what is still to undo. `porRenombre`: files this run put
+// in place by a rename (their temporary name is gone); `esta`: the export
+// undoing itself, not a stopped one.
+ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2], bool esta = false)
 {
     ParColector::Recuperacion r;
     QString final[2];
@@ -87,6 +91,27 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             if (aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
                 aparte[i] = dir.filePath(nombre);
     }
+    for (int i : {kCab, kDet}) {
+        const int otro = i == kCab ? kDet : kCab;
+        if (puesto[i] && !puesto[otro] && ArchivoEnDisco::Ocupado(final[otro])) {
+            QStringList apartados;
+            for (int j : {kCab, kDet})
+                if (!aparte[j].isEmpty())
+                    apartados << Nativa(aparte[j]);
+            r.mezcladas << (esta ? QStringLiteral("Esta exportación dejó en la carpeta su ")
+                                 : QStringLiteral("Una exportación que no terminó dejó en la carpeta su "))
+                               + Nativa(final[i]) + QStringLiteral(", pero el ") + Nativa(final[otro])
+                               + QStringLiteral(" no es el que ella grabó: otro programa lo cambió o lo puso allí. No "
+                                                "se tocó ninguno de los dos, para no dejar juntos archivos de pares "
+                                                "distintos")
+                               + (apartados.isEmpty() ? QString()
+                                                      : QStringLiteral(", y los archivos anteriores siguen apartados como ")
+                                                            + apartados.join(QStringLiteral(" y ")))
+                               + QLatin1Char('.') + kCR + QStringLiteral("Quite de la carpeta ese ") + Nativa(final[otro])
+                               + QStringLiteral(" (o cámbiele el nombre) y vuelva a intentarlo.");
+            return r;
+        }
+    }
     bool sigue = true;
     for (int i : {kCab, kDet}) {
         if (!sigue || !puesto[i])
@@ -100,6 +125,12 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             r.retirados << final[i];
         }
     }
+    // A name that holds a file keeps it, and then none of the earlier pair goes back.
+    for (int i : {kCab, kDet})
+        if (sigue && !aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(final[i])) {
+            sigue = false;
+            r.fallas << Nativa(final[i]) + QStringLiteral(": ") + ArchivoEnDisco::Motivo(EEXIST);
+        }
     bool detalle = true;
     for (int i : {kDet, kCab}) {
         if (aparte[i].isEmpty())
@@ -129,13 +160,25 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
 
 // A stopped export whose lines were marked, its pair in place: the earlier
 // pair's copy goes (the header first, the detail only when the header went),
-// then its temporary names and its mark. Nothing when its pair is not the
-// one under the pair's names.
+// then its temporary names and its mark. A name of the pair left free (its
+// file removed by another program) takes this export's file again from its
+// temporary name. Nothing when a name holds a file that is not its own.
 std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString& id)
 {
-    for (int i : {kCab, kDet})
-        if (!ArchivoEnDisco::MismoArchivo(dir.filePath(kNombres[i]), dir.filePath(Nuevo(kNombres[i], id))))
+    for (int i : {kDet, kCab}) {
+        const QString final = dir.filePath(kNombres[i]);
+        const QString nuevo = dir.filePath(Nuevo(kNombres[i], id));
+        if (ArchivoEnDisco::MismoArchivo(final, nuevo))
+            continue;
+        if (ArchivoEnDisco::Ocupado(final) || ArchivoEnDisco::Enlace(nuevo)
+            || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
             return std::nullopt;
+        ArchivoEnDisco::Resultado puesto = ArchivoEnDisco::Enlaza(nuevo, final);
+        if (ArchivoEnDisco::SinEnlaces(puesto.numero))
+            puesto = ArchivoEnDisco::Mueve(nuevo, final);
+        if (!puesto.ok())
+            return std::nullopt;
+    }
     ParColector::Recuperacion r;
     r.completadas << dir.filePath(kNombres[kCab]) << dir.filePath(kNombres[kDet]);
     for (int i : {kCab, kDet})
@@ -170,6 +213,8 @@ void Suma(ParColector::Recuperacion& a, const ParColector::Recuperacion& b)
     a.indecisas << b.indecisas;
     a.retenidos << b.retenidos;
     a.ajenos << b.ajenos;
+    a.mezcladas << b.mezcladas;
+    a.ilegibles << b.ilegibles;
 }
 
 // Which of the pair's names stand in the folder; `id`: this export's, named as such.
@@ -244,6 +289,7 @@ QString ParColector::Recuperacion::Nota() const
                                                    + Nativas(retenidos).join(QStringLiteral(" y ")))
                       + QStringLiteral("; la próxima exportación o importación de esta carpeta que pueda leer la base "
                                        "de datos lo resolverá.");
+    partes << ilegibles << mezcladas;
     if (!ajenos.isEmpty())
         partes << QStringLiteral("En la carpeta hay algo que no es un archivo común con el nombre ")
                       + Nativas(ajenos).join(QStringLiteral(" y "))
@@ -255,21 +301,42 @@ QString ParColector::Recuperacion::Nota() const
 ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Juez& juzga)
 {
     const QDir dir(carpeta);
-    const QStringList nombres = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Folders too: one under a name of the program's is no file of an export.
+    const QStringList nombres = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    Recuperacion r;
     QStringList enCurso;
     QStringList entregadas;   // marked: their pair is the folder's
     for (const QString& nombre : nombres) {
         const QRegularExpressionMatch m = NombrePropio().match(nombre);
-        if (m.hasMatch() && m.captured(2) == QLatin1String("en-curso"))
+        if (!m.hasMatch())
+            continue;
+        const QString tipo = m.captured(2);
+        const QString ruta = dir.filePath(nombre);
+        // A mark is only ever a file; a set-aside file may be a link the
+        // operator had under the pair's name, never a folder.
+        const bool marca = tipo == QLatin1String("en-curso") || tipo == QLatin1String("entregada");
+        const bool apartado = tipo == QLatin1String("anterior") || tipo == QLatin1String("reemplazado");
+        const bool enlace = ArchivoEnDisco::Enlace(ruta);
+        if ((marca && (enlace || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo))
+            || (apartado && !enlace && ArchivoEnDisco::Examina(ruta).tipo == ArchivoEnDisco::Datos::Tipo::Carpeta)) {
+            r.ajenos << ruta;
+            continue;
+        }
+        if (tipo == QLatin1String("en-curso"))
             enCurso << m.captured(3);
-        if (m.hasMatch() && m.captured(2) == QLatin1String("entregada"))
+        if (tipo == QLatin1String("entregada"))
             entregadas << m.captured(3);
     }
+    // Nothing is settled past a name the program cannot use.
+    if (!r.ajenos.isEmpty())
+        return r;
     for (const QString& id : std::as_const(entregadas))
         if (!enCurso.contains(id))
             enCurso << id;
     QStringList huerfanos;   // set aside by an export whose mark is gone
     for (const QString& nombre : nombres) {
+        if (QFileInfo(dir.filePath(nombre)).isDir())
+            continue;
         const QRegularExpressionMatch m = NombrePropio().match(nombre);
         // An earlier version's temporary files were never anyone's only copy.
         const bool viejo = nombre == kNombres[kCab] + QStringLiteral(".~velmora-nuevo~")
@@ -287,40 +354,46 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
     }
     // Every stopped export is judged before anything is settled: one that
     // cannot be leaves the whole folder as it is.
-    Recuperacion r;
     QList<bool> marcadas;
     for (const QString& id : std::as_const(enCurso)) {
         if (entregadas.contains(id)) {
             marcadas << true;
             continue;
         }
-        // Only a file is read: a pipe under the name would hold the read.
+        // Only a file is read (checked above): a pipe under the name would hold the read.
         const QString marca = dir.filePath(EnCurso(id));
-        if (ArchivoEnDisco::Enlace(marca) || ArchivoEnDisco::Examina(marca).tipo != ArchivoEnDisco::Datos::Tipo::Archivo) {
-            r.ajenos << marca;
+        const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(marca, 64 * 1024 * 1024);
+        QStringList apartados;
+        for (int i : {kDet, kCab})
+            for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)})
+                if (ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
+                    apartados << dir.filePath(nombre);
+        if (!leida.leido()) {
+            // No holder can settle it while it cannot be read: the box says what to do about it.
+            r.ilegibles << QStringLiteral("No se puede leer ") + Nativa(marca) + QStringLiteral(" (")
+                               + (leida.grande ? QStringLiteral("es demasiado grande") : leida.error)
+                               + QStringLiteral("), la marca de una exportación a la Colectora que no terminó: sin ella "
+                                                "no se sabe qué hacer con los archivos de esa exportación, y la carpeta "
+                                                "queda como está")
+                               + (apartados.isEmpty() ? QString()
+                                                      : QStringLiteral(" (los archivos anteriores siguen apartados como ")
+                                                            + Nativas(apartados).join(QStringLiteral(" y ")) + ')')
+                               + QLatin1Char('.') + kCR
+                               + QStringLiteral("Dé permiso para leer ese archivo al usuario de este programa, o "
+                                                "bórrelo, y vuelva a intentarlo.");
             continue;
         }
-        const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(marca, 64 * 1024 * 1024);
         std::optional<bool> juicio = false;
-        QString motivo = QStringLiteral("no se pudo leer la base de datos");
-        if (!leida.leido()) {
-            juicio.reset();
-            motivo = QStringLiteral("no se pudo leer ") + Nativa(marca)
-                     + (leida.error.isEmpty() ? QString() : QStringLiteral(": ") + leida.error);
-        } else if (!leida.bytes.isEmpty() && juzga) {
+        if (!leida.bytes.isEmpty() && juzga)
             juicio = juzga(leida.bytes);
-        }
         if (juicio) {
             marcadas << *juicio;
             continue;
         }
-        r.indecisas << motivo;
-        for (int i : {kDet, kCab})
-            for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)})
-                if (ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
-                    r.retenidos << dir.filePath(nombre);
+        r.indecisas << QStringLiteral("no se pudo leer la base de datos");
+        r.retenidos << apartados;
     }
-    if (!r.completa())
+    if (!r.indecisas.isEmpty() || !r.ilegibles.isEmpty())
         return r;
     const bool ninguno[2] = {false, false};
     for (qsizetype k = 0; k < enCurso.size(); ++k) {
@@ -374,6 +447,8 @@ ParColector::ParColector(const QString& carpeta, BloqueoColector& bloqueo)
 
 QString ParColector::Estado(const Recuperacion& deshecha) const
 {
+    if (!deshecha.mezcladas.isEmpty())
+        return deshecha.mezcladas.join(kCR);
     if (deshecha.completa() && deshecha.fallas.isEmpty()) {
         if (mHallado.isEmpty())
             return QStringLiteral("La carpeta quedó como estaba.");
@@ -399,7 +474,7 @@ ParColector::Resultado ParColector::Falla(const QString& que, const QString& rut
     if (!mBloqueo.Sigue())
         return Resultado{false, error + Perdida(mCarpeta)};
     const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre))};
+    return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre, true))};
 }
 
 QString ParColector::Perdida(const QString& carpeta)
@@ -560,7 +635,7 @@ QString ParColector::Retira()
     if (!mBloqueo.Sigue())
         return Perdida(mCarpeta);
     const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    return Estado(Deshace(mDir, mId, porRenombre));
+    return Estado(Deshace(mDir, mId, porRenombre, true));
 }
 
 QStringList ParColector::OtrasMayusculas(const QString& carpeta)

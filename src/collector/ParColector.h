@@ -83,10 +83,28 @@ public:
         QStringList indecisas;
         QStringList retenidos;    // the set-aside files of those exports
         // Names of the program's own that hold no file (a pipe, a device, a
-        // link): never opened, and nothing is settled past them.
+        // link, a folder): never opened, and nothing is settled past them.
         QStringList ajenos;
+        // Marks of stopped exports that cannot be read (for the operator:
+        // which, why and what to do): nothing is settled.
+        QStringList ilegibles;
+        // Stopped exports with one of the pair's names holding their own file
+        // and the other a file that is not (for the operator: both named,
+        // and what to do): left as they stand, the pair being neither theirs
+        // nor the earlier one.
+        QStringList mezcladas;
         // Nothing left for a later holder: the folder may be written and read.
-        bool completa() const { return apartados.isEmpty() && indecisas.isEmpty() && ajenos.isEmpty(); }
+        bool completa() const
+        {
+            return apartados.isEmpty() && indecisas.isEmpty() && ajenos.isEmpty() && ilegibles.isEmpty()
+                   && mezcladas.isEmpty();
+        }
+        // The pair under the folder's names is not known to be one pair:
+        // it is not read.
+        bool impideLeer() const
+        {
+            return !indecisas.isEmpty() || !ajenos.isEmpty() || !ilegibles.isEmpty() || !mezcladas.isEmpty();
+        }
         // For the operator: what was given back, kept or removed, and what
         // stays set aside ("" when nothing was found).
         QString Nota() const;

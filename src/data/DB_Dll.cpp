@@ -510,13 +510,15 @@ int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, con
         return 0;
 
     int respuesta = 0;
+    // The log tells the button pressed, which may not be the answer the caller gets.
+    int pulsado = 0;
     try {
-        respuesta = Utilidades::CajaDeError(CodErr, mensaje, estilo, titulo);
+        respuesta = Utilidades::CajaDeError(CodErr, mensaje, estilo, titulo, &pulsado);
     } catch (...) {
     }
 
     QString palabra;
-    switch (respuesta) {
+    switch (pulsado) {
     case vb::vbCancel: palabra = QStringLiteral("Cancelar"); break;
     case vb::vbAbort: palabra = QStringLiteral("Abortar"); break;
     case vb::vbRetry: palabra = QStringLiteral("Reintentar"); break;

@@ -1,10 +1,12 @@
 #include "lookup/AnchosColumnas.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/LectorLineas.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include <QDir>
@@ -87,7 +89,7 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
         return nuevo.write(linea) == linea.size();
     };
     if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falla(nuevo.errorString());
+        return falla(ArchivoEnDisco::Motivo(nuevo, errno));
     // The other tables' lines are copied as they are read. A file that is there and
     // cannot be read whole is never replaced: its lines would be lost with it.
     if (QFileInfo::exists(ruta)) {
@@ -99,7 +101,7 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
             if (vb::Trim(t).compare(vb::Trim(tabla), Qt::CaseInsensitive) == 0)
                 continue;
             if (!escribe(t, w))
-                return falla(nuevo.errorString());
+                return falla(ArchivoEnDisco::Motivo(nuevo, errno));
         }
         if (!viejo.Fallo().isEmpty())
             return falla(QStringLiteral("No se pudo leer %1 (%2): los anchos de columnas no se grabaron y el "
@@ -110,7 +112,7 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
     for (double a : anchos)
         w += vb::CStr(QVariant(a)) + QLatin1Char('|');
     if (!escribe(tabla, w) || !nuevo.flush())
-        return falla(nuevo.errorString());
+        return falla(ArchivoEnDisco::Motivo(nuevo, errno));
     nuevo.close();
     // rename(2) replaces the old file atomically: there is never a moment without one.
     if (std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) != 0) {

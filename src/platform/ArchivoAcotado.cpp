@@ -17,10 +17,7 @@ ArchivoAcotado::Lectura ArchivoAcotado::Lee(const QString& ruta, qint64 maximo)
     // until another program wrote into it.
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const int numero = errno;
-        l.error = numero == ENOENT                       ? QStringLiteral("el archivo no existe")
-                  : numero == EACCES || numero == EPERM ? QStringLiteral("no hay permiso para leer el archivo")
-                                                         : ArchivoEnDisco::Motivo(numero);
+        l.error = ArchivoEnDisco::Motivo(errno, true);
         return l;
     }
     struct stat st {};
@@ -29,24 +26,42 @@ ArchivoAcotado::Lectura ArchivoAcotado::Lee(const QString& ruta, qint64 maximo)
         ::close(fd);
         return l;
     }
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        l.error = f.errorString();
-        return l;
-    }
-    l.tamano = f.size();
+    l.tamano = st.st_size;
     if (l.tamano > maximo) {
         l.grande = true;
+        ::close(fd);
         return l;
     }
-    l.bytes = f.read(maximo + 1);
-    if (f.error() != QFileDevice::NoError) {
-        l.error = f.errorString();
+    // Read by the system's calls, so that a failure keeps its error number.
+    l.bytes.resize(qsizetype(qMin<qint64>(maximo + 1, qMax<qint64>(l.tamano + 1, 4096))));
+    qint64 leidos = 0;
+    for (;;) {
+        if (leidos == l.bytes.size()) {
+            if (leidos > maximo)
+                break;
+            l.bytes.resize(qsizetype(qMin<qint64>(maximo + 1, leidos * 2)));
+        }
+        const ssize_t n = ::read(fd, l.bytes.data() + leidos, size_t(l.bytes.size() - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            l.error = ArchivoEnDisco::Motivo(errno, true);
+            break;
+        }
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    ::close(fd);
+    if (!l.error.isEmpty()) {
         l.bytes.clear();
-    } else if (l.bytes.size() > maximo) {
+        return l;
+    }
+    l.bytes.truncate(qsizetype(leidos));
+    if (leidos > maximo) {
+        // It grew while it was read.
         l.grande = true;
-        l.tamano = qMax(l.tamano, qint64(l.bytes.size()));
+        l.tamano = qMax(l.tamano, leidos);
         l.bytes.clear();
     }
     return l;

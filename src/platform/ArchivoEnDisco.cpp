@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,8 +285,10 @@ bool ArchivoEnDisco::MismoArchivo(const QString& a, const QString& b)
            && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString ArchivoEnDisco::Motivo(int numero)
+QString ArchivoEnDisco::Motivo(int numero, bool lectura)
 {
+    // Every reason the program gives for a file is Spanish: the system's own
+    // words are English, and a number alone is all that is left of one not here.
     switch (numero) {
     case 0:
         return QString();
@@ -297,27 +298,129 @@ QString ArchivoEnDisco::Motivo(int numero)
         return QStringLiteral("se agotó el espacio en disco asignado al usuario");
     case EIO:
         return QStringLiteral("error de entrada/salida del disco");
+    case EREMOTEIO:
+        return QStringLiteral("error de entrada/salida en el servidor de la carpeta compartida");
     case EROFS:
         return QStringLiteral("el disco o la carpeta es de sólo lectura");
     case EACCES:
     case EPERM:
-        return QStringLiteral("no hay permiso para escribir en la carpeta");
+        return lectura ? QStringLiteral("no hay permiso para leer el archivo")
+                       : QStringLiteral("no hay permiso para escribir en la carpeta");
     case ENOENT:
-        return QStringLiteral("la carpeta no existe");
+        return lectura ? QStringLiteral("el archivo no existe") : QStringLiteral("la carpeta no existe");
     case ENOTDIR:
         return QStringLiteral("la ruta no es una carpeta");
     case EISDIR:
         return QStringLiteral("hay una carpeta con ese nombre");
+    case ENXIO:
+    case ENODEV:
+    case ESPIPE:
+        return QStringLiteral("lo que hay con ese nombre no es un archivo común (es un dispositivo, una tubería o una "
+                              "conexión)");
+    case ELOOP:
+        return QStringLiteral("el nombre es un enlace que vuelve sobre sí mismo (demasiados enlaces seguidos)");
     case EFBIG:
+    case EOVERFLOW:
         return QStringLiteral("el archivo es más grande de lo que admite el disco");
     case ENAMETOOLONG:
         return QStringLiteral("la ruta es demasiado larga");
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("el archivo está en uso");
+    case EAGAIN:
+        return QStringLiteral("el archivo está ocupado por otro programa");
     case EEXIST:
         return QStringLiteral("ya hay un archivo con ese nombre");
+    case ENOTEMPTY:
+        return QStringLiteral("la carpeta no está vacía");
+    case EXDEV:
+        return QStringLiteral("el archivo y su nuevo nombre están en discos distintos");
+    case EMLINK:
+        return QStringLiteral("el archivo o la carpeta ya tiene demasiados nombres");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos en el equipo");
+    case ENOMEM:
+    case ENOBUFS:
+        return QStringLiteral("no queda memoria libre en el equipo");
+    case ENOLCK:
+        return QStringLiteral("el disco no pudo reservar el archivo (no le quedan reservas)");
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return QStringLiteral("el disco no admite esa operación");
+    case ENOMEDIUM:
+    case EMEDIUMTYPE:
+        return QStringLiteral("no hay un disco en la unidad, o no se puede leer");
+    case ESTALE:
+        return QStringLiteral("el archivo ya no está en el servidor de la carpeta compartida");
+    case ETIMEDOUT:
+        return QStringLiteral("el servidor de la carpeta compartida no respondió a tiempo");
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ECONNREFUSED:
+    case EPIPE:
+    case ESHUTDOWN:
+    case ENOLINK:
+        return QStringLiteral("se perdió la conexión con el servidor de la carpeta compartida");
+    case EKEYEXPIRED:
+    case EKEYREVOKED:
+    case EKEYREJECTED:
+    case ENOKEY:
+        return QStringLiteral("el servidor de la carpeta compartida no aceptó la autorización de este usuario");
+    case EINTR:
+    case ECANCELED:
+        return QStringLiteral("la operación se interrumpió");
+    case EUCLEAN:
+    case EBADMSG:
+        return QStringLiteral("el disco tiene errores en su estructura");
     default:
-        return QStringLiteral("error %1 del sistema (%2)").arg(numero).arg(QString::fromLocal8Bit(std::strerror(numero)));
+        return QStringLiteral("error %1 del sistema").arg(numero);
     }
+}
+
+QString ArchivoEnDisco::Motivo(const QFileDevice& archivo, int numero, bool lectura)
+{
+    // The number read right after the failing call is the file's only when
+    // the file tells the same error: else only the kind of failure is known.
+    if (numero != 0 && archivo.errorString() == qt_error_string(numero))
+        return Motivo(numero, lectura);
+    switch (archivo.error()) {
+    case QFileDevice::NoError:
+        return QString();
+    case QFileDevice::ReadError:
+        return QStringLiteral("no se pudo leer el archivo");
+    case QFileDevice::WriteError:
+        return QStringLiteral("no se pudo escribir el archivo");
+    case QFileDevice::OpenError:
+        return QStringLiteral("no se pudo abrir el archivo");
+    case QFileDevice::PermissionsError:
+        return Motivo(EACCES, lectura);
+    case QFileDevice::ResourceError:
+        return QStringLiteral("faltan recursos en el equipo (espacio en disco, memoria o archivos abiertos)");
+    case QFileDevice::TimeOutError:
+        return Motivo(ETIMEDOUT, lectura);
+    case QFileDevice::PositionError:
+        return QStringLiteral("no se pudo ir a una posición del archivo");
+    case QFileDevice::ResizeError:
+        return QStringLiteral("no se pudo cambiar el tamaño del archivo");
+    case QFileDevice::RemoveError:
+        return QStringLiteral("no se pudo borrar el archivo");
+    case QFileDevice::RenameError:
+        return QStringLiteral("no se pudo cambiar el nombre del archivo");
+    case QFileDevice::CopyError:
+        return QStringLiteral("no se pudo copiar el archivo");
+    case QFileDevice::AbortError:
+        return QStringLiteral("la operación se interrumpió");
+    case QFileDevice::FatalError:
+    case QFileDevice::UnspecifiedError:
+        break;
+    }
+    return QStringLiteral("error del sistema al usar el archivo");
 }

@@ -5,6 +5,7 @@
 // buffered bytes only when they leave the buffer), and a failure comes back
 // as the file and its reason in Spanish.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -97,6 +98,10 @@ public:
     // Both names name one file (two names of it).
     static bool MismoArchivo(const QString& A, const QString& B);
 
-    // The reason of a system error number, for the operator.
-    static QString Motivo(int Numero);
+    // The reason of a system error number, for the operator, in Spanish (the
+    // one table of them); `Lectura`: the file was being read, not written.
+    static QString Motivo(int Numero, bool Lectura = false);
+    // The reason of a failed call on a Qt file: `Numero` is errno read right
+    // after it (used only when it is the file's own error).
+    static QString Motivo(const QFileDevice& Archivo, int Numero, bool Lectura = false);
 };

@@ -1,12 +1,15 @@
 #include "platform/LectorLineas.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/VB.h"
+
+#include <cerrno>
 
 LectorLineas::LectorLineas(const QString& ruta) : mArchivo(ruta)
 {
     mAbierto = mArchivo.open(QIODevice::ReadOnly);
     if (!mAbierto)
-        mFallo = mArchivo.errorString();
+        mFallo = ArchivoEnDisco::Motivo(mArchivo, errno, true);
 }
 
 bool LectorLineas::Siguiente(QString& linea)
@@ -16,7 +19,8 @@ bool LectorLineas::Siguiente(QString& linea)
     // Room for the longest line allowed and its CR LF; anything longer shows as a cut line.
     QByteArray bytes = mArchivo.readLine(LargoMaximo + 3);
     if (bytes.isEmpty()) {
-        mFallo = mArchivo.error() != QFileDevice::NoError ? mArchivo.errorString()
+        const int numero = errno;
+        mFallo = mArchivo.error() != QFileDevice::NoError ? ArchivoEnDisco::Motivo(mArchivo, numero, true)
                                                           : QStringLiteral("no se pudo leer el archivo");
         return false;
     }

@@ -275,13 +275,19 @@ int Utilidades::MuestraError(const ErrVB& err, const QVariant& botones, const QV
     return CajaDeError(err, mensaje, estilo, titulo);
 }
 
-int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo, const QString& titulo)
+int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo, const QString& titulo, int* pulsado)
 {
     const int botones = estilo & 7;
-    if (!err.SinReintento || (botones != vb::vbAbortRetryIgnore && botones != vb::vbRetryCancel))
-        return Operador::actual().MsgBox(mensaje, estilo, titulo);
+    if (!err.SinReintento || (botones != vb::vbAbortRetryIgnore && botones != vb::vbRetryCancel)) {
+        const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+        if (pulsado)
+            *pulsado = respuesta;
+        return respuesta;
+    }
     const int sinBotones = estilo & ~(7 | vb::vbDefaultButton2 | vb::vbDefaultButton3);
-    Operador::actual().MsgBox(mensaje, sinBotones | vb::vbOKOnly, titulo);
+    const int respuesta = Operador::actual().MsgBox(mensaje, sinBotones | vb::vbOKOnly, titulo);
+    if (pulsado)
+        *pulsado = respuesta;
     return botones == vb::vbRetryCancel ? vb::vbCancel : vb::vbAbort;
 }
 

@@ -67,7 +67,9 @@ public:
     // The box of an error, as every error box shows it: `estilo` as asked, but an error that
     // running its step again cannot get past (ErrVB::SinReintento) offers Aceptar alone, answered
     // as the box's way out (Abort; Cancel for Retry/Cancel), so no Retry brings the box back.
-    static int CajaDeError(const ErrVB& Err, const QString& mensaje, int estilo, const QString& titulo);
+    // `Pulsado`: the button the operator pressed (Aceptar there), for the error log.
+    static int CajaDeError(const ErrVB& Err, const QString& mensaje, int estilo, const QString& titulo,
+                           int* Pulsado = nullptr);
 
     // ---- texts ----
     // Every occurrence of each given text removed.

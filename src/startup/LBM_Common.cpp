@@ -1,11 +1,14 @@
 #include "startup/LBM_Common.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/ErrVB.h"
 #include "platform/VB.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace LBM_Common {
 
@@ -32,17 +35,17 @@ void RegistraBaseEnLista(const QString& Nombre, const QString& DbName, const QSt
         + vb::Trim(Usuario) + QLatin1Char(',') + QLatin1Char(',') + vb::Trim(servidor) + sufijo
         + QStringLiteral("\r\n");
     QFile f(gArchivoBases);
+    auto falla = [&](int numero) {
+        return ErrVB(ErrVB::PermisoDenegado,
+                     QStringLiteral("No se pudo escribir la lista de conexiones %1: %2")
+                         .arg(QDir::toNativeSeparators(gArchivoBases), ArchivoEnDisco::Motivo(f, numero)),
+                     QStringLiteral("RegistraBaseEnLista"));
+    };
     if (!f.open(QIODevice::Append))
-        throw ErrVB(ErrVB::PermisoDenegado,
-                    QStringLiteral("No se pudo escribir la lista de conexiones %1: %2")
-                        .arg(QDir::toNativeSeparators(gArchivoBases), f.errorString()),
-                    QStringLiteral("RegistraBaseEnLista"));
+        throw falla(errno);
     const QByteArray bytes = vb::AAnsi(linea);
-    if (f.write(bytes) != bytes.size())
-        throw ErrVB(ErrVB::PermisoDenegado,
-                    QStringLiteral("No se pudo escribir la lista de conexiones %1: %2")
-                        .arg(QDir::toNativeSeparators(gArchivoBases), f.errorString()),
-                    QStringLiteral("RegistraBaseEnLista"));
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw falla(errno);
 }
 
 } // namespace LBM_Common

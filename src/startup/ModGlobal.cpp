@@ -6,6 +6,7 @@
 
 #include "data/DB_Dll.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/ArchivoEnDisco.h"
 #include "platform/ArchivoIni.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/Controles.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -187,12 +189,14 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
         const QFileInfo ini(CarpetaPrograma::Archivo(QStringLiteral("RT520kx.INI")));
         if (ini.exists()) {
             QFile f(ini.absoluteFilePath());
-            if (ini.isDir() || !f.open(QIODevice::ReadOnly))
+            const bool abierto = !ini.isDir() && f.open(QIODevice::ReadOnly);
+            const QString motivo = abierto || ini.isDir() ? QString() : ArchivoEnDisco::Motivo(f, errno, true);
+            if (!abierto)
                 Operador::actual().MsgBox(
                     QStringLiteral("No se puede leer el archivo de configuración %1%2.\r\nSe usan los valores por "
                                    "defecto; el archivo no se modifica.")
                         .arg(QDir::toNativeSeparators(ini.absoluteFilePath()),
-                             f.errorString().isEmpty() || ini.isDir() ? QString() : QStringLiteral(" (") + f.errorString() + QLatin1Char(')')),
+                             motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')),
                     vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
         }
         gFlatToolbars = numeroIni(QStringLiteral("RT520kx.INI"), gSeccionIni, QStringLiteral("FlatToolbars"),

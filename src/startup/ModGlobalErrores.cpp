@@ -48,14 +48,16 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
         return 0;
 
     const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
-    const int respuesta = Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo);
+    // The log tells the button pressed, which may not be the answer the caller gets.
+    int pulsado = 0;
+    const int respuesta = Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo, &pulsado);
 
     ignora([&] {
         const QDateTime ahora = QDateTime::currentDateTime();
         const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
             + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
             + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ")
-            + respuestaEnPalabra(respuesta) + kCRLF;
+            + respuestaEnPalabra(pulsado) + kCRLF;
         QFile f(archivo);
         if (f.open(QIODevice::Append))
             f.write(vb::AAnsi(linea));

@@ -4,9 +4,12 @@
 #include "startup/ModGlobalInterno.h"
 
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/ArchivoEnDisco.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace ModGlobal {
 using namespace interno;
@@ -42,19 +45,24 @@ void CrearMascarasConsultas()
 
     const QString ruta = gConsultas().gRutaMascaraConsultas;
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadWrite)) {
+        const int numero = errno;
         throw ErrVB(ErrVB::AccesoRutaArchivo,
-                    QStringLiteral("No se pudo crear el archivo de consultas %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()),
+                    QStringLiteral("No se pudo crear el archivo de consultas %1: %2")
+                        .arg(QDir::toNativeSeparators(ruta), ArchivoEnDisco::Motivo(f, numero)),
                     QStringLiteral("CrearMascarasConsultas"));
+    }
     for (const Mascara& m : kMascaras) {
         QByteArray registro = campo(Trim(QLatin1String(m.titulo)), 100) + campo(QLatin1String(m.tabla), 100)
             + campo(Trim(QLatin1String(m.campos)), 500) + campo(QString(), 500) + QByteArray("\r\n");
         const qint64 numero = f.size() / kLargo;
-        if (!f.seek(numero * kLargo) || f.write(registro) != kLargo)
+        if (!f.seek(numero * kLargo) || f.write(registro) != kLargo) {
+            const int error = errno;
             throw ErrVB(ErrVB::PermisoDenegado,
                         QStringLiteral("No se pudo escribir el archivo de consultas %1: %2")
-                            .arg(QDir::toNativeSeparators(ruta), f.errorString()),
+                            .arg(QDir::toNativeSeparators(ruta), ArchivoEnDisco::Motivo(f, error)),
                         QStringLiteral("CrearMascarasConsultas"));
+        }
     }
     f.close();
 }

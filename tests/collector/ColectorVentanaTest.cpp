@@ -6,6 +6,7 @@
 #include "../common/AzarDePrueba.h"
 #include "../common/OperadorConAccion.h"
 #include "../common/ServidorTdsPrueba.h"
+#include "../common/SinPermisoDeEscritura.h"
 
 #include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
@@ -30,19 +31,26 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <iostream>
 #include <optional>
@@ -1487,6 +1495,125 @@ TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetal
     }
 }
 
+// Another program replaces OCCABE.DAT with a byte-identical copy (a sync
+// tool, a copy by hand) after an export stopped at each of its steps, or
+// while it runs, before its marking. Where the folder's header was the
+// export's own and its detail still is, no settling puts the earlier detail
+// back beside that header: both stay as they are, the import reads nothing
+// and the export writes nothing, and one box names the two files and says
+// to remove the header. Once it is removed, the settling puts back a whole
+// pair: the earlier one when the export's lines are not marked, the
+// export's own when they are. A pair is never read mixed.
+TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
+{
+    struct Corte {};
+    const QString cab = ruta(F::NombreCabecera());
+    const QString det = ruta(F::NombreDetalle());
+    // Under its own name, the same bytes in another file.
+    auto copia = [&] {
+        const QByteArray bytes = Lee(cab);
+        QFile f(cab + QStringLiteral(".copia"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(cab).constData()), 0);
+    };
+    // The export's own pair, as a clean export writes it.
+    prepara();
+    cargaOrdenes();
+    exporta(ruta(QStringLiteral("x")));
+    const QByteArray nuevos[2] = {Lee(cab), Lee(det)};
+    ASSERT_EQ(nuevos[0], QByteArray("000101-00\r\n000102-00\r\n"));
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    auto parEntero = [&] {
+        const QByteArray a = Lee(cab);
+        const QByteArray b = Lee(det);
+        return (a == cabeceraVieja && b == detalleViejo) || (a == nuevos[0] && b == nuevos[1]);
+    };
+    auto importaCancelando = [&] {
+        esperaOrdenes();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(cab);
+        op->respondeMsgBox(vb::vbCancel);
+        ventana->cmdImportar_Click();
+    };
+    const QString mezcla = QStringLiteral("dejó en la carpeta su ") + QDir::toNativeSeparators(det)
+                           + QStringLiteral(", pero el ") + QDir::toNativeSeparators(cab)
+                           + QStringLiteral(" no es el que ella grabó: otro programa lo cambió o lo puso allí. No se tocó "
+                                            "ninguno de los dos");
+    const QString quite = QStringLiteral("Quite de la carpeta ese ") + QDir::toNativeSeparators(cab)
+                          + QStringLiteral(" (o cámbiele el nombre) y vuelva a intentarlo.");
+
+    // 1 to 10: stopped after that step of its files; 0: replaced while the export runs, before its marking.
+    for (int corte = 0; corte <= ParColector::Pasos; ++corte) {
+        const std::string caso = std::to_string(corte);
+        prepara();
+        cargaOrdenes();
+        op->olvida();
+        if (corte == 0) {
+            ExportacionColector::AntesDeMarcar = [&] { copia(); };
+            exportaCancelando();
+            ExportacionColector::AntesDeMarcar = nullptr;
+            const QString caja = op->ultimoMensaje();
+            EXPECT_TRUE(caja.contains(QStringLiteral("Otro programa cambió el OCCABE.DAT o el OCDETA.DAT de la carpeta ")
+                                      + QDir::toNativeSeparators(carpetaColector)
+                                      + QStringLiteral(" después de que se grabaron; no se hizo la exportación.")))
+                << caso << " " << caja.toStdString();
+            EXPECT_TRUE(caja.contains(QStringLiteral("Esta exportación ") + mezcla)) << caso << " " << caja.toStdString();
+            EXPECT_TRUE(caja.contains(quite)) << caso << " " << caja.toStdString();
+        } else {
+            ParColector::TrasPaso = [corte](int paso) {
+                if (paso == corte)
+                    throw Corte{};
+            };
+            EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << caso;
+            ParColector::TrasPaso = nullptr;
+            if (QFile::exists(cab))
+                copia();
+        }
+        const bool marcada = corte > ParColector::PasosAntesDeMarcar;
+        EXPECT_EQ(marcadas(), marcada ? 7 : 0) << caso;
+        // The header was the export's own, and its detail still is.
+        const bool propia = corte == 0 || (corte >= 5 && corte <= 9);
+        const QMap<QString, QByteArray> copiada = Contenido(carpetaColector);
+
+        importaCancelando();
+        if (propia) {
+            const QString caja = op->ultimoMensaje();
+            EXPECT_TRUE(caja.contains(QStringLiteral("Una exportación que no terminó ") + mezcla))
+                << caso << " " << caja.toStdString();
+            EXPECT_TRUE(caja.contains(quite)) << caso << " " << caja.toStdString();
+            EXPECT_TRUE(caja.endsWith(QStringLiteral("Importación Cancelada."))) << caso << " " << caja.toStdString();
+            EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), copiada) << caso;
+            // The export's settling says the same and writes nothing.
+            {
+                BloqueoColector bloqueo(carpetaColector);
+                ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada) << caso;
+                ParColector par(carpetaColector, bloqueo);
+                const ParColector::Resultado r =
+                    par.Pone(nuevos[0], nuevos[1], "velmora exportacion\n", &ExportacionColector::Juzga);
+                EXPECT_FALSE(r.puesto) << caso;
+                EXPECT_TRUE(r.error.contains(mezcla)) << caso << " " << r.error.toStdString();
+                EXPECT_TRUE(r.error.endsWith(QStringLiteral("No se grabó nada."))) << caso << " " << r.error.toStdString();
+            }
+            EXPECT_EQ(Contenido(carpetaColector), copiada) << caso;
+            // As the box says; then a whole pair: the export's when its lines are marked.
+            ASSERT_TRUE(QFile::remove(cab)) << caso;
+            importaCancelando();
+            EXPECT_EQ(Lee(cab), marcada ? nuevos[0] : cabeceraVieja) << caso;
+            EXPECT_EQ(Lee(det), marcada ? nuevos[1] : detalleViejo) << caso;
+            EXPECT_EQ(marcadas(), marcada ? 7 : 0) << caso;
+        }
+        // Whatever was read or put back is one pair.
+        EXPECT_TRUE(parEntero()) << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        for (const QString& nombre : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(nombre.contains(QStringLiteral("~velmora-"))) << caso << " " << nombre.toStdString();
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
+}
+
 TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
 {
     using Llamada = ArchivoEnDisco::Llamada;
@@ -1860,6 +1987,70 @@ TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
     }
 }
 
+// Another workstation changes the lines of an exported order after they
+// were read for the files and before the marking's COMMIT: one of the two
+// TORN-001 lines of 102X deleted, or given another article (the other one
+// is still marked, so a count of lines marked saw nothing wrong), or one
+// more line of an exported article added (marked, and in no file). The
+// marking is checked, inside its transaction, against the groups of lines
+// the files were made of: rolled back as a failed marking naming the order,
+// nothing marked, the earlier pair back.
+TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaAntesDeConfirmarNoSeDanPorMarcadas)
+{
+    const struct {
+        const char* nombre;
+        const char* sentencia;
+        const char* orden;
+    } casos[] = {
+        {"borrada", "DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
+         "000100000102X"},
+        {"otro artículo",
+         "UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = 'PINT-020' WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
+         "000100000102X"},
+        {"agregada",
+         "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
+         "'GUAN-010', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 5, 0)",
+         "000100000101X"}};
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TABLE LINEAS_ANTES AS SELECT * FROM C_MV_CPTEINSUMOS")));
+    for (const auto& c : casos) {
+        const std::string caso = c.nombre;
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        // Another connection, with the files in place and before the marking starts (the
+        // embedded database takes no other writer while the marking's transaction is open).
+        bool cambiada = false;
+        ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(QString::fromUtf8(c.sentencia)); };
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ExportacionColector::AntesDeMarcar = nullptr;
+        ASSERT_TRUE(cambiada) << caso;
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        const QString error = op->ultimoMensaje();
+        EXPECT_EQ(error, QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes "
+                                        "de Compra (otro puesto cambió, borró o agregó líneas de la Orden de Compra ")
+                             + QString::fromUtf8(c.orden)
+                             + QStringLiteral(" después de que se leyeron para los archivos).\r\nLa carpeta quedó como "
+                                              "estaba.\r\nNinguna línea de las Órdenes de Compra se marcó EN COLECTORA."))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(ventana->mError) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+        ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * FROM "
+                                           "LINEAS_ANTES")))
+            << caso;
+    }
+    // With the lines as they were, the same export is made.
+    prepara();
+    cargaOrdenes();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(marcadas(), 7);
+}
+
 // A stopped export whose lines the database holds marked (its mark not yet
 // renamed, as when killed right after its COMMIT), found by a holder that
 // cannot read the database: it cannot tell, so the folder stays as it is
@@ -1895,7 +2086,13 @@ TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = substr(CONTROLADOPOR, 2) "
                                                "WHERE CONTROLADOPOR LIKE '~EN COLECTORA|%'")));
         }
-        ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        // The export reads the lines it writes itself: only the marked ones fail to read for it.
+        if (importacion) {
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
+        } else {
+            ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS"), QStringLiteral("CONTROLADOPOR"),
+                                     QStringLiteral("CONTROLADOPOR LIKE 'EN COLECTORA|%'")));
+        }
         op->olvida();
         if (importacion) {
             op->respondeMsgBox(vb::vbYes);
@@ -1940,6 +2137,81 @@ TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
         EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
+}
+
+// A stopped export's mark left by another user, who alone may read it: no
+// one can settle that export while it cannot be read, so the import's box
+// (and the export's refusal) names the mark, says why it cannot be read and
+// what to do about it, and promises no holder that will settle it. Made
+// readable, the next import settles it.
+TEST_F(ColectorVentana, UnaMarcaQueNoSePuedeLeerDiceQueHacerConElla)
+{
+    struct Corte {};
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    ParColector::TrasPaso = [](int paso) {
+        if (paso == 5)
+            throw Corte{};
+    };
+    EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte);
+    ParColector::TrasPaso = nullptr;
+    const QStringList marcas =
+        QDir(carpetaColector).entryList({QStringLiteral("*.~velmora-en-curso-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(marcas.size(), 1);
+    const QString marca = ruta(marcas.first());
+    const auto todos = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                       | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                       | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(carpetaColector, todos));
+    ASSERT_TRUE(QFile::setPermissions(marca, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QMap<QString, QByteArray> detenida = Contenido(carpetaColector);
+    const QString dicho = QStringLiteral("No se puede leer ") + QDir::toNativeSeparators(marca)
+                          + QStringLiteral(" (no hay permiso para leer el archivo), la marca de una exportación a la "
+                                           "Colectora que no terminó");
+    const QString hacer = QStringLiteral("Dé permiso para leer ese archivo al usuario de este programa, o bórrelo, y "
+                                         "vuelva a intentarlo.");
+
+    esperaOrdenes();
+    op->olvida();
+    QString pone;
+    {
+        ComoUsuarioComun otro;
+        if (!otro.Aplica())
+            GTEST_SKIP() << "los permisos no rigen para esta prueba";
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(vb::vbCancel);
+        ventana->cmdImportar_Click();
+        // The export's own settling (what it says before it writes anything).
+        BloqueoColector bloqueo(carpetaColector);
+        ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada);
+        ParColector par(carpetaColector, bloqueo);
+        const ParColector::Resultado r = par.Pone("000101-00\r\n", "x", "velmora exportacion\n",
+                                                  [](const QByteArray&) { return std::optional<bool>(false); });
+        EXPECT_FALSE(r.puesto);
+        pone = r.error;
+    }
+    const QString caja = op->ultimoMensaje();
+    for (const QString& texto : {caja, pone}) {
+        EXPECT_TRUE(texto.contains(dicho)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(hacer)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("lo resolverá"))) << texto.toStdString();
+    }
+    EXPECT_TRUE(caja.endsWith(QStringLiteral("Importación Cancelada."))) << caja.toStdString();
+    EXPECT_TRUE(pone.endsWith(QStringLiteral("No se grabó nada."))) << pone.toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(Contenido(carpetaColector), detenida);
+
+    // Readable again: the next import settles it by the database, its lines not marked.
+    ASSERT_TRUE(QFile::setPermissions(marca, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_FALSE(mensaje(QStringLiteral("Una exportación que no terminó no había marcado sus líneas: se quitaron sus "))
+                     .isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Contenido(carpetaColector), antes);
 }
 
 // Another program takes the folder while the export marks (the hold's file
@@ -2046,25 +2318,35 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
 }
 
 // Under the program's own names, what is no file: a pipe (or a link to one)
-// as a stopped export's mark, a pipe or a folder as the folder's hold.
-// Nothing is opened that could wait for ever: the export and the import
-// refuse the folder with a box that names it, and touch nothing.
+// or a folder as a stopped export's mark, a folder as a pair set aside, a
+// pipe or a folder as the folder's hold. Nothing is opened that could wait
+// for ever: the export and the import refuse the folder with a box that
+// names it, and touch nothing.
 TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
 {
     const QString marca = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-en-curso-00000000000000cc~"));
+    const QString entregada = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-entregada-00000000000000cc~"));
+    const QString apartado = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior-00000000000000cc~"));
     const QString reserva = ruta(BloqueoColector::NombreArchivo());
     const QString tuberia = ruta(QStringLiteral("tuberia"));
-    enum class Que { MarcaTuberia, MarcaEnlace, ReservaTuberia, ReservaCarpeta };
-    for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::ReservaTuberia, Que::ReservaCarpeta})
+    enum class Que { MarcaTuberia, MarcaEnlace, MarcaCarpeta, EntregadaCarpeta, ApartadoCarpeta, ReservaTuberia,
+                     ReservaCarpeta };
+    for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::MarcaCarpeta, Que::EntregadaCarpeta,
+                          Que::ApartadoCarpeta, Que::ReservaTuberia, Que::ReservaCarpeta})
         for (const bool importacion : {false, true}) {
             const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
             prepara();
-            const QString nombre = que == Que::MarcaTuberia || que == Que::MarcaEnlace ? marca : reserva;
+            const QString nombre = que == Que::EntregadaCarpeta ? entregada
+                                   : que == Que::ApartadoCarpeta ? apartado
+                                   : que == Que::ReservaTuberia || que == Que::ReservaCarpeta ? reserva
+                                                                                              : marca;
+            const bool carpeta = que == Que::MarcaCarpeta || que == Que::EntregadaCarpeta
+                                 || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta;
             if (que == Que::MarcaEnlace) {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0) << caso;
                 ASSERT_EQ(::symlink(QFile::encodeName(tuberia).constData(), QFile::encodeName(marca).constData()), 0);
-            } else if (que == Que::ReservaCarpeta) {
-                ASSERT_TRUE(QDir().mkdir(reserva)) << caso;
+            } else if (carpeta) {
+                ASSERT_TRUE(QDir().mkdir(nombre)) << caso;
             } else {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(nombre).constData(), 0600), 0) << caso;
             }
@@ -2092,13 +2374,40 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
             EXPECT_EQ(op->mensajes().size(), importacion ? 2 : 2) << caso;
             EXPECT_EQ(marcadas(), 0) << caso;
             EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
-            QFile::remove(marca);
             QFile::remove(tuberia);
-            if (que == Que::ReservaCarpeta)
-                QDir().rmdir(reserva);
+            if (carpeta)
+                ASSERT_TRUE(QDir().rmdir(nombre)) << caso;
             else
-                QFile::remove(reserva);
+                QFile::remove(nombre);
         }
+}
+
+// The disk refuses to set the earlier OCCABE.DAT aside with a reason the
+// program has no words of its own for (a link that leads back to itself, a
+// device, a share gone): the box says it in Spanish, never in the system's
+// own English.
+TEST_F(ColectorVentana, UnFalloDelDiscoSeDiceEnCastellano)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    for (const int numero : {ELOOP, ENXIO, ESTALE, EHOSTDOWN}) {
+        prepara();
+        cargaOrdenes();
+        {
+            Disco disco([numero](int, Llamada l, const QString& r) {
+                return l == Llamada::Renombrar && r.contains(QStringLiteral("OCCABE.DAT.~velmora-anterior-")) ? numero : 0;
+            });
+            exportaCancelando();
+        }
+        const QString caja = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+        EXPECT_TRUE(caja.contains(QStringLiteral("No se pudo reemplazar el archivo ")
+                                  + QDir::toNativeSeparators(ruta(F::NombreCabecera())) + QStringLiteral(": ")
+                                  + ArchivoEnDisco::Motivo(numero) + QLatin1Char('.')))
+            << numero << " " << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QString::fromLocal8Bit(std::strerror(numero)), Qt::CaseInsensitive))
+            << numero << " " << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QStringLiteral("del sistema"))) << numero << " " << caja.toStdString();
+        EXPECT_EQ(marcadas(), 0) << numero;
+    }
 }
 
 // On a SQL Server, the link is lost at the COMMIT of the marking, which the server either
@@ -2124,20 +2433,52 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "cerrar": true, "veces": 40})j",
                   Base::Ilegible, "sin fin"}};
+    // Inside the marking's transaction its own session finds every group of lines the files were
+    // made of, each line marked: the rows this database gives for the groups of each order.
+    QStringList grupos;
+    for (const QString orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+        QJsonArray filas;
+        const QStringList campos = {QStringLiteral("IDARTICULO"), QStringLiteral("DESCRIPCION"),
+                                    QStringLiteral("IDUNIDAD"),   QStringLiteral("nro_serie"),
+                                    QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
+                                    QStringLiteral("Equiv_UdBase")};
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
+                               .arg(campos.join(QStringLiteral(", ")), orden)));
+        while (q.next()) {
+            QJsonArray fila;
+            for (int i = 0; i < campos.size(); ++i)
+                fila.append(q.value(i).isNull() ? QJsonValue() : QJsonValue(q.value(i).toString()));
+            fila.append(q.value(int(campos.size())).toInt());
+            fila.append(q.value(int(campos.size())).toInt());
+            filas.append(fila);
+        }
+        QJsonArray columnas;
+        for (const QString& campo : campos)
+            columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
+        columnas.append(QJsonArray{QStringLiteral("N"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
+        grupos << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
+                                                                 + orden + QLatin1Char('\'')},
+                                      {QStringLiteral("sesion"), 1},
+                                      {QStringLiteral("columnas"), columnas},
+                                      {QStringLiteral("filas"), filas}})
+                .toJson(QJsonDocument::Compact));
+    }
     for (const auto& caso : casos) {
         const std::string nombre = caso.nombre;
         ServidorTdsPrueba tds(QString::fromStdString(nombre).replace(QLatin1Char(' '), QLatin1Char('_')));
-        // Inside the marking's transaction its own session counts every line marked; after
-        // a reconnection every line counted holds the mark once a COMMIT took effect.
+        // After a reconnection every line counted holds the mark once a COMMIT took effect.
         tds.Escena(QStringLiteral(R"j({"reglas": [
-            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "sesion": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            %2,
             %1,
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": true, "columnas": [["N", "int"]], "filas": [[4]]},
             {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS", "confirmada": false, "columnas": [["N", "int"]], "filas": [[0]]},
             {"si": "from AUX_ERR", "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
              ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]], "filas": []},
             {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]}]})j")
-                       .arg(QString::fromUtf8(caso.confirmacion)));
+                       .arg(QString::fromUtf8(caso.confirmacion), grupos.join(QStringLiteral(",\n"))));
         prepara();
         const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
         cargaOrdenes();
@@ -2492,11 +2833,13 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 
 // The laws: whatever stops an export (after any step of its files, a marking
 // the database refuses or skips, any failing disk call, another program
-// taking the folder before or during the marking), once the folder is
-// settled by whoever holds it next (then an import, or the next export) the
-// pair's names hold the pair of the last export whose lines were marked over
-// it, else the earlier pair, and every other file of the operator's is as it
-// was, with nothing left beside them. And:
+// taking the folder before or during the marking, or replacing the header
+// with a copy of itself after a stop or before the marking), once the folder
+// is settled by whoever holds it next (then an import, or the next export;
+// a pair left half replaced only once the operator removed the file the box
+// names) the pair's names hold the pair of the last export whose lines were
+// marked over it, else the earlier pair, and every other file of the
+// operator's is as it was, with nothing left beside them. And:
 // - a box says "Exportación Finalizada." only when every line the export
 //   wrote is marked and its pair is the folder's;
 // - undoing an export never removes a pair whose lines the database holds
@@ -2504,7 +2847,8 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 // - an export whose lines are marked and whose pair is gone has told the
 //   operator which orders stay marked;
 // - no box states an outcome the database did not give ("No se hizo la
-//   exportación" and a release only over lines left unmarked).
+//   exportación" and a release only over lines left unmarked);
+// - a settling that finds a pair half replaced changes nothing.
 // Random sequences against that model, the seed printed: VELMORA_SEMILLA
 // replays one, VELMORA_CASOS_COLECTORA sets how many.
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
@@ -2543,10 +2887,33 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
     const char* saltos[] = {"1", "NEW.IDCOMPROBANTE = '000100000102X'", "NEW.IDARTICULO LIKE 'CLAV%'"};
+    // Another program puts a byte-identical copy under the header's name.
+    auto copiaCabecera = [&] {
+        const QString cab = ruta(F::NombreCabecera());
+        if (!QFile::exists(cab))
+            return;
+        const QByteArray bytes = Lee(cab);
+        QFile f(cab + QStringLiteral(".copia"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(cab).constData()), 0);
+    };
+    // What a box asks the operator to remove from the folder (a file that
+    // is not a stopped export's beside one that is), removed; false when none.
+    auto quitaLoPedido = [&](const QString& texto) {
+        const QString desde = QStringLiteral("Quite de la carpeta ese ");
+        const qsizetype i = texto.indexOf(desde);
+        if (i < 0)
+            return false;
+        const qsizetype j = texto.indexOf(QStringLiteral(" (o cámbiele el nombre)"), i);
+        return QFile::remove(QDir::fromNativeSeparators(texto.mid(i + desde.size(), j - i - desde.size())));
+    };
     // Settled by the next holder, as the next program's hold does before
     // anything else (at random first by one that cannot read the database,
-    // which leaves a stopped export as it stands); then, at random, an import
-    // reads the folder.
+    // which leaves a stopped export as it stands); a pair left half
+    // replaced is left as it stands too, until the operator removes what the
+    // box says; then, at random, an import reads the folder.
     auto asienta = [&](int como, bool ilegible, const std::string& caso) {
         if (ilegible) {
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
@@ -2561,10 +2928,21 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
             }
         }
-        {
-            BloqueoColector b(carpetaColector);
-            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
-            ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            QString nota;
+            {
+                BloqueoColector b(carpetaColector);
+                ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+                const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+                const ParColector::Recuperacion r = ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                nota = r.Nota();
+                if (!r.mezcladas.isEmpty()) {
+                    EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+                }
+            }
+            if (!quitaLoPedido(nota))
+                break;
+            EXPECT_EQ(vuelta, 0) << caso << " " << nota.toStdString();
         }
         if (como == 0) {
             esperaOrdenes();
@@ -2581,9 +2959,10 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             const int cuales = entre(0, 2);
             // 0 runs whole, 1 stops after a step of its files, 2 refused by a trigger, 3 a disk call
             // fails, 4 lines skipped by a trigger, 5 stops right after its COMMIT, 6 the folder taken
-            // before the marking, 7 taken right before its COMMIT.
-            const int modo = entre(0, 7);
-            const int donde = modo == 1   ? entre(1, ParColector::Pasos)
+            // before the marking, 7 taken right before its COMMIT, 8 stops after a step of its files
+            // and another program copies the header over itself, 9 that copy made before its marking.
+            const int modo = entre(0, 9);
+            const int donde = modo == 1 || modo == 8 ? entre(1, ParColector::Pasos)
                               : modo == 3 ? entre(1, 45)
                               : modo == 4 ? entre(0, 2)
                               : modo == 7 ? entre(0, 1)
@@ -2597,11 +2976,13 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
             // Error boxes are cancelled; the offer to release, answered at random.
             op->respondeMsgBox(modo == 7 && donde == 1 ? vb::vbYes : vb::vbCancel);
-            if (modo == 1)
+            if (modo == 1 || modo == 8)
                 ParColector::TrasPaso = [donde](int p) {
                     if (p == donde)
                         throw Corte{};
                 };
+            if (modo == 9)
+                ExportacionColector::AntesDeMarcar = [&] { copiaCabecera(); };
             if (modo == 2) {
                 ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_AZAR BEFORE UPDATE OF CONTROLADOPOR ON "
                                                    "C_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'rechazada'); END;")));
@@ -2634,6 +3015,8 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             ParColector::TrasPaso = nullptr;
             ExportacionColector::AntesDeMarcar = nullptr;
             ExportacionColector::AntesDeConfirmar = nullptr;
+            if (modo == 8)
+                copiaCabecera();
             if (modo == 2 || modo == 4) {
                 ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_AZAR")));
             }

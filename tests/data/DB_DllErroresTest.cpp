@@ -95,6 +95,29 @@ INSTANTIATE_TEST_SUITE_P(DB_Dll, RespuestasTest,
                                            CasoRespuesta{vb::vbNo, "No"},
                                            CasoRespuesta{vb::vbOK, ""}));
 
+// A box that offers Aceptar alone (an error no Retry gets past) answers the
+// caller with its way out, but the log tells the button pressed.
+TEST_F(TratamientoErroresTest, ElRegistroDiceElBotonQueSePulso)
+{
+    const struct {
+        int estilo;
+        int respuesta;
+    } casos[] = {{18, vb::vbAbort}, {vb::vbRetryCancel | vb::vbCritical, vb::vbCancel}};
+    for (const auto& c : casos) {
+        QFile::remove(log());
+        op->olvida();
+        op->respondeMsgBox(vb::vbOK);
+        ErrVB e(3902, "No hay una transacción abierta que confirmar.", "Src");
+        e.SinReintento = true;
+        EXPECT_EQ(db.TratamientoErrores(e, c.estilo, QString("Prueba")), c.respuesta) << c.estilo;
+        ASSERT_EQ(op->llamadas().size(), 1) << c.estilo;
+        EXPECT_EQ(op->llamadas().first().estilo & 7, vb::vbOKOnly) << c.estilo;
+        const QStringList l = lineas(log());
+        ASSERT_EQ(l.size(), 1) << c.estilo;
+        EXPECT_TRUE(l.first().endsWith(QString::fromUtf8("que confirmar. Respondió : "))) << l.first().toStdString();
+    }
+}
+
 TEST_F(TratamientoErroresTest, LaFechaVaEnFormaFijaMesDiaAnio)
 {
     op->respondeMsgBox(vb::vbAbort);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -108,7 +109,22 @@ TEST(ArchivoEnDisco, MotivosEnCastellano)
     EXPECT_EQ(ArchivoEnDisco::Motivo(EIO), QStringLiteral("error de entrada/salida del disco"));
     EXPECT_EQ(ArchivoEnDisco::Motivo(EROFS), QStringLiteral("el disco o la carpeta es de sólo lectura"));
     EXPECT_EQ(ArchivoEnDisco::Motivo(EACCES), QStringLiteral("no hay permiso para escribir en la carpeta"));
-    EXPECT_TRUE(ArchivoEnDisco::Motivo(EXDEV).startsWith(QStringLiteral("error %1 del sistema (").arg(EXDEV)));
+    EXPECT_EQ(ArchivoEnDisco::Motivo(EACCES, true), QStringLiteral("no hay permiso para leer el archivo"));
+    EXPECT_EQ(ArchivoEnDisco::Motivo(EXDEV), QStringLiteral("el archivo y su nuevo nombre están en discos distintos"));
+    EXPECT_EQ(ArchivoEnDisco::Motivo(ELOOP),
+              QStringLiteral("el nombre es un enlace que vuelve sobre sí mismo (demasiados enlaces seguidos)"));
+    EXPECT_EQ(ArchivoEnDisco::Motivo(ENXIO), QStringLiteral("lo que hay con ese nombre no es un archivo común (es un "
+                                                            "dispositivo, una tubería o una conexión)"));
+    // Every number the system has: never its own English words, a number alone at worst.
+    for (int n = 1; n < 134; ++n)
+        for (const bool lectura : {false, true}) {
+            const QString motivo = ArchivoEnDisco::Motivo(n, lectura);
+            EXPECT_FALSE(motivo.isEmpty()) << n;
+            EXPECT_FALSE(motivo.contains(QString::fromLocal8Bit(std::strerror(n)), Qt::CaseInsensitive))
+                << n << " " << motivo.toStdString();
+            EXPECT_FALSE(motivo.contains(QLatin1Char('(')) && motivo.startsWith(QStringLiteral("error ")))
+                << n << " " << motivo.toStdString();
+        }
 }
 
 TEST(ArchivoEnDisco, UnSegundoNombreNuncaReemplazaUnArchivo)

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 
 struct Lectura {
@@ -65,5 +69,28 @@ TEST(LectorLineas, LineasYSuLimite)
         EXPECT_FALSE(lector.Fallo().isEmpty());
         QString linea;
         EXPECT_FALSE(lector.Siguiente(linea));
+    }
+}
+
+// A file that cannot be opened is said in Spanish, not in the system's words.
+TEST(LectorLineas, LoQueNoSeAbreSeDiceEnCastellano)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString circulo = dir.filePath(QStringLiteral("circulo"));
+    ASSERT_EQ(::symlink(QFile::encodeName(circulo).constData(), QFile::encodeName(circulo).constData()), 0);
+    const struct {
+        QString ruta;
+        int numero;
+        QString motivo;
+    } casos[] = {{circulo, ELOOP, QStringLiteral("el nombre es un enlace que vuelve sobre sí mismo (demasiados enlaces "
+                                                 "seguidos)")},
+                 {dir.filePath(QStringLiteral("no.txt")), ENOENT, QStringLiteral("el archivo no existe")}};
+    for (const auto& c : casos) {
+        LectorLineas lector(c.ruta);
+        EXPECT_FALSE(lector.Abierto()) << c.numero;
+        EXPECT_EQ(lector.Fallo(), c.motivo) << c.numero;
+        EXPECT_FALSE(lector.Fallo().contains(QString::fromLocal8Bit(std::strerror(c.numero)), Qt::CaseInsensitive))
+            << c.numero;
     }
 }

@@ -1,5 +1,6 @@
 // Format, date, text, list and builder routines of the shared module (no database).
 #include "data/DB_Dll.h"
+#include "platform/ErrVB.h"
 #include "platform/OperadorGuionado.h"
 #include "startup/ModGlobal.h"
 
@@ -378,6 +379,28 @@ TEST_F(ErrorCentral, CuadroTituloYLinea)
     EXPECT_TRUE(linea.contains(" Rutina: - Prueba Mensaje Ha ocurrido el Siguiente Error (13) Tipos no coinciden "
                                "Respondió : Reintentar\r\n"))
         << linea.toStdString();
+}
+
+// A box that offers Aceptar alone (an error no Retry gets past) answers the
+// caller with its way out, but the log tells the button pressed.
+TEST_F(ErrorCentral, ElRegistroDiceElBotonQueSePulso)
+{
+    const struct {
+        int estilo;
+        int respuesta;
+    } casos[] = {{vb::vbAbortRetryIgnore | vb::vbCritical, vb::vbAbort}, {vb::vbRetryCancel | vb::vbCritical, vb::vbCancel}};
+    for (const auto& c : casos) {
+        QFile::remove(QDir(dir.path()).filePath("DVERR.LOG"));
+        op->olvida();
+        op->respondeMsgBox(vb::vbOK);
+        ErrVB e(3902, "No hay una transacción abierta que confirmar.", "Src");
+        e.SinReintento = true;
+        EXPECT_EQ(ManejoError(e, c.estilo, QString("Prueba")), c.respuesta) << c.estilo;
+        ASSERT_EQ(op->llamadas().size(), 1) << c.estilo;
+        EXPECT_EQ(op->llamadas().first().estilo & 7, vb::vbOKOnly) << c.estilo;
+        const QString linea = log();
+        EXPECT_TRUE(linea.endsWith(QString::fromUtf8("que confirmar. Respondió : \r\n"))) << linea.toStdString();
+    }
 }
 
 TEST_F(ErrorCentral, SinRutinaYConClaveEnLaDescripcion)
