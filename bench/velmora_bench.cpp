@@ -1,9 +1,8 @@
 // Timing program of the reception's heavy paths on a generated data set, each
 // figure beside an honest floor measured in the same run:
 //   - posting reports of 250 to 5,000 lines and of 1,000 to 50,000 serials.
-//     Floor: the exact statements the program's batch ran, and its writes
-//     after the COMMIT (recorded with SQLite's statement trace, values
-//     included), through SQLite's C API, one
+//     Floor: the exact statements the program's batch ran (recorded with
+//     SQLite's statement trace, values included) through SQLite's C API, one
 //     prepared statement per distinct shape with its values bound, in one
 //     transaction, on a fresh copy of the same data (same collation, functions
 //     and triggers). Both databases must end identical (a hash of every table
@@ -894,13 +893,6 @@ Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString&
                 return c;
             }
             c.lote = traza.sentencias.mid(desde, hasta - desde + 1);
-            // What the save writes once its COMMIT is known (its attempt's row taken away) is
-            // its work too: the floor runs it after its own COMMIT.
-            static const QRegularExpression escritura(QStringLiteral("^(INSERT|UPDATE|DELETE)\\b"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-            for (qsizetype i = hasta + 1; i < traza.sentencias.size(); ++i)
-                if (escritura.match(traza.sentencias[i].trimmed()).hasMatch())
-                    c.lote << traza.sentencias[i];
             sqlite3* h = Handle(ModGlobal::gDB().gCnn);
             c.tablas = TablasTocadas(h, c.lote);
             c.hash = HashTablas(h, c.tablas);
