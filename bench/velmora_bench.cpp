@@ -6,7 +6,7 @@
 //     prepared statement per distinct shape with its values bound, in one
 //     transaction, on a fresh copy of the same data (same collation, functions
 //     and triggers). Both databases must end identical (a hash of every table
-//     the batch or its triggers touch).
+//     the batch or its triggers touch). Both runs start from a trimmed heap.
 //   - loading 12/25/50 ticked orders of 100 lines into the detail grids. Floor:
 //     the same selects, prepared once per shape, their rows placed in a grid.
 //   - listing the pending orders of a supplier (10,000 open) and of a branch and
@@ -963,6 +963,9 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         sqlite3* h = Handle(cn);
         const Guion guion = ArmaGuion(h, trazada.lote);
         formas = int(guion.formas.size());
+        // From the memory state the program's run starts from (its peak is measured from a
+        // trimmed heap): each side pays for the fresh pages it touches.
+        malloc_trim(0);
         const Piso p = CorrePiso(h, guion);
         const long long filas = Cuenta(h, kFilasInforme);
         const QByteArray hash = i == 0 ? HashTablas(h, trazada.tablas) : trazada.hash;
