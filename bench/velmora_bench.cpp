@@ -1,13 +1,12 @@
 // Timing program of the reception's heavy paths on a generated data set, each
 // figure beside an honest floor measured in the same run:
 //   - posting reports of 250 to 5,000 lines and of 1,000 to 50,000 serials.
-//     Floor: the exact statements the program's batch ran, and its writes
-//     after the COMMIT (recorded with SQLite's statement trace, values
-//     included), through SQLite's C API, one
+//     Floor: the exact statements the program's batch ran (recorded with
+//     SQLite's statement trace, values included) through SQLite's C API, one
 //     prepared statement per distinct shape with its values bound, in one
 //     transaction, on a fresh copy of the same data (same collation, functions
 //     and triggers). Both databases must end identical (a hash of every table
-//     the batch or its triggers touch).
+//     the batch or its triggers touch). Both runs start from a trimmed heap.
 //   - loading 12/25/50 ticked orders of 100 lines into the detail grids. Floor:
 //     the same selects, prepared once per shape, their rows placed in a grid.
 //   - listing the pending orders of a supplier (10,000 open) and of a branch and
@@ -894,13 +893,6 @@ Corrida PosteaUnaVez(const CasoPosteo& caso, const QString& base, const QString&
                 return c;
             }
             c.lote = traza.sentencias.mid(desde, hasta - desde + 1);
-            // What the save writes once its COMMIT is known (its attempt's row taken away) is
-            // its work too: the floor runs it after its own COMMIT.
-            static const QRegularExpression escritura(QStringLiteral("^(INSERT|UPDATE|DELETE)\\b"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-            for (qsizetype i = hasta + 1; i < traza.sentencias.size(); ++i)
-                if (escritura.match(traza.sentencias[i].trimmed()).hasMatch())
-                    c.lote << traza.sentencias[i];
             sqlite3* h = Handle(ModGlobal::gDB().gCnn);
             c.tablas = TablasTocadas(h, c.lote);
             c.hash = HashTablas(h, c.tablas);
@@ -971,6 +963,9 @@ Medida MidePosteo(const CasoPosteo& caso, const QString& base, const QString& ca
         sqlite3* h = Handle(cn);
         const Guion guion = ArmaGuion(h, trazada.lote);
         formas = int(guion.formas.size());
+        // From the memory state the program's run starts from (its peak is measured from a
+        // trimmed heap): each side pays for the fresh pages it touches.
+        malloc_trim(0);
         const Piso p = CorrePiso(h, guion);
         const long long filas = Cuenta(h, kFilasInforme);
         const QByteArray hash = i == 0 ? HashTablas(h, trazada.tablas) : trazada.hash;

@@ -61,7 +61,24 @@ Scenario (every key optional):
                                          database (committed, or run outside a transaction),
                                          any session's, hold the text the regex's group
                                          takes from the statement
+               "cuenta_id": "(regex)",   with "cuenta": only the write whose identity is the
+                                         number the regex's group takes
+               "aborta": true,           with "error": the rest of the batch is not run, as
+                                         after a batch-aborting error (208, a missing table)
+               "deshace_transaccion": true,  with "error": the session's transaction is rolled
+                                         back with the statement and the rest of the batch is
+                                         not run, as after a trigger's ROLLBACK (3609)
+               "condena": true,          with "error": the transaction can no longer commit
+                                         (XACT_STATE() -1): a write or COMMIT then fails with
+                                         3930, a rollback to a savepoint with 3931; only a
+                                         whole ROLLBACK ends it
                "veces": 1}]}             the rule serves that many statements
+In "filas", "$identidad" stands for the identity the session's last INSERT of the batch
+took (SCOPE_IDENTITY(): NULL before one), "$estado" for XACT_STATE() (1 in a transaction
+that can commit, -1 in one that cannot, 0 outside one). Every INSERT that runs takes the
+database's next identity. SAVE TRANSACTION name and ROLLBACK TRANSACTION name (also as
+"IF XACT_STATE() = 1 ROLLBACK TRANSACTION name") keep and go back to savepoints: the
+writes after it are dropped, the transaction goes on.
 Column types: int, smallint, bigint, float, bit, decimal (18, 4), datetime
 (ISO text), nvarchar. A rule with "columnas" and "error" sends the rows, then
 the error (an error while the rows are read). Without a rule a SELECT gives an
@@ -272,9 +289,15 @@ NIVEL = re.compile(r"^SET\s+TRANSACTION\s+ISOLATION\s+LEVEL\s+(READ\s+UNCOMMITTE
                    r"REPEATABLE\s+READ|SNAPSHOT|SERIALIZABLE)\s*$", re.I)
 
 
+PUNTO = re.compile(r"^(?:(IF\s+XACT_STATE\(\)\s*=\s*1\s+)?ROLLBACK|(SAVE))\s+TRAN(?:SACTION)?\s+(\w+)\s*$", re.I)
+
+
 def clase(s):
     if re.match(r"^IF\s+@@TRANCOUNT\s*>\s*0\s+ROLLBACK(\s+TRAN(SACTION)?)?\s*$", s, re.I):
         return "deshace-si"
+    m = PUNTO.match(s)
+    if m:
+        return "guarda" if m.group(2) else ("vuelve-si" if m.group(1) else "vuelve")
     for nombre, patron in (("inicia", r"BEGIN\s+TRAN(SACTION)?\b"), ("confirma", r"COMMIT(\s+TRAN(SACTION)?)?\s*$"),
                            ("deshace", r"ROLLBACK(\s+TRAN(SACTION)?)?\s*$"), ("usa", r"USE\s"),
                            ("select", r"(SELECT|WITH)\b"), ("insert", r"INSERT\b"), ("update", r"UPDATE\b"),
@@ -315,8 +338,10 @@ MARCAS = ("ignorar", "tras_cancelar", "perder")
 confirmaciones = {}
 # The sessions that logged in, per database.
 ingresos = {}
-# The writes that took effect, per database, whichever session sent them.
+# The writes that took effect, per database, whichever session sent them: (identity, statement).
 grabadas = {}
+# The last identity an INSERT took, per database.
+identidades = {}
 
 
 def cortes_de(base):
@@ -340,7 +365,11 @@ class Conexion:
         self.callada = bool(self.escena.get("callar"))
         self.nivel = "READ COMMITTED"
         self.transacciones = 0
-        self.hechas = []                # the writes of the open transaction
+        self.hechas = []                # the writes of the open transaction: (identity, statement)
+        self.puntos = {}                # its savepoints: how many of its writes each keeps
+        self.condenada = False          # it can no longer commit
+        self.identidad = None           # SCOPE_IDENTITY() of the batch being run
+        self.abortado = False           # the rest of the batch is not run
         self.descriptor = 0
         self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
         with cerrojo:
@@ -374,6 +403,29 @@ class Conexion:
     def estado(self):
         return DONE_INXACT if self.transacciones else 0
 
+    def xact_state(self):
+        if not self.transacciones:
+            return 0
+        return -1 if self.condenada else 1
+
+    def valor(self, v):
+        """A value of a rule's rows, "$identidad" and "$estado" read from the session."""
+        if v == "$identidad":
+            return self.identidad
+        if v == "$estado":
+            return self.xact_state()
+        return v
+
+    def termina(self, confirma):
+        """The end of the session's transaction: its ENVCHANGE."""
+        if confirma:
+            self.confirma()
+        self.hechas = []
+        self.puntos = {}
+        self.condenada = False
+        self.transacciones = 0
+        return envchange(9 if confirma else 10, b"\x00", b"\x08" + struct.pack("<Q", self.descriptor))
+
     def responde(self, s):
         """Tokens before the statement's DONE, its DONE flags, command and count."""
         tipo = clase(s)
@@ -383,6 +435,7 @@ class Conexion:
             return None
         antes = b""
         filas = (self.cuenta(r, s) if "cuenta" in r else r.get("filas", [])) if r else []
+        filas = [[self.valor(v) for v in f] for f in filas]
         if r and "columnas" in r:
             antes += resultado(r["columnas"], filas)
         if r and r.get("cortar"):
@@ -408,14 +461,46 @@ class Conexion:
             antes += mensaje(0xAA, numero, e.get("estado", 1), e.get("clase", 16), e.get("texto", "error"))
             if numero in TERMINA:
                 antes += mensaje(0xAB, 3621, 0, 0, "The statement has been terminated.")
+            if r.get("deshace_transaccion") and self.transacciones:
+                antes += self.termina(False)
+                self.abortado = True
+            if r.get("condena") and self.transacciones:
+                self.condenada = True
+            if r.get("aborta"):
+                self.abortado = True
             return antes, DONE_ERROR, CMD.get(tipo, 0), 0
+        if tipo in ("insert", "update", "delete", "confirma", "guarda", "vuelve") and self.condenada:
+            # Only a whole ROLLBACK ends a transaction that can no longer commit.
+            numero, texto = (3931, "The current transaction cannot be committed and cannot be rolled back to a "
+                             "savepoint. Roll back the entire transaction.") if tipo in ("guarda", "vuelve") else (
+                3930, "The current transaction cannot be committed and cannot support operations that write to "
+                "the log file. Roll back the transaction.")
+            return antes + mensaje(0xAA, numero, 1, 16, texto), DONE_ERROR, CMD.get(tipo, 0), 0
         if tipo == "select":
             if not r:
                 antes += resultado(columnas_de(s), [])
             return antes, DONE_COUNT, CMD["select"], len(filas)
         if tipo in ("insert", "update", "delete"):
-            self.escrita(s)
+            self.escrita(s, tipo)
             return antes, DONE_COUNT, CMD[tipo], r.get("afectadas", 1) if r else 1
+        if tipo == "guarda":
+            if not self.transacciones:
+                return antes + mensaje(0xAA, 628, 1, 16, "Cannot issue SAVE TRANSACTION when there is no active "
+                                       "transaction."), DONE_ERROR, 0, 0
+            self.puntos[PUNTO.match(s).group(3).lower()] = len(self.hechas)
+            return antes, 0, 0, 0
+        if tipo in ("vuelve", "vuelve-si"):
+            if tipo == "vuelve-si" and self.xact_state() != 1:
+                return antes, 0, 0, 0
+            nombre = PUNTO.match(s).group(3)
+            if not self.transacciones:
+                return antes + mensaje(0xAA, 3903, 1, 16, "The ROLLBACK TRANSACTION request has no corresponding "
+                                       "BEGIN TRANSACTION."), DONE_ERROR, 0, 0
+            if nombre.lower() not in self.puntos:
+                return antes + mensaje(0xAA, 6401, 1, 16, "Cannot roll back %s. No transaction or savepoint of "
+                                       "that name was found." % nombre), DONE_ERROR, 0, 0
+            self.hechas = self.hechas[:self.puntos[nombre.lower()]]
+            return antes, 0, 0, 0
         if tipo == "usa":
             nueva = re.match(r"USE\s+\[?(.*?)\]?\s*$", s, re.I).group(1).replace("]]", "]")
             antes += env_texto(1, nueva, self.base)
@@ -441,11 +526,7 @@ class Conexion:
             if tipo == "confirma" and self.transacciones > 1:
                 self.transacciones -= 1
                 return antes, 0, 0, 0
-            if tipo == "confirma":
-                self.confirma()
-            self.hechas = []
-            self.transacciones = 0
-            antes += envchange(9 if tipo == "confirma" else 10, b"\x00", b"\x08" + struct.pack("<Q", self.descriptor))
+            antes += self.termina(tipo == "confirma")
             return antes, 0, 0, 0
         return antes, 0, 0, 0
 
@@ -453,6 +534,8 @@ class Conexion:
         partes = []
         registradas = []
         lista = sentencias(texto)
+        self.identidad = None   # SCOPE_IDENTITY() is the batch's own
+        self.abortado = False
         # A batch the server never ran: nothing of it is answered or takes effect.
         ignorado = not self.callada and any(self.regla(s, "ignorar") for s in lista)
         # A batch the link was lost with, as it arrived: nothing of it ran.
@@ -462,7 +545,7 @@ class Conexion:
                     and any(self.regla(s, "tras_cancelar") for s in lista))
         for s in lista:
             registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
-            if self.callada or ignorado or perdido or self.cerrar:
+            if self.callada or ignorado or perdido or self.cerrar or self.abortado:
                 continue
             r = self.responde(s)
             if r is None:
@@ -488,20 +571,29 @@ class Conexion:
             return None
         return salida
 
-    def escrita(self, s):
-        """A write that ran: it takes effect at once outside a transaction, at its COMMIT inside one."""
+    def escrita(self, s, tipo):
+        """A write that ran: it takes effect at once outside a transaction, at its COMMIT inside one.
+        An INSERT takes the database's next identity."""
+        identidad = None
+        if tipo == "insert":
+            with cerrojo:
+                identidad = identidades[self.base] = identidades.get(self.base, 0) + 1
+            self.identidad = identidad
         if self.transacciones:
-            self.hechas.append(s)
+            self.hechas.append((identidad, s))
         else:
             with cerrojo:
-                grabadas.setdefault(self.base, []).append(s)
+                grabadas.setdefault(self.base, []).append((identidad, s))
 
     def cuenta(self, r, s):
         """The one row of a "cuenta" rule."""
         m = re.search(r["cuenta"], s, re.I | re.S)
         texto = m.group(1) if m else None
+        mi = re.search(r["cuenta_id"], s, re.I | re.S) if "cuenta_id" in r else None
+        identidad = int(mi.group(1)) if mi else None
         with cerrojo:
-            n = sum(1 for g in grabadas.get(self.base, []) if texto is not None and texto in g)
+            n = sum(1 for i, g in grabadas.get(self.base, [])
+                    if texto is not None and texto in g and (identidad is None or i == identidad))
         return [[n]]
 
     def confirma(self):

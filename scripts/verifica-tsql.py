@@ -115,12 +115,18 @@ def propio_de_sqlite(sql):
 
 _linter = None
 
+# T-SQL statements the parser does not know, each line whole: dropped before parsing.
+SIN_GRAMATICA = re.compile(r"^\s*SET\s+LOCK_TIMEOUT\s+-?0\s*;?\s*$", re.I | re.M)
+
 
 def analiza(sql):
     global _linter
     propio = propio_de_sqlite(sql)
     if propio:
         return propio
+    sql = SIN_GRAMATICA.sub("", sql)
+    if not sql.strip():
+        return None
     if _linter is None:
         from sqlfluff.core import FluffConfig, Linter
         _linter = Linter(config=FluffConfig(overrides={"dialect": "tsql"}))

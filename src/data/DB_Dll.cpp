@@ -488,16 +488,33 @@ QVariant DB_Dll::ArchivoErrores() const { return QVariant(gLogErr); }
 
 void DB_Dll::setArchivoErrores(const QVariant& vNewValue) { gLogErr = vNewValue.toString(); }
 
+void DB_Dll::EscribeRegistro(const QString& ParteRutina, const QString& Mensaje, const QString& Respuesta)
+{
+    // Every step goes on past its own failure: the log never raises.
+    try {
+        const QString ruta = gLogErr.isEmpty()
+            ? Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()) + QStringLiteral("DVERR.LOG")
+            : gLogErr;
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(ParteRutina)
+            + QStringLiteral(" Mensaje ") + Trim(Mensaje) + QStringLiteral(" Respondió : ") + Respuesta
+            + QStringLiteral("\r\n");
+        QFile f(ruta);
+        if (!ruta.isEmpty() && f.open(QIODevice::Append))
+            f.write(vb::AAnsi(linea));
+    } catch (...) {
+    }
+}
+
+void DB_Dll::AnotaEnRegistro(const QString& Rutina, const QString& Mensaje)
+{
+    EscribeRegistro(QStringLiteral(" - ") + Rutina, SinClaves(Mensaje), QString());
+}
+
 int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, const QVariant& Rutina)
 {
     // Every step goes on past its own failure: the dialog never raises.
-    QString ruta;
-    try {
-        ruta = gLogErr.isEmpty() ? Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()) + QStringLiteral("DVERR.LOG")
-                                 : gLogErr;
-    } catch (...) {
-    }
-
     const QString descripcion = SinClaves(CodErr.Description);
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
         + QStringLiteral(") ") + Trim(descripcion);
@@ -528,16 +545,6 @@ int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, con
     default: break;
     }
 
-    try {
-        const QDateTime ahora = QDateTime::currentDateTime();
-        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
-            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
-            + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ") + palabra
-            + QStringLiteral("\r\n");
-        QFile f(ruta);
-        if (!ruta.isEmpty() && f.open(QIODevice::Append))
-            f.write(vb::AAnsi(linea));
-    } catch (...) {
-    }
+    EscribeRegistro(parteRutina, mensaje, palabra);
     return respuesta;
 }

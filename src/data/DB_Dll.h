@@ -211,6 +211,9 @@ public:
     // answer (vb::Respuesta; 0 for an error number 0).
     int TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones = QVariant(),
                            const QVariant& Rutina = QVariant());
+    // The "DVERR.LOG" line of what a routine passed over without a box (Mensaje as written, no
+    // answer word), so that what the operator was not shown is still on record.
+    void AnotaEnRegistro(const QString& Rutina, const QString& Mensaje);
 
     // ---- the project's own helpers ----
     // Whether the embedded database's user is one of the suite's users, and why not.
@@ -219,6 +222,8 @@ public:
     static QStringList CortaScriptOracle(const QString& Script);
 
 private:
+    // Appends one "DVERR.LOG" line (failures of its own are passed over).
+    void EscribeRegistro(const QString& ParteRutina, const QString& Mensaje, const QString& Respuesta);
     // One attempt of OpenServerADODB (dialog, text, open, administrator flag).
     // With ArchivoRechazado, an embedded file that fails to open is not told
     // as a server's connection error: why it failed is left there.

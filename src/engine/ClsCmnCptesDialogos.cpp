@@ -180,7 +180,7 @@ void ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
     campos.Agrega(QLatin1String("FECHAHORA"),
                   Lit(vb::Format(QDateTime::currentDateTime(), ModGlobal::FormatoFechaHora())));
     campos.Agrega(QLatin1String("Usuario"), Lit(ModGlobal::gUsuarioLogeado));
-    campos.Agrega(QLatin1String("PC"), Lit(Equipo::NombrePC()));
+    campos.Agrega(QLatin1String("PC"), Lit(Equipo::NombrePC().left(50)));   // the column's width
     campos.Agrega(QLatin1String("SYSTEMUSER"), Lit(programa));
     campos.Agrega(QLatin1String("NUMEROASIENTO"), Num(Cur(NroAsiento)));
     QString sentencia = campos.Insert(QLatin1String(" INSERT INTO V_MV_CPTEACCIONES "));

@@ -5,7 +5,7 @@
 
 QString Equipo::NombrePC()
 {
-    return QSysInfo::machineHostName();
+    return NombreDePrueba.isEmpty() ? QSysInfo::machineHostName() : NombreDePrueba;
 }
 
 QString Equipo::UsuarioWindows()

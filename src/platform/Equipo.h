@@ -5,8 +5,9 @@
 
 class Equipo {
 public:
-    // The host name.
+    // The host name (NombreDePrueba instead, when a test gave one).
     static QString NombrePC();
+    static inline QString NombreDePrueba;
     // The login user of the session (USERNAME, USER or LOGNAME; "" when none is set).
     static QString UsuarioWindows();
     // The temporary folder, ending in "/".

@@ -369,11 +369,9 @@ bool GrabacionInforme::Rechaza(DB_Dll& db, const QString& mensaje)
     return true;
 }
 
-bool GrabacionInforme::Corre()
+bool GrabacionInforme::CorreLote(DB_Dll& db)
 {
-    DB_Dll& db = ModGlobal::gDB();
     Progreso& progreso = ModGlobal::gProgreso();
-    const QString copia = mLote;
     try {
         progreso.Muestra(QStringLiteral("Grabando Datos"), 0);
     } catch (...) {
@@ -424,13 +422,35 @@ bool GrabacionInforme::Corre()
     // 9. Outcome of the batch, then of the commit: only a committed report is saved.
     if (Falla(db, mLote))
         return false;
-    if (Excedida(db))
-        return false;
-    if (AnotaIntento(db))
-        return false;
+    return !Excedida(db);
+}
+
+bool GrabacionInforme::Corre()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    const QString copia = mLote;
+    bool conFila = true;
+    bool anotada = false;
+    for (;;) {
+        if (!CorreLote(db))
+            return false;
+        // The embedded database always learns its COMMIT's outcome: only a server's can be
+        // lost, and only there is the attempt's row worth its cost.
+        if (!conFila || db.gCnn.Dialecto() != ado::Dialecto::SqlServer)
+            break;
+        const Intento intento = AnotaIntento(db);
+        if (intento == Intento::Perdido)
+            return false;
+        anotada = intento == Intento::Anotado;
+        if (intento != Intento::Deshecho)
+            break;
+        // Nothing of this run is stored: once more without the row, which cannot stand in the
+        // way of a save.
+        conFila = false;
+    }
     db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
     if (db.ConfirmacionIncierta())
-        return Verifica(db, copia);
+        return Verifica(db, copia, anotada);
     if (Falla(db, mLote))
         return false;
     if (db.gCnn.EnTransaccion()) {
@@ -438,40 +458,152 @@ bool GrabacionInforme::Corre()
         Falla(db, mLote);
         return false;
     }
-    BorraIntento(db);
     *c.mError = false;
+    if (anotada)
+        BorraIntento(db);
 
     // 10. Central server.
     Central(copia);
     return true;
 }
 
-bool GrabacionInforme::AnotaIntento(DB_Dll& db)
+namespace {
+
+const QString kPuntoIntento = QStringLiteral("VelmoraIntento");
+
+// The link went with the transaction (the data class reconnects): the report's own failure.
+bool SinEnlace(const AdoErrors& errores)
+{
+    return errores.Count() > 0 && errores.Item(0).Number == ado::E_FAIL;
+}
+
+QString Motivo(const AdoError& e)
+{
+    return e.Description + QStringLiteral(" (") + QString::number(e.NativeError) + QLatin1Char(')');
+}
+
+} // namespace
+
+GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
 {
     // When a COMMIT's answer is lost and the COMMIT never ran, the number is free again: another
     // workstation may store its own report under it before the check runs. Only a row of this
-    // attempt's own, written in its transaction, tells the two apart.
-    mIntento = QStringLiteral("Grabación del Informe de Recepción ") + NumeroVisible(mIdInforme)
-        + QStringLiteral(", intento ") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QStringLiteral(": esta fila se borra al confirmarse; si queda, no se supo si se grabó.");
-    const QString sql = QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], "
-                                       "[Usuario]) VALUES (N'")
-        + Dentro(ModGlobal::NombreEjecutable()) + QStringLiteral("', '")
+    // attempt's own, written in its transaction, tells the two apart. If it stays, it was
+    // committed with the report.
+    const QString numero = NumeroVisible(mIdInforme);
+    mIntento = QStringLiteral("Grabación del Informe de Recepción ") + numero + QStringLiteral(", intento ")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(": esta fila se borra al grabarse el informe. Si queda, el informe se grabó, pero la fila no "
+                         "pudo borrarse o el programa no llegó a saber que se grabó.");
+    mIdIntento = 0;
+    // The suite's widths (Proceso 100, PC and Usuario 50): a value too long would refuse the row.
+    // Its key comes back in the same round trip, for the removal and the check to find it by.
+    QString sql = QStringLiteral("SAVE TRANSACTION ") + kPuntoIntento + CRLF
+        + QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) "
+                         "VALUES (N'")
+        + Dentro(ModGlobal::NombreEjecutable().left(100)) + QStringLiteral("', '")
         + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")) + QStringLiteral("', 0, N'")
-        + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(Equipo::NombrePC()) + QStringLiteral("', N'")
-        + Dentro(db.gUsuario) + QStringLiteral("')");
-    db.EjecutaConsultaSQL(sql);
-    return Falla(db, mLote);
+        + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(Equipo::NombrePC().left(50)) + QStringLiteral("', N'")
+        + Dentro(db.gUsuario.left(50)) + QStringLiteral("')") + CRLF
+        + QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS bigint) AS ID, COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', "
+                         "'IsIdentity') AS EsIdentidad");
+    long long filas = 0;
+    AdoErrors& errores = db.gCnn.Errors();
+    {
+        AdoRecordset rs;
+        db.EjecutaConsultaSQL(sql, filas, rs);
+        if (errores.Count() == 0) {
+            try {
+                // Its key only when ID is the table's identity: a customer's AUX_ERR may have none.
+                if (rs.State() == ado::adStateOpen && !rs.EOF_() && !rs.Valor(0).isNull()
+                    && Utilidades::ALong(Utilidades::NzTexto(rs.Valor(1))) == 1)
+                    mIdIntento = rs.Valor(0).toLongLong();
+            } catch (const std::exception&) {
+            }
+            errores.Clear();
+            return Intento::Anotado;
+        }
+    }
+    if (SinEnlace(errores)) {
+        Falla(db, mLote);
+        return Intento::Perdido;
+    }
+    const QString motivo = Motivo(errores.Item(0));
+    errores.Clear();
+    // Back to before the row (a trigger may have let it in with its error), and how the
+    // transaction stands: an error can end it (a trigger's ROLLBACK) or leave it unable to commit.
+    sql = QStringLiteral("IF XACT_STATE() = 1 ROLLBACK TRANSACTION ") + kPuntoIntento + CRLF
+        + QStringLiteral("SELECT XACT_STATE() AS Estado");
+    int estado = -2;
+    {
+        AdoRecordset rs;
+        db.EjecutaConsultaSQL(sql, filas, rs);
+        if (SinEnlace(errores)) {
+            Falla(db, mLote);
+            return Intento::Perdido;
+        }
+        try {
+            if (errores.Count() == 0 && rs.State() == ado::adStateOpen && !rs.EOF_())
+                estado = int(Utilidades::ALong(Utilidades::NzTexto(rs.Valor(0))));
+        } catch (const std::exception&) {
+        }
+        errores.Clear();
+    }
+    const QString rutina = QStringLiteral("GrabacionInforme.AnotaIntento");
+    const QString cabeza = QStringLiteral("Grabación del Informe de Recepción ") + numero
+        + QStringLiteral(": su fila de control no pudo anotarse en AUX_ERR: ") + motivo;
+    if (estado == 1) {
+        db.AnotaEnRegistro(rutina, cabeza + QStringLiteral(". Se graba sin ella: si se pierde la respuesta a su "
+                                                           "confirmación, no podrá verificarse."));
+        return Intento::SinFila;
+    }
+    try {
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+    if (SinEnlace(errores)) {
+        Falla(db, mLote);
+        return Intento::Perdido;
+    }
+    errores.Clear();
+    db.AnotaEnRegistro(rutina, cabeza + QStringLiteral(". Con ella terminó la transacción (estado ")
+                                   + QString::number(estado)
+                                   + QStringLiteral("), que se deshizo: el informe se graba de nuevo sin la fila."));
+    return Intento::Deshecho;
+}
+
+QString GrabacionInforme::DondeIntento() const
+{
+    QString donde = mIdIntento > 0 ? QStringLiteral("[ID] = ") + QString::number(mIdIntento) + QStringLiteral(" AND ")
+                                   : QString();
+    return donde + QStringLiteral("[Error] = 0 AND [Descripcion] = N'") + Dentro(mIntento) + QStringLiteral("'");
 }
 
 void GrabacionInforme::BorraIntento(DB_Dll& db)
 {
-    db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM AUX_ERR WHERE [Error] = 0 AND [Descripcion] = N'")
-                          + Dentro(mIntento) + QStringLiteral("'"));
-    db.gCnn.Errors().Clear();
+    // The report is stored: the removal never holds the window more than a moment, whoever
+    // holds AUX_ERR, nor makes the save told otherwise.
+    const int espera = db.gCnn.CommandTimeout();
+    db.gCnn.setCommandTimeout(espera > 0 ? std::min(espera, 5) : 5);
+    db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT 2000") + CRLF + QStringLiteral("DELETE FROM AUX_ERR WHERE ")
+                          + DondeIntento() + CRLF + QStringLiteral("SET LOCK_TIMEOUT -1"));
+    AdoErrors& errores = db.gCnn.Errors();
+    if (errores.Count() > 0) {
+        const QString motivo = Motivo(errores.Item(0));
+        errores.Clear();
+        // A batch cancelled half-way leaves its short wait on the session.
+        if (db.gCnn.State() == ado::adStateOpen)
+            db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT -1"));
+        errores.Clear();
+        db.AnotaEnRegistro(QStringLiteral("GrabacionInforme.BorraIntento"),
+                           QStringLiteral("El Informe de Recepción ") + NumeroVisible(mIdInforme)
+                               + QStringLiteral(" quedó grabado, pero su fila de control no pudo borrarse de AUX_ERR: ")
+                               + motivo + QStringLiteral(". La fila queda."));
+    }
+    db.gCnn.setCommandTimeout(espera);
 }
 
-bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
+bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
 {
     Operador& op = Operador::actual();
     const QString numero = NumeroVisible(mIdInforme);
@@ -479,13 +611,24 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
     const bool sinRespuesta = db.gCnn.Errors().Item(0).SQLState.startsWith(QLatin1String("HYT"));
     db.gCnn.Errors().Clear();
     *c.mError = true;
-    op.MsgBox((sinRespuesta ? QStringLiteral("El servidor no respondió a tiempo al confirmar la grabación del Informe "
-                                             "de Recepción ")
-                            : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la grabación "
-                                             "del Informe de Recepción "))
-                  + numero + QStringLiteral(", y no se sabe si quedó grabado.") + CRLF
-                  + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."),
-              vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    const QString causa = (sinRespuesta ? QStringLiteral("El servidor no respondió a tiempo al confirmar la grabación "
+                                                         "del Informe de Recepción ")
+                                        : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar "
+                                                         "la grabación del Informe de Recepción "))
+        + numero + QStringLiteral(", y no se sabe si quedó grabado.") + CRLF;
+    const QString buscarlo = QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes y "
+                                            "compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
+                                            "número.");
+    if (!conFila) {
+        // Nothing of this attempt's own to look for: its number would not tell it from another
+        // workstation's report.
+        op.MsgBox(causa + QStringLiteral("No se pudo verificar si quedó grabado.") + CRLF + buscarlo, vb::vbCritical,
+                  QStringLiteral("Aviso al operador"));
+        db.RecuperaConexion();
+        return false;
+    }
+    op.MsgBox(causa + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."), vb::vbExclamation,
+              QStringLiteral("Aviso al operador"));
     // The link is lost, or may be after a time-out: reconnect before asking (the operator may
     // end the program here while the server stays down).
     if (!db.RecuperaConexion())
@@ -493,9 +636,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
     // This attempt's own row, and no report of the same number stored by another workstation.
     // A locking read: one that read the last committed version (a database with row versioning
     // on) would miss a COMMIT the server is still finishing.
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE [Error] = 0 AND "
-                                       "[Descripcion] = N'")
-        + Dentro(mIntento) + QStringLiteral("'");
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE ") + DondeIntento();
     long long filas = -1;
     try {
         AdoRecordset rs;
@@ -508,10 +649,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
     }
     if (filas < 0) {
         op.MsgBox(QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
-                      + QStringLiteral(" quedó grabado.") + CRLF
-                      + QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes y "
-                                       "compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
-                                       "número."),
+                      + QStringLiteral(" quedó grabado.") + CRLF + buscarlo,
                   vb::vbCritical, QStringLiteral("Aviso al operador"));
         return false;
     }
@@ -523,11 +661,11 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia)
                   vb::vbExclamation, QStringLiteral("Aviso al operador"));
         return false;
     }
-    BorraIntento(db);
+    *c.mError = false;
     op.MsgBox(QStringLiteral("Se verificó que el Informe de Recepción quedó grabado con el número ") + numero
                   + QLatin1Char('.'),
               vb::vbInformation, QStringLiteral("Aviso al operador"));
-    *c.mError = false;
+    BorraIntento(db);
     Central(copia);
     return true;
 }

@@ -36,6 +36,9 @@ private:
     bool Ejecuta();
     // Runs the batch and commits it; false when nothing was stored.
     bool Corre();
+    // Opens the transaction, checks the orders under its lock and runs the batch; false when
+    // it was refused or failed (rolled back, told).
+    bool CorreLote(DB_Dll& db);
     // True when the connection reported errors (rolled back, recorded, told).
     bool Falla(DB_Dll& db, const QString& lote);
     // Inside the batch's transaction: true when, with what other workstations
@@ -49,15 +52,27 @@ private:
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
-    // After such a COMMIT: says so, reconnects, looks whether this attempt's row was stored and
-    // tells the operator which; true when it was (then it counts as saved).
-    bool Verifica(DB_Dll& db, const QString& copia);
-    // Inside the transaction, last: the row that tells this attempt from any other stored under
-    // the same number; true when it failed (rolled back, told).
-    bool AnotaIntento(DB_Dll& db);
-    // Removes that row once the outcome is known (its failure is passed over: the row only
-    // says that an outcome was never learnt).
+    // After a COMMIT whose answer was lost: says so, reconnects, looks whether this attempt's
+    // row was stored and tells the operator which; true when it was (then it counts as saved).
+    // Without the row it can only say that the outcome is unknown.
+    bool Verifica(DB_Dll& db, const QString& copia, bool conFila);
+
+    // What writing the attempt's row left.
+    enum class Intento {
+        Anotado,    // written (mIdIntento holds its key when the table gives one)
+        SinFila,    // refused: the transaction goes on without it (why is in DVERR.LOG)
+        Deshecho,   // its refusal ended the transaction or left it unable to commit: rolled back
+        Perdido,    // the link was lost with the transaction: rolled back and told, as the batch's
+    };
+    // Inside the transaction, last, on a server (only there can a COMMIT's answer be lost): the
+    // row that tells this attempt from any other stored under the same number. Best effort,
+    // behind a savepoint.
+    Intento AnotaIntento(DB_Dll& db);
+    // Removes that row once the COMMIT is known: a moment's wait at most; its failure is
+    // passed over (logged): the row says what it means if it stays.
     void BorraIntento(DB_Dll& db);
+    // The condition that finds the attempt's row: by its key and its text when the key is known.
+    QString DondeIntento() const;
 
     ContextoRecepcion& c;
     bool mEnCurso = false;
@@ -66,4 +81,5 @@ private:
     QString mIdInforme;
     QStringList mOrdenes;   // the orders of the batch
     QString mIntento;   // the description of this attempt's row (unique to it)
+    long long mIdIntento = 0;   // its key (ID), 0 when the table gave none
 };

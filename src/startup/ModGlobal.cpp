@@ -326,7 +326,8 @@ void RegistrarIngreso(const QString& Proceso)
     QStringList script{QString()};
     bool hubo = false;
     ignora([&] {
-        AgregarCampo(QStringLiteral("Maquina"), Trim(Equipo::NombrePC()).toUpper(), QStringLiteral("'"), true);
+        // Maquina is 50 wide: a longer host name would lose the row.
+        AgregarCampo(QStringLiteral("Maquina"), Trim(Equipo::NombrePC()).toUpper().left(50), QStringLiteral("'"), true);
         AgregarCampo(QStringLiteral("Usuario"), Trim(gUsuarioLogeado).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Formulario"), Trim(proceso).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Tarea"), Trim(tarea).toUpper(), QStringLiteral("'"), false);
@@ -352,7 +353,7 @@ void RegistrarIngreso(const QString& Proceso)
             case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
             case ado::Dialecto::Oracle:
                 sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ")
-                    + literal(Trim(Equipo::NombrePC()).toUpper()) + QStringLiteral(" AND Ingreso = ")
+                    + literal(Trim(Equipo::NombrePC()).toUpper().left(50)) + QStringLiteral(" AND Ingreso = ")
                     + literal(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
                 break;
             }

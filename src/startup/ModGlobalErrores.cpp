@@ -74,15 +74,16 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
         // Opened on the connection itself: a failure here is passed over without a box.
         rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), gDB().gCnn, ado::adOpenDynamic,
                 ado::adLockOptimistic);
+        // Within the suite's widths (Proceso 100, PC and Usuario 50): a value too long would lose the row.
         rs.AddNew();
-        rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso);
+        rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso.left(100));
         rs.Fields().Item(QStringLiteral("Fecha"))
             .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
         rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
         rs.Fields().Item(QStringLiteral("Descripcion")).setValue(ocultaClaves(Descripcion).left(250));
         rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
-        rs.Fields().Item(QStringLiteral("PC")).setValue(Equipo::NombrePC());
-        rs.Fields().Item(QStringLiteral("Usuario")).setValue(gDB().gUsuario);
+        rs.Fields().Item(QStringLiteral("PC")).setValue(Equipo::NombrePC().left(50));
+        rs.Fields().Item(QStringLiteral("Usuario")).setValue(gDB().gUsuario.left(50));
         rs.Update();
     } catch (const std::exception&) {
         ignora([&] { rs.CancelUpdate(); });

@@ -221,3 +221,22 @@ TEST_F(TratamientoErroresTest, UnaClaveEntreComillasTambienSeOculta)
 }
 
 } // namespace
+
+namespace {
+
+// What a routine passed over without telling the operator still gets its line: no box, no
+// answer word, no password.
+TEST_F(TratamientoErroresTest, LoQueNoSeMuestraQuedaAnotado)
+{
+    db.AnotaEnRegistro(QString("GrabacionInforme.BorraIntento"), QString("  La fila queda.  "));
+    db.AnotaEnRegistro(QString("R"), QString("Falla: Server=S;Pwd=Secreta123;"));
+    EXPECT_TRUE(op->llamadas().isEmpty());
+    const QStringList l = lineas(log());
+    ASSERT_EQ(l.size(), 2);
+    const QRegularExpression re("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - GrabacionInforme.BorraIntento "
+                                "Mensaje La fila queda\\. Respondió : $");
+    EXPECT_TRUE(re.match(l.first()).hasMatch()) << l.first().toStdString();
+    EXPECT_FALSE(l.last().contains("Secreta123")) << l.last().toStdString();
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // the stock balance queries.
 #include "PruebaMotor.h"
 
+#include "platform/Equipo.h"
+
 namespace {
 
 class SignoYConsultas : public PruebaMotor {};
@@ -210,6 +212,18 @@ TEST_F(SignoYConsultas, SaldoSinLaUnidadQueNoSePudoLeer)
     EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("ObtieneStock")));
     EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("No se pudo leer la unidad del artículo A1")))
         << op->ultimoMensaje().toStdString();
+}
+
+// The audit row's PC column is 50 wide: a longer host name is cut to it, not refused with the row.
+TEST_F(SignoYConsultas, LaAuditoriaCabeEnSuColumnaDeEquipo)
+{
+    Equipo::NombreDePrueba = QStringLiteral("puesto-de-nombre-largo-") + QString(37, QLatin1Char('x'));
+    QString sql;
+    motor().ActualizaBuchon(QStringLiteral("IR"), QStringLiteral("000100000123R"), QStringLiteral("1"), true, true,
+                            true, &sql);
+    const QString nombre = Equipo::NombreDePrueba;
+    Equipo::NombreDePrueba.clear();
+    EXPECT_TRUE(sql.contains(QLatin1Char('\'') + nombre.left(50) + QLatin1Char('\''))) << sql.toStdString();
 }
 
 TEST_F(SignoYConsultas, AuditoriaYRelaciones)

@@ -11,8 +11,12 @@
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/GrabacionInforme.h"
 
+#include "platform/Equipo.h"
 #include "platform/VB.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <iostream>
@@ -53,17 +57,37 @@ const char* kEscenaComun = R"j(
      "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
                   ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
      "filas": []},
-    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]})j";
+    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
+    {"si": "^SELECT CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
+     "columnas": [["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$identidad", 1]]},
+    {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
 
 // What the check after a lost COMMIT reads: the count of its attempt's row among the writes
 // that took effect, and the number's rows, there once any COMMIT took effect.
 const char* kReglasVerificacion = R"j(
     {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
-     "columnas": [["N", "int"]]},
+     "cuenta_id": "\\[ID\\] = (\\d+)", "columnas": [["N", "int"]]},
     {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": true,
      "columnas": [["N", "int"]], "filas": [[3]]},
     {"si": "^SELECT COUNT\\(\\*\\) FROM (V_MV_STOCK|V_MV_CTROL_CPTE)", "confirmada": false,
      "columnas": [["N", "int"]], "filas": [[0]]})j";
+
+// The description of the attempt's row in the batch that writes it.
+QString DescripcionDeLaFila(const QString& lote)
+{
+    const qsizetype insert = lote.indexOf(QStringLiteral("INSERT INTO AUX_ERR ("));
+    if (insert < 0)
+        return QString();
+    const qsizetype desde = lote.indexOf(QStringLiteral(", 0, N'"), insert) + 7;
+    return lote.mid(desde, lote.indexOf(QLatin1Char('\''), desde) - desde);
+}
+
+// The batch that removes the attempt's row found by `donde`.
+QString Borrado(const QString& donde)
+{
+    return QStringLiteral("SET LOCK_TIMEOUT 2000\r\nDELETE FROM AUX_ERR WHERE ") + donde
+        + QStringLiteral("\r\nSET LOCK_TIMEOUT -1");
+}
 
 class GrabacionServidorTds : public PruebaRecepcion {
 protected:
@@ -80,6 +104,7 @@ protected:
 
     void TearDown() override
     {
+        Equipo::NombreDePrueba.clear();
         if (mAnterior) {
             ModGlobal::gDB().gCnn = mBase;
             op = nullptr;
@@ -187,24 +212,21 @@ protected:
         // This attempt's row went last in its transaction, just before the COMMIT.
         const qsizetype confirma = nuestra.indexOf(QStringLiteral("COMMIT TRANSACTION"));
         ASSERT_GE(confirma, 1) << nuestra.join(QStringLiteral(" | ")).toStdString();
-        const QString fila = nuestra[confirma - 1];
-        const QString marca = QStringLiteral("[Descripcion] = N'");
-        ASSERT_TRUE(fila.startsWith(QLatin1String("INSERT INTO AUX_ERR ("))) << fila.toStdString();
-        const qsizetype desde = fila.indexOf(QStringLiteral(", 0, N'")) + 7;
-        const QString descripcion = fila.mid(desde, fila.indexOf(QLatin1Char('\''), desde) - desde);
+        const QString descripcion = DescripcionDeLaFila(nuestra[confirma - 1]);
         EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(kIntento))) << descripcion.toStdString();
         ASSERT_FALSE(verificacion.isEmpty());
-        EXPECT_EQ(verificacion.first().toStdString(),
-                  ("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE [Error] = 0 AND " + marca + descripcion
-                   + QLatin1Char('\''))
-                      .toStdString());
+        // It is looked for by its key and its text.
+        const QRegularExpression busca(QStringLiteral("^SELECT COUNT\\(\\*\\) FROM AUX_ERR WITH \\(READCOMMITTEDLOCK\\) "
+                                                      "WHERE (\\[ID\\] = \\d+ AND \\[Error\\] = 0 AND \\[Descripcion\\] = N'")
+                                       + QRegularExpression::escape(descripcion) + QStringLiteral("')$"));
+        const QRegularExpressionMatch donde = busca.match(verificacion.first());
+        ASSERT_TRUE(donde.hasMatch()) << verificacion.first().toStdString();
         for (const QString& l : verificacion)
-            EXPECT_FALSE(l.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || l.startsWith(QLatin1String("INSERT INTO AUX_ERR ("))
+            EXPECT_FALSE(l.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || l.contains(QLatin1String("INSERT INTO AUX_ERR ("))
                          || l.startsWith(QLatin1String("COMMIT")))
                 << "nada se graba de nuevo: " << l.toStdString();
         // Found, the row has done its work and goes; not found, the batch is kept as a failed script.
-        const QString borra = QStringLiteral("DELETE FROM AUX_ERR WHERE [Error] = 0 AND ") + marca + descripcion
-            + QLatin1Char('\'');
+        const QString borra = Borrado(donde.captured(1));
         if (grabado) {
             EXPECT_EQ(verificacion.size(), 2) << verificacion.join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(verificacion.last().toStdString(), borra.toStdString());
@@ -213,6 +235,22 @@ protected:
             EXPECT_TRUE(verificacion.last().startsWith(QLatin1String("INSERT INTO [AUX_ERR] (")))
                 << verificacion.last().toStdString();
         }
+    }
+
+    // What the program folder's DVERR.LOG holds (nothing when there is none).
+    QString registro() const
+    {
+        QFile f(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        return f.open(QIODevice::ReadOnly) ? vb::DeAnsi(f.readAll()) : QString();
+    }
+
+    // How many COMMITs took effect on the test's database.
+    static int confirmadas(const ServidorTdsPrueba& tds)
+    {
+        int n = 0;
+        for (const QJsonObject& o : tds.Registro())
+            n += o.value(QStringLiteral("tipo")).toString() == u"confirmacion";
+        return n;
     }
 
     OperadorAlGrabar* guion = nullptr;
@@ -240,16 +278,36 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
     ASSERT_TRUE(mGrabacion.UltimoLote().startsWith(apertura));
     EXPECT_EQ(lotes[2], mGrabacion.UltimoLote().mid(apertura.size())) << "el lote del informe, tal cual";
     EXPECT_TRUE(lotes[3].startsWith(QLatin1String("SELECT s.IdComprobante_Origen"))) << lotes[3].toStdString();
-    // The attempt's own row, last in the transaction, and removed once the COMMIT is known.
-    EXPECT_TRUE(lotes[4].startsWith(QLatin1String("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], "
-                                                  "[SQL], [PC], [Usuario]) VALUES (N'")))
+    // The attempt's own row, last in the transaction behind a savepoint, its key fetched in the
+    // same round trip; removed by that key once the COMMIT is known, with a short lock wait.
+    const QString descripcion = DescripcionDeLaFila(lotes[4]);
+    EXPECT_TRUE(lotes[4].startsWith(QLatin1String("SAVE TRANSACTION VelmoraIntento\r\nINSERT INTO AUX_ERR ([Proceso], "
+                                                  "[Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) VALUES (N'")))
         << lotes[4].toStdString();
-    const qsizetype desde = lotes[4].indexOf(QStringLiteral(", 0, N'")) + 7;
-    const QString descripcion = lotes[4].mid(desde, lotes[4].indexOf(QLatin1Char('\''), desde) - desde);
-    EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(kIntento))) << descripcion.toStdString();
+    EXPECT_TRUE(lotes[4].endsWith(QStringLiteral("', 0, N'") + descripcion + QStringLiteral("', '', N'")
+                                  + Equipo::NombrePC() + QStringLiteral("', N'") + ModGlobal::gDB().gUsuario
+                                  + QStringLiteral("')\r\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS ID, COLUMNPROPERTY("
+                                                   "OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
+        << lotes[4].toStdString();
+    // What a row left behind means, within the column's 250.
+    const QRegularExpression texto(QString::fromUtf8(kIntento)
+                                   + QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}: esta fila "
+                                                    "se borra al grabarse el informe. Si queda, el informe se grabó, pero "
+                                                    "la fila no pudo borrarse o el programa no llegó a saber que se "
+                                                    "grabó.$"));
+    EXPECT_TRUE(texto.match(descripcion).hasMatch()) << descripcion.toStdString();
+    EXPECT_LE(descripcion.size(), 250);
     EXPECT_EQ(lotes[5], QStringLiteral("COMMIT TRANSACTION"));
+    int identidad = 0;
+    for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
+        if (s.sql.startsWith(QLatin1String("INSERT")))
+            ++identidad;   // the listener's identity: one per INSERT
+        if (s.sql.startsWith(QLatin1String("INSERT INTO AUX_ERR")))
+            break;
+    }
     EXPECT_EQ(lotes[6].toStdString(),
-              ("DELETE FROM AUX_ERR WHERE [Error] = 0 AND [Descripcion] = N'" + descripcion + "'").toStdString());
+              Borrado(QStringLiteral("[ID] = %1 AND [Error] = 0 AND [Descripcion] = N'%2'").arg(identidad).arg(descripcion))
+                  .toStdString());
     // The batch and the row ran inside the transaction the save opened, at the server's own level.
     for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
         if (s.sql.startsWith(QLatin1String("INSERT INTO V_MV_STOCK")) || s.sql.startsWith(QLatin1String("INSERT INTO AUX_ERR"))) {
@@ -388,6 +446,11 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
     central.gCnn.Close();
 }
 
+const char* kIncierto = "Se perdió la comunicación con el servidor justo al confirmar la grabación del Informe de "
+                        "Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\nNo se pudo verificar si quedó "
+                        "grabado.\r\nAntes de volver a grabarlo, búsquelo en la consulta de comprobantes y compruebe "
+                        "que sea el suyo: otro puesto pudo grabar otro informe con ese número.";
+
 const char* kNoGrabado = "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó nada "
                          "de él.\r\nPuede volver a grabarlo.";
 
@@ -409,11 +472,218 @@ TEST_F(GrabacionServidorTds, UnInformeQueSoloCierraSeVerificaGrabado)
                              true, false);
 }
 
+// The attempt's row refused in the ways sites meet it (no AUX_ERR, no rights on it, a duplicate
+// key, a narrower column): the transaction goes back to before the row and the save goes on
+// without it, stores the report, tells it stored and shows no box of its own; a duplicate key
+// on the row is no duplicate report number. A refusal that ends the transaction (a trigger's
+// ROLLBACK) or leaves it unable to commit rolls it back, and the report is saved once more
+// without the row. DVERR.LOG says why.
+TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;   // what the server does with the row's INSERT
+        bool otraVez;        // its transaction ended with it: the report runs twice
+        const char* motivo;  // in DVERR.LOG
+    } casos[] = {
+        {"sin AUX_ERR",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "aborta": true, "error": {"numero": 208, "texto": "Invalid object name 'AUX_ERR'."}})j",
+         false, "Invalid object name 'AUX_ERR'. (208)"},
+        {"sin permiso",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'."}})j",
+         false, "The INSERT permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'. (229)"},
+        {"clave duplicada",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 2627, "clase": 14, "texto": "Violation of PRIMARY KEY constraint 'PK_AUX_ERR'. Cannot insert duplicate key in object 'dbo.AUX_ERR'."}})j",
+         false, "Cannot insert duplicate key in object 'dbo.AUX_ERR'. (2627)"},
+        {"columna más angosta",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 8152, "texto": "String or binary data would be truncated."}})j",
+         false, "String or binary data would be truncated. (8152)"},
+        {"un disparador que deshace la transacción",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "deshace_transaccion": true, "error": {"numero": 3609, "texto": "The transaction ended in the trigger. The batch has been aborted."}})j",
+         true, "The transaction ended in the trigger. The batch has been aborted. (3609)"},
+        {"una transacción que ya no puede confirmarse",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "condena": true, "error": {"numero": 50000, "texto": "Error del disparador de AUX_ERR."}})j",
+         true, "Error del disparador de AUX_ERR. (50000)"},
+    };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
+                       .arg(QString::fromUtf8(caso.regla), QString::fromUtf8(kEscenaComun)));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        const int antes = impresiones;
+        graba(tds);
+        EXPECT_FALSE(*ctx.mError);
+        EXPECT_FALSE(*ctx.mNumeroDuplicado);
+        EXPECT_EQ(impresiones, antes + 1);
+        EXPECT_EQ(guion->mensajes().size(), 3) << "solo las preguntas de la grabación: "
+                                               << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QStringList lotes = tds.Lotes();
+        const QString informe = mGrabacion.UltimoLote().mid(QStringLiteral("BEGIN TRANSACTION ").size());
+        EXPECT_EQ(lotes.count(informe), caso.otraVez ? 2 : 1) << lotes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(lotes.count(QStringLiteral("IF XACT_STATE() = 1 ROLLBACK TRANSACTION VelmoraIntento\r\n"
+                                             "SELECT XACT_STATE() AS Estado")),
+                  1);
+        EXPECT_EQ(lotes.count(QStringLiteral("ROLLBACK TRANSACTION")), caso.otraVez ? 1 : 0);
+        EXPECT_EQ(lotes.filter(QStringLiteral("INSERT INTO AUX_ERR (")).size(), 1) << "la fila, una vez";
+        EXPECT_EQ(lotes.last(), QStringLiteral("COMMIT TRANSACTION")) << "nada que borrar después";
+        EXPECT_EQ(confirmadas(tds), 1);
+        const QString log = registro();
+        EXPECT_TRUE(log.contains(QStringLiteral("Grabación del Informe de Recepción 0001-00000002-X: su fila de "
+                                                "control no pudo anotarse en AUX_ERR: ")))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(caso.motivo))) << log.toStdString();
+        EXPECT_TRUE(log.contains(caso.otraVez ? QStringLiteral("el informe se graba de nuevo sin la fila")
+                                              : QStringLiteral("Se graba sin ella")))
+            << log.toStdString();
+        guion->olvida();
+        if (HasFailure())
+            break;
+    }
+}
+
+// A workstation whose host name is longer than AUX_ERR's PC column (50): the server would
+// refuse such a value with 8152. The attempt's row and a failed-script row carry its first 50
+// characters, and both are written.
+TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
+{
+    const QString nombre = QStringLiteral("PUESTO-DE-NOMBRE-LARGO-") + QString(37, QLatin1Char('x'));
+    ASSERT_EQ(nombre.size(), 60);
+    Equipo::NombreDePrueba = nombre;
+    const QString regla = QStringLiteral(R"j({"si": "^INSERT INTO \\[?AUX_ERR.*N'PUESTO-DE-NOMBRE-LARGO-[^']{28,}'",
+        "error": {"numero": 8152, "texto": "String or binary data would be truncated."}})j");
+    cargaYTipea();
+    {
+        SCOPED_TRACE("grabado");
+        ServidorTdsPrueba tds(QStringLiteral("_grabado"));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j").arg(regla, QString::fromUtf8(kEscenaComun)));
+        graba(tds);
+        EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QStringList lotes = tds.Lotes();
+        ASSERT_EQ(lotes.size(), 7) << lotes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(lotes[4].contains(QStringLiteral("', '', N'") + nombre.left(50) + QStringLiteral("', N'")))
+            << lotes[4].toStdString();
+        EXPECT_TRUE(lotes[6].contains(QLatin1String("DELETE FROM AUX_ERR WHERE [ID] = "))) << "la fila se escribió";
+    }
+    {
+        SCOPED_TRACE("número duplicado");
+        ServidorTdsPrueba tds(QStringLiteral("_duplicado"));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+            {"si": "^INSERT INTO V_MV_STOCK", "veces": 1, "error": {"numero": 2627, "clase": 14,
+             "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'."}}, %2]})j")
+                       .arg(regla, QString::fromUtf8(kEscenaComun)));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        graba(tds);
+        EXPECT_TRUE(*ctx.mNumeroDuplicado);
+        const QStringList guardado = tds.Lotes().filter(QStringLiteral("INSERT INTO [AUX_ERR] ("));
+        ASSERT_EQ(guardado.size(), 1) << tds.Lotes().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(guardado[0].contains(QStringLiteral("N'") + nombre.left(50) + QStringLiteral("'")))
+            << guardado[0].toStdString();
+        for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
+            if (s.sql.startsWith(QLatin1String("INSERT INTO [AUX_ERR]"))) {
+                EXPECT_FALSE(s.sql.contains(nombre.left(51))) << "cortado a 50";
+            }
+        }
+    }
+}
+
+// The row's removal after a known COMMIT refused, held past its short lock wait, left without
+// an answer past its own short time-out, or cut: the report is stored and told stored, with no
+// box; the short wait does not outlive the removal on the session, and DVERR.LOG says the row
+// stays.
+TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
+{
+    struct Caso {
+        const char* nombre;
+        const char* regla;   // what the server does with the row's DELETE
+        int espera;          // the command time-out
+        bool vuelve;         // the session's lock wait is put back on its own
+    } casos[] = {
+        {"rechazado",
+         R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 229, "clase": 14, "texto": "The DELETE permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'."}})j",
+         30, true},
+        {"bloqueado",
+         R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 1222, "texto": "Lock request time out period exceeded."}})j",
+         30, true},
+        {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true},
+        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false},
+    };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
+                       .arg(QString::fromUtf8(caso.regla), QString::fromUtf8(kEscenaComun)));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        const int antes = impresiones;
+        graba(tds, caso.espera);
+        EXPECT_FALSE(*ctx.mError);
+        EXPECT_EQ(impresiones, antes + 1);
+        EXPECT_EQ(guion->mensajes().size(), 3) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(confirmadas(tds), 1);
+        const QStringList lotes = tds.Lotes();
+        const qsizetype confirma = lotes.indexOf(QStringLiteral("COMMIT TRANSACTION"));
+        ASSERT_GE(confirma, 0);
+        ASSERT_GT(lotes.size(), confirma + 1);
+        EXPECT_TRUE(lotes[confirma + 1].startsWith(QLatin1String("SET LOCK_TIMEOUT 2000\r\nDELETE FROM AUX_ERR WHERE [ID] = ")))
+            << lotes[confirma + 1].toStdString();
+        EXPECT_EQ(lotes.size(), confirma + (caso.vuelve ? 3 : 2)) << lotes.join(QStringLiteral("\n")).toStdString();
+        if (caso.vuelve) {
+            EXPECT_EQ(lotes.last(), QStringLiteral("SET LOCK_TIMEOUT -1"));
+        }
+        const QString log = registro();
+        EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero su fila de "
+                                                "control no pudo borrarse de AUX_ERR: ")))
+            << log.toStdString();
+        guion->olvida();
+        if (HasFailure())
+            break;
+    }
+}
+
+// Without its row (refused), a save whose COMMIT lost its answer has nothing of its own to look
+// for: its number would not tell it from another workstation's report. One box says the outcome
+// is unknown and how to find it out; nothing is looked up.
+TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIncierta)
+{
+    for (const char* confirmacion : {"cerrar", "perder"}) {
+        SCOPED_TRACE(confirmacion);
+        ServidorTdsPrueba tds(QString::fromLatin1(confirmacion));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^INSERT INTO AUX_ERR \\(", "aborta": true, "error": {"numero": 208, "texto": "Invalid object name 'AUX_ERR'."}},
+            {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
+                       .arg(QString::fromLatin1(confirmacion), QString::fromUtf8(kEscenaComun)));
+        guion->olvida();
+        cargaYTipea();
+        graba(tds);
+        EXPECT_TRUE(*ctx.mError);
+        EXPECT_FALSE(*ctx.mNumeroDuplicado);
+        const QStringList mensajes = guion->mensajes();
+        ASSERT_EQ(mensajes.size(), 4) << mensajes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(mensajes.last().toStdString(), kIncierto);
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        for (qsizetype k = 1; k < sesiones.size(); ++k)
+            for (const QString& l : sesiones[k])
+                EXPECT_FALSE(l.contains(QLatin1String("SELECT COUNT(*)"))) << l.toStdString();
+    }
+}
+
 // The law: after a COMMIT whose answer was lost, the save says "saved" exactly when its own
 // COMMIT took effect, whatever other workstations stored in between: none, or several, each
 // storing the same report under the same number, with its own attempt row or none (an older
 // program), committed or rolled back. The number's rows are there once any COMMIT took effect, as
-// a check by the number would find them. Random cases against that model, the seed printed:
+// a check by the number would find them. When the server refused its own row, it says neither
+// "saved" nor "not saved", only that it could not tell. Random cases against that model, the seed printed:
 // VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
 TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
 {
@@ -432,7 +702,9 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         QList<Otro> puestos;
         for (int k = 0; k < otros; ++k)
             puestos.append({entre(0, 1), entre(0, 1) == 1});
-        std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida");
+        const bool sinFila = entre(0, 3) == 0;
+        std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida")
+            + (sinFila ? ", fila propia rechazada" : "");
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
@@ -440,8 +712,11 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^COMMIT", "sesion": 1, "%2": true}, %3]})j")
-                       .arg(QString::fromUtf8(kReglasVerificacion),
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1%2, {"si": "^COMMIT", "sesion": 1, "%3": true}, %4]})j")
+                       .arg(sinFila ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
+                                                        {"numero": 2627, "texto": "Violation of PRIMARY KEY constraint."}}, )j")
+                                    : QString(),
+                            QString::fromUtf8(kReglasVerificacion),
                             aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
                             QString::fromUtf8(kEscenaComun)));
         guion->alMostrarMensaje = [&](const QString& mensaje) {
@@ -470,10 +745,11 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         guion->alMostrarMensaje = nullptr;
         ASSERT_FALSE(guion->mensajes().isEmpty());
         EXPECT_EQ(guion->mensajes().last().toStdString(),
-                  aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
-                                         "0001-00000002-X.")
-                           : std::string(kNoGrabado));
-        EXPECT_EQ(*ctx.mError, !aplicada);
+                  sinFila   ? std::string(kIncierto)
+                  : aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
+                                           "0001-00000002-X.")
+                             : std::string(kNoGrabado));
+        EXPECT_EQ(*ctx.mError, sinFila || !aplicada);
         EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
         guion->olvida();
         if (HasFailure())

@@ -724,3 +724,68 @@ TEST_F(Grabacion, LasLecturasDeLasOrdenesNoCrecenConLasOrdenes)
                   int(caso.ordenes.size()));
     }
 }
+
+// The embedded database always learns its COMMIT's outcome, so the save writes nothing of its
+// own into AUX_ERR: whatever that table is (missing, a trigger that refuses rows coming in or
+// going out, a column narrower than a row would need), the report is stored whole and told
+// stored, with no box but the save's questions, and nothing is left there.
+TEST_F(Grabacion, AuxErrNoEstorbaLaGrabacion)
+{
+    struct Caso {
+        const char* nombre;
+        const char* esquema;
+    } casos[] = {
+        {"sin AUX_ERR", "DROP TABLE AUX_ERR;"},
+        {"un disparador rechaza sus altas",
+         "CREATE TRIGGER TR_AUX_ALTA BEFORE INSERT ON AUX_ERR BEGIN SELECT RAISE(ABORT, 'no se admiten filas'); END;"},
+        {"Descripcion más angosta",
+         "DROP TABLE AUX_ERR; CREATE TABLE AUX_ERR (ID INTEGER PRIMARY KEY AUTOINCREMENT, Proceso VARCHAR(100), Fecha "
+         "VARCHAR(20), Error INTEGER, Descripcion VARCHAR(60), SQL TEXT, PC VARCHAR(50), Usuario VARCHAR(50), "
+         "CONSTRAINT trunc_AUX_ERR_Descripcion CHECK (length(Descripcion) <= 60));"},
+        {"un disparador rechaza sus bajas",
+         "CREATE TRIGGER TR_AUX_BAJA BEFORE DELETE ON AUX_ERR BEGIN SELECT RAISE(ABORT, 'no se borran filas'); END;"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(ejecuta(QString::fromUtf8(caso.esquema)));
+        cargaDosOrdenes();
+        tipeaRecepcion();
+        for (int i = 0; i < 3; ++i)
+            op->respondeMsgBox(vb::vbYes);
+        QStringList textos;
+        const int antes = impresiones;
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            ASSERT_TRUE(contador.activo());
+            GrabacionInforme(ctx).ActualizarDatos();
+            textos = contador.textos();
+        }
+        EXPECT_FALSE(*ctx.mError);
+        EXPECT_FALSE(*ctx.mNumeroDuplicado);
+        EXPECT_EQ(impresiones, antes + 1);
+        const QStringList m = op->mensajes();
+        EXPECT_EQ(m.size(), 3) << m.join(QStringLiteral(" / ")).toStdString();
+        for (const QString& t : textos)
+            EXPECT_FALSE(t.contains(QLatin1String("AUX_ERR"), Qt::CaseInsensitive)) << t.toStdString();
+        for (const auto& [articulo, cantidad] : {std::pair{"TORN-001", 250.0}, std::pair{"ADHE-001", 36.0},
+                                                  std::pair{"CLAV-200", 50.0}})
+            EXPECT_EQ(v(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
+                                       "'000100000002X' AND IdArticulo = '%1'")
+                            .arg(QLatin1String(articulo)))
+                          .toDouble(),
+                      cantidad)
+                << articulo;
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE rtrim(TC) = 'IR' AND NUMERO = '00000002'"))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE IDCOMPROBANTE IN ('000100000101X', "
+                                   "'000100000102X') AND CERRADA = 1"))
+                      .toInt(),
+                  2);
+        if (v(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'AUX_ERR'")).toInt() == 1) {
+            EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 0);
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #include "../common/ServidorTdsPrueba.h"
 #include "BaseStartup.h"
 
+#include "platform/Equipo.h"
+
 using namespace ModGlobal;
 
 namespace {
@@ -16,6 +18,11 @@ protected:
         if (!ServidorTdsPrueba::Disponible())
             GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
         BaseStartup::SetUp();
+    }
+    void TearDown() override
+    {
+        Equipo::NombreDePrueba.clear();
+        BaseStartup::TearDown();
     }
 };
 
@@ -67,6 +74,37 @@ TEST_F(InicioServidorTds, TodoLoQueEnviaLlegaComoLotes)
         EXPECT_FALSE(s.sql.contains(QLatin1String("ISOLATION LEVEL"), Qt::CaseInsensitive)) << s.sql.toStdString();
         EXPECT_EQ(s.nivel, QStringLiteral("READ COMMITTED")) << s.sql.toStdString();
     }
+}
+
+// A workstation whose host name is longer than the login log's Maquina column (50): the server
+// would refuse the whole value (8152) and the run would have no login-log row. It gets the name's
+// first 50 characters.
+TEST_F(InicioServidorTds, UnNombreDeEquipoLargoNoPierdeElRegistroDeIngreso)
+{
+    Equipo::NombreDePrueba = QStringLiteral("puesto-de-nombre-largo-") + QString(37, QLatin1Char('x'));
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "INFORMATION_SCHEMA.TABLES",
+         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
+                      ["TABLE_TYPE", "nvarchar"]],
+         "filas": [["B", "dbo", "TA_USUARIOS", "BASE TABLE"], ["B", "dbo", "TA_CONFIGURACION", "BASE TABLE"],
+                   ["B", "dbo", "CONTROL_ACCESO", "BASE TABLE"]]},
+        {"si": "FROM ta_usuarios",
+         "columnas": [["NOMBRE", "nvarchar"], ["Administrador", "nvarchar"], ["UNegocio", "nvarchar"]],
+         "filas": [["PRUEBA", "1", "CEN "]]},
+        {"si": "INSERT INTO Control_Acceso.*'PUESTO-DE-NOMBRE-LARGO-[^']{28,}'",
+         "error": {"numero": 8152, "texto": "String or binary data would be truncated."}},
+        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j"));
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                                   .arg(tds.Servidor(), tds.Base()),
+                               conexion, 3));
+    EXPECT_EQ(gIdControlAcceso, 41);
+    const QStringList fila = tds.Lotes().filter(QStringLiteral("Control_Acceso"), Qt::CaseInsensitive);
+    ASSERT_FALSE(fila.isEmpty());
+    EXPECT_TRUE(fila.first().contains(QStringLiteral("'PUESTO-DE-NOMBRE-LARGO-") + QString(27, QLatin1Char('X'))
+                                      + QLatin1Char('\'')))
+        << fila.first().toStdString();
 }
 
 } // namespace
