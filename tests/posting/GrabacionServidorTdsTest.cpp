@@ -137,8 +137,10 @@ protected:
     }
 
     // Saves; the listener takes the main connection when the save starts running.
+    // Each call saves the report afresh on a server of its own: the detail as loaded, not stored yet.
     void graba(const ServidorTdsPrueba& tds, int espera = 30)
     {
+        ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
         mBase = ModGlobal::gDB().gCnn;
         AdoConnection servidor;
         servidor.Open(tds.Conexion());
@@ -404,11 +406,6 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionPerdidaAlLlegarSeVerificaNoGrabada)
                              "nada de él.\r\nPuede volver a grabarlo.");
 }
 
-// The COMMIT never ran, so the number is free again: before the storekeeper answers the box,
-// another workstation stores its own report under it (the same orders, its own attempt row).
-// The check knows this attempt's row from that one: the report, with stock rows or only
-// closing its orders, is not taken for saved. Had the COMMIT run, the row is found whatever
-// report only closes orders.
 // The report is saved on the main database; its copy's COMMIT on the central server loses its
 // answer. The copy may be stored there: it is told as unknown, and the batch kept for a later
 // replay says so, so that nobody replays it blind (it would post the report twice).
@@ -454,6 +451,11 @@ const char* kIncierto = "Se perdió la comunicación con el servidor justo al co
 const char* kNoGrabado = "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó nada "
                          "de él.\r\nPuede volver a grabarlo.";
 
+// The COMMIT never ran, so the number is free again: before the storekeeper answers the box,
+// another workstation stores its own report under it (the same orders, its own attempt row).
+// The check knows this attempt's row from that one: the report, with stock rows or only
+// closing its orders, is not taken for saved. Had the COMMIT run, the row is found whatever
+// report only closes orders.
 TEST_F(GrabacionServidorTds, OtroPuestoQueGrabaElMismoNumeroNoHaceGrabadoAlInforme)
 {
     confirmacionSinRespuesta(R"j({"si": "^COMMIT", "perder": true, "sesion": 1})j", false, kNoGrabado, true, true, true);
@@ -708,8 +710,6 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
-        // Each case saves the report afresh on a server of its own: the detail as loaded, not stored yet.
-        ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1%2, {"si": "^COMMIT", "sesion": 1, "%3": true}, %4]})j")
