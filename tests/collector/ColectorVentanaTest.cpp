@@ -77,6 +77,18 @@ QByteArray Lee(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Another program puts a byte-identical copy under a file's own name (a sync tool, a copy
+// by hand): the same bytes, in another file.
+void CopiaSobreSiMismo(const QString& ruta)
+{
+    const QByteArray bytes = Lee(ruta);
+    QFile f(ruta + QStringLiteral(".copia"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(ruta).constData()), 0);
+}
+
 void Graba(const QString& ruta, const QStringList& lineas)
 {
     QFile f(ruta);
@@ -1509,15 +1521,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
     struct Corte {};
     const QString cab = ruta(F::NombreCabecera());
     const QString det = ruta(F::NombreDetalle());
-    // Under its own name, the same bytes in another file.
-    auto copia = [&] {
-        const QByteArray bytes = Lee(cab);
-        QFile f(cab + QStringLiteral(".copia"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-        f.close();
-        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(cab).constData()), 0);
-    };
+    auto copia = [&] { CopiaSobreSiMismo(cab); };
     // The export's own pair, as a clean export writes it.
     prepara();
     cargaOrdenes();
@@ -2890,14 +2894,8 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
     // Another program puts a byte-identical copy under the header's name.
     auto copiaCabecera = [&] {
         const QString cab = ruta(F::NombreCabecera());
-        if (!QFile::exists(cab))
-            return;
-        const QByteArray bytes = Lee(cab);
-        QFile f(cab + QStringLiteral(".copia"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-        f.close();
-        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(cab).constData()), 0);
+        if (QFile::exists(cab))
+            CopiaSobreSiMismo(cab);
     };
     // What a box asks the operator to remove from the folder (a file that
     // is not a stopped export's beside one that is), removed; false when none.

@@ -66,30 +66,6 @@ protected:
         ventana->LvwOC->ListItems(1)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);
     }
-    int fila(const QString& codigo) const
-    {
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        for (int r = 1; r < g.Rows(); ++r)
-            if (vb::Trim(g.TextMatrix(r, G::cCodigo)) == codigo)
-                return r;
-        return -1;
-    }
-    void tipea(const QString& codigo, const QString& texto)
-    {
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        const int r = fila(codigo);
-        ASSERT_GT(r, 0) << codigo.toStdString();
-        g.MueveA(r, G::cCantidad);
-        int ascii = texto.at(0).unicode();
-        emit ventana->VistaGrilla1->KeyPress(ascii);
-        CajaTexto* e = ventana->txtEdit1;
-        ASSERT_FALSE(e->isHidden());
-        e->setText(texto);
-        int k = 13;
-        int s = 0;
-        emit e->KeyDown(k, s);
-        ASSERT_FALSE(ventana->mError) << codigo.toStdString() << ": " << op->ultimoMensaje().toStdString();
-    }
     // The expiry dialog answered with the date.
     void vencimiento(const QString& fecha)
     {

@@ -246,6 +246,17 @@ protected:
         return f.open(QIODevice::ReadOnly) ? vb::DeAnsi(f.readAll()) : QString();
     }
 
+    // One case of a table on a listener of its own: its rule before the common scene, DVERR.LOG
+    // emptied, the save's three questions answered Yes.
+    void preparaCaso(ServidorTdsPrueba& tds, const char* regla)
+    {
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
+                       .arg(QString::fromUtf8(regla), QString::fromUtf8(kEscenaComun)));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+    }
+
     // How many COMMITs took effect on the test's database.
     static int confirmadas(const ServidorTdsPrueba& tds)
     {
@@ -512,12 +523,8 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
     int i = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
-                       .arg(QString::fromUtf8(caso.regla), QString::fromUtf8(kEscenaComun)));
-        for (int k = 0; k < 3; ++k)
-            guion->respondeMsgBox(vb::vbYes);
+        preparaCaso(tds, caso.regla);
         const int antes = impresiones;
         graba(tds);
         EXPECT_FALSE(*ctx.mError);
@@ -621,12 +628,8 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
     int i = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
-                       .arg(QString::fromUtf8(caso.regla), QString::fromUtf8(kEscenaComun)));
-        for (int k = 0; k < 3; ++k)
-            guion->respondeMsgBox(vb::vbYes);
+        preparaCaso(tds, caso.regla);
         const int antes = impresiones;
         graba(tds, caso.espera);
         EXPECT_FALSE(*ctx.mError);

@@ -46,14 +46,6 @@ protected:
         PruebaVentana::TearDown();
     }
 
-    int fila(const QString& codigo, int desde = 0) const
-    {
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        for (int r = desde + 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, G::cCodigo) == codigo)
-                return r;
-        return -1;
-    }
     int cabecera(const QString& id) const
     {
         MSFlexGrid& g = *ventana->MSFlexGrid1;
@@ -66,19 +58,11 @@ protected:
     // Types a quantity into a row through the floating editor and Enter.
     void tipea(int r, const QString& texto)
     {
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        g.MueveA(r, G::cCantidad);
-        int ascii = texto.at(0).unicode();
-        emit ventana->VistaGrilla1->KeyPress(ascii);
-        CajaTexto* e = ventana->txtEdit1;
-        ASSERT_FALSE(e->isHidden()) << "the editor did not open on row " << r;
-        e->setText(texto);
-        int k = 13;
-        int s = 0;
-        emit e->KeyDown(k, s);
-        ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
-        EXPECT_TRUE(e->isHidden());
-        EXPECT_EQ(g.TextMatrix(r, G::cCantidad), texto);
+        PruebaVentana::tipea(r, texto);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(ventana->txtEdit1->isHidden());
+        EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(r, G::cCantidad), texto);
     }
 
     void preparaRecepcion()

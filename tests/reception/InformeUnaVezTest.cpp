@@ -120,31 +120,6 @@ protected:
         escribe("Cuenta", QString::fromLatin1(codigo));
         enter("Cuenta");
     }
-    int fila(const QString& codigo) const
-    {
-        const MSFlexGrid& g = *ventana->MSFlexGrid1;
-        for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, G::cCodigo) == codigo)
-                return r;
-        return -1;
-    }
-    // A quantity typed through the floating editor and Enter.
-    void tipea(const QString& codigo, const QString& texto)
-    {
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        const int r = fila(codigo);
-        ASSERT_GT(r, 0) << codigo.toStdString();
-        g.MueveA(r, G::cCantidad);
-        int ascii = texto.at(0).unicode();
-        emit ventana->VistaGrilla1->KeyPress(ascii);
-        CajaTexto* e = ventana->txtEdit1;
-        ASSERT_FALSE(e->isHidden());
-        e->setText(texto);
-        int k = 13;
-        int s = 0;
-        emit e->KeyDown(k, s);
-        ASSERT_FALSE(ventana->mError) << alm->ultimoMensaje().toStdString();
-    }
     // PRV001 and depot 1 (the depot filter as asked), F9, order 101X ticked, its detail open.
     void cargaOrden(bool filtro)
     {

@@ -9,8 +9,10 @@
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
+#include "platform/MSFlexGridVista.h"
 #include "platform/OperadorGuionado.h"
 #include "platform/Utilidades.h"
+#include "platform/VB.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
@@ -120,6 +122,40 @@ protected:
                                 .arg(id)
                                 .arg(secuencia)
                                 .arg(cantidad, recibido, estado)));
+    }
+
+    // The per-order grid's first row of an article after row `desde` (-1: none).
+    int fila(const QString& codigo, int desde = 0) const
+    {
+        const MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = desde + 1; r < g.Rows(); ++r)
+            if (vb::Trim(g.TextMatrix(r, GrillasDetalle::cCodigo)) == codigo)
+                return r;
+        return -1;
+    }
+    // A quantity typed as the storekeeper does: a key on the cell opens the floating editor,
+    // then the text and Enter, which the quantity's rule must take.
+    void tipea(int r, const QString& texto)
+    {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        g.MueveA(r, GrillasDetalle::cCantidad);
+        int ascii = texto.at(0).unicode();
+        emit ventana->VistaGrilla1->KeyPress(ascii);
+        CajaTexto* e = ventana->txtEdit1;
+        ASSERT_FALSE(e->isHidden()) << "the editor did not open on row " << r;
+        e->setText(texto);
+        int k = 13;
+        int s = 0;
+        emit e->KeyDown(k, s);
+        const auto* guion = dynamic_cast<const OperadorGuionado*>(&Operador::actual());
+        ASSERT_FALSE(ventana->mError) << g.TextMatrix(r, GrillasDetalle::cCodigo).toStdString() << ": "
+                                      << (guion ? guion->ultimoMensaje().toStdString() : std::string());
+    }
+    void tipea(const QString& codigo, const QString& texto)
+    {
+        const int r = fila(codigo);
+        ASSERT_GT(r, 0) << codigo.toStdString();
+        tipea(r, texto);
     }
 
     // Types a stored report's number into the blank window, as the operator

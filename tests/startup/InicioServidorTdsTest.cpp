@@ -11,6 +11,17 @@ using namespace ModGlobal;
 
 namespace {
 
+// The schema check's tables and the user's row, as the start-up reads them.
+const char* const kTablasYUsuario = R"j(
+        {"si": "INFORMATION_SCHEMA.TABLES",
+         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
+                      ["TABLE_TYPE", "nvarchar"]],
+         "filas": [["B", "dbo", "TA_USUARIOS", "BASE TABLE"], ["B", "dbo", "TA_CONFIGURACION", "BASE TABLE"],
+                   ["B", "dbo", "CONTROL_ACCESO", "BASE TABLE"]]},
+        {"si": "FROM ta_usuarios",
+         "columnas": [["NOMBRE", "nvarchar"], ["Administrador", "nvarchar"], ["UNegocio", "nvarchar"]],
+         "filas": [["PRUEBA", "1", "CEN "]]})j";
+
 class InicioServidorTds : public BaseStartup {
 protected:
     void SetUp() override
@@ -29,16 +40,9 @@ protected:
 TEST_F(InicioServidorTds, TodoLoQueEnviaLlegaComoLotes)
 {
     ServidorTdsPrueba tds;
-    tds.Escena(QStringLiteral(R"j({"reglas": [
-        {"si": "INFORMATION_SCHEMA.TABLES",
-         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
-                      ["TABLE_TYPE", "nvarchar"]],
-         "filas": [["B", "dbo", "TA_USUARIOS", "BASE TABLE"], ["B", "dbo", "TA_CONFIGURACION", "BASE TABLE"],
-                   ["B", "dbo", "CONTROL_ACCESO", "BASE TABLE"]]},
-        {"si": "FROM ta_usuarios",
-         "columnas": [["NOMBRE", "nvarchar"], ["Administrador", "nvarchar"], ["UNegocio", "nvarchar"]],
-         "filas": [["PRUEBA", "1", "CEN "]]},
-        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j"));
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j")
+                   .arg(QString::fromUtf8(kTablasYUsuario)));
     QString conexion;
     ASSERT_TRUE(IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
                                    .arg(tds.Servidor(), tds.Base()),
@@ -83,18 +87,11 @@ TEST_F(InicioServidorTds, UnNombreDeEquipoLargoNoPierdeElRegistroDeIngreso)
 {
     Equipo::NombreDePrueba = QStringLiteral("puesto-de-nombre-largo-") + QString(37, QLatin1Char('x'));
     ServidorTdsPrueba tds;
-    tds.Escena(QStringLiteral(R"j({"reglas": [
-        {"si": "INFORMATION_SCHEMA.TABLES",
-         "columnas": [["TABLE_CATALOG", "nvarchar"], ["TABLE_SCHEMA", "nvarchar"], ["TABLE_NAME", "nvarchar"],
-                      ["TABLE_TYPE", "nvarchar"]],
-         "filas": [["B", "dbo", "TA_USUARIOS", "BASE TABLE"], ["B", "dbo", "TA_CONFIGURACION", "BASE TABLE"],
-                   ["B", "dbo", "CONTROL_ACCESO", "BASE TABLE"]]},
-        {"si": "FROM ta_usuarios",
-         "columnas": [["NOMBRE", "nvarchar"], ["Administrador", "nvarchar"], ["UNegocio", "nvarchar"]],
-         "filas": [["PRUEBA", "1", "CEN "]]},
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1,
         {"si": "INSERT INTO Control_Acceso.*'PUESTO-DE-NOMBRE-LARGO-[^']{28,}'",
          "error": {"numero": 8152, "texto": "String or binary data would be truncated."}},
-        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j"));
+        {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j")
+                   .arg(QString::fromUtf8(kTablasYUsuario)));
     QString conexion;
     ASSERT_TRUE(IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
                                    .arg(tds.Servidor(), tds.Base()),
