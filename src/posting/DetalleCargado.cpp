@@ -74,10 +74,13 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
         break;
     }
     const QString id = informe.trimmed();
-    const QString numero = id.size() == 13
-        ? QLatin1Char(' ') + id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12)
-        : QString();
+    const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
     return QStringLiteral("El Informe de Recepción") + numero
         + QStringLiteral(" ya está grabado: no se graba otra vez.\r\n"
                          "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe.");
+}
+
+QString DetalleCargado::NumeroVisible(const QString& id)
+{
+    return id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12);
 }

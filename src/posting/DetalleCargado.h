@@ -35,6 +35,8 @@ public:
     Motivo NoSeGraba(const QStringList& marcadas, bool viendo) const;
     // The box that tells it, naming the report stored (or viewed).
     static QString Mensaje(Motivo motivo, const QString& informe);
+    // "0001-00000002-X" of "000100000002X", as the boxes name a report.
+    static QString NumeroVisible(const QString& id);
 
 private:
     // The orders as compared: trimmed, upper case, sorted, once each.

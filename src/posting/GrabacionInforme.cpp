@@ -35,12 +35,6 @@ QString Dentro(const QString& valor)
     return v.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
-// "0001-00000002-X" of "000100000002X".
-QString NumeroVisible(const QString& id)
-{
-    return id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12);
-}
-
 // A failure the provider did not list still fails the batch.
 void AnotaFalla(DB_Dll& db, const ErrVB& e)
 {
@@ -490,7 +484,7 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     // workstation may store its own report under it before the check runs. Only a row of this
     // attempt's own, written in its transaction, tells the two apart. If it stays, it was
     // committed with the report.
-    const QString numero = NumeroVisible(mIdInforme);
+    const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
     mIntento = QStringLiteral("Grabación del Informe de Recepción ") + numero + QStringLiteral(", intento ")
         + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(": esta fila se borra al grabarse el informe. Si queda, el informe se grabó, pero la fila no "
@@ -596,7 +590,7 @@ void GrabacionInforme::BorraIntento(DB_Dll& db)
             db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT -1"));
         errores.Clear();
         db.AnotaEnRegistro(QStringLiteral("GrabacionInforme.BorraIntento"),
-                           QStringLiteral("El Informe de Recepción ") + NumeroVisible(mIdInforme)
+                           QStringLiteral("El Informe de Recepción ") + DetalleCargado::NumeroVisible(mIdInforme)
                                + QStringLiteral(" quedó grabado, pero su fila de control no pudo borrarse de AUX_ERR: ")
                                + motivo + QStringLiteral(". La fila queda."));
     }
@@ -606,7 +600,7 @@ void GrabacionInforme::BorraIntento(DB_Dll& db)
 bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
 {
     Operador& op = Operador::actual();
-    const QString numero = NumeroVisible(mIdInforme);
+    const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
     const QString descripcion = db.gCnn.Errors().Item(0).Description;
     const bool sinRespuesta = db.gCnn.Errors().Item(0).SQLState.startsWith(QLatin1String("HYT"));
     db.gCnn.Errors().Clear();
