@@ -58,8 +58,8 @@ const char* kEscenaComun = R"j(
                   ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
      "filas": []},
     {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
-    {"si": "^SELECT CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "columnas": [["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$identidad", 1]]},
+    {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
+     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$filas", "$identidad", 1]]},
     {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
 
 // What the check after a lost COMMIT reads: the count of its attempt's row among the writes
@@ -299,17 +299,17 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
         << lotes[4].toStdString();
     EXPECT_TRUE(lotes[4].endsWith(QStringLiteral("', 0, N'") + descripcion + QStringLiteral("', '', N'")
                                   + Equipo::NombrePC() + QStringLiteral("', N'") + ModGlobal::gDB().gUsuario
-                                  + QStringLiteral("')\r\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS ID, COLUMNPROPERTY("
-                                                   "OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
+                                  + QStringLiteral("')\r\nSELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
+                                                   "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
         << lotes[4].toStdString();
     // What a row left behind means, within the column's 250.
     const QRegularExpression texto(QString::fromUtf8(kIntento)
                                    + QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}: esta fila "
                                                     "se borra al grabarse el informe. Si queda, el informe se grabó, pero "
-                                                    "la fila no pudo borrarse o el programa no llegó a saber que se "
-                                                    "grabó.$"));
+                                                    "la fila no pudo borrarse o no se supo que se grabó.$"));
     EXPECT_TRUE(texto.match(descripcion).hasMatch()) << descripcion.toStdString();
-    EXPECT_LE(descripcion.size(), 250);
+    // Within the column's 250 in any collation: as many bytes as UTF-8 takes.
+    EXPECT_EQ(descripcion.toUtf8().size(), 232) << descripcion.toStdString();
     EXPECT_EQ(lotes[5], QStringLiteral("COMMIT TRANSACTION"));
     int identidad = 0;
     for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
@@ -454,10 +454,16 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
     central.gCnn.Close();
 }
 
-const char* kIncierto = "Se perdió la comunicación con el servidor justo al confirmar la grabación del Informe de "
-                        "Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\nNo se pudo verificar si quedó "
-                        "grabado.\r\nAntes de volver a grabarlo, búsquelo en la consulta de comprobantes y compruebe "
-                        "que sea el suyo: otro puesto pudo grabar otro informe con ese número.";
+// How to learn the outcome of a save that may be stored, and start over if it is not.
+const char* kComoSeguir = "Busque el IR 0001-00000002-X en la consulta de comprobantes y compruebe que sea el suyo: "
+                          "otro puesto pudo grabar otro informe con ese número. Si no quedó grabado, pulse "
+                          "\"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus pendientes mostrarán lo que falta "
+                          "recibir.";
+
+const std::string kIncierto = std::string("Se perdió la comunicación con el servidor justo al confirmar la grabación "
+                                          "del Informe de Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\n"
+                                          "No se pudo verificar si quedó grabado.\r\n")
+    + kComoSeguir;
 
 const char* kNoGrabado = "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó nada "
                          "de él.\r\nPuede volver a grabarlo.";
@@ -604,8 +610,9 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
 
 // The row's removal after a known COMMIT refused, held past its short lock wait, left without
 // an answer past its own short time-out, or cut: the report is stored and told stored, with no
-// box; the short wait does not outlive the removal on the session, and DVERR.LOG says the row
-// stays.
+// box; the short wait does not outlive the removal on the session (put back, or, when that gets
+// no answer either, a new session), and DVERR.LOG says the row stays only when the server
+// refused the removal (with its answer lost, the row may be gone).
 TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
 {
     struct Caso {
@@ -613,15 +620,19 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         const char* regla;   // what the server does with the row's DELETE
         int espera;          // the command time-out
         bool vuelve;         // the session's lock wait is put back on its own
+        bool queda;          // the server refused the removal: the row is known to stay
+        bool otraSesion;     // the put-back got no answer either: the session is replaced
     } casos[] = {
         {"rechazado",
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 229, "clase": 14, "texto": "The DELETE permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'."}})j",
-         30, true},
+         30, true, true, false},
         {"bloqueado",
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 1222, "texto": "Lock request time out period exceeded."}})j",
-         30, true},
-        {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true},
-        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false},
+         30, true, true, false},
+        {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true, false, false},
+        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false, false, false},
+        {"sin respuesta, tampoco al volver la espera",
+         R"j({"si": "^SET LOCK_TIMEOUT -1", "sesion": 1, "ignorar": true})j", 2, true, false, true},
     };
     cargaYTipea();
     guion->olvida();
@@ -647,9 +658,27 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
             EXPECT_EQ(lotes.last(), QStringLiteral("SET LOCK_TIMEOUT -1"));
         }
         const QString log = registro();
-        EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero su fila de "
-                                                "control no pudo borrarse de AUX_ERR: ")))
-            << log.toStdString();
+        if (caso.queda) {
+            EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero su fila "
+                                                    "de control no pudo borrarse de AUX_ERR: ")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral(". La fila queda."))) << log.toStdString();
+        } else {
+            EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero no se "
+                                                    "sabe si su fila de control se borró de AUX_ERR: ")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral(". La fila puede quedar o no."))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("La fila queda."))) << log.toStdString();
+        }
+        // A session whose wait could not be put back is not used again: the next one starts
+        // with the server's own (nothing of the save is sent on it).
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        EXPECT_EQ(sesiones.size(), caso.otraSesion ? 2 : 1);
+        EXPECT_EQ(tds.Ingresos(), caso.otraSesion ? 2 : 1);
+        if (caso.otraSesion && sesiones.size() == 2) {
+            for (const QString& l : sesiones[1])
+                EXPECT_FALSE(l.contains(QLatin1String("LOCK_TIMEOUT"))) << l.toStdString();
+        }
         guion->olvida();
         if (HasFailure())
             break;
@@ -748,7 +777,7 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         guion->alMostrarMensaje = nullptr;
         ASSERT_FALSE(guion->mensajes().isEmpty());
         EXPECT_EQ(guion->mensajes().last().toStdString(),
-                  sinFila   ? std::string(kIncierto)
+                  sinFila   ? kIncierto
                   : aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
                                            "0001-00000002-X.")
                              : std::string(kNoGrabado));
