@@ -100,7 +100,7 @@ QString DetalleCargado::ComoSeguirIncierto(const QString& informe)
     const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
     return QStringLiteral("Busque el IR") + numero
         + QStringLiteral(" en la consulta de comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro "
-                         "informe con ese número. Si no quedó grabado, pulse \"Cancelar\" (Esc) y vuelva a cargar las "
+                         "informe con ese número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las "
                          "órdenes: sus pendientes mostrarán lo que falta recibir.");
 }
 

@@ -456,7 +456,7 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
 
 // How to learn the outcome of a save that may be stored, and start over if it is not.
 const char* kComoSeguir = "Busque el IR 0001-00000002-X en la consulta de comprobantes y compruebe que sea el suyo: "
-                          "otro puesto pudo grabar otro informe con ese número. Si no quedó grabado, pulse "
+                          "otro puesto pudo grabar otro informe con ese número. Si no está, pulse "
                           "\"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus pendientes mostrarán lo que falta "
                           "recibir.";
 
