@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -523,6 +524,8 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
         {"una transacción que ya no puede confirmarse",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "condena": true, "error": {"numero": 50000, "texto": "Error del disparador de AUX_ERR."}})j",
          true, "Error del disparador de AUX_ERR. (50000)"},
+        {"descartada sin error (un disparador o una vista que no la escribe)",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "afectadas": 0})j", false, "el servidor escribió 0 filas"},
     };
     cargaYTipea();
     guion->olvida();
@@ -705,6 +708,8 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
         const QStringList mensajes = guion->mensajes();
         ASSERT_EQ(mensajes.size(), 4) << mensajes.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(mensajes.last().toStdString(), kIncierto);
+        EXPECT_TRUE(ctx.Cargado.Retenido()) << "puede estar grabado: no se graba otra vez";
+        EXPECT_EQ(ctx.Cargado.Informe(), QStringLiteral("000100000002X"));
         const QList<QStringList> sesiones = tds.LotesPorSesion();
         for (qsizetype k = 1; k < sesiones.size(); ++k)
             for (const QString& l : sesiones[k])
@@ -716,8 +721,9 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
 // COMMIT took effect, whatever other workstations stored in between: none, or several, each
 // storing the same report under the same number, with its own attempt row or none (an older
 // program), committed or rolled back. The number's rows are there once any COMMIT took effect, as
-// a check by the number would find them. When the server refused its own row, it says neither
-// "saved" nor "not saved", only that it could not tell. Random cases against that model, the seed printed:
+// a check by the number would find them. When the server refused its own row, or answered that it
+// wrote none (a trigger or a view that drops it), it says neither "saved" nor "not saved", only
+// that it could not tell, and the detail is held. Random cases against that model, the seed printed:
 // VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
 TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
 {
@@ -736,18 +742,20 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         QList<Otro> puestos;
         for (int k = 0; k < otros; ++k)
             puestos.append({entre(0, 1), entre(0, 1) == 1});
-        const bool sinFila = entre(0, 3) == 0;
+        const int fila = entre(0, 5);   // 0: its own row refused, 1: dropped, else written
+        const bool sinFila = fila < 2;
         std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida")
-            + (sinFila ? ", fila propia rechazada" : "");
+            + (fila == 0 ? ", fila propia rechazada" : fila == 1 ? ", fila propia descartada" : "");
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1%2, {"si": "^COMMIT", "sesion": 1, "%3": true}, %4]})j")
-                       .arg(sinFila ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
+                       .arg(fila == 0 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
                                                         {"numero": 2627, "texto": "Violation of PRIMARY KEY constraint."}}, )j")
-                                    : QString(),
+                            : fila == 1 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "afectadas": 0}, )j")
+                                        : QString(),
                             QString::fromUtf8(kReglasVerificacion),
                             aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
                             QString::fromUtf8(kEscenaComun)));
@@ -782,6 +790,10 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
                                            "0001-00000002-X.")
                              : std::string(kNoGrabado));
         EXPECT_EQ(*ctx.mError, sinFila || !aplicada);
+        EXPECT_EQ(ctx.Cargado.Retenido(), sinFila);
+        EXPECT_EQ(ctx.Cargado.Grabado(), !sinFila && aplicada);
+        EXPECT_EQ(confirmadas(tds), (aplicada ? 1 : 0) + int(std::count_if(puestos.cbegin(), puestos.cend(),
+                                                                         [](const Otro& o) { return o.confirma; })));
         EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
         guion->olvida();
         if (HasFailure())
