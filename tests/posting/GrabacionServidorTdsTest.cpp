@@ -524,6 +524,15 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
         {"una transacción que ya no puede confirmarse",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "condena": true, "error": {"numero": 50000, "texto": "Error del disparador de AUX_ERR."}})j",
          true, "Error del disparador de AUX_ERR. (50000)"},
+        // How the transaction stands could not be read: the log says so, not a made-up state.
+        {"estado ilegible",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied."}},
+             {"si": "^SELECT XACT_STATE\\(\\)", "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+         true, "No pudo leerse cómo quedó la transacción (estado desconocido)"},
+        {"estado que no es un número",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied."}},
+             {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "nvarchar"]], "filas": [["?"]]})j",
+         true, "No pudo leerse cómo quedó la transacción (estado desconocido)"},
         {"descartada sin error (un disparador o una vista que no la escribe)",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "afectadas": 0})j", false, "el servidor escribió 0 filas"},
     };
