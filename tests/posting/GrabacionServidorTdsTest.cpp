@@ -49,19 +49,12 @@ public:
 
 const char* kIntento = "Grabación del Informe de Recepción 0001-00000002-X, intento ";
 
-const char* kEscenaComun = R"j(
+const QString kEscenaComun = QStringLiteral(R"j(
     {"si": "WITH \\(UPDLOCK, HOLDLOCK\\)",
      "columnas": [["IDCOMPROBANTE", "nvarchar"], ["CERRADA", "int"], ["ANULADA", "int"], ["FINALIZADO", "int"],
                   ["BLOQUEADO", "int"]],
-     "filas": [["000100000101X", 0, 0, 0, 0], ["000100000102X", 0, 0, 0, 0]]},
-    {"si": "^select  top 1 \\* from AUX_ERR",
-     "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
-                  ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
-     "filas": []},
-    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
-    {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$filas", "$identidad", 1]]},
-    {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
+     "filas": [["000100000101X", 0, 0, 0, 0], ["000100000102X", 0, 0, 0, 0]]},)j")
+    + QString::fromUtf8(ServidorTdsPrueba::ReglasDeLaGrabacion);
 
 // What the check after a lost COMMIT reads: the count of its attempt's row among the writes
 // that took effect, and the number's rows, there once any COMMIT took effect.
@@ -168,7 +161,7 @@ protected:
         ServidorTdsPrueba tds;
         tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2, %3]})j")
                        .arg(QString::fromUtf8(kReglasVerificacion), QString::fromUtf8(confirmacion),
-                            QString::fromUtf8(kEscenaComun)));
+                            kEscenaComun));
         cargaYTipea(conCantidades);
         bool otroGrabo = false;
         if (otroPuesto) {
@@ -253,18 +246,9 @@ protected:
     {
         QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
-                       .arg(QString::fromUtf8(regla), QString::fromUtf8(kEscenaComun)));
+                       .arg(QString::fromUtf8(regla), kEscenaComun));
         for (int k = 0; k < 3; ++k)
             guion->respondeMsgBox(vb::vbYes);
-    }
-
-    // How many COMMITs took effect on the test's database.
-    static int confirmadas(const ServidorTdsPrueba& tds)
-    {
-        int n = 0;
-        for (const QJsonObject& o : tds.Registro())
-            n += o.value(QStringLiteral("tipo")).toString() == u"confirmacion";
-        return n;
     }
 
     OperadorAlGrabar* guion = nullptr;
@@ -278,7 +262,7 @@ private:
 TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
 {
     ServidorTdsPrueba tds;
-    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(kEscenaComun)));
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
@@ -340,7 +324,7 @@ TEST_F(GrabacionServidorTds, UnDuplicadoEnElLoteLoDeshaceYLoAnota)
     tds.Escena(QStringLiteral(R"j({"reglas": [%1,
         {"si": "^INSERT INTO V_MV_STOCK.*'000100000102X'", "veces": 1, "error": {"numero": 2627, "clase": 14,
          "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'. Cannot insert duplicate key in object 'dbo.MV_STOCK'."}}]})j")
-                   .arg(QString::fromUtf8(kEscenaComun)));
+                   .arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_TRUE(*ctx.mError);
@@ -373,7 +357,7 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
 {
     ServidorTdsPrueba tds;
     tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^INSERT INTO V_MV_STOCK", "cerrar": true}]})j")
-                   .arg(QString::fromUtf8(kEscenaComun)));
+                   .arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_TRUE(*ctx.mError);
@@ -559,7 +543,7 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
         EXPECT_EQ(lotes.count(QStringLiteral("ROLLBACK TRANSACTION")), caso.otraVez ? 1 : 0);
         EXPECT_EQ(lotes.filter(QStringLiteral("INSERT INTO AUX_ERR (")).size(), 1) << "la fila, una vez";
         EXPECT_EQ(lotes.last(), QStringLiteral("COMMIT TRANSACTION")) << "nada que borrar después";
-        EXPECT_EQ(confirmadas(tds), 1);
+        EXPECT_EQ(tds.Confirmaciones(), 1);
         const QString log = registro();
         EXPECT_TRUE(log.contains(QStringLiteral("Grabación del Informe de Recepción 0001-00000002-X: su fila de "
                                                 "control no pudo anotarse en AUX_ERR: ")))
@@ -588,7 +572,7 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
     {
         SCOPED_TRACE("grabado");
         ServidorTdsPrueba tds(QStringLiteral("_grabado"));
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j").arg(regla, QString::fromUtf8(kEscenaComun)));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j").arg(regla, kEscenaComun));
         graba(tds);
         EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
         const QStringList lotes = tds.Lotes();
@@ -603,7 +587,7 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
         tds.Escena(QStringLiteral(R"j({"reglas": [%1,
             {"si": "^INSERT INTO V_MV_STOCK", "veces": 1, "error": {"numero": 2627, "clase": 14,
              "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'."}}, %2]})j")
-                       .arg(regla, QString::fromUtf8(kEscenaComun)));
+                       .arg(regla, kEscenaComun));
         for (int k = 0; k < 3; ++k)
             guion->respondeMsgBox(vb::vbYes);
         graba(tds);
@@ -658,7 +642,7 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         EXPECT_FALSE(*ctx.mError);
         EXPECT_EQ(impresiones, antes + 1);
         EXPECT_EQ(guion->mensajes().size(), 3) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
-        EXPECT_EQ(confirmadas(tds), 1);
+        EXPECT_EQ(tds.Confirmaciones(), 1);
         const QStringList lotes = tds.Lotes();
         const qsizetype confirma = lotes.indexOf(QStringLiteral("COMMIT TRANSACTION"));
         ASSERT_GE(confirma, 0);
@@ -708,7 +692,7 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
         tds.Escena(QStringLiteral(R"j({"reglas": [
             {"si": "^INSERT INTO AUX_ERR \\(", "aborta": true, "error": {"numero": 208, "texto": "Invalid object name 'AUX_ERR'."}},
             {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
-                       .arg(QString::fromLatin1(confirmacion), QString::fromUtf8(kEscenaComun)));
+                       .arg(QString::fromLatin1(confirmacion), kEscenaComun));
         guion->olvida();
         cargaYTipea();
         graba(tds);
@@ -767,7 +751,7 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
                                         : QString(),
                             QString::fromUtf8(kReglasVerificacion),
                             aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
-                            QString::fromUtf8(kEscenaComun)));
+                            kEscenaComun));
         guion->alMostrarMensaje = [&](const QString& mensaje) {
             if (!mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
                 return;
@@ -801,7 +785,7 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         EXPECT_EQ(*ctx.mError, sinFila || !aplicada);
         EXPECT_EQ(ctx.Cargado.Retenido(), sinFila);
         EXPECT_EQ(ctx.Cargado.Grabado(), !sinFila && aplicada);
-        EXPECT_EQ(confirmadas(tds), (aplicada ? 1 : 0) + int(std::count_if(puestos.cbegin(), puestos.cend(),
+        EXPECT_EQ(tds.Confirmaciones(), (aplicada ? 1 : 0) + int(std::count_if(puestos.cbegin(), puestos.cend(),
                                                                          [](const Otro& o) { return o.confirma; })));
         EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
         guion->olvida();

@@ -44,24 +44,16 @@ public:
     }
 };
 
-// What the save reads and writes on the server besides its batch: the order, free; the
-// failed-script table; the attempt row's count and key, and the transaction's state; a number
-// already used by a COMMIT that took effect refused as a server refuses it (2627).
-const char* kEscena = R"j(
+// What the save reads on the server besides its batch and its bookkeeping: the order, free; the
+// check's count of its attempt row; a number already used by a COMMIT that took effect refused as
+// a server refuses it (2627).
+const char* kEscenaPropia = R"j(
     {"si": "WITH \\(UPDLOCK, HOLDLOCK\\)",
      "columnas": [["IDCOMPROBANTE", "nvarchar"], ["CERRADA", "int"], ["ANULADA", "int"], ["FINALIZADO", "int"],
                   ["BLOQUEADO", "int"]],
      "filas": [["000100000101X", 0, 0, 0, 0]]},
     {"si": "^INSERT INTO V_MV_STOCK", "confirmada": true, "error": {"numero": 2627, "clase": 14,
      "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'. Cannot insert duplicate key in object 'dbo.MV_STOCK'."}},
-    {"si": "^select  top 1 \\* from AUX_ERR",
-     "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
-                  ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
-     "filas": []},
-    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
-    {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$filas", "$identidad", 1]]},
-    {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]},
     {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
      "cuenta_id": "\\[ID\\] = (\\d+)", "columnas": [["N", "int"]]})j";
 
@@ -129,14 +121,6 @@ protected:
         servidor.Close();
     }
 
-    static int confirmadas(const ServidorTdsPrueba& tds)
-    {
-        int n = 0;
-        for (const QJsonObject& o : tds.Registro())
-            n += o.value(QStringLiteral("tipo")).toString() == u"confirmacion";
-        return n;
-    }
-
     AlmaceneroTds* alm = nullptr;
 
 private:
@@ -168,7 +152,8 @@ TEST_F(GrabarTrasUnaConfirmacionIncierta, ElDetalleQuedaRetenidoYNoSeGrabaDosVec
             ServidorTdsPrueba tds(QStringLiteral("_%1").arg(n++));
             tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^COMMIT", "sesion": 1, "%2": true}, %3]})j")
                            .arg(QString::fromUtf8(f.fila), aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
-                                QString::fromUtf8(kEscena)));
+                                QString::fromUtf8(kEscenaPropia) + QLatin1Char(',')
+                                    + QString::fromUtf8(ServidorTdsPrueba::ReglasDeLaGrabacion)));
             cargaYTipea();
             const QString numero = numeroInforme();
             alm->olvida();
@@ -190,7 +175,7 @@ TEST_F(GrabarTrasUnaConfirmacionIncierta, ElDetalleQuedaRetenidoYNoSeGrabaDosVec
                 << mensajes[0].toStdString();
             EXPECT_EQ(tds.Lotes(), antes) << "nada llega al servidor";
             EXPECT_EQ(numeroInforme(), numero) << "ni se toma otro número";
-            EXPECT_EQ(confirmadas(tds), aplicada ? 1 : 0);
+            EXPECT_EQ(tds.Confirmaciones(), aplicada ? 1 : 0);
             ventana.reset();
             if (HasFailure())
                 return;
