@@ -31,7 +31,10 @@ Scenario (every key optional):
                "columnas": [["NOMBRE", "nvarchar"], ["N", "int"]],   result set
                "filas": [["x", 1]],
                "error": {"numero": 2627, "texto": "...", "clase": 14, "estado": 1},
-               "afectadas": 3,           DONE row count of a write (1 by default)
+               "afectadas": 3,           DONE row count of a write (1 by default); 0: the write
+                                         answers without error but nothing of it takes effect
+                                         and an INSERT takes no identity, as when a trigger or
+                                         a view drops it
                "callar": true,           from this statement on nothing is answered
                "ignorar": true,          the batch holding it is not answered and none of
                                          it takes effect; a cancel is acknowledged and
@@ -74,7 +77,8 @@ Scenario (every key optional):
                                          whole ROLLBACK ends it
                "veces": 1}]}             the rule serves that many statements
 In "filas", "$identidad" stands for the identity the session's last INSERT of the batch
-took (SCOPE_IDENTITY(): NULL before one), "$estado" for XACT_STATE() (1 in a transaction
+took (SCOPE_IDENTITY(): NULL before one), "$filas" for the row count of the batch's
+statement before (@@ROWCOUNT: 0 first), "$estado" for XACT_STATE() (1 in a transaction
 that can commit, -1 in one that cannot, 0 outside one). Every INSERT that runs takes the
 database's next identity. SAVE TRANSACTION name and ROLLBACK TRANSACTION name (also as
 "IF XACT_STATE() = 1 ROLLBACK TRANSACTION name") keep and go back to savepoints: the
@@ -369,6 +373,7 @@ class Conexion:
         self.puntos = {}                # its savepoints: how many of its writes each keeps
         self.condenada = False          # it can no longer commit
         self.identidad = None           # SCOPE_IDENTITY() of the batch being run
+        self.filas = 0                  # @@ROWCOUNT: the count of the batch's last statement
         self.abortado = False           # the rest of the batch is not run
         self.descriptor = 0
         self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
@@ -414,6 +419,8 @@ class Conexion:
             return self.identidad
         if v == "$estado":
             return self.xact_state()
+        if v == "$filas":
+            return self.filas
         return v
 
     def termina(self, confirma):
@@ -481,8 +488,10 @@ class Conexion:
                 antes += resultado(columnas_de(s), [])
             return antes, DONE_COUNT, CMD["select"], len(filas)
         if tipo in ("insert", "update", "delete"):
-            self.escrita(s, tipo)
-            return antes, DONE_COUNT, CMD[tipo], r.get("afectadas", 1) if r else 1
+            afectadas = r.get("afectadas", 1) if r else 1
+            if afectadas:
+                self.escrita(s, tipo)
+            return antes, DONE_COUNT, CMD[tipo], afectadas
         if tipo == "guarda":
             if not self.transacciones:
                 return antes + mensaje(0xAA, 628, 1, 16, "Cannot issue SAVE TRANSACTION when there is no active "
@@ -535,6 +544,7 @@ class Conexion:
         registradas = []
         lista = sentencias(texto)
         self.identidad = None   # SCOPE_IDENTITY() is the batch's own
+        self.filas = 0
         self.abortado = False
         # A batch the server never ran: nothing of it is answered or takes effect.
         ignorado = not self.callada and any(self.regla(s, "ignorar") for s in lista)
@@ -550,6 +560,7 @@ class Conexion:
             r = self.responde(s)
             if r is None:
                 continue
+            self.filas = r[3]
             partes.append(r)
         self.anota({"tipo": "lote", "sql": texto, "sentencias": registradas})
         if perdido:

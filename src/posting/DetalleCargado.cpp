@@ -27,6 +27,12 @@ void DetalleCargado::Graba(const QString& informe)
     mInforme = informe;
 }
 
+void DetalleCargado::Retiene(const QString& informe)
+{
+    mOrigen = Origen::Retenido;
+    mInforme = informe;
+}
+
 QStringList DetalleCargado::Normaliza(const QStringList& ordenes)
 {
     QStringList r;
@@ -45,6 +51,8 @@ DetalleCargado::Motivo DetalleCargado::NoSeGraba(const QStringList& marcadas, bo
     // A report being viewed is stored whatever its grids hold.
     if (viendo || mOrigen == Origen::Grabado)
         return Motivo::Grabado;
+    if (mOrigen == Origen::Retenido)
+        return Motivo::Incierto;
     switch (mOrigen) {
     case Origen::Nada:
         return Motivo::SinOrdenes;
@@ -53,6 +61,7 @@ DetalleCargado::Motivo DetalleCargado::NoSeGraba(const QStringList& marcadas, bo
     case Origen::Ordenes:
         return Normaliza(marcadas) == mOrdenes ? Motivo::Ninguno : Motivo::OtrasOrdenes;
     case Origen::Grabado:
+    case Origen::Retenido:
         break;
     }
     return Motivo::Grabado;
@@ -71,13 +80,28 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
         return QStringLiteral("El detalle no corresponde a las Ordenes de Compra marcadas ahora en la lista: no se "
                               "graba.\r\nCancele la carga y vuelva a cargar las órdenes.");
     case Motivo::Grabado:
+    case Motivo::Incierto:
         break;
     }
     const QString id = informe.trimmed();
     const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
+    if (motivo == Motivo::Incierto)
+        return QStringLiteral("No se sabe si el Informe de Recepción") + numero
+            + QStringLiteral(" quedó grabado: puede estarlo, y este detalle no se graba otra vez.\r\n")
+            + ComoSeguirIncierto(informe);
     return QStringLiteral("El Informe de Recepción") + numero
         + QStringLiteral(" ya está grabado: no se graba otra vez.\r\n"
                          "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe.");
+}
+
+QString DetalleCargado::ComoSeguirIncierto(const QString& informe)
+{
+    const QString id = informe.trimmed();
+    const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
+    return QStringLiteral("Busque el IR") + numero
+        + QStringLiteral(" en la consulta de comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro "
+                         "informe con ese número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las "
+                         "órdenes: sus pendientes mostrarán lo que falta recibir.");
 }
 
 QString DetalleCargado::NumeroVisible(const QString& id)

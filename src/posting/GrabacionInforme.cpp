@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -73,10 +74,13 @@ void GrabacionInforme::ActualizarDatos()
         *c.mError = true;
         return;
     }
-    if (c.Cargado.Grabado()) {
-        // Stored by an earlier run whose end failed: saving it again would post it twice.
+    if (c.Cargado.Grabado() || c.Cargado.Retenido()) {
+        // Stored, or maybe stored, by an earlier run: saving it again would post it twice.
         *c.mError = true;
-        Operador::actual().MsgBox(DetalleCargado::Mensaje(DetalleCargado::Motivo::Grabado, c.Cargado.Informe()),
+        *c.mNumeroDuplicado = false;
+        Operador::actual().MsgBox(DetalleCargado::Mensaje(c.Cargado.Grabado() ? DetalleCargado::Motivo::Grabado
+                                                                              : DetalleCargado::Motivo::Incierto,
+                                                          c.Cargado.Informe()),
                                   vb::vbInformation, QStringLiteral("Aviso al Operador"));
         return;
     }
@@ -107,8 +111,20 @@ void GrabacionInforme::ActualizarDatos()
                 return;
         }
     }
-    if (!seguir || !Corre())
+    if (!seguir)
         return;
+    switch (Corre()) {
+    case Desenlace::NoGrabado:
+        return;
+    case Desenlace::Incierto:
+        // Maybe stored under this number: the next number would post it a second time.
+        *c.mError = true;
+        *c.mNumeroDuplicado = false;
+        c.Cargado.Retiene(mIdInforme);
+        return;
+    case Desenlace::Grabado:
+        break;
+    }
     c.Cargado.Graba(mIdInforme);
     if (c.ImprimeReporte)
         c.ImprimeReporte();
@@ -419,7 +435,7 @@ bool GrabacionInforme::CorreLote(DB_Dll& db)
     return !Excedida(db);
 }
 
-bool GrabacionInforme::Corre()
+GrabacionInforme::Desenlace GrabacionInforme::Corre()
 {
     DB_Dll& db = ModGlobal::gDB();
     const QString copia = mLote;
@@ -427,14 +443,14 @@ bool GrabacionInforme::Corre()
     bool anotada = false;
     for (;;) {
         if (!CorreLote(db))
-            return false;
+            return Desenlace::NoGrabado;
         // The embedded database always learns its COMMIT's outcome: only a server's can be
         // lost, and only there is the attempt's row worth its cost.
         if (!conFila || db.gCnn.Dialecto() != ado::Dialecto::SqlServer)
             break;
         const Intento intento = AnotaIntento(db);
         if (intento == Intento::Perdido)
-            return false;
+            return Desenlace::NoGrabado;
         anotada = intento == Intento::Anotado;
         if (intento != Intento::Deshecho)
             break;
@@ -446,11 +462,11 @@ bool GrabacionInforme::Corre()
     if (db.ConfirmacionIncierta())
         return Verifica(db, copia, anotada);
     if (Falla(db, mLote))
-        return false;
+        return Desenlace::NoGrabado;
     if (db.gCnn.EnTransaccion()) {
         db.gCnn.Errors().Add(AdoError{0, QStringLiteral("La transacción no pudo confirmarse."), QString(), 0, QString()});
         Falla(db, mLote);
-        return false;
+        return Desenlace::NoGrabado;
     }
     *c.mError = false;
     if (anotada)
@@ -458,7 +474,7 @@ bool GrabacionInforme::Corre()
 
     // 10. Central server.
     Central(copia);
-    return true;
+    return Desenlace::Grabado;
 }
 
 namespace {
@@ -476,6 +492,16 @@ QString Motivo(const AdoError& e)
     return e.Description + QStringLiteral(" (") + QString::number(e.NativeError) + QLatin1Char(')');
 }
 
+// A whole number the server gave; empty for NULL or anything else.
+std::optional<long long> Entero(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const long long n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<long long>(n) : std::nullopt;
+}
+
 } // namespace
 
 GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
@@ -488,10 +514,12 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     mIntento = QStringLiteral("Grabación del Informe de Recepción ") + numero + QStringLiteral(", intento ")
         + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(": esta fila se borra al grabarse el informe. Si queda, el informe se grabó, pero la fila no "
-                         "pudo borrarse o el programa no llegó a saber que se grabó.");
+                         "pudo borrarse o no se supo que se grabó.");
     mIdIntento = 0;
     // The suite's widths (Proceso 100, PC and Usuario 50): a value too long would refuse the row.
-    // Its key comes back in the same round trip, for the removal and the check to find it by.
+    // The description is 232 bytes in UTF-8: within Descripcion's 250 in any collation.
+    // What the server made of the INSERT comes back in the same round trip: how many rows it
+    // wrote and its key, for the removal and the check to find it by.
     QString sql = QStringLiteral("SAVE TRANSACTION ") + kPuntoIntento + CRLF
         + QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) "
                          "VALUES (N'")
@@ -499,36 +527,55 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
         + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")) + QStringLiteral("', 0, N'")
         + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(Equipo::NombrePC().left(50)) + QStringLiteral("', N'")
         + Dentro(db.gUsuario.left(50)) + QStringLiteral("')") + CRLF
-        + QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS bigint) AS ID, COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', "
-                         "'IsIdentity') AS EsIdentidad");
+        + QStringLiteral("SELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
+                         "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad");
     long long filas = 0;
     AdoErrors& errores = db.gCnn.Errors();
+    QString motivo;
     {
         AdoRecordset rs;
         db.EjecutaConsultaSQL(sql, filas, rs);
         if (errores.Count() == 0) {
+            // Written only as the server counts it: one row, and its key when ID is the table's
+            // identity (a customer's AUX_ERR may have none). A trigger or a view that drops it,
+            // or an INSTEAD OF trigger that writes it out of this scope, answers without error;
+            // a row not written would be looked for in vain after a lost COMMIT, and its absence
+            // taken for a report not stored.
+            long long escritas = -1;   // -1: not told
+            long long clave = 0;
+            bool identidad = false;
             try {
-                // Its key only when ID is the table's identity: a customer's AUX_ERR may have none.
-                if (rs.State() == ado::adStateOpen && !rs.EOF_() && !rs.Valor(0).isNull()
-                    && Utilidades::ALong(Utilidades::NzTexto(rs.Valor(1))) == 1)
-                    mIdIntento = rs.Valor(0).toLongLong();
+                if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                    escritas = Entero(rs.Valor(0)).value_or(-1);
+                    clave = Entero(rs.Valor(1)).value_or(0);
+                    identidad = Entero(rs.Valor(2)).value_or(0) == 1;
+                }
             } catch (const std::exception&) {
+                escritas = -1;
             }
             errores.Clear();
-            return Intento::Anotado;
+            if (escritas == 1 && (!identidad || clave > 0)) {
+                mIdIntento = identidad ? clave : 0;
+                return Intento::Anotado;
+            }
+            motivo = escritas < 0 ? QStringLiteral("el servidor no dijo cuántas filas escribió")
+                                  : QStringLiteral("el servidor escribió ") + QString::number(escritas)
+                    + QStringLiteral(" filas") + (identidad && clave <= 0 ? QStringLiteral(", sin clave") : QString());
         }
     }
-    if (SinEnlace(errores)) {
-        Falla(db, mLote);
-        return Intento::Perdido;
+    if (motivo.isEmpty()) {
+        if (SinEnlace(errores)) {
+            Falla(db, mLote);
+            return Intento::Perdido;
+        }
+        motivo = Motivo(errores.Item(0));
     }
-    const QString motivo = Motivo(errores.Item(0));
     errores.Clear();
     // Back to before the row (a trigger may have let it in with its error), and how the
     // transaction stands: an error can end it (a trigger's ROLLBACK) or leave it unable to commit.
     sql = QStringLiteral("IF XACT_STATE() = 1 ROLLBACK TRANSACTION ") + kPuntoIntento + CRLF
         + QStringLiteral("SELECT XACT_STATE() AS Estado");
-    int estado = -2;
+    std::optional<long long> estado;   // empty: not read
     {
         AdoRecordset rs;
         db.EjecutaConsultaSQL(sql, filas, rs);
@@ -538,7 +585,7 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
         }
         try {
             if (errores.Count() == 0 && rs.State() == ado::adStateOpen && !rs.EOF_())
-                estado = int(Utilidades::ALong(Utilidades::NzTexto(rs.Valor(0))));
+                estado = Entero(rs.Valor(0));
         } catch (const std::exception&) {
         }
         errores.Clear();
@@ -546,7 +593,7 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     const QString rutina = QStringLiteral("GrabacionInforme.AnotaIntento");
     const QString cabeza = QStringLiteral("Grabación del Informe de Recepción ") + numero
         + QStringLiteral(": su fila de control no pudo anotarse en AUX_ERR: ") + motivo;
-    if (estado == 1) {
+    if (estado == 1LL) {
         db.AnotaEnRegistro(rutina, cabeza + QStringLiteral(". Se graba sin ella: si se pierde la respuesta a su "
                                                            "confirmación, no podrá verificarse."));
         return Intento::SinFila;
@@ -560,9 +607,11 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
         return Intento::Perdido;
     }
     errores.Clear();
-    db.AnotaEnRegistro(rutina, cabeza + QStringLiteral(". Con ella terminó la transacción (estado ")
-                                   + QString::number(estado)
-                                   + QStringLiteral("), que se deshizo: el informe se graba de nuevo sin la fila."));
+    db.AnotaEnRegistro(rutina, cabeza
+                           + (estado ? QStringLiteral(". Con ella terminó la transacción (estado ")
+                                           + QString::number(*estado) + QLatin1Char(')')
+                                     : QStringLiteral(". No pudo leerse cómo quedó la transacción (estado desconocido)"))
+                           + QStringLiteral(", que se deshizo: el informe se graba de nuevo sin la fila."));
     return Intento::Deshecho;
 }
 
@@ -583,21 +632,39 @@ void GrabacionInforme::BorraIntento(DB_Dll& db)
                           + DondeIntento() + CRLF + QStringLiteral("SET LOCK_TIMEOUT -1"));
     AdoErrors& errores = db.gCnn.Errors();
     if (errores.Count() > 0) {
-        const QString motivo = Motivo(errores.Item(0));
+        const AdoError& primero = errores.Item(0);
+        const QString motivo = Motivo(primero);
+        // Refused by the server, the row stays; with the answer lost (a time-out, a cut) the
+        // DELETE may have run.
+        const bool sinRespuesta = SinEnlace(errores) || primero.SQLState.startsWith(QLatin1String("HYT"))
+            || primero.SQLState.startsWith(QLatin1String("08")) || primero.SQLState == u"HY008";
         errores.Clear();
-        // A batch cancelled half-way leaves its short wait on the session.
-        if (db.gCnn.State() == ado::adStateOpen)
+        // A batch cancelled half-way leaves its short wait on the session: put back, or, without
+        // an answer to that either, a new session (a lost link took the old one with its wait).
+        if (db.gCnn.State() == ado::adStateOpen) {
             db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT -1"));
+            const bool sigue = errores.Count() > 0 && !SinEnlace(errores);
+            errores.Clear();
+            if (sigue)
+                db.RecuperaConexion();
+        }
         errores.Clear();
+        const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
         db.AnotaEnRegistro(QStringLiteral("GrabacionInforme.BorraIntento"),
-                           QStringLiteral("El Informe de Recepción ") + DetalleCargado::NumeroVisible(mIdInforme)
-                               + QStringLiteral(" quedó grabado, pero su fila de control no pudo borrarse de AUX_ERR: ")
-                               + motivo + QStringLiteral(". La fila queda."));
+                           sinRespuesta
+                               ? QStringLiteral("El Informe de Recepción ") + numero
+                                     + QStringLiteral(" quedó grabado, pero no se sabe si su fila de control se borró "
+                                                      "de AUX_ERR: ")
+                                     + motivo + QStringLiteral(". La fila puede quedar o no.")
+                               : QStringLiteral("El Informe de Recepción ") + numero
+                                     + QStringLiteral(" quedó grabado, pero su fila de control no pudo borrarse de "
+                                                      "AUX_ERR: ")
+                                     + motivo + QStringLiteral(". La fila queda."));
     }
     db.gCnn.setCommandTimeout(espera);
 }
 
-bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
+GrabacionInforme::Desenlace GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
 {
     Operador& op = Operador::actual();
     const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
@@ -610,23 +677,23 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
                                         : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar "
                                                          "la grabación del Informe de Recepción "))
         + numero + QStringLiteral(", y no se sabe si quedó grabado.") + CRLF;
-    const QString buscarlo = QStringLiteral("Antes de volver a grabarlo, búsquelo en la consulta de comprobantes y "
-                                            "compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
-                                            "número.");
+    // Maybe stored: the detail is held (not saved again from this window), and the box says how
+    // to learn the outcome and start over.
+    const QString buscarlo = DetalleCargado::ComoSeguirIncierto(mIdInforme);
     if (!conFila) {
         // Nothing of this attempt's own to look for: its number would not tell it from another
         // workstation's report.
         op.MsgBox(causa + QStringLiteral("No se pudo verificar si quedó grabado.") + CRLF + buscarlo, vb::vbCritical,
                   QStringLiteral("Aviso al operador"));
         db.RecuperaConexion();
-        return false;
+        return Desenlace::Incierto;
     }
     op.MsgBox(causa + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."), vb::vbExclamation,
               QStringLiteral("Aviso al operador"));
     // The link is lost, or may be after a time-out: reconnect before asking (the operator may
     // end the program here while the server stays down).
     if (!db.RecuperaConexion())
-        return false;
+        return Desenlace::Incierto;
     // This attempt's own row, and no report of the same number stored by another workstation.
     // A locking read: one that read the last committed version (a database with row versioning
     // on) would miss a COMMIT the server is still finishing.
@@ -645,7 +712,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
         op.MsgBox(QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
                       + QStringLiteral(" quedó grabado.") + CRLF + buscarlo,
                   vb::vbCritical, QStringLiteral("Aviso al operador"));
-        return false;
+        return Desenlace::Incierto;
     }
     if (filas == 0) {
         ModGlobal::GrabarErrorAux(mLote, ModGlobal::NombreEjecutable(), 0, descripcion);
@@ -653,7 +720,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
                       + QStringLiteral(" no quedó grabado: no se guardó nada de él.") + CRLF
                       + QStringLiteral("Puede volver a grabarlo."),
                   vb::vbExclamation, QStringLiteral("Aviso al operador"));
-        return false;
+        return Desenlace::NoGrabado;
     }
     *c.mError = false;
     op.MsgBox(QStringLiteral("Se verificó que el Informe de Recepción quedó grabado con el número ") + numero
@@ -661,7 +728,7 @@ bool GrabacionInforme::Verifica(DB_Dll& db, const QString& copia, bool conFila)
               vb::vbInformation, QStringLiteral("Aviso al operador"));
     BorraIntento(db);
     Central(copia);
-    return true;
+    return Desenlace::Grabado;
 }
 
 void GrabacionInforme::Central(const QString& lote)

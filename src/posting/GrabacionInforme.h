@@ -6,7 +6,9 @@
 // committed batch is then replayed on the central server when one is open.
 //
 // Outcome in the window's flags: mError false only after a good commit;
-// mNumeroDuplicado when the server refused the number as already used.
+// mNumeroDuplicado when the server refused the number as already used. A save
+// whose outcome could not be learnt holds the detail (DetalleCargado::Retiene):
+// it may be stored, so it is neither saved again nor renumbered.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -34,8 +36,14 @@ public:
 private:
     // Steps up to the finished batch; false: stop (mError set, already told).
     bool Ejecuta();
-    // Runs the batch and commits it; false when nothing was stored.
-    bool Corre();
+    // What a run left on the database.
+    enum class Desenlace {
+        Grabado,     // committed
+        NoGrabado,   // refused, failed or rolled back: nothing of it stored (told)
+        Incierto,    // its COMMIT may have been carried out: nobody can tell from here (told)
+    };
+    // Runs the batch and commits it.
+    Desenlace Corre();
     // Opens the transaction, checks the orders under its lock and runs the batch; false when
     // it was refused or failed (rolled back, told).
     bool CorreLote(DB_Dll& db);
@@ -53,14 +61,15 @@ private:
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
     // After a COMMIT whose answer was lost: says so, reconnects, looks whether this attempt's
-    // row was stored and tells the operator which; true when it was (then it counts as saved).
-    // Without the row it can only say that the outcome is unknown.
-    bool Verifica(DB_Dll& db, const QString& copia, bool conFila);
+    // row was stored and tells the operator which (found: it counts as saved). Without the row,
+    // or without a reading, it can only say that the outcome is unknown.
+    Desenlace Verifica(DB_Dll& db, const QString& copia, bool conFila);
 
     // What writing the attempt's row left.
     enum class Intento {
-        Anotado,    // written (mIdIntento holds its key when the table gives one)
-        SinFila,    // refused: the transaction goes on without it (why is in DVERR.LOG)
+        Anotado,    // written, as the server counted it (mIdIntento holds its key when the table gives one)
+        SinFila,    // refused, or not written as far as the server tells: the transaction goes on
+                    // without it (why is in DVERR.LOG)
         Deshecho,   // its refusal ended the transaction or left it unable to commit: rolled back
         Perdido,    // the link was lost with the transaction: rolled back and told, as the batch's
     };

@@ -81,8 +81,8 @@ bool ValidacionInforme::HayInforme()
     if (motivo == DetalleCargado::Motivo::Ninguno)
         return true;
     *c.mError = true;
-    // A report viewed is the one its header names; one the save stored, its own.
-    const QString informe = c.Cargado.Grabado()
+    // A report viewed is the one its header names; one the save stored or may have stored, its own.
+    const QString informe = c.Cargado.Grabado() || c.Cargado.Retenido()
         ? c.Cargado.Informe()
         : c.Texto(QStringLiteral("SUCURSAL")) + c.Texto(QStringLiteral("NUMERO")) + c.Texto(QStringLiteral("LETRA"));
     Operador::actual().MsgBox(DetalleCargado::Mensaje(motivo, informe), vb::vbInformation,

@@ -92,6 +92,18 @@ bool ServidorTdsPrueba::CierraSesiones(int sesiones) const
 
 int ServidorTdsPrueba::Ingresos() const { return Cuenta(Registro(), QStringLiteral("login")); }
 
+int ServidorTdsPrueba::Confirmaciones() const { return Cuenta(Registro(), QStringLiteral("confirmacion")); }
+
+const char* const ServidorTdsPrueba::ReglasDeLaGrabacion = R"j(
+    {"si": "^select  top 1 \\* from AUX_ERR",
+     "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
+                  ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
+     "filas": []},
+    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
+    {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
+     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$filas", "$identidad", 1]]},
+    {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
+
 QList<QJsonObject> ServidorTdsPrueba::Registro() const
 {
     QList<QJsonObject> r;

@@ -16,6 +16,11 @@ class ServidorTdsPrueba {
 public:
     static bool Disponible();
 
+    // The rules (JSON, comma-separated) a report's save needs of a server besides its batch and
+    // its orders: the failed-script table, what its attempt row's INSERT wrote (rows, key) and
+    // the transaction's state after a refusal.
+    static const char* const ReglasDeLaGrabacion;
+
     // A database name of this test's own (and this process's).
     explicit ServidorTdsPrueba(const QString& sufijo = QString());
 
@@ -38,6 +43,8 @@ public:
     QList<QJsonObject> Registro() const;
     // The logins this test's database received.
     int Ingresos() const;
+    // The COMMITs that took effect on it.
+    int Confirmaciones() const;
     // The text of each SQL batch, in order.
     QStringList Lotes() const;
     // The text of each SQL batch, per session in the order they logged in.

@@ -43,6 +43,22 @@ TEST(DetalleCargado, SoloLoCargadoParaLasOrdenesMarcadasAhora)
              d.CargaOrdenes(dos);
          },
          dos, false, M::Ninguno},
+        {"grabado sin saberse si quedó", [&](DetalleCargado& d) { d.CargaOrdenes(dos); d.Retiene(QStringLiteral("000100000002X")); },
+         dos, false, M::Incierto},
+        {"importado y grabado sin saberse", [](DetalleCargado& d) { d.CargaColectora(); d.Retiene(QStringLiteral("000100000002X")); },
+         {}, false, M::Incierto},
+        {"incierto y cargado otra vez", [&](DetalleCargado& d) {
+             d.CargaOrdenes(dos);
+             d.Retiene(QStringLiteral("000100000002X"));
+             d.CargaOrdenes(dos);
+         },
+         dos, false, M::Ninguno},
+        {"incierto y grillas vueltas a formatear", [&](DetalleCargado& d) {
+             d.CargaOrdenes(dos);
+             d.Retiene(QStringLiteral("000100000002X"));
+             d.Vacia();
+         },
+         dos, false, M::SinOrdenes},
         {"un informe a la vista", [&](DetalleCargado& d) { d.CargaOrdenes(dos); }, dos, true, M::Grabado},
         {"un informe a la vista sin detalle", [](DetalleCargado&) {}, {}, true, M::Grabado},
     };
@@ -66,6 +82,12 @@ TEST(DetalleCargado, CadaMotivoSeDiceEnCastellano)
     EXPECT_EQ(DetalleCargado::Mensaje(M::Grabado, QStringLiteral("000100000002X")),
               QStringLiteral("El Informe de Recepción 0001-00000002-X ya está grabado: no se graba otra vez.\r\n"
                              "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe."));
+    EXPECT_EQ(DetalleCargado::Mensaje(M::Incierto, QStringLiteral("000100000002X")),
+              QStringLiteral("No se sabe si el Informe de Recepción 0001-00000002-X quedó grabado: puede estarlo, y "
+                             "este detalle no se graba otra vez.\r\nBusque el IR 0001-00000002-X en la consulta de "
+                             "comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
+                             "número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus "
+                             "pendientes mostrarán lo que falta recibir."));
     // A number that is not one is not shown.
     EXPECT_EQ(DetalleCargado::Mensaje(M::Grabado, QStringLiteral("0001")),
               QStringLiteral("El Informe de Recepción ya está grabado: no se graba otra vez.\r\n"

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -48,19 +49,12 @@ public:
 
 const char* kIntento = "Grabación del Informe de Recepción 0001-00000002-X, intento ";
 
-const char* kEscenaComun = R"j(
+const QString kEscenaComun = QStringLiteral(R"j(
     {"si": "WITH \\(UPDLOCK, HOLDLOCK\\)",
      "columnas": [["IDCOMPROBANTE", "nvarchar"], ["CERRADA", "int"], ["ANULADA", "int"], ["FINALIZADO", "int"],
                   ["BLOQUEADO", "int"]],
-     "filas": [["000100000101X", 0, 0, 0, 0], ["000100000102X", 0, 0, 0, 0]]},
-    {"si": "^select  top 1 \\* from AUX_ERR",
-     "columnas": [["ID", "int"], ["Proceso", "nvarchar"], ["Fecha", "nvarchar"], ["Error", "int"],
-                  ["Descripcion", "nvarchar"], ["SQL", "nvarchar"], ["PC", "nvarchar"], ["Usuario", "nvarchar"]],
-     "filas": []},
-    {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
-    {"si": "^SELECT CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "columnas": [["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$identidad", 1]]},
-    {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
+     "filas": [["000100000101X", 0, 0, 0, 0], ["000100000102X", 0, 0, 0, 0]]},)j")
+    + QString::fromUtf8(ServidorTdsPrueba::ReglasDeLaGrabacion);
 
 // What the check after a lost COMMIT reads: the count of its attempt's row among the writes
 // that took effect, and the number's rows, there once any COMMIT took effect.
@@ -167,7 +161,7 @@ protected:
         ServidorTdsPrueba tds;
         tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2, %3]})j")
                        .arg(QString::fromUtf8(kReglasVerificacion), QString::fromUtf8(confirmacion),
-                            QString::fromUtf8(kEscenaComun)));
+                            kEscenaComun));
         cargaYTipea(conCantidades);
         bool otroGrabo = false;
         if (otroPuesto) {
@@ -252,18 +246,9 @@ protected:
     {
         QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j")
-                       .arg(QString::fromUtf8(regla), QString::fromUtf8(kEscenaComun)));
+                       .arg(QString::fromUtf8(regla), kEscenaComun));
         for (int k = 0; k < 3; ++k)
             guion->respondeMsgBox(vb::vbYes);
-    }
-
-    // How many COMMITs took effect on the test's database.
-    static int confirmadas(const ServidorTdsPrueba& tds)
-    {
-        int n = 0;
-        for (const QJsonObject& o : tds.Registro())
-            n += o.value(QStringLiteral("tipo")).toString() == u"confirmacion";
-        return n;
     }
 
     OperadorAlGrabar* guion = nullptr;
@@ -277,7 +262,7 @@ private:
 TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
 {
     ServidorTdsPrueba tds;
-    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(kEscenaComun)));
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
@@ -299,17 +284,17 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
         << lotes[4].toStdString();
     EXPECT_TRUE(lotes[4].endsWith(QStringLiteral("', 0, N'") + descripcion + QStringLiteral("', '', N'")
                                   + Equipo::NombrePC() + QStringLiteral("', N'") + ModGlobal::gDB().gUsuario
-                                  + QStringLiteral("')\r\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS ID, COLUMNPROPERTY("
-                                                   "OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
+                                  + QStringLiteral("')\r\nSELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
+                                                   "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
         << lotes[4].toStdString();
     // What a row left behind means, within the column's 250.
     const QRegularExpression texto(QString::fromUtf8(kIntento)
                                    + QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}: esta fila "
                                                     "se borra al grabarse el informe. Si queda, el informe se grabó, pero "
-                                                    "la fila no pudo borrarse o el programa no llegó a saber que se "
-                                                    "grabó.$"));
+                                                    "la fila no pudo borrarse o no se supo que se grabó.$"));
     EXPECT_TRUE(texto.match(descripcion).hasMatch()) << descripcion.toStdString();
-    EXPECT_LE(descripcion.size(), 250);
+    // Within the column's 250 in any collation: as many bytes as UTF-8 takes.
+    EXPECT_EQ(descripcion.toUtf8().size(), 232) << descripcion.toStdString();
     EXPECT_EQ(lotes[5], QStringLiteral("COMMIT TRANSACTION"));
     int identidad = 0;
     for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
@@ -339,7 +324,7 @@ TEST_F(GrabacionServidorTds, UnDuplicadoEnElLoteLoDeshaceYLoAnota)
     tds.Escena(QStringLiteral(R"j({"reglas": [%1,
         {"si": "^INSERT INTO V_MV_STOCK.*'000100000102X'", "veces": 1, "error": {"numero": 2627, "clase": 14,
          "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'. Cannot insert duplicate key in object 'dbo.MV_STOCK'."}}]})j")
-                   .arg(QString::fromUtf8(kEscenaComun)));
+                   .arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_TRUE(*ctx.mError);
@@ -372,7 +357,7 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
 {
     ServidorTdsPrueba tds;
     tds.Escena(QStringLiteral(R"j({"reglas": [%1, {"si": "^INSERT INTO V_MV_STOCK", "cerrar": true}]})j")
-                   .arg(QString::fromUtf8(kEscenaComun)));
+                   .arg(kEscenaComun));
     cargaYTipea();
     graba(tds);
     EXPECT_TRUE(*ctx.mError);
@@ -454,10 +439,16 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
     central.gCnn.Close();
 }
 
-const char* kIncierto = "Se perdió la comunicación con el servidor justo al confirmar la grabación del Informe de "
-                        "Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\nNo se pudo verificar si quedó "
-                        "grabado.\r\nAntes de volver a grabarlo, búsquelo en la consulta de comprobantes y compruebe "
-                        "que sea el suyo: otro puesto pudo grabar otro informe con ese número.";
+// How to learn the outcome of a save that may be stored, and start over if it is not.
+const char* kComoSeguir = "Busque el IR 0001-00000002-X en la consulta de comprobantes y compruebe que sea el suyo: "
+                          "otro puesto pudo grabar otro informe con ese número. Si no está, pulse "
+                          "\"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus pendientes mostrarán lo que falta "
+                          "recibir.";
+
+const std::string kIncierto = std::string("Se perdió la comunicación con el servidor justo al confirmar la grabación "
+                                          "del Informe de Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\n"
+                                          "No se pudo verificar si quedó grabado.\r\n")
+    + kComoSeguir;
 
 const char* kNoGrabado = "Se verificó que el Informe de Recepción 0001-00000002-X no quedó grabado: no se guardó nada "
                          "de él.\r\nPuede volver a grabarlo.";
@@ -517,6 +508,17 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
         {"una transacción que ya no puede confirmarse",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "condena": true, "error": {"numero": 50000, "texto": "Error del disparador de AUX_ERR."}})j",
          true, "Error del disparador de AUX_ERR. (50000)"},
+        // How the transaction stands could not be read: the log says so, not a made-up state.
+        {"estado ilegible",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied."}},
+             {"si": "^SELECT XACT_STATE\\(\\)", "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+         true, "No pudo leerse cómo quedó la transacción (estado desconocido)"},
+        {"estado que no es un número",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied."}},
+             {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "nvarchar"]], "filas": [["?"]]})j",
+         true, "No pudo leerse cómo quedó la transacción (estado desconocido)"},
+        {"descartada sin error (un disparador o una vista que no la escribe)",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "afectadas": 0})j", false, "el servidor escribió 0 filas"},
     };
     cargaYTipea();
     guion->olvida();
@@ -541,7 +543,7 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
         EXPECT_EQ(lotes.count(QStringLiteral("ROLLBACK TRANSACTION")), caso.otraVez ? 1 : 0);
         EXPECT_EQ(lotes.filter(QStringLiteral("INSERT INTO AUX_ERR (")).size(), 1) << "la fila, una vez";
         EXPECT_EQ(lotes.last(), QStringLiteral("COMMIT TRANSACTION")) << "nada que borrar después";
-        EXPECT_EQ(confirmadas(tds), 1);
+        EXPECT_EQ(tds.Confirmaciones(), 1);
         const QString log = registro();
         EXPECT_TRUE(log.contains(QStringLiteral("Grabación del Informe de Recepción 0001-00000002-X: su fila de "
                                                 "control no pudo anotarse en AUX_ERR: ")))
@@ -570,7 +572,7 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
     {
         SCOPED_TRACE("grabado");
         ServidorTdsPrueba tds(QStringLiteral("_grabado"));
-        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j").arg(regla, QString::fromUtf8(kEscenaComun)));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1, %2]})j").arg(regla, kEscenaComun));
         graba(tds);
         EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
         const QStringList lotes = tds.Lotes();
@@ -585,7 +587,7 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
         tds.Escena(QStringLiteral(R"j({"reglas": [%1,
             {"si": "^INSERT INTO V_MV_STOCK", "veces": 1, "error": {"numero": 2627, "clase": 14,
              "texto": "Violation of PRIMARY KEY constraint 'PK_MV_STOCK'."}}, %2]})j")
-                       .arg(regla, QString::fromUtf8(kEscenaComun)));
+                       .arg(regla, kEscenaComun));
         for (int k = 0; k < 3; ++k)
             guion->respondeMsgBox(vb::vbYes);
         graba(tds);
@@ -604,8 +606,9 @@ TEST_F(GrabacionServidorTds, UnNombreDeEquipoLargoCabeEnSuColumna)
 
 // The row's removal after a known COMMIT refused, held past its short lock wait, left without
 // an answer past its own short time-out, or cut: the report is stored and told stored, with no
-// box; the short wait does not outlive the removal on the session, and DVERR.LOG says the row
-// stays.
+// box; the short wait does not outlive the removal on the session (put back, or, when that gets
+// no answer either, a new session), and DVERR.LOG says the row stays only when the server
+// refused the removal (with its answer lost, the row may be gone).
 TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
 {
     struct Caso {
@@ -613,15 +616,19 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         const char* regla;   // what the server does with the row's DELETE
         int espera;          // the command time-out
         bool vuelve;         // the session's lock wait is put back on its own
+        bool queda;          // the server refused the removal: the row is known to stay
+        bool otraSesion;     // the put-back got no answer either: the session is replaced
     } casos[] = {
         {"rechazado",
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 229, "clase": 14, "texto": "The DELETE permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'."}})j",
-         30, true},
+         30, true, true, false},
         {"bloqueado",
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 1222, "texto": "Lock request time out period exceeded."}})j",
-         30, true},
-        {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true},
-        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false},
+         30, true, true, false},
+        {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true, false, false},
+        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false, false, false},
+        {"sin respuesta, tampoco al volver la espera",
+         R"j({"si": "^SET LOCK_TIMEOUT -1", "sesion": 1, "ignorar": true})j", 2, true, false, true},
     };
     cargaYTipea();
     guion->olvida();
@@ -635,7 +642,7 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         EXPECT_FALSE(*ctx.mError);
         EXPECT_EQ(impresiones, antes + 1);
         EXPECT_EQ(guion->mensajes().size(), 3) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
-        EXPECT_EQ(confirmadas(tds), 1);
+        EXPECT_EQ(tds.Confirmaciones(), 1);
         const QStringList lotes = tds.Lotes();
         const qsizetype confirma = lotes.indexOf(QStringLiteral("COMMIT TRANSACTION"));
         ASSERT_GE(confirma, 0);
@@ -647,9 +654,27 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
             EXPECT_EQ(lotes.last(), QStringLiteral("SET LOCK_TIMEOUT -1"));
         }
         const QString log = registro();
-        EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero su fila de "
-                                                "control no pudo borrarse de AUX_ERR: ")))
-            << log.toStdString();
+        if (caso.queda) {
+            EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero su fila "
+                                                    "de control no pudo borrarse de AUX_ERR: ")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral(". La fila queda."))) << log.toStdString();
+        } else {
+            EXPECT_TRUE(log.contains(QStringLiteral("El Informe de Recepción 0001-00000002-X quedó grabado, pero no se "
+                                                    "sabe si su fila de control se borró de AUX_ERR: ")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral(". La fila puede quedar o no."))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("La fila queda."))) << log.toStdString();
+        }
+        // A session whose wait could not be put back is not used again: the next one starts
+        // with the server's own (nothing of the save is sent on it).
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        EXPECT_EQ(sesiones.size(), caso.otraSesion ? 2 : 1);
+        EXPECT_EQ(tds.Ingresos(), caso.otraSesion ? 2 : 1);
+        if (caso.otraSesion && sesiones.size() == 2) {
+            for (const QString& l : sesiones[1])
+                EXPECT_FALSE(l.contains(QLatin1String("LOCK_TIMEOUT"))) << l.toStdString();
+        }
         guion->olvida();
         if (HasFailure())
             break;
@@ -667,7 +692,7 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
         tds.Escena(QStringLiteral(R"j({"reglas": [
             {"si": "^INSERT INTO AUX_ERR \\(", "aborta": true, "error": {"numero": 208, "texto": "Invalid object name 'AUX_ERR'."}},
             {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
-                       .arg(QString::fromLatin1(confirmacion), QString::fromUtf8(kEscenaComun)));
+                       .arg(QString::fromLatin1(confirmacion), kEscenaComun));
         guion->olvida();
         cargaYTipea();
         graba(tds);
@@ -676,6 +701,8 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
         const QStringList mensajes = guion->mensajes();
         ASSERT_EQ(mensajes.size(), 4) << mensajes.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(mensajes.last().toStdString(), kIncierto);
+        EXPECT_TRUE(ctx.Cargado.Retenido()) << "puede estar grabado: no se graba otra vez";
+        EXPECT_EQ(ctx.Cargado.Informe(), QStringLiteral("000100000002X"));
         const QList<QStringList> sesiones = tds.LotesPorSesion();
         for (qsizetype k = 1; k < sesiones.size(); ++k)
             for (const QString& l : sesiones[k])
@@ -687,8 +714,9 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
 // COMMIT took effect, whatever other workstations stored in between: none, or several, each
 // storing the same report under the same number, with its own attempt row or none (an older
 // program), committed or rolled back. The number's rows are there once any COMMIT took effect, as
-// a check by the number would find them. When the server refused its own row, it says neither
-// "saved" nor "not saved", only that it could not tell. Random cases against that model, the seed printed:
+// a check by the number would find them. When the server refused its own row, or answered that it
+// wrote none (a trigger or a view that drops it), it says neither "saved" nor "not saved", only
+// that it could not tell, and the detail is held. Random cases against that model, the seed printed:
 // VELMORA_SEMILLA replays one, VELMORA_CASOS_VERIFICACION sets how many.
 TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTuvoEfecto)
 {
@@ -707,21 +735,23 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         QList<Otro> puestos;
         for (int k = 0; k < otros; ++k)
             puestos.append({entre(0, 1), entre(0, 1) == 1});
-        const bool sinFila = entre(0, 3) == 0;
+        const int fila = entre(0, 5);   // 0: its own row refused, 1: dropped, else written
+        const bool sinFila = fila < 2;
         std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida")
-            + (sinFila ? ", fila propia rechazada" : "");
+            + (fila == 0 ? ", fila propia rechazada" : fila == 1 ? ", fila propia descartada" : "");
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
 
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1%2, {"si": "^COMMIT", "sesion": 1, "%3": true}, %4]})j")
-                       .arg(sinFila ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
+                       .arg(fila == 0 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
                                                         {"numero": 2627, "texto": "Violation of PRIMARY KEY constraint."}}, )j")
-                                    : QString(),
+                            : fila == 1 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "afectadas": 0}, )j")
+                                        : QString(),
                             QString::fromUtf8(kReglasVerificacion),
                             aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
-                            QString::fromUtf8(kEscenaComun)));
+                            kEscenaComun));
         guion->alMostrarMensaje = [&](const QString& mensaje) {
             if (!mensaje.contains(QStringLiteral("no se sabe si quedó grabado")))
                 return;
@@ -748,11 +778,15 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         guion->alMostrarMensaje = nullptr;
         ASSERT_FALSE(guion->mensajes().isEmpty());
         EXPECT_EQ(guion->mensajes().last().toStdString(),
-                  sinFila   ? std::string(kIncierto)
+                  sinFila   ? kIncierto
                   : aplicada ? std::string("Se verificó que el Informe de Recepción quedó grabado con el número "
                                            "0001-00000002-X.")
                              : std::string(kNoGrabado));
         EXPECT_EQ(*ctx.mError, sinFila || !aplicada);
+        EXPECT_EQ(ctx.Cargado.Retenido(), sinFila);
+        EXPECT_EQ(ctx.Cargado.Grabado(), !sinFila && aplicada);
+        EXPECT_EQ(tds.Confirmaciones(), (aplicada ? 1 : 0) + int(std::count_if(puestos.cbegin(), puestos.cend(),
+                                                                         [](const Otro& o) { return o.confirma; })));
         EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
         guion->olvida();
         if (HasFailure())
