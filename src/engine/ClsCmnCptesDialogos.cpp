@@ -7,6 +7,7 @@
 #include "engine/DialogosMotor.h"
 #include "platform/Equipo.h"
 #include "platform/MSFlexGrid.h"
+#include "platform/LiteralTsql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -180,7 +181,7 @@ void ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
     campos.Agrega(QLatin1String("FECHAHORA"),
                   Lit(vb::Format(QDateTime::currentDateTime(), ModGlobal::FormatoFechaHora())));
     campos.Agrega(QLatin1String("Usuario"), Lit(ModGlobal::gUsuarioLogeado));
-    campos.Agrega(QLatin1String("PC"), Lit(Equipo::NombrePC().left(50)));   // the column's width
+    campos.Agrega(QLatin1String("PC"), Lit(LiteralTsql::CabeEn(Equipo::NombrePC(), 50)));   // the column's width
     campos.Agrega(QLatin1String("SYSTEMUSER"), Lit(programa));
     campos.Agrega(QLatin1String("NUMEROASIENTO"), Num(Cur(NroAsiento)));
     QString sentencia = campos.Insert(QLatin1String(" INSERT INTO V_MV_CPTEACCIONES "));

@@ -50,4 +50,22 @@ QString Nombre(const QString& nombre)
     return partes.join(u'.');
 }
 
+QString CabeEn(const QString& texto, int ancho)
+{
+    qsizetype unidades = 0;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < texto.size();) {
+        const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+        const char32_t cp = par ? QChar::surrogateToUcs4(texto.at(i), texto.at(i + 1)) : texto.at(i).unicode();
+        const int u = par ? 2 : 1;
+        const int b = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if (unidades + u > ancho || bytes + b > ancho)
+            return texto.left(i);
+        unidades += u;
+        bytes += b;
+        i += u;
+    }
+    return texto;
+}
+
 } // namespace LiteralTsql

@@ -11,5 +11,9 @@ namespace LiteralTsql {
 QString Valor(const QVariant& v);
 // A table or column name in brackets, each part of "esquema.tabla" apart.
 QString Nombre(const QString& nombre);
+// `texto` cut to what a column `ancho` wide holds under any collation: at most
+// `ancho` UTF-16 units and `ancho` bytes in UTF-8 (a UTF-8 collation counts
+// bytes), never half a character. A longer value would lose its row.
+QString CabeEn(const QString& texto, int ancho);
 
 } // namespace LiteralTsql

@@ -16,6 +16,7 @@
 #include "platform/MSFlexGrid.h"
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
+#include "platform/LiteralTsql.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -523,10 +524,10 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     QString sql = QStringLiteral("SAVE TRANSACTION ") + kPuntoIntento + CRLF
         + QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) "
                          "VALUES (N'")
-        + Dentro(ModGlobal::NombreEjecutable().left(100)) + QStringLiteral("', '")
+        + Dentro(LiteralTsql::CabeEn(ModGlobal::NombreEjecutable(), 100)) + QStringLiteral("', '")
         + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")) + QStringLiteral("', 0, N'")
-        + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(Equipo::NombrePC().left(50)) + QStringLiteral("', N'")
-        + Dentro(db.gUsuario.left(50)) + QStringLiteral("')") + CRLF
+        + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(LiteralTsql::CabeEn(Equipo::NombrePC(), 50)) + QStringLiteral("', N'")
+        + Dentro(LiteralTsql::CabeEn(db.gUsuario, 50)) + QStringLiteral("')") + CRLF
         + QStringLiteral("SELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
                          "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad");
     long long filas = 0;

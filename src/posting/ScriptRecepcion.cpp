@@ -13,6 +13,7 @@
 #include "posting/GrillasDetalle.h"
 #include "reception/EstadoLineaOC.h"
 #include "startup/ModGlobal.h"
+#include "platform/LiteralTsql.h"
 
 #include <algorithm>
 
@@ -462,7 +463,7 @@ bool ScriptRecepcion::GrabaOrden()
                                          + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
     // The statement covers the rows of earlier reports too: an order without
     // concept leaves theirs as they are.
-    const QString concepto = datos.concepto.left(50);
+    const QString concepto = LiteralTsql::CabeEn(datos.concepto, 50);
     if (!vb::Trim(concepto).isEmpty())
         Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(concepto)
                + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)

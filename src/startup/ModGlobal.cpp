@@ -17,6 +17,7 @@
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
 #include "startup/CadenaParametros.h"
+#include "platform/LiteralTsql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -327,7 +328,7 @@ void RegistrarIngreso(const QString& Proceso)
     bool hubo = false;
     ignora([&] {
         // Maquina is 50 wide: a longer host name would lose the row.
-        AgregarCampo(QStringLiteral("Maquina"), Trim(Equipo::NombrePC()).toUpper().left(50), QStringLiteral("'"), true);
+        AgregarCampo(QStringLiteral("Maquina"), LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50), QStringLiteral("'"), true);
         AgregarCampo(QStringLiteral("Usuario"), Trim(gUsuarioLogeado).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Formulario"), Trim(proceso).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Tarea"), Trim(tarea).toUpper(), QStringLiteral("'"), false);
@@ -353,7 +354,7 @@ void RegistrarIngreso(const QString& Proceso)
             case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
             case ado::Dialecto::Oracle:
                 sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ")
-                    + literal(Trim(Equipo::NombrePC()).toUpper().left(50)) + QStringLiteral(" AND Ingreso = ")
+                    + literal(LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50)) + QStringLiteral(" AND Ingreso = ")
                     + literal(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
                 break;
             }

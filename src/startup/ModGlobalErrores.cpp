@@ -4,6 +4,7 @@
 
 #include "platform/Equipo.h"
 #include "platform/Operador.h"
+#include "platform/LiteralTsql.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -76,14 +77,14 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
                 ado::adLockOptimistic);
         // Within the suite's widths (Proceso 100, PC and Usuario 50): a value too long would lose the row.
         rs.AddNew();
-        rs.Fields().Item(QStringLiteral("Proceso")).setValue(Proceso.left(100));
+        rs.Fields().Item(QStringLiteral("Proceso")).setValue(LiteralTsql::CabeEn(Proceso, 100));
         rs.Fields().Item(QStringLiteral("Fecha"))
             .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
         rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
-        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(ocultaClaves(Descripcion).left(250));
+        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::CabeEn(ocultaClaves(Descripcion), 250));
         rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
-        rs.Fields().Item(QStringLiteral("PC")).setValue(Equipo::NombrePC().left(50));
-        rs.Fields().Item(QStringLiteral("Usuario")).setValue(gDB().gUsuario.left(50));
+        rs.Fields().Item(QStringLiteral("PC")).setValue(LiteralTsql::CabeEn(Equipo::NombrePC(), 50));
+        rs.Fields().Item(QStringLiteral("Usuario")).setValue(LiteralTsql::CabeEn(gDB().gUsuario, 50));
         rs.Update();
     } catch (const std::exception&) {
         ignora([&] { rs.CancelUpdate(); });

@@ -214,16 +214,28 @@ TEST_F(SignoYConsultas, SaldoSinLaUnidadQueNoSePudoLeer)
         << op->ultimoMensaje().toStdString();
 }
 
-// The audit row's PC column is 50 wide: a longer host name is cut to it, not refused with the row.
+// The audit row's PC column is 50 wide: a longer host name is cut to it, not refused with the row;
+// under a UTF-8 collation the width counts bytes, so a name with accents is cut shorter.
 TEST_F(SignoYConsultas, LaAuditoriaCabeEnSuColumnaDeEquipo)
 {
-    Equipo::NombreDePrueba = QStringLiteral("puesto-de-nombre-largo-") + QString(37, QLatin1Char('x'));
-    QString sql;
-    motor().ActualizaBuchon(QStringLiteral("IR"), QStringLiteral("000100000123R"), QStringLiteral("1"), true, true,
-                            true, &sql);
-    const QString nombre = Equipo::NombreDePrueba;
-    Equipo::NombreDePrueba.clear();
-    EXPECT_TRUE(sql.contains(QLatin1Char('\'') + nombre.left(50) + QLatin1Char('\''))) << sql.toStdString();
+    const struct {
+        QString nombre;
+        QString escrito;
+    } casos[] = {
+        {QStringLiteral("puesto-de-nombre-largo-") + QString(37, QLatin1Char('x')),
+         QStringLiteral("puesto-de-nombre-largo-") + QString(27, QLatin1Char('x'))},
+        {QStringLiteral("depósito-añejo-") + QStringLiteral("ñ").repeated(30),
+         QStringLiteral("depósito-añejo-") + QStringLiteral("ñ").repeated(16)},
+    };
+    for (const auto& c : casos) {
+        Equipo::NombreDePrueba = c.nombre;
+        QString sql;
+        motor().ActualizaBuchon(QStringLiteral("IR"), QStringLiteral("000100000123R"), QStringLiteral("1"), true,
+                                true, true, &sql);
+        Equipo::NombreDePrueba.clear();
+        EXPECT_LE(c.escrito.toUtf8().size(), 50);
+        EXPECT_TRUE(sql.contains(QLatin1Char('\'') + c.escrito + QLatin1Char('\''))) << sql.toStdString();
+    }
 }
 
 TEST_F(SignoYConsultas, AuditoriaYRelaciones)
