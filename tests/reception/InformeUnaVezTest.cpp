@@ -316,9 +316,9 @@ TEST_F(InformeUnaVez, NingunCaminoVuelveAGrabarLoAnterior)
     }
 }
 
-// An order loaded by its number while a detail is being typed takes the
-// window back to the order list (the list the detail came from is gone);
-// that detail is not posted.
+// An order loaded by its number while a detail is being typed asks first
+// and, answered Sí, takes the window back to the order list (the list the
+// detail came from is gone); that detail is not posted.
 TEST_F(InformeUnaVez, UnaOrdenCargadaDuranteElDetalleVuelveALaLista)
 {
     cargaOrden(true);
@@ -326,7 +326,9 @@ TEST_F(InformeUnaVez, UnaOrdenCargadaDuranteElDetalleVuelveALaLista)
     escribe("SUC", QStringLiteral("1"));
     escribe("NRO", QStringLiteral("102"));
     escribe("LTR", QStringLiteral("X"));
+    alm->olvida();
     ventana->cmdCargarOC->click();
+    EXPECT_EQ(alm->mensajes(), QStringList{QStringLiteral("¿Realmente desea abandonar la carga de datos?")});
     EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
     EXPECT_TRUE(ventana->FrmEnc->isEnabled());
     EXPECT_TRUE(ventana->cmdCargar->isEnabled());
