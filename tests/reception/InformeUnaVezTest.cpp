@@ -39,6 +39,7 @@ class Almacenero : public OperadorGuionado {
 public:
     bool confirmaGrabar = true;
     bool verReporte = false;
+    bool abandona = true;               // "¿Realmente desea abandonar la carga de datos?
     int respuestaError = vb::vbAbort;   // the error box of the toolbar
     int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
     {
@@ -51,7 +52,7 @@ public:
             {"¿Desea Finalizarlas?", vb::vbNo},
             {"¿Desea visualizar un reporte", verReporte ? vb::vbYes : vb::vbNo},
             {"Desea Asignar Posiciones", vb::vbNo},
-            {"¿Realmente desea abandonar la carga de datos?", vb::vbYes},
+            {"¿Realmente desea abandonar la carga de datos?", abandona ? vb::vbYes : vb::vbNo},
             {"¿Desea realizar la exportación", vb::vbYes},
             {"¿Desea realizar la importación", vb::vbYes},
             {"Ha ocurrido el Siguiente Error", respuestaError},
@@ -501,15 +502,26 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
             }
             break;
         }
-        case 4: {   // an order by its number
+        case 4: {   // an order by its number; during a detail it asks first, answered Sí or No
             const char* ordenes[][3] = {{"1", "101", "X"}, {"1", "102", "X"}, {"1", "103", "A"}, {"1", "104", "X"}};
             const auto& o = ordenes[azar.entre(0, 3)];
             escribe("SUC", QString::fromLatin1(o[0]));
             escribe("NRO", QString::fromLatin1(o[1]));
             escribe("LTR", QString::fromLatin1(o[2]));
+            const bool enDetalle = v.EnDetalle();
+            alm->abandona = azar.entre(0, 1) == 1;
+            const int preguntas = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size();
             v.cmdCargarOC->click();
-            olvida();
-            pasos << QStringLiteral("orden ") + QString::fromLatin1(o[1]);
+            const bool pregunto = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size() > preguntas;
+            ASSERT_EQ(pregunto, enDetalle) << pasos.join(QStringLiteral(" > ")).toStdString();
+            // "No" keeps the detail and what was typed in it; otherwise the list replaced it.
+            if (!enDetalle || alm->abandona)
+                olvida();
+            else
+                ASSERT_TRUE(v.EnDetalle());
+            pasos << QStringLiteral("orden ") + QString::fromLatin1(o[1])
+                    + (enDetalle ? (alm->abandona ? QStringLiteral(" (Sí)") : QStringLiteral(" (No)")) : QString());
+            alm->abandona = true;
             break;
         }
         case 5:   // a tick in the list
