@@ -105,35 +105,17 @@ protected:
         PruebaVentana::TearDown();
     }
 
-    void tecla(int codigo)
-    {
-        int k = codigo;
-        int s = 0;
-        ventana->Form_KeyDown(k, s);
-    }
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
         ventana->UtilMir1_click(tag);
     }
-    void proveedor(const char* codigo)
-    {
-        escribe("Cuenta", QString::fromLatin1(codigo));
-        enter("Cuenta");
-    }
     // PRV001 and depot 1 (the depot filter as asked), F9, order 101X ticked, its detail open.
     void cargaOrden(bool filtro)
     {
-        abre();
-        if (!filtro)
-            ventana->chkFiltroDep->setChecked(false);
-        proveedor("PRV001");
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        tecla(120);
-        ListItem* orden = item(QStringLiteral("000100000101X"));
-        ASSERT_NE(orden, nullptr);
-        orden->setChecked(true);
+        marcaLaOrden101(filtro);
+        if (HasFatalFailure())
+            return;
         ventana->SSTab1->setCurrentIndex(1);
         ASSERT_GT(fila(QStringLiteral("TORN-001")), 0);
     }

@@ -107,33 +107,10 @@ std::string Diferencias(const QStringList& a, const QStringList& b)
 
 class VueltaALaLista : public PruebaVentana {
 protected:
-    void tecla(int codigo)
-    {
-        int k = codigo;
-        int s = 0;
-        ventana->Form_KeyDown(k, s);
-    }
-    void proveedor(const QString& codigo)
-    {
-        escribe("Cuenta", codigo);
-        enter("Cuenta");
-    }
-    // PRV001 and depot 1, F9, order 101X ticked.
-    void listaPRV001()
-    {
-        abre();
-        proveedor(QStringLiteral("PRV001"));
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        tecla(120);
-        ListItem* orden = item(QStringLiteral("000100000101X"));
-        ASSERT_NE(orden, nullptr);
-        orden->setChecked(true);
-    }
-    // … its detail open and 40 typed on TORN-001.
+    // PRV001 and depot 1, F9, order 101X ticked, its detail open and 40 typed on TORN-001.
     void detalleCon40()
     {
-        listaPRV001();
+        marcaLaOrden101();
         if (HasFatalFailure())
             return;
         ventana->SSTab1->setCurrentIndex(1);
@@ -232,7 +209,7 @@ TEST_F(VueltaALaLista, CargarUnaOrdenDuranteElDetallePreguntaAntes)
 TEST_F(VueltaALaLista, LaVueltaDejaLaVentanaComoUnaNueva)
 {
     // A fresh window: PRV001, F9, 101X ticked, 102X loaded by its number.
-    listaPRV001();
+    marcaLaOrden101();
     if (HasFatalFailure())
         return;
     cargaLaOrden102();
