@@ -1,6 +1,7 @@
 // Start-up from the parameter string or the connection dialog, the lookup
 // mask file and the login log.
 #include "BaseStartup.h"
+#include "../common/ProcesoHijo.h"
 #include "../common/SinPermisoDeEscritura.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ErrVB.h"
@@ -9,12 +10,9 @@
 #include "startup/frmAcceso.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <csignal>
@@ -201,53 +199,24 @@ TEST_F(Inicio, CrearMascarasEscribeRegistrosFijos)
     EXPECT_EQ(b.mid(200, 24), QByteArray("|DESCRIPCION|IDARTICULO|"));
 }
 
-// The mask file written by another process of this program (the test binary
-// itself, running the child below): under a file-size limit, or as an
-// ordinary user in a folder it cannot write. It prints what it was told.
-struct Hijo {
-    QString salida;
-    int codigo = -1;
-};
-Hijo MascarasEnOtroProceso(const QString& ruta, qint64 limite, bool comoUsuarioComun)
-{
-    QProcess p;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("VELMORA_MASCARAS_RUTA"), ruta);
-    entorno.insert(QStringLiteral("VELMORA_MASCARAS_LIMITE"), QString::number(limite));
-    entorno.insert(QStringLiteral("VELMORA_MASCARAS_USUARIO_COMUN"), comoUsuarioComun ? QStringLiteral("1") : QString());
-    p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"),
-             QStringLiteral("--gtest_filter=MascarasEnOtroProceso.DISABLED_EscribeElArchivo")});
-    Hijo h;
-    if (!p.waitForFinished(-1))
-        return h;
-    h.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    const QString todo = QString::fromUtf8(p.readAllStandardOutput());
-    const int desde = todo.indexOf(QStringLiteral("<<"));
-    const int hasta = todo.indexOf(QStringLiteral(">>"), desde);
-    if (desde >= 0 && hasta > desde)
-        h.salida = todo.mid(desde + 2, hasta - desde - 2);
-    return h;
-}
-
-// Runs only as the child of the tests below.
-TEST(MascarasEnOtroProceso, DISABLED_EscribeElArchivo)
-{
+// The mask file written by a process of its own (the test binary run again
+// as a child): under a file-size limit, or as an ordinary user in a folder it
+// cannot write. It prints what it was told between "<<" and ">>".
+const ProcesoHijo::Registro kMascarasEnOtroProceso("mascaras", [] {
     const QString ruta = qEnvironmentVariable("VELMORA_MASCARAS_RUTA");
-    ASSERT_FALSE(ruta.isEmpty());
     const qint64 limite = qEnvironmentVariable("VELMORA_MASCARAS_LIMITE").toLongLong();
     if (limite > 0) {
         // Past the limit a write fails with EFBIG instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit l {rlim_t(limite), rlim_t(limite)};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+        if (::setrlimit(RLIMIT_FSIZE, &l) != 0)
+            return 2;
     }
     std::unique_ptr<ComoUsuarioComun> comun;
     if (!qEnvironmentVariableIsEmpty("VELMORA_MASCARAS_USUARIO_COMUN")) {
         comun = std::make_unique<ComoUsuarioComun>();
-        ASSERT_TRUE(comun->Aplica());
+        if (!comun->Aplica())
+            return 3;
     }
     gConsultas().gRutaMascaraConsultas = ruta;
     QString dicho = QStringLiteral("grabado");
@@ -257,6 +226,26 @@ TEST(MascarasEnOtroProceso, DISABLED_EscribeElArchivo)
         dicho = e.Description;
     }
     std::cout << "<<" << dicho.toStdString() << ">>" << std::endl;
+    return 0;
+});
+
+struct Hijo {
+    QString salida;
+    int codigo = -1;
+};
+Hijo MascarasEnOtroProceso(const QString& ruta, qint64 limite, bool comoUsuarioComun)
+{
+    const ProcesoHijo::Resultado r = ProcesoHijo::Lanza(
+        "mascaras", {{QStringLiteral("VELMORA_MASCARAS_RUTA"), ruta},
+                     {QStringLiteral("VELMORA_MASCARAS_LIMITE"), QString::number(limite)},
+                     {QStringLiteral("VELMORA_MASCARAS_USUARIO_COMUN"), comoUsuarioComun ? QStringLiteral("1") : QString()}});
+    Hijo h;
+    h.codigo = r.codigo;
+    const int desde = r.salida.indexOf(QStringLiteral("<<"));
+    const int hasta = r.salida.indexOf(QStringLiteral(">>"), desde);
+    if (desde >= 0 && hasta > desde)
+        h.salida = r.salida.mid(desde + 2, hasta - desde - 2);
+    return h;
 }
 
 // A mask file that cannot be written whole (a file-size limit, a folder the
