@@ -76,21 +76,16 @@ bool AnchosColumnas::Lee(const QString& ruta, const QString& tabla, QList<double
 bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QList<double>& anchos, QString* error)
 {
     const QString aux = QFileInfo(ruta).absoluteDir().filePath(QStringLiteral("CONSULTASLEN.AUX"));
-    QFile nuevo(aux);
     auto falla = [&](const QString& motivo) {
         if (error)
             *error = motivo;
-        nuevo.close();
-        QFile::remove(aux);
         return false;
     };
+    QByteArray bytes;
     auto escribe = [&](const QString& t, const QString& w) {
-        const QByteArray linea = vb::AAnsi(QLatin1Char('"') + t + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
-        return nuevo.write(linea) == linea.size();
+        bytes += vb::AAnsi(QLatin1Char('"') + t + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
     };
-    if (!nuevo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falla(ArchivoEnDisco::Motivo(nuevo, errno));
-    // The other tables' lines are copied as they are read. A file that is there and
+    // The other tables' lines are kept as they are read. A file that is there and
     // cannot be read whole is never replaced: its lines would be lost with it.
     if (QFileInfo::exists(ruta)) {
         LectorLineas viejo(ruta);
@@ -100,8 +95,7 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
             PartesLinea(linea, t, w);
             if (vb::Trim(t).compare(vb::Trim(tabla), Qt::CaseInsensitive) == 0)
                 continue;
-            if (!escribe(t, w))
-                return falla(ArchivoEnDisco::Motivo(nuevo, errno));
+            escribe(t, w);
         }
         if (!viejo.Fallo().isEmpty())
             return falla(QStringLiteral("No se pudo leer %1 (%2): los anchos de columnas no se grabaron y el "
@@ -111,14 +105,16 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
     QString w;
     for (double a : anchos)
         w += vb::CStr(QVariant(a)) + QLatin1Char('|');
-    if (!escribe(tabla, w) || !nuevo.flush())
-        return falla(ArchivoEnDisco::Motivo(nuevo, errno));
-    nuevo.close();
-    // rename(2) replaces the old file atomically: there is never a moment without one.
-    if (std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("No se pudo reemplazar %1").arg(QDir::toNativeSeparators(ruta));
-        return false;
+    escribe(tabla, w);
+    // Written whole and synced apart, then renamed: rename(2) replaces the old
+    // file atomically, so there is never a moment without one, nor a cut one.
+    ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(aux, bytes);
+    if (!r.ok())
+        return falla(r.Motivo());
+    r = ArchivoEnDisco::Renombra(aux, ruta);
+    if (!r.ok()) {
+        ArchivoEnDisco::Borra(aux);
+        return falla(QStringLiteral("No se pudo reemplazar %1: %2").arg(QDir::toNativeSeparators(ruta), r.Motivo()));
     }
     return true;
 }

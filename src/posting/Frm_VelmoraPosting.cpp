@@ -86,13 +86,7 @@ void Frm_Velmora::SSTab1_Click(int PreviousTab)
                 return;
             }
             paso([&] { FormateaGrillas(); });
-            // Only the caption is locked: the order tab's controls stay usable.
-            paso([&] { SSTab1->tabBar()->setTabEnabled(0, false); });
-            paso([&] { cmdCargar->setEnabled(false); });
-            paso([&] { cmdImportar->setEnabled(false); });
-            paso([&] { cmdExportar->setEnabled(true); });
-            paso([&] { FrmEnc->setEnabled(false); });
-            paso([&] { UtilMir1->setGrabarEnabled(true); });
+            paso([&] { FijaDetalle(true); });
             paso([&] { CargaDetalleOC(); });
         }
     }
@@ -124,12 +118,24 @@ void Frm_Velmora::CargaDetalleOC()
 
 void Frm_Velmora::VuelveALasOrdenes()
 {
+    FijaDetalle(false);
     SSTab1->setCurrentIndex(0);
-    cmdCargar->setEnabled(true);
-    cmdImportar->setEnabled(true);
-    cmdExportar->setEnabled(false);
-    UtilMir1->setGrabarEnabled(false);
-    FrmEnc->setEnabled(true);
+}
+
+void Frm_Velmora::FijaDetalle(bool enDetalle)
+{
+    // Only the caption is locked: the order tab's controls stay usable.
+    SSTab1->tabBar()->setTabEnabled(0, !enDetalle);
+    cmdCargar->setEnabled(!enDetalle);
+    cmdImportar->setEnabled(!enDetalle);
+    cmdExportar->setEnabled(enDetalle);
+    FrmEnc->setEnabled(!enDetalle);
+    UtilMir1->setGrabarEnabled(enDetalle);
+}
+
+bool Frm_Velmora::EnDetalle() const
+{
+    return !SSTab1->tabBar()->isTabEnabled(0);
 }
 
 void Frm_Velmora::CargaDetalleIR()

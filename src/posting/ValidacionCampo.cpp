@@ -203,8 +203,12 @@ bool ValidacionCampo::ValidaNumeroNuevo(const QString& s, const QString& n, cons
 
 void ValidacionCampo::ReglaCuenta(CajaTexto& Texto, const QString& t)
 {
-    if (t.isEmpty())
+    // The name follows its box: no supplier, no name.
+    if (t.isEmpty()) {
+        if (c.lblProv)
+            c.lblProv->setText(QStringLiteral("..."));
         return;
+    }
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset rs;
     // A supplier that could not be looked up is refused by the rule's error box, not as missing.

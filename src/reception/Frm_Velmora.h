@@ -82,9 +82,15 @@ public:
     bool HayServidorCentral();
     void SSTab1_Click(int PreviousTab);
     void CargaDetalleOC();
-    // Back to the order stage: the order tab showing, loading and importing
-    // possible, the header open, nothing to export or save.
+    // Back to the order stage: the order tab showing and usable, loading and
+    // importing possible, the header open, nothing to export or save; as a
+    // fresh window that has listed its orders.
     void VuelveALasOrdenes();
+    // A detail loaded from the ticked orders (or placed by a collector import)
+    // is being entered: the order tab is locked.
+    bool EnDetalle() const;
+    // "¿Realmente desea abandonar la carga de datos?": true on the operator's Sí.
+    bool ConfirmaAbandono();
     void CargaDetalleIR();
     QString ConceptoDeOrden(const QString& IdOrden);
     void FormateaGrillas();
@@ -233,6 +239,9 @@ private:
     void InicializaColores();
     void FijaTab(int indice);
     void FijaFiltroDep(bool marcado);
+    // What the detail stage locks and opens, both ways: entering it and
+    // going back to the orders set the same controls.
+    void FijaDetalle(bool enDetalle);
     // The text of the header box bound to a DataField; empty when the window has none.
     QString TextoCampo(const QString& DataField) const;
     // An order id part typed in the box group: numeric text gains leading zeros,

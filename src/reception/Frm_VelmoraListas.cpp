@@ -60,6 +60,9 @@ bool Frm_Velmora::MarcaOrdenEnLista(const QString& IdOrden)
 
 void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
 {
+    // A new list takes the detail entered from the old one away: only with the operator's Sí.
+    if (!VerIR && EnDetalle() && !ConfirmaAbandono())
+        return;
     CargaMarcandoOcupado([&] {
         DB_Dll& db = ModGlobal::gDB();
         Progreso& progreso = ModGlobal::gProgreso();
@@ -87,7 +90,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         // The list the detail was loaded from goes: so does the detail (and the detail stage, were it on).
         paso([&] {
             Detalle().TerminaEdicion();
-            if (!SSTab1->isTabEnabled(0))
+            if (EnDetalle())
                 VuelveALasOrdenes();
             FormateaGrillas();
         });
@@ -106,11 +109,10 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             }
         });
         paso([&] {
-            const QString razon = Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
+            const QString razon = proveedor.trimmed().isEmpty() ? QString() : Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
                                                                     QStringLiteral("razon_social"),
                                                                     QStringLiteral("codigo"), 8, QString(), true, false));
-            lblTab1->setText(QStringLiteral("   Ordenes de Compra Pendientes del proveedor: ") + proveedor
-                             + QStringLiteral(" - ") + razon);
+            lblTab1->setText(LayoutListaOC::TituloPendientes(proveedor, razon));
         });
         paso([&] {
             if (IdOrden.isEmpty() || LvwOC->ListItemsCount() == 0)

@@ -168,9 +168,7 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
         return;
     } else if (palabra == QLatin1String("CANCELAR")) {
         paso([&] {
-            if (op.MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
-                          vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2, QStringLiteral("Aviso al Operador"))
-                == vb::vbYes) {
+            if (ConfirmaAbandono()) {
                 Inicializa();
                 AbrirRecordset(mTabla);
                 TxtFields[0]->setFocus();
@@ -183,6 +181,14 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     mGrabando = false;
     UtilMir1->setGrabarEnabled(true);
     UtilMir1->setEnabled(true);
+}
+
+bool Frm_Velmora::ConfirmaAbandono()
+{
+    return Operador::actual().MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                                     vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2,
+                                     QStringLiteral("Aviso al Operador"))
+        == vb::vbYes;
 }
 
 void Frm_Velmora::AsignaNumeracion()

@@ -113,3 +113,14 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
     Item.setSubItems(colConcepto, Campo(dConcepto));
     Item.setSubItems(colImporte, importe(Campo(dImporte)));
 }
+
+QString LayoutListaOC::TituloPendientes(const QString& Proveedor, const QString& RazonSocial)
+{
+    QString titulo = QStringLiteral("   Ordenes de Compra Pendientes");
+    if (Proveedor.trimmed().isEmpty())
+        return titulo;
+    titulo += QStringLiteral(" del proveedor: ") + Proveedor;
+    if (!RazonSocial.trimmed().isEmpty())
+        titulo += QStringLiteral(" - ") + RazonSocial;
+    return titulo;
+}

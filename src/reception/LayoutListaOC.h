@@ -48,4 +48,8 @@ public:
     };
     static void LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool RazonSocialDelMaestro,
                           Vistos* Vistos = nullptr);
+
+    // The pending list's title: the supplier chosen, with its name when it has
+    // one; no supplier when none is chosen.
+    static QString TituloPendientes(const QString& Proveedor, const QString& RazonSocial);
 };

@@ -6,8 +6,10 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/ArchivoEnDisco.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -44,27 +46,48 @@ void CrearMascarasConsultas()
     };
 
     const QString ruta = gConsultas().gRutaMascaraConsultas;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite)) {
-        const int numero = errno;
-        throw ErrVB(ErrVB::AccesoRutaArchivo,
-                    QStringLiteral("No se pudo crear el archivo de consultas %1: %2")
-                        .arg(QDir::toNativeSeparators(ruta), ArchivoEnDisco::Motivo(f, numero)),
-                    QStringLiteral("CrearMascarasConsultas"));
-    }
-    for (const Mascara& m : kMascaras) {
-        QByteArray registro = campo(Trim(QLatin1String(m.titulo)), 100) + campo(QLatin1String(m.tabla), 100)
-            + campo(Trim(QLatin1String(m.campos)), 500) + campo(QString(), 500) + QByteArray("\r\n");
-        const qint64 numero = f.size() / kLargo;
-        if (!f.seek(numero * kLargo) || f.write(registro) != kLargo) {
-            const int error = errno;
-            throw ErrVB(ErrVB::PermisoDenegado,
-                        QStringLiteral("No se pudo escribir el archivo de consultas %1: %2")
-                            .arg(QDir::toNativeSeparators(ruta), ArchivoEnDisco::Motivo(f, error)),
-                        QStringLiteral("CrearMascarasConsultas"));
+    // The file is read as good whenever it stands: it comes into place whole or
+    // not at all (written apart, synced, then named), so that a start that
+    // could not write it tells so and the next one writes it again.
+    auto falla = [&](const QString& motivo) {
+        return ErrVB(ErrVB::PermisoDenegado,
+                     QStringLiteral("No se pudo escribir el archivo de consultas %1: %2. No quedó grabado; se volverá "
+                                    "a crear en el próximo inicio del programa.")
+                         .arg(QDir::toNativeSeparators(ruta), motivo),
+                     QStringLiteral("CrearMascarasConsultas"));
+    };
+    // Records already in a file of that name stay first (whole records only).
+    QByteArray bytes;
+    const bool habia = QFileInfo(ruta).isFile();
+    if (habia) {
+        QFile actual(ruta);
+        if (!actual.open(QIODevice::ReadOnly)) {
+            const int numero = errno;
+            throw falla(ArchivoEnDisco::Motivo(actual, numero, true));
         }
+        bytes = actual.readAll();
+        if (actual.error() != QFileDevice::NoError) {
+            const int numero = errno;
+            throw falla(ArchivoEnDisco::Motivo(actual, numero, true));
+        }
+        bytes.truncate(bytes.size() / kLargo * kLargo);
     }
-    f.close();
+    for (const Mascara& m : kMascaras)
+        bytes += campo(Trim(QLatin1String(m.titulo)), 100) + campo(QLatin1String(m.tabla), 100)
+            + campo(Trim(QLatin1String(m.campos)), 500) + campo(QString(), 500) + QByteArray("\r\n");
+
+    const QString aparte = ruta + QStringLiteral(".%1.nuevo").arg(QCoreApplication::applicationPid());
+    ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(aparte, bytes);
+    if (r.ok())
+        r = habia ? ArchivoEnDisco::Renombra(aparte, ruta) : ArchivoEnDisco::Mueve(aparte, ruta);
+    if (!r.ok()) {
+        ArchivoEnDisco::Borra(aparte);
+        // Another start of the program wrote it meanwhile: the file is there, whole.
+        if (!(r.numero == EEXIST && !habia && QFileInfo(ruta).isFile()))
+            throw falla(r.Motivo());
+        return;
+    }
+    ArchivoEnDisco::SincronizaCarpeta(QFileInfo(ruta).absolutePath());
 }
 
 } // namespace ModGlobal

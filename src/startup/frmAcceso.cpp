@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "platform/AnchoTexto.h"
+#include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -478,10 +479,9 @@ void frmAcceso::CmdLineaComando_Click()
     };
     const QString contenido = QStringLiteral("[Desktop Entry]\nType=Application\nName=Pulsovar\nExec=")
         + comillas(programa) + QStringLiteral("\nIcon=") + programa + QStringLiteral("\nTerminal=false\n");
+    // Written whole or not at all: a shortcut cut by a full disk is removed, not announced.
+    bool ok = !carpeta.isEmpty() && QDir().mkpath(carpeta) && ArchivoEnDisco::Graba(archivo, contenido.toUtf8()).ok();
     QFile f(archivo);
-    bool ok = !carpeta.isEmpty() && QDir().mkpath(carpeta) && f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.write(contenido.toUtf8()) == contenido.toUtf8().size();
-    f.close();
     if (ok)
         ok = f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     if (!ok)

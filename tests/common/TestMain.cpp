@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "ProcesoHijo.h"
 #include "platform/OperadorGuionado.h"
 #include "platform/RegistroSentencias.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // A test that forgets to script the operator must not hang on a real modal box.
     Operador::instala(std::make_unique<OperadorGuionado>());
+    // Run as a test's child: the piece it names instead of the tests.
+    if (const std::optional<int> codigo = ProcesoHijo::Corre())
+        return *codigo;
     ::testing::InitGoogleTest(&argc, argv);
     if (RegistroSentencias::activo())
         ::testing::UnitTest::GetInstance()->listeners().Append(new OrigenDeSentencias);

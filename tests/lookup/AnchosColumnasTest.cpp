@@ -2,11 +2,14 @@
 #include "../common/BaseDePrueba.h"
 
 #include "lookup/AnchosColumnas.h"
+#include "platform/ArchivoEnDisco.h"
 #include "platform/LectorLineas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 class Anchos : public BaseDePrueba {
 protected:
@@ -70,6 +73,27 @@ TEST_F(Anchos, UnaFallaAlEscribirDejaElArchivoAnterior)
     EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n"));
+}
+
+// The disk refuses the new file at its end (a write, the sync, the close or
+// the rename): the old file stays as it was, nothing is left beside it, and
+// the reason is told.
+TEST_F(Anchos, UnaFallaAlTerminarDeGrabarDejaElArchivoAnterior)
+{
+    for (const ArchivoEnDisco::Llamada llamada :
+         {ArchivoEnDisco::Llamada::Escribir, ArchivoEnDisco::Llamada::Sincronizar, ArchivoEnDisco::Llamada::Cerrar,
+          ArchivoEnDisco::Llamada::Renombrar}) {
+        SCOPED_TRACE(int(llamada));
+        escribe("\"A\",\"3|\"\r\n");
+        ArchivoEnDisco::Falla = [&](ArchivoEnDisco::Llamada l, const QString&) { return l == llamada ? ENOSPC : 0; };
+        QString error;
+        const bool grabado = AnchosColumnas::Graba(ruta(), "T", {1500}, &error);
+        ArchivoEnDisco::Falla = nullptr;
+        EXPECT_FALSE(grabado);
+        EXPECT_TRUE(error.contains(QStringLiteral("no queda espacio en el disco"))) << error.toStdString();
+        EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n"));
+        EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("CONSULTASLEN.AUX")));
+    }
 }
 
 // A file that is there but cannot be read to its end is never replaced: the

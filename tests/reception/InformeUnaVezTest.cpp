@@ -39,6 +39,7 @@ class Almacenero : public OperadorGuionado {
 public:
     bool confirmaGrabar = true;
     bool verReporte = false;
+    bool abandona = true;               // "¿Realmente desea abandonar la carga de datos?
     int respuestaError = vb::vbAbort;   // the error box of the toolbar
     int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
     {
@@ -51,7 +52,7 @@ public:
             {"¿Desea Finalizarlas?", vb::vbNo},
             {"¿Desea visualizar un reporte", verReporte ? vb::vbYes : vb::vbNo},
             {"Desea Asignar Posiciones", vb::vbNo},
-            {"¿Realmente desea abandonar la carga de datos?", vb::vbYes},
+            {"¿Realmente desea abandonar la carga de datos?", abandona ? vb::vbYes : vb::vbNo},
             {"¿Desea realizar la exportación", vb::vbYes},
             {"¿Desea realizar la importación", vb::vbYes},
             {"Ha ocurrido el Siguiente Error", respuestaError},
@@ -104,35 +105,17 @@ protected:
         PruebaVentana::TearDown();
     }
 
-    void tecla(int codigo)
-    {
-        int k = codigo;
-        int s = 0;
-        ventana->Form_KeyDown(k, s);
-    }
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
         ventana->UtilMir1_click(tag);
     }
-    void proveedor(const char* codigo)
-    {
-        escribe("Cuenta", QString::fromLatin1(codigo));
-        enter("Cuenta");
-    }
     // PRV001 and depot 1 (the depot filter as asked), F9, order 101X ticked, its detail open.
     void cargaOrden(bool filtro)
     {
-        abre();
-        if (!filtro)
-            ventana->chkFiltroDep->setChecked(false);
-        proveedor("PRV001");
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        tecla(120);
-        ListItem* orden = item(QStringLiteral("000100000101X"));
-        ASSERT_NE(orden, nullptr);
-        orden->setChecked(true);
+        marcaLaOrden101(filtro);
+        if (HasFatalFailure())
+            return;
         ventana->SSTab1->setCurrentIndex(1);
         ASSERT_GT(fila(QStringLiteral("TORN-001")), 0);
     }
@@ -316,9 +299,9 @@ TEST_F(InformeUnaVez, NingunCaminoVuelveAGrabarLoAnterior)
     }
 }
 
-// An order loaded by its number while a detail is being typed takes the
-// window back to the order list (the list the detail came from is gone);
-// that detail is not posted.
+// An order loaded by its number while a detail is being typed asks first
+// and, answered Sí, takes the window back to the order list (the list the
+// detail came from is gone); that detail is not posted.
 TEST_F(InformeUnaVez, UnaOrdenCargadaDuranteElDetalleVuelveALaLista)
 {
     cargaOrden(true);
@@ -326,7 +309,9 @@ TEST_F(InformeUnaVez, UnaOrdenCargadaDuranteElDetalleVuelveALaLista)
     escribe("SUC", QStringLiteral("1"));
     escribe("NRO", QStringLiteral("102"));
     escribe("LTR", QStringLiteral("X"));
+    alm->olvida();
     ventana->cmdCargarOC->click();
+    EXPECT_EQ(alm->mensajes(), QStringList{QStringLiteral("¿Realmente desea abandonar la carga de datos?")});
     EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
     EXPECT_TRUE(ventana->FrmEnc->isEnabled());
     EXPECT_TRUE(ventana->cmdCargar->isEnabled());
@@ -499,15 +484,26 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
             }
             break;
         }
-        case 4: {   // an order by its number
+        case 4: {   // an order by its number; during a detail it asks first, answered Sí or No
             const char* ordenes[][3] = {{"1", "101", "X"}, {"1", "102", "X"}, {"1", "103", "A"}, {"1", "104", "X"}};
             const auto& o = ordenes[azar.entre(0, 3)];
             escribe("SUC", QString::fromLatin1(o[0]));
             escribe("NRO", QString::fromLatin1(o[1]));
             escribe("LTR", QString::fromLatin1(o[2]));
+            const bool enDetalle = v.EnDetalle();
+            alm->abandona = azar.entre(0, 1) == 1;
+            const int preguntas = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size();
             v.cmdCargarOC->click();
-            olvida();
-            pasos << QStringLiteral("orden ") + QString::fromLatin1(o[1]);
+            const bool pregunto = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size() > preguntas;
+            ASSERT_EQ(pregunto, enDetalle) << pasos.join(QStringLiteral(" > ")).toStdString();
+            // "No" keeps the detail and what was typed in it; otherwise the list replaced it.
+            if (!enDetalle || alm->abandona)
+                olvida();
+            else
+                ASSERT_TRUE(v.EnDetalle());
+            pasos << QStringLiteral("orden ") + QString::fromLatin1(o[1])
+                    + (enDetalle ? (alm->abandona ? QStringLiteral(" (Sí)") : QStringLiteral(" (No)")) : QString());
+            alm->abandona = true;
             break;
         }
         case 5:   // a tick in the list

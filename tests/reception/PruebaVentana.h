@@ -17,6 +17,7 @@
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 #include <memory>
 
@@ -91,6 +92,34 @@ protected:
         int s = 0;
         ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
     }
+    // A key as the window receives it (F9 = 120, Esc = 27…).
+    void tecla(int codigo)
+    {
+        int k = codigo;
+        int s = 0;
+        ventana->Form_KeyDown(k, s);
+    }
+    // A supplier typed in its box and Enter.
+    void proveedor(const QString& codigo)
+    {
+        escribe("Cuenta", codigo);
+        enter("Cuenta");
+    }
+    // The window opened, PRV001 and depot 1 (the depot filter as asked), F9 and order 000100000101X ticked.
+    void marcaLaOrden101(bool filtro = true)
+    {
+        abre();
+        if (!filtro)
+            ventana->chkFiltroDep->setChecked(false);
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        ListItem* orden = item(QStringLiteral("000100000101X"));
+        ASSERT_NE(orden, nullptr);
+        orden->setChecked(true);
+    }
+
     // The order of the pending list with that id (nullptr when not listed).
     ListItem* item(const QString& id) const
     {

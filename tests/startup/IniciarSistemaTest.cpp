@@ -1,6 +1,10 @@
 // Start-up from the parameter string or the connection dialog, the lookup
 // mask file and the login log.
 #include "BaseStartup.h"
+#include "../common/ProcesoHijo.h"
+#include "../common/SinPermisoDeEscritura.h"
+#include "platform/ArchivoEnDisco.h"
+#include "platform/ErrVB.h"
 #include "platform/RegistroSentencias.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "startup/frmAcceso.h"
@@ -9,6 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+#include <sys/resource.h>
 
 using namespace ModGlobal;
 
@@ -188,6 +197,147 @@ TEST_F(Inicio, CrearMascarasEscribeRegistrosFijos)
     EXPECT_EQ(b.mid(8 * 1202 + 100, 100), QByteArray("V_TA_Tareas") + QByteArray(89, ' '));
     EXPECT_EQ(b.mid(0, 9), QByteArray("ARTICULOS"));
     EXPECT_EQ(b.mid(200, 24), QByteArray("|DESCRIPCION|IDARTICULO|"));
+}
+
+// The mask file written by a process of its own (the test binary run again
+// as a child): under a file-size limit, or as an ordinary user in a folder it
+// cannot write. It prints what it was told between "<<" and ">>".
+const ProcesoHijo::Registro kMascarasEnOtroProceso("mascaras", [] {
+    const QString ruta = qEnvironmentVariable("VELMORA_MASCARAS_RUTA");
+    const qint64 limite = qEnvironmentVariable("VELMORA_MASCARAS_LIMITE").toLongLong();
+    if (limite > 0) {
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit l {rlim_t(limite), rlim_t(limite)};
+        if (::setrlimit(RLIMIT_FSIZE, &l) != 0)
+            return 2;
+    }
+    std::unique_ptr<ComoUsuarioComun> comun;
+    if (!qEnvironmentVariableIsEmpty("VELMORA_MASCARAS_USUARIO_COMUN")) {
+        comun = std::make_unique<ComoUsuarioComun>();
+        if (!comun->Aplica())
+            return 3;
+    }
+    gConsultas().gRutaMascaraConsultas = ruta;
+    QString dicho = QStringLiteral("grabado");
+    try {
+        CrearMascarasConsultas();
+    } catch (const ErrVB& e) {
+        dicho = e.Description;
+    }
+    std::cout << "<<" << dicho.toStdString() << ">>" << std::endl;
+    return 0;
+});
+
+struct Hijo {
+    QString salida;
+    int codigo = -1;
+};
+Hijo MascarasEnOtroProceso(const QString& ruta, qint64 limite, bool comoUsuarioComun)
+{
+    const ProcesoHijo::Resultado r = ProcesoHijo::Lanza(
+        "mascaras", {{QStringLiteral("VELMORA_MASCARAS_RUTA"), ruta},
+                     {QStringLiteral("VELMORA_MASCARAS_LIMITE"), QString::number(limite)},
+                     {QStringLiteral("VELMORA_MASCARAS_USUARIO_COMUN"), comoUsuarioComun ? QStringLiteral("1") : QString()}});
+    Hijo h;
+    h.codigo = r.codigo;
+    const int desde = r.salida.indexOf(QStringLiteral("<<"));
+    const int hasta = r.salida.indexOf(QStringLiteral(">>"), desde);
+    if (desde >= 0 && hasta > desde)
+        h.salida = r.salida.mid(desde + 2, hasta - desde - 2);
+    return h;
+}
+
+// A mask file that cannot be written whole (a file-size limit, a folder the
+// user cannot write) is told, never left cut; the next start writes it whole.
+TEST_F(Inicio, MascarasQueNoSePuedenGrabarEnterasNoQuedanCortadas)
+{
+    const QString mascaras = QDir(carpeta()).filePath("consultas.dvk");
+    struct Caso {
+        const char* nombre;
+        qint64 limite;
+        bool soloLectura;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"límite de tamaño de archivo", 5000, false, "el archivo es más grande de lo que admite el disco"},
+        {"límite en el primer registro", 600, false, "el archivo es más grande de lo que admite el disco"},
+        {"carpeta de sólo lectura", 0, true, "no hay permiso para escribir en la carpeta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(mascaras);
+        const auto todos = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+        if (c.soloLectura) {
+            ASSERT_TRUE(QFile::setPermissions(carpeta(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        }
+        const QStringList antes = QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const Hijo h = MascarasEnOtroProceso(mascaras, c.limite, c.soloLectura);
+        QFile::setPermissions(carpeta(), todos);
+        EXPECT_EQ(h.codigo, 0);
+        EXPECT_EQ(h.salida.toStdString(),
+                  QStringLiteral("No se pudo escribir el archivo de consultas %1: %2. No quedó grabado; se volverá a "
+                                 "crear en el próximo inicio del programa.")
+                      .arg(QDir::toNativeSeparators(mascaras), QString::fromUtf8(c.motivo))
+                      .toStdString());
+        // Nothing cut, nothing left beside it.
+        EXPECT_FALSE(QFile::exists(mascaras));
+        EXPECT_EQ(QDir(carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString(),
+                  antes.join(' ').toStdString());
+    }
+    // Without a limit the child writes it whole.
+    const Hijo bien = MascarasEnOtroProceso(mascaras, 0, false);
+    EXPECT_EQ(bien.salida.toStdString(), "grabado");
+    EXPECT_EQ(QFileInfo(mascaras).size(), 13222);
+    ASSERT_TRUE(QFile::remove(mascaras));
+
+    // The next start writes it whole, and says nothing.
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+    QFile f(mascaras);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    ASSERT_EQ(b.size(), 13222);
+    EXPECT_EQ(b.mid(10 * 1202 + 100, 13), QByteArray("V_TA_DEPOSITO"));
+}
+
+// The start-up whose mask file fails at its end (the disk refuses the bytes
+// only when the file is synced or closed) says so in one box and goes on; the
+// next start writes the file whole.
+TEST_F(Inicio, MascarasQueFallanAlCerrarSeDicenEnUnaCajaYSeRehacen)
+{
+    for (const ArchivoEnDisco::Llamada llamada :
+         {ArchivoEnDisco::Llamada::Escribir, ArchivoEnDisco::Llamada::Sincronizar, ArchivoEnDisco::Llamada::Cerrar,
+          ArchivoEnDisco::Llamada::Renombrar}) {
+        SCOPED_TRACE(int(llamada));
+        TearDown();
+        SetUp();
+        const QString mascaras = QDir(carpeta()).filePath("consultas.dvk");
+        ArchivoEnDisco::Falla = [&](ArchivoEnDisco::Llamada l, const QString&) { return l == llamada ? ENOSPC : 0; };
+        op->respondeMsgBox(vb::vbIgnore);
+        QString conexion;
+        const bool iniciado = IniciarSistema(cadena(), conexion, 3);
+        ArchivoEnDisco::Falla = nullptr;
+        ASSERT_TRUE(iniciado);
+        ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("No se pudo escribir el archivo de consultas %1: no queda "
+                                                                "espacio en el disco. No quedó grabado; se volverá a "
+                                                                "crear en el próximo inicio del programa.")
+                                                     .arg(QDir::toNativeSeparators(mascaras))))
+            << op->ultimoMensaje().toStdString();
+        EXPECT_FALSE(QFile::exists(mascaras));
+        EXPECT_TRUE(QDir(carpeta()).entryList({QStringLiteral("consultas.dvk*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        EXPECT_EQ(filasAcceso(), 1);
+
+        ModGlobal::LiberaTodo();
+        op->olvida();
+        ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+        EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+        EXPECT_EQ(QFileInfo(mascaras).size(), 13222);
+    }
 }
 
 TEST_F(Inicio, BaseSinNombreSaltaLaConfiguracionPeroRegistra)

@@ -2,12 +2,15 @@
 #include "BaseStartup.h"
 #include "startup/LBM_Common.h"
 #include "startup/ListaBases.h"
+#include "platform/ArchivoEnDisco.h"
 #include "startup/frmAcceso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QDir>
+
+#include <cerrno>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -255,6 +258,28 @@ TEST_F(Acceso, AccesoDirectoEnElEscritorio)
     // A second time replaces it.
     f.CmdLineaComando_Click();
     EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+// A shortcut the disk refuses at its end (the bytes written, the sync or the
+// close failing) is removed and told, never left cut and announced.
+TEST_F(Acceso, AccesoDirectoQueNoSeTerminaDeGrabarSeDice)
+{
+    for (const ArchivoEnDisco::Llamada llamada :
+         {ArchivoEnDisco::Llamada::Escribir, ArchivoEnDisco::Llamada::Sincronizar, ArchivoEnDisco::Llamada::Cerrar}) {
+        SCOPED_TRACE(int(llamada));
+        QTemporaryDir escritorio;
+        frmAcceso f;
+        f.mCarpetaEscritorio = escritorio.path();
+        op->olvida();
+        ArchivoEnDisco::Falla = [&](ArchivoEnDisco::Llamada l, const QString&) { return l == llamada ? ENOSPC : 0; };
+        f.CmdLineaComando_Click();
+        ArchivoEnDisco::Falla = nullptr;
+        EXPECT_FALSE(QFile::exists(QDir(escritorio.path()).filePath("Pulsovar.desktop")));
+        EXPECT_EQ(op->mensajes().join(" / ").toStdString(),
+                  QStringLiteral("No se pudo crear el acceso directo en %1.")
+                      .arg(QDir::toNativeSeparators(escritorio.path()))
+                      .toStdString());
+    }
 }
 
 TEST_F(Acceso, ElegirElArchivoDeLaBaseEmbebida)

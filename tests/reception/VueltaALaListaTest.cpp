@@ -1,0 +1,281 @@
+// Leaving a detail for the order list: an order loaded by its number while a
+// detail is entered asks first, as Esc and "Cancelar" do ("No" keeps every
+// typed value); the list it goes back to leaves the window as a fresh one that
+// listed the same orders, control by control; and the supplier's name follows
+// its box.
+#include "PruebaVentana.h"
+
+#include "platform/ComboVB.h"
+#include "reception/UtilMir.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QHash>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+using G = GrillasDetalle;
+
+namespace {
+
+const QString kAbandonar = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+
+// What every control of the window shows and lets the operator do, one line
+// per control, named by its place among the window's children.
+QStringList Estado(Frm_Velmora& v)
+{
+    QStringList r;
+    std::function<void(QObject*, const QString&)> recorre = [&](QObject* o, const QString& camino) {
+        QHash<QString, int> vistos;
+        // The tab bar's scroll arrows are the toolkit's, laid out only when shown.
+        if (qobject_cast<QTabBar*>(o))
+            return;
+        for (QObject* hijo : o->children()) {
+            // A control is named by its class, its name and which of its namesakes it is (a tab's page
+            // by its tab: the pages' order among the children follows the tab shown).
+            QString nombre = QString::fromLatin1(hijo->metaObject()->className()) + QLatin1Char(':') + hijo->objectName();
+            const int cual = qobject_cast<QStackedWidget*>(o) && hijo->isWidgetType()
+                ? qobject_cast<QStackedWidget*>(o)->indexOf(static_cast<QWidget*>(hijo))
+                : vistos[nombre]++;
+            const QString aqui = camino + QLatin1Char('/') + nombre + QLatin1Char('#') + QString::number(cual);
+            if (auto* w = qobject_cast<QWidget*>(hijo)) {
+                QString linea = aqui + (w->isEnabled() ? QStringLiteral(" habilitado") : QStringLiteral(" inhabilitado"))
+                    + (w->isHidden() ? QStringLiteral(" oculto") : QStringLiteral(" visible"));
+                if (auto* l = qobject_cast<QLabel*>(w))
+                    linea += QStringLiteral(" texto=") + l->text();
+                if (auto* b = qobject_cast<QAbstractButton*>(w))
+                    linea += QStringLiteral(" texto=") + b->text() + (b->isChecked() ? QStringLiteral(" tildado") : QString());
+                if (auto* e = qobject_cast<QLineEdit*>(w))
+                    linea += QStringLiteral(" texto=") + e->text();
+                if (auto* t = qobject_cast<QTabBar*>(w)) {
+                    linea += QStringLiteral(" actual=") + QString::number(t->currentIndex());
+                    for (int k = 0; k < t->count(); ++k)
+                        linea += QStringLiteral(" solapa%1=%2%3")
+                                     .arg(k)
+                                     .arg(t->isTabEnabled(k) ? QStringLiteral("habilitada") : QStringLiteral("bloqueada"))
+                                     .arg(t->isTabVisible(k) ? QString() : QStringLiteral(",oculta"));
+                }
+                if (auto* lista = qobject_cast<ListView*>(w)) {
+                    linea += QStringLiteral(" tildes=") + (lista->Checkboxes() ? QStringLiteral("sí") : QStringLiteral("no"));
+                    for (int k = 1; k <= lista->ListItemsCount(); ++k) {
+                        ListItem* it = lista->ListItems(k);
+                        linea += QStringLiteral(" [") + (it->Checked() ? QStringLiteral("x") : QStringLiteral(" "));
+                        for (int c = 1; c < 10; ++c)
+                            linea += QLatin1Char('|') + it->SubItems(c);
+                        linea += QLatin1Char(']');
+                    }
+                }
+                r << linea;
+            } else if (auto* g = qobject_cast<MSFlexGrid*>(hijo)) {
+                QString linea = aqui + QStringLiteral(" filas=%1 columnas=%2").arg(g->Rows()).arg(g->Cols());
+                for (int f = 0; f < g->Rows(); ++f)
+                    for (int c = 0; c < g->Cols(); ++c)
+                        linea += QLatin1Char('|') + g->TextMatrix(f, c);
+                r << linea;
+            }
+            recorre(hijo, aqui);
+        }
+    };
+    recorre(&v, QString());
+    const UtilMir& b = *v.UtilMir1;
+    r << QStringLiteral("barra: ocupada=%1 nuevo=%2 borrar=%3 grabar=%4 cancelar=%5 cerrar=%6 reporte=%7")
+             .arg(!b.Enabled())
+             .arg(b.NuevoEnabled())
+             .arg(b.BorrarEnabled())
+             .arg(b.GrabarEnabled())
+             .arg(b.CancelarEnabled())
+             .arg(b.CerrarEnabled())
+             .arg(b.ReporteEnabled());
+    r << QStringLiteral("viendo un informe=%1").arg(v.mConsulta);
+    return r;
+}
+
+// The lines of two states that differ, for the failure's message.
+std::string Diferencias(const QStringList& a, const QStringList& b)
+{
+    QStringList d;
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            d << QStringLiteral("  antes: ") + a.value(i).left(400) + QStringLiteral("\n  nueva: ") + b.value(i).left(400);
+    return d.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+class VueltaALaLista : public PruebaVentana {
+protected:
+    // PRV001 and depot 1, F9, order 101X ticked, its detail open and 40 typed on TORN-001.
+    void detalleCon40()
+    {
+        marcaLaOrden101();
+        if (HasFatalFailure())
+            return;
+        ventana->SSTab1->setCurrentIndex(1);
+        tipea(QStringLiteral("TORN-001"), QStringLiteral("40"));
+    }
+    // 1 / 102 / X in the order boxes and "Cargar".
+    void cargaLaOrden102()
+    {
+        escribe("SUC", QStringLiteral("1"));
+        escribe("NRO", QStringLiteral("102"));
+        escribe("LTR", QStringLiteral("X"));
+        ventana->cmdCargarOC->click();
+    }
+    // The stock rows and the order lines, as one text.
+    QString foto()
+    {
+        return valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT rtrim(TC) || ' ' || IdComprobante || ' ' "
+                                    "|| rtrim(IdArticulo) || '=' || Cantidad AS x FROM V_MV_STOCK ORDER BY 1)"))
+                   .toString()
+            + QStringLiteral("\n")
+            + valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT IDCOMPROBANTE || ' ' || SECUENCIA || ' ' "
+                                   "|| ifnull(RECEPCIONADO, '-') || ' ' || ifnull(CONTROLADOPOR, '-') AS x FROM "
+                                   "C_MV_CPTEINSUMOS ORDER BY 1)"))
+                  .toString();
+    }
+    // The stored report 0001-00000001-X viewed, as the operator asks for it, its detail showing.
+    void veElInforme1() { veInforme(QStringLiteral("000100000001X")); }
+};
+
+// "Cargar" of an order by its number while a detail is entered asks first.
+// No: the detail, its grids and the typed 40 stay as they were, the order tab
+// locked. Sí: back to the order list with the order added, nothing stored.
+TEST_F(VueltaALaLista, CargarUnaOrdenDuranteElDetallePreguntaAntes)
+{
+    for (const int respuesta : {vb::vbNo, vb::vbYes}) {
+        SCOPED_TRACE(respuesta == vb::vbYes ? "respondido Sí" : "respondido No");
+        TearDown();
+        SetUp();
+        detalleCon40();
+        if (HasFatalFailure())
+            return;
+        const QStringList porOrdenAntes = porOrden();
+        const QStringList consolidadoAntes = consolidado();
+        const QStringList estadoAntes = Estado(*ventana);
+        const QString antes = foto();
+        op->olvida();
+        op->respondeMsgBox(respuesta);
+        cargaLaOrden102();
+        const auto preguntas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        ASSERT_EQ(preguntas.size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(preguntas.first().texto.toStdString(), kAbandonar.toStdString());
+        EXPECT_EQ(preguntas.first().titulo.toStdString(), "Aviso al Operador");
+        EXPECT_EQ(preguntas.first().estilo, vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2);
+        EXPECT_EQ(foto().toStdString(), antes.toStdString());
+        if (respuesta == vb::vbNo) {
+            EXPECT_TRUE(porOrden() == porOrdenAntes) << porOrden().join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(consolidado() == consolidadoAntes) << consolidado().join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("40"));
+            EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);
+            ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+            EXPECT_FALSE(item(QStringLiteral("000100000102X"))->Checked());
+            // Every control as it was, the three order boxes aside (they hold what was typed in them).
+            QStringList ahora = Estado(*ventana);
+            EXPECT_EQ(ahora.filter(QStringLiteral("TxtFields")).size(), estadoAntes.filter(QStringLiteral("TxtFields")).size());
+            for (QStringList* e : {&ahora, const_cast<QStringList*>(&estadoAntes)})
+                e->erase(std::remove_if(e->begin(), e->end(),
+                                        [](const QString& l) {
+                                            return l.contains(QStringLiteral("Frame1#")) && l.contains(QStringLiteral("TxtFields"));
+                                        }),
+                         e->end());
+            EXPECT_TRUE(ahora == estadoAntes) << Diferencias(estadoAntes, ahora);
+            // The storekeeper goes on and saves the 40 typed before.
+            QString tag = QStringLiteral("GRABAR");
+            for (int i = 0; i < 3; ++i)
+                op->respondeMsgBox(vb::vbYes);
+            for (int i = 0; i < 3; ++i)
+                op->respondeMsgBox(vb::vbNo);
+            ventana->UtilMir1_click(tag);
+            EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_EQ(valor(QStringLiteral("SELECT ifnull(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
+                                           "IdComprobante_Origen = '000100000101X'"))
+                          .toDouble(),
+                      40.0);
+        } else {
+            EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+            ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+            EXPECT_TRUE(item(QStringLiteral("000100000102X"))->Checked());
+            EXPECT_EQ(fila(QStringLiteral("TORN-001")), -1);
+        }
+    }
+}
+
+// After the return answered Sí, the window is a fresh window's that listed
+// the same orders, control by control; and so it is again once both view the
+// same stored report.
+TEST_F(VueltaALaLista, LaVueltaDejaLaVentanaComoUnaNueva)
+{
+    // A fresh window: PRV001, F9, 101X ticked, 102X loaded by its number.
+    marcaLaOrden101();
+    if (HasFatalFailure())
+        return;
+    cargaLaOrden102();
+    ASSERT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    const QStringList nueva = Estado(*ventana);
+    veElInforme1();
+    if (HasFatalFailure())
+        return;
+    const QStringList nuevaViendo = Estado(*ventana);
+
+    // The same, after a detail of 101X with 40 typed and the return answered Sí.
+    TearDown();
+    SetUp();
+    detalleCon40();
+    if (HasFatalFailure())
+        return;
+    op->respondeMsgBox(vb::vbYes);
+    cargaLaOrden102();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty());
+    const QStringList vuelta = Estado(*ventana);
+    EXPECT_TRUE(vuelta == nueva) << Diferencias(nueva, vuelta);
+    EXPECT_TRUE(ventana->SSTab1->isTabEnabled(0));
+    veElInforme1();
+    if (HasFatalFailure())
+        return;
+    const QStringList vueltaViendo = Estado(*ventana);
+    EXPECT_TRUE(vueltaViendo == nuevaViendo) << Diferencias(nuevaViendo, vueltaViendo);
+    EXPECT_FALSE(ventana->cmdCargar->isEnabled());
+    EXPECT_TRUE(ventana->SSTab1->isTabEnabled(0));
+}
+
+// The supplier's name and the pending list's title follow the box: cleared,
+// refused or changed, the old supplier's name is gone.
+TEST_F(VueltaALaLista, ElNombreDelProveedorSigueASuCaja)
+{
+    struct Caso {
+        const char* nombre;
+        QString codigo;
+        QString etiqueta;   // beside the box after Enter
+        QString aviso;      // the box Enter shows ("" none)
+        QString titulo;     // the pending list's title after F9
+    };
+    const Caso casos[] = {
+        {"borrado", QString(), QStringLiteral("..."), QString(), QStringLiteral("   Ordenes de Compra Pendientes")},
+        {"rechazado", QStringLiteral("NOEXISTE"), QStringLiteral("..."),
+         QStringLiteral("El proveedor ingresado no existe!!!"),
+         QStringLiteral("   Ordenes de Compra Pendientes del proveedor: NOEXISTE")},
+        {"otro", QStringLiteral("PRV002"), QStringLiteral("Pinturas y Herramientas Oeste S.A."), QString(),
+         QStringLiteral("   Ordenes de Compra Pendientes del proveedor: PRV002 - Pinturas y Herramientas Oeste S.A.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        abre();
+        proveedor(QStringLiteral("PRV001"));
+        tecla(120);
+        ASSERT_EQ(ventana->lblProv->text().toStdString(), "Bulonera Quilmes S.R.L.");
+        op->olvida();
+        proveedor(c.codigo);
+        EXPECT_EQ(ventana->lblProv->text().toStdString(), c.etiqueta.toStdString());
+        EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).toStdString(), c.aviso.toStdString());
+        tecla(120);
+        // The band without the mark of orders held in the collector, which the full branch list meets.
+        EXPECT_EQ(QString(ventana->lblTab1->text()).remove(QStringLiteral(" (Con registros en Colectora)")).toStdString(),
+                  c.titulo.toStdString());
+        EXPECT_FALSE(ventana->lblTab1->text().endsWith(QStringLiteral(" - ")));
+    }
+}
