@@ -200,6 +200,15 @@ protected:
         op->respondeMsgBox(vb::vbCancel);
         ventana->cmdExportar_Click();
     }
+    // The import of the folder's header, with Cancel ready for its error box.
+    void importaCancelando()
+    {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(vb::vbCancel);
+        ventana->cmdImportar_Click();
+    }
     void importa(const QString& elegido)
     {
         op->respondeMsgBox(vb::vbYes);
@@ -1534,13 +1543,9 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         const QByteArray b = Lee(det);
         return (a == cabeceraVieja && b == detalleViejo) || (a == nuevos[0] && b == nuevos[1]);
     };
-    auto importaCancelando = [&] {
+    auto esperaEImporta = [&] {
         esperaOrdenes();
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        op->respondeArchivoAbrir(cab);
-        op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdImportar_Click();
+        importaCancelando();
     };
     const QString mezcla = QStringLiteral("dejó en la carpeta su ") + QDir::toNativeSeparators(det)
                            + QStringLiteral(", pero el ") + QDir::toNativeSeparators(cab)
@@ -1582,7 +1587,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         const bool propia = corte == 0 || (corte >= 5 && corte <= 9);
         const QMap<QString, QByteArray> copiada = Contenido(carpetaColector);
 
-        importaCancelando();
+        esperaEImporta();
         if (propia) {
             const QString caja = op->ultimoMensaje();
             EXPECT_TRUE(caja.contains(QStringLiteral("Una exportación que no terminó ") + mezcla))
@@ -1605,7 +1610,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
             EXPECT_EQ(Contenido(carpetaColector), copiada) << caso;
             // As the box says; then a whole pair: the export's when its lines are marked.
             ASSERT_TRUE(QFile::remove(cab)) << caso;
-            importaCancelando();
+            esperaEImporta();
             EXPECT_EQ(Lee(cab), marcada ? nuevos[0] : cabeceraVieja) << caso;
             EXPECT_EQ(Lee(det), marcada ? nuevos[1] : detalleViejo) << caso;
             EXPECT_EQ(marcadas(), marcada ? 7 : 0) << caso;
@@ -2448,11 +2453,7 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             if (importacion) {
                 esperaOrdenes();
-                op->olvida();
-                op->respondeMsgBox(vb::vbYes);
-                op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-                op->respondeMsgBox(vb::vbCancel);
-                ventana->cmdImportar_Click();
+                importaCancelando();
                 EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Cancelada."))) << caso;
                 EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
             } else {
@@ -2516,11 +2517,7 @@ TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             if (importacion) {
                 esperaOrdenes();
-                op->olvida();
-                op->respondeMsgBox(vb::vbYes);
-                op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-                op->respondeMsgBox(vb::vbCancel);
-                ventana->cmdImportar_Click();
+                importaCancelando();
                 EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
             } else {
                 cargaOrdenes();
