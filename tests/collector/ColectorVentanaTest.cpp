@@ -2609,20 +2609,26 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                                     QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
                                     QStringLiteral("Equiv_UdBase")};
         QSqlQuery q(conexion());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*), SUM(CANTIDAD), SUM(IFNULL(RECEPCIONADO, 0)) FROM "
+                                          "C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
                                .arg(campos.join(QStringLiteral(", ")), orden)));
         while (q.next()) {
             QJsonArray fila;
-            for (int i = 0; i < campos.size(); ++i)
+            const int n = int(campos.size());
+            for (int i = 0; i < n; ++i)
                 fila.append(q.value(i).isNull() ? QJsonValue() : QJsonValue(q.value(i).toString()));
-            fila.append(q.value(int(campos.size())).toInt());
-            fila.append(q.value(int(campos.size())).toInt());
+            fila.append(q.value(n).toInt());
+            fila.append(q.value(n + 1).toDouble());
+            fila.append(q.value(n + 2).toDouble());
+            fila.append(q.value(n).toInt());
             filas.append(fila);
         }
         QJsonArray columnas;
         for (const QString& campo : campos)
             columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
-        columnas.append(QJsonArray{QStringLiteral("N"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("LINEAS"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("CANTIDAD"), QStringLiteral("decimal")});
+        columnas.append(QJsonArray{QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")});
         columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
         grupos << QString::fromUtf8(
             QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
