@@ -23,6 +23,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
+#include "posting/DetalleRecepcion.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
@@ -2127,6 +2128,30 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcada
     EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(marcadas(), 7);
+}
+
+// The detail's load went past a read that failed half-way through an
+// order's lines (the operator's Ignorar on the read: the rows after the
+// failure never came): the grid stands for part of the order only, so its
+// export is refused too, naming the order, nothing marked.
+TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    // What such a load leaves of the order: its read begun, never ended.
+    ventana->Detalle().ctx.LineasLeidas.Empieza(QStringLiteral("000100000101X"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                  "las Órdenes de Compra (el detalle de la Orden de Compra "
+                                                  "000100000101X no se cargó entero: vuelva a cargar el detalle y a "
+                                                  "exportar).\r\nLa carpeta quedó como estaba.\r\nNinguna línea de "
+                                                  "las Órdenes de Compra se marcó EN COLECTORA."))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
