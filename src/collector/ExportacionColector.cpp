@@ -179,10 +179,11 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
                 c.codigosLargos << mismos.nombres.at(i);
         }
     c.codigosLargos.sort();
-    // What the database holds of those lines as the files are made: the
-    // marking is later checked against it.
-    for (const auto& [clave, grupo] : Grupos(c.lineas, QString(), true).asKeyValueRange())
-        c.grupos.insert(clave, grupo.lineas);
+    // What the rows stood for at the detail's load: the marking is checked against it.
+    const LineasCargadas& leidas = w.Detalle().ctx.LineasLeidas;
+    for (const auto& [orden, articulo] : std::as_const(c.lineas))
+        if (const LineasCargadas::Grupos* grupos = leidas.DeOrden(orden); grupos && !c.cargadas.contains(orden))
+            c.cargadas.insert(orden, *grupos);
     return c;
 }
 
@@ -321,92 +322,87 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
     return faltan;
 }
 
-QHash<QString, ExportacionColector::Grupo>
-ExportacionColector::Grupos(const QList<std::pair<QString, QString>>& lineas, const QString& marca, bool reconecta)
+ExportacionColector::Leidas ExportacionColector::Lee(const QStringList& ordenes, const QString& marca)
 {
-    // The loader's groups (CargaOrdenesDetalle::AgrupaYOrdenaFilas), each order's articles in lists of at most 200.
+    // The load's groups (CargaOrdenesDetalle::AgrupaYOrdenaFilas), every line of each order.
     static const QString columnas =
         QStringLiteral("IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, IdUnidadBase, Equiv_UdBase");
-    QMap<QString, QStringList> porOrden;
-    for (const auto& [orden, articulo] : lineas)
-        porOrden[orden] << articulo;
-    const QString marcadas =
-        marca.isEmpty() ? QString()
-                        : QStringLiteral(", SUM(CASE WHEN CONTROLADOPOR = ") + DB_Dll::SQLValue(marca, QStringLiteral("'"))
-                              + QStringLiteral(" THEN 1 ELSE 0 END) AS M");
-    QHash<QString, Grupo> r;
-    for (auto o = porOrden.cbegin(); o != porOrden.cend(); ++o)
-        for (qsizetype desde = 0; desde < o.value().size(); desde += 200) {
-            QStringList lista;
-            for (qsizetype i = desde; i < o.value().size() && i < desde + 200; ++i)
-                lista << DB_Dll::SQLValue(o.value().at(i), QStringLiteral("'"));
-            AdoRecordset rs;
-            // Inside the marking's transaction its own session reads what it marked.
-            SesionColector::Abre(QStringLiteral("SELECT ") + columnas + QStringLiteral(", COUNT(*) AS N") + marcadas
-                                     + QStringLiteral(" FROM C_MV_CPTEINSUMOS")
-                                     + (marca.isEmpty() ? QStringLiteral(" with(nolock)") : QString())
-                                     + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                     + DB_Dll::SQLValue(o.key(), QStringLiteral("'"))
-                                     + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(','))
-                                     + QStringLiteral(") GROUP BY ") + columnas,
-                                 rs, reconecta);
-            while (!rs.EOF_()) {
-                Grupo& g = r[o.key() + QChar(0x1E) + ScriptRecepcion::ClaveLineaOrden(rs)];
-                g.orden = o.key();
-                g.articulo = vb::Trim(Utilidades::NzTexto(rs.Valor(QStringLiteral("IDARTICULO")))).toCaseFolded();
-                g.lineas += Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
-                if (!marca.isEmpty())
-                    g.marcadas += Utilidades::NzTexto(rs.Valor(QStringLiteral("M"))).toLongLong();
-                rs.MoveNext();
-            }
-            ModGlobal::gDB().CierraRecordset(rs);
+    Leidas r;
+    for (const QString& orden : ordenes) {
+        AdoRecordset rs;
+        // Inside the marking's transaction its own session reads what it marked.
+        SesionColector::Abre(QStringLiteral("SELECT ") + columnas
+                                 + QStringLiteral(", COUNT(*) AS LINEAS, SUM(CANTIDAD) AS CANTIDAD, "
+                                                  "SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO, SUM(CASE WHEN "
+                                                  "CONTROLADOPOR = ")
+                                 + DB_Dll::SQLValue(marca, QStringLiteral("'"))
+                                 + QStringLiteral(" THEN 1 ELSE 0 END) AS M FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND "
+                                                  "IDCOMPROBANTE = ")
+                                 + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" GROUP BY ") + columnas,
+                             rs, false);
+        r.lineas.Empieza(orden);
+        QHash<QString, qint64>& marcadas = r.marcadas[orden];
+        while (!rs.EOF_()) {
+            r.lineas.Anota(orden, rs);
+            marcadas[ScriptRecepcion::ClaveLineaOrden(rs)] += Utilidades::NzTexto(rs.Valor(QStringLiteral("M"))).toLongLong();
+            rs.MoveNext();
         }
+        ModGlobal::gDB().CierraRecordset(rs);
+        r.lineas.Completa(orden);
+    }
     return r;
 }
 
 std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Contenido& c, const QString& marca,
                                                                        QString* error)
 {
-    QHash<QString, Grupo> ahora;
+    QStringList ordenes;
+    QHash<QString, QSet<QString>> exportados;   // the articles marked, by order
+    for (const auto& [orden, articulo] : c.lineas) {
+        if (!ordenes.contains(orden))
+            ordenes << orden;
+        exportados[orden].insert(vb::Trim(articulo).toCaseFolded());
+    }
+    Leidas ahora;
     try {
-        ahora = Grupos(c.lineas, marca, false);
+        ahora = Lee(ordenes, marca);
     } catch (const ErrVB& e) {
         if (error)
             *error = e.Description.trimmed();
         return std::nullopt;
     }
     Cotejo r;
-    auto anota = [](QStringList& lista, const QString& orden) {
-        if (!lista.contains(orden))
-            lista << orden;
-    };
-    // Every line of the exported articles marked, and as many in each group
-    // as when the files were made.
-    for (const Grupo& g : std::as_const(ahora)) {
-        if (g.marcadas != g.lineas)
-            anota(r.sinMarcar, g.orden);
+    for (const QString& orden : std::as_const(ordenes)) {
+        const LineasCargadas::Grupos& hoy = *ahora.lineas.DeOrden(orden);
+        // Every line of the articles marked holds the marking text.
+        const QHash<QString, qint64>& marcadas = ahora.marcadas.value(orden);
+        for (auto g = hoy.cbegin(); g != hoy.cend(); ++g) {
+            const QString articulo = g.key().left(g.key().indexOf(QChar(0x1F)));
+            if (exportados.value(orden).contains(articulo) && marcadas.value(g.key()) != g.value().lineas
+                && !r.sinMarcar.contains(orden))
+                r.sinMarcar << orden;
+        }
+        // The order's lines are still those its rows were loaded from, with the same quantities.
+        const auto cargada = c.cargadas.constFind(orden);
+        if (cargada == c.cargadas.cend())
+            r.incompletas << orden;
+        else if (*cargada != hoy)
+            r.cambiadas << orden;
     }
-    for (auto g = ahora.cbegin(); g != ahora.cend(); ++g)
-        if (c.grupos.value(g.key(), -1) != g.value().lineas)
-            anota(r.cambiadas, g.value().orden);
-    for (auto g = c.grupos.cbegin(); g != c.grupos.cend(); ++g)
-        if (!ahora.contains(g.key()))
-            anota(r.cambiadas, g.key().left(g.key().indexOf(QChar(0x1E))));
     // Each line written is still there: its group, or at least its article.
     for (const auto& [orden, grupo] : c.escritas)
-        if (!grupo.isEmpty() && !ahora.contains(orden + QChar(0x1E) + grupo))
-            anota(r.cambiadas, orden);
-    QSet<QString> articulos;
-    for (const Grupo& g : std::as_const(ahora))
-        articulos.insert(g.orden + QChar(0x1E) + g.articulo);
-    for (const auto& [orden, articulo] : c.lineas)
-        if (!articulos.contains(orden + QChar(0x1E) + vb::Trim(articulo).toCaseFolded()))
-            anota(r.cambiadas, orden);
+        if (!grupo.isEmpty() && !ahora.lineas.DeOrden(orden)->contains(grupo) && !r.cambiadas.contains(orden))
+            r.cambiadas << orden;
     // An order is named once, for what went wrong first.
-    for (const QString& orden : std::as_const(r.cambiadas))
+    for (const QString& orden : std::as_const(r.cambiadas)) {
+        r.sinMarcar.removeAll(orden);
+        r.incompletas.removeAll(orden);
+    }
+    for (const QString& orden : std::as_const(r.incompletas))
         r.sinMarcar.removeAll(orden);
     r.sinMarcar.sort();
     r.cambiadas.sort();
+    r.incompletas.sort();
     return r;
 }
 
@@ -485,7 +481,11 @@ ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, con
             };
             if (!cotejo->cambiadas.isEmpty())
                 motivos << QStringLiteral("otro puesto cambió, borró o agregó líneas de ") + ordenes(cotejo->cambiadas)
-                               + QStringLiteral(" después de que se leyeron para los archivos");
+                               + QStringLiteral(" después de que se cargó el detalle: vuelva a cargar el detalle y a "
+                                                "exportar");
+            if (!cotejo->incompletas.isEmpty())
+                motivos << QStringLiteral("el detalle de ") + ordenes(cotejo->incompletas)
+                               + QStringLiteral(" no se cargó entero: vuelva a cargar el detalle y a exportar");
             if (!cotejo->sinMarcar.isEmpty())
                 motivos << QStringLiteral("el lote no dio error, pero dejó sin marcar líneas de ")
                                + ordenes(cotejo->sinMarcar);

@@ -11,6 +11,8 @@
 // One export runs at a time in the program, and one at a time in a folder
 // (`BloqueoColector`), from its files to its marking: another that finds the
 // folder held waits a moment, then says so and marks nothing.
+#include "posting/LineasCargadas.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -44,9 +46,10 @@ public:
         // it was loaded from (`ScriptRecepcion::ClaveLineaOrden`; empty when
         // not known).
         QList<std::pair<QString, QString>> escritas;
-        // How many order lines of the exported articles each group held when
-        // the files were made (`Grupos`' key).
-        QHash<QString, qint64> grupos;
+        // The order lines each order with a line written stood for at the
+        // detail's load (`LineasCargadas`, by the order as written); an order
+        // whose lines the load did not read whole is not here.
+        QHash<QString, LineasCargadas::Grupos> cargadas;
     };
     Contenido Arma() const;
 
@@ -68,25 +71,24 @@ public:
     // recovered and the read made again (never inside a transaction).
     static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
                                                 bool Reconecta, QString* Error = nullptr);
-    // The order lines of the exported articles, counted by order and group
-    // (key: the order, U+001E, the group), with how many hold `Marca` (none
-    // asked when it is empty). `Reconecta` as for `SinMarcar`; an error
-    // thrown as `ErrVB`.
-    struct Grupo {
-        QString orden;
-        QString articulo;   // trimmed, without case
-        qint64 lineas = 0;
-        qint64 marcadas = 0;
+    // Every line of these orders, by order, grouped as the load groups them
+    // (`LineasCargadas`), and how many of each order's groups hold `Marca`
+    // (by order and group key). Read on the marking's own session (never
+    // reconnecting); an error thrown as `ErrVB`.
+    struct Leidas {
+        LineasCargadas lineas;
+        QHash<QString, QHash<QString, qint64>> marcadas;
     };
-    static QHash<QString, Grupo> Grupos(const QList<std::pair<QString, QString>>& Lineas, const QString& Marca,
-                                        bool Reconecta);
-    // Inside the marking's transaction: the orders some of whose lines the
-    // database left unmarked, and those whose lines are no longer the ones
-    // the files were made of (another workstation changed, removed or added
-    // some). nullopt: they could not be read (`Error` tells why).
+    static Leidas Lee(const QStringList& Ordenes, const QString& Marca);
+    // Inside the marking's transaction: the orders some of whose exported
+    // lines the database left unmarked, those whose lines are no longer the
+    // ones the grid was loaded from (another workstation changed, removed or
+    // added some since the detail's load), and those whose lines the load did
+    // not read whole. nullopt: they could not be read (`Error` tells why).
     struct Cotejo {
         QStringList sinMarcar;
         QStringList cambiadas;
+        QStringList incompletas;
     };
     static std::optional<Cotejo> Coteja(const Contenido& C, const QString& Marca, QString* Error = nullptr);
     // A stopped export judged by this database: its lines marked by it. One

@@ -74,10 +74,12 @@ void Paso(int n)
 // nothing is touched: no one can tell which pair the folder is to hold. The
 // export's mark and temporary files go only when all of it went back: they
 // tell the next one what is still to undo. `porRenombre`: files this run put
-// in place by a rename (their temporary name is gone); `esta`: the export
-// undoing itself, not a stopped one.
-ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2], bool esta = false)
+// in place by a rename (their temporary name is gone); `apartados`: which of
+// the pair the export undoing itself set aside (nullptr: a stopped one).
+ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2],
+                                  const bool* apartados = nullptr)
 {
+    const bool esta = apartados != nullptr;
     ParColector::Recuperacion r;
     QString final[2];
     QString nuevo[2];
@@ -112,6 +114,18 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             return r;
         }
     }
+    // A set-aside file goes back only with its pair: the header beside the
+    // detail set aside with it, or beside the earlier detail still under its
+    // name (stopped before setting it aside); the detail beside its header.
+    // A lone one stays where it is, unless the export undoing itself set
+    // aside only that one (the folder held no other).
+    bool solo[2] = {false, false};
+    for (int i : {kCab, kDet}) {
+        const int otro = i == kCab ? kDet : kCab;
+        const bool conPar = !aparte[otro].isEmpty()
+                            || (i == kCab && !puesto[kDet] && ArchivoEnDisco::Ocupado(final[kDet]));
+        solo[i] = !aparte[i].isEmpty() && !conPar && !(esta && apartados[i] && !apartados[otro]);
+    }
     bool sigue = true;
     for (int i : {kCab, kDet}) {
         if (!sigue || !puesto[i])
@@ -135,7 +149,10 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
     for (int i : {kDet, kCab}) {
         if (aparte[i].isEmpty())
             continue;
-        if (sigue && (i == kDet || detalle)) {
+        if (solo[i])
+            r.fallas << Nativa(aparte[i]) + QStringLiteral(": no está a su lado el ") + kNombres[i == kCab ? kDet : kCab]
+                            + QStringLiteral(" de su par, y no vuelve solo a su nombre");
+        if (sigue && !solo[i] && (i == kDet || detalle)) {
             // Never over a file that stands: it may be the only copy of another pair.
             const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Mueve(aparte[i], final[i]);
             if (m.ok()) {
@@ -308,17 +325,19 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
     QStringList entregadas;   // marked: their pair is the folder's
     for (const QString& nombre : nombres) {
         const QRegularExpressionMatch m = NombrePropio().match(nombre);
-        if (!m.hasMatch())
+        // The one name an earlier version set the pair aside under.
+        const bool viejo = nombre == Anterior(kNombres[kCab], QString()) || nombre == Anterior(kNombres[kDet], QString());
+        if (!m.hasMatch() && !viejo)
             continue;
-        const QString tipo = m.captured(2);
+        const QString tipo = viejo ? QStringLiteral("anterior") : m.captured(2);
         const QString ruta = dir.filePath(nombre);
-        // A mark is only ever a file; a set-aside file may be a link the
-        // operator had under the pair's name, never a folder.
+        // A mark, and a set-aside file, is only ever a file: a pipe put back
+        // under the pair's name would hold whoever reads it.
         const bool marca = tipo == QLatin1String("en-curso") || tipo == QLatin1String("entregada");
         const bool apartado = tipo == QLatin1String("anterior") || tipo == QLatin1String("reemplazado");
-        const bool enlace = ArchivoEnDisco::Enlace(ruta);
-        if ((marca && (enlace || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo))
-            || (apartado && !enlace && ArchivoEnDisco::Examina(ruta).tipo == ArchivoEnDisco::Datos::Tipo::Carpeta)) {
+        if ((marca || apartado)
+            && (ArchivoEnDisco::Enlace(ruta)
+                || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)) {
             r.ajenos << ruta;
             continue;
         }
@@ -474,7 +493,8 @@ ParColector::Resultado ParColector::Falla(const QString& que, const QString& rut
     if (!mBloqueo.Sigue())
         return Resultado{false, error + Perdida(mCarpeta)};
     const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre, true))};
+    const bool apartados[2] = {mCab.apartado, mDet.apartado};
+    return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre, apartados))};
 }
 
 QString ParColector::Perdida(const QString& carpeta)
@@ -635,7 +655,8 @@ QString ParColector::Retira()
     if (!mBloqueo.Sigue())
         return Perdida(mCarpeta);
     const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    return Estado(Deshace(mDir, mId, porRenombre, true));
+    const bool apartados[2] = {mCab.apartado, mDet.apartado};
+    return Estado(Deshace(mDir, mId, porRenombre, apartados));
 }
 
 QStringList ParColector::OtrasMayusculas(const QString& carpeta)

@@ -83,6 +83,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     mEquivalencias.clear();
     c.ClavesCarga.clear();
     c.CantidadesDeVenta.clear();
+    c.LineasLeidas.Vacia();
     bool alguna = false;
     bool sigue = true;
     // The orders ticked for this load (one it leaves half-way still stands for them).
@@ -126,7 +127,8 @@ bool CargaOrdenesDetalle::Lee(const QString& sql, AdoRecordset& rs, bool& leida)
     return true;
 }
 
-bool CargaOrdenesDetalle::Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila)
+bool CargaOrdenesDetalle::Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila,
+                                  bool* entera)
 {
     AdoRecordset rs;
     if (!Lee(sql, rs, leida))
@@ -140,6 +142,8 @@ bool CargaOrdenesDetalle::Recorre(const QString& sql, bool& leida, const std::fu
                     rs.MoveNext();
             }
         }) && sigue;
+    if (entera)
+        *entera = leida && sigue && rs.EOF_();
     ModGlobal::gDB().CierraRecordset(rs);
     return sigue;
 }
@@ -159,11 +163,16 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
         return false;
 
     bool leida = false;
+    bool entera = false;
+    c.LineasLeidas.Empieza(idOrden);
     if (!Recorre(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                                 "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                                "RECEPCIONADO FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")
+                                "RECEPCIONADO, COUNT(*) AS LINEAS FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' "
+                                "AND IDCOMPROBANTE = '")
                      % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
                  leida, [&](AdoRecordset& rs) {
+                     // What the row stands for, as read now, whatever becomes of it in the grid.
+                     c.LineasLeidas.Anota(idOrden, rs);
                      const int filas = g.Rows();
                      if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); }))
                          return false;
@@ -175,9 +184,12 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
                          mOmitidas.pendientes[clave] += Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
                                                         - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
                      return true;
-                 }))
+                 },
+                 &entera))
         return false;
     mOmitidas.articulos = !leida;
+    if (entera)
+        c.LineasLeidas.Completa(idOrden);
 
     if (!Recorre(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "
                                 "C_MV_CPTETAREAS  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = '")

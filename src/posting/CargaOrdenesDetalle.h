@@ -42,8 +42,10 @@ private:
     // again; `leida` false when the operator went past it (no rows from it).
     bool Lee(const QString& sql, AdoRecordset& rs, bool& leida);
     // Reads `sql` through Lee and hands each row to `fila` within one step;
-    // `fila` false, or the operator leaving, ends the load (false).
-    bool Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila);
+    // `fila` false, or the operator leaving, ends the load (false). `entera`:
+    // every row was handed (none left after a failure the operator went past).
+    bool Recorre(const QString& sql, bool& leida, const std::function<bool(AdoRecordset&)>& fila,
+                 bool* entera = nullptr);
     // The key of an order line in the consolidated grid: code, description
     // and unit, as the consolidated read groups them.
     static QString ClaveConsolidada(const AdoRecordset& rs);

@@ -8,6 +8,7 @@
 // them they point at the context's own storage (`propio`), so a test can use
 // the context as it comes.
 #include "posting/DetalleCargado.h"
+#include "posting/LineasCargadas.h"
 
 #include <QHash>
 #include <QList>
@@ -47,6 +48,8 @@ struct ContextoRecepcion {
     // row of the per-order grid was loaded from, by row: a posted row takes
     // the amounts of its own group's lines.
     QHash<int, QString> ClavesCarga;
+    // The order lines those rows stand for, as the load read them.
+    LineasCargadas LineasLeidas;
 
     // The quantity text each article row's sale units (columns 18 and 19)
     // were last worked out for, by row: a quantity that reached the cell

@@ -23,6 +23,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
+#include "posting/DetalleRecepcion.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
@@ -199,6 +200,15 @@ protected:
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         op->respondeMsgBox(vb::vbCancel);
         ventana->cmdExportar_Click();
+    }
+    // The import of the folder's header, with Cancel ready for its error box.
+    void importaCancelando()
+    {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(vb::vbCancel);
+        ventana->cmdImportar_Click();
     }
     void importa(const QString& elegido)
     {
@@ -1534,13 +1544,9 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         const QByteArray b = Lee(det);
         return (a == cabeceraVieja && b == detalleViejo) || (a == nuevos[0] && b == nuevos[1]);
     };
-    auto importaCancelando = [&] {
+    auto esperaEImporta = [&] {
         esperaOrdenes();
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        op->respondeArchivoAbrir(cab);
-        op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdImportar_Click();
+        importaCancelando();
     };
     const QString mezcla = QStringLiteral("dejó en la carpeta su ") + QDir::toNativeSeparators(det)
                            + QStringLiteral(", pero el ") + QDir::toNativeSeparators(cab)
@@ -1582,7 +1588,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         const bool propia = corte == 0 || (corte >= 5 && corte <= 9);
         const QMap<QString, QByteArray> copiada = Contenido(carpetaColector);
 
-        importaCancelando();
+        esperaEImporta();
         if (propia) {
             const QString caja = op->ultimoMensaje();
             EXPECT_TRUE(caja.contains(QStringLiteral("Una exportación que no terminó ") + mezcla))
@@ -1605,7 +1611,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
             EXPECT_EQ(Contenido(carpetaColector), copiada) << caso;
             // As the box says; then a whole pair: the export's when its lines are marked.
             ASSERT_TRUE(QFile::remove(cab)) << caso;
-            importaCancelando();
+            esperaEImporta();
             EXPECT_EQ(Lee(cab), marcada ? nuevos[0] : cabeceraVieja) << caso;
             EXPECT_EQ(Lee(det), marcada ? nuevos[1] : detalleViejo) << caso;
             EXPECT_EQ(marcadas(), marcada ? 7 : 0) << caso;
@@ -1991,60 +1997,129 @@ TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
     }
 }
 
-// Another workstation changes the lines of an exported order after they
-// were read for the files and before the marking's COMMIT: one of the two
-// TORN-001 lines of 102X deleted, or given another article (the other one
-// is still marked, so a count of lines marked saw nothing wrong), or one
-// more line of an exported article added (marked, and in no file). The
-// marking is checked, inside its transaction, against the groups of lines
-// the files were made of: rolled back as a failed marking naming the order,
-// nothing marked, the earlier pair back.
-TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaAntesDeConfirmarNoSeDanPorMarcadas)
+// Another workstation changes the lines of an exported order after the
+// detail was loaded: before Exportar is pressed, or with the files in place
+// right before the marking. A line added (of an article of the grid, in
+// another unit, a copy in a group, of an article the order did not hold),
+// deleted, its quantity, received quantity, lot, article or group changed,
+// or split in two. The marking is checked, inside its transaction, against
+// what the grid's rows stood for at the load: rolled back as a failed
+// marking naming the order and saying to load the detail again, nothing
+// marked, the earlier pair back byte for byte. Loaded again, the same
+// export marks every line of the orders as they now stand.
+TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcadas)
 {
+    const QString columnas = QStringLiteral("TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+                                            "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO");
+    // A copy of a line of 101X as another SECUENCIA, with its quantity.
+    auto copia = [&](int secuencia, const QString& cantidad) {
+        return QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (") + columnas
+               + QStringLiteral(") SELECT TC, IDCOMPROBANTE, 9, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, "
+                                "EQUIV_UDBASE, ")
+               + cantidad
+               + QStringLiteral(", RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                "SECUENCIA = %1")
+                     .arg(secuencia);
+    };
+    const QString agrega = QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (") + columnas
+                           + QStringLiteral(") VALUES ('OC  ', '000100000101X', 9, 'PRV001', ");
     const struct {
         const char* nombre;
-        const char* sentencia;
+        QString sentencia;
         const char* orden;
+        bool recarga;   // loaded again, the export is made
     } casos[] = {
-        {"borrada", "DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
-         "000100000102X"},
+        {"agregada en cajas",
+         agrega + QStringLiteral("'TORN-001', 'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0)"),
+         "000100000101X", true},
+        {"copia en su grupo", copia(1, QStringLiteral("CANTIDAD")), "000100000101X", true},
+        {"agregada de otro artículo de la grilla",
+         agrega + QStringLiteral("'GUAN-010', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 5, 0)"), "000100000101X",
+         true},
+        {"agregada de un artículo que no tenía",
+         agrega + QStringLiteral("'PINT-020', 'Pintura látex interior blanca 20 L', 'UN  ', 'UN  ', 1, 2, 0)"),
+         "000100000101X", true},
+        {"borrada de un grupo de dos",
+         QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2"),
+         "000100000102X", true},
         {"otro artículo",
-         "UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = 'PINT-020' WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
-         "000100000102X"},
-        {"agregada",
-         "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
-         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
-         "'GUAN-010', 'Guante de trabajo nitrilo', 'UN  ', 'UN  ', 1, 5, 0)",
-         "000100000101X"}};
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET IDARTICULO = 'PINT-020' WHERE IDCOMPROBANTE = '000100000102X' AND "
+                        "SECUENCIA = 2"),
+         "000100000102X", true},
+        {"un lote nuevo",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET NRO_LOTE = 'L-77' WHERE IDCOMPROBANTE = '000100000101X' AND "
+                        "SECUENCIA = 1"),
+         "000100000101X", false},
+        {"un lote a una de dos",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET NRO_LOTE = 'L-78' WHERE IDCOMPROBANTE = '000100000102X' AND "
+                        "SECUENCIA = 2"),
+         "000100000102X", false},
+        {"otro grupo",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET DESCRIPCION = 'Tornillo hexagonal 1/4 x 2 pulgadas' WHERE "
+                        "IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2"),
+         "000100000102X", true},
+        {"la cantidad pedida",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = 120 WHERE IDCOMPROBANTE = '000100000101X' AND "
+                        "SECUENCIA = 1"),
+         "000100000101X", true},
+        {"lo recibido",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET RECEPCIONADO = 30 WHERE IDCOMPROBANTE = '000100000101X' AND "
+                        "SECUENCIA = 1"),
+         "000100000101X", true},
+        {"partida en dos",
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = 60 WHERE IDCOMPROBANTE = '000100000101X' AND "
+                        "SECUENCIA = 1; ")
+             + copia(1, QStringLiteral("40")),
+         "000100000101X", true}};
     ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TABLE LINEAS_ANTES AS SELECT * FROM C_MV_CPTEINSUMOS")));
-    for (const auto& c : casos) {
-        const std::string caso = c.nombre;
-        prepara();
-        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
-        cargaOrdenes();
-        // Another connection, with the files in place and before the marking starts (the
-        // embedded database takes no other writer while the marking's transaction is open).
-        bool cambiada = false;
-        ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(QString::fromUtf8(c.sentencia)); };
-        op->olvida();
-        exporta(ruta(QStringLiteral("x")));
-        ExportacionColector::AntesDeMarcar = nullptr;
-        ASSERT_TRUE(cambiada) << caso;
-        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
-        const QString error = op->ultimoMensaje();
-        EXPECT_EQ(error, QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes "
-                                        "de Compra (otro puesto cambió, borró o agregó líneas de la Orden de Compra ")
-                             + QString::fromUtf8(c.orden)
-                             + QStringLiteral(" después de que se leyeron para los archivos).\r\nLa carpeta quedó como "
-                                              "estaba.\r\nNinguna línea de las Órdenes de Compra se marcó EN COLECTORA."))
-            << caso << " " << error.toStdString();
-        EXPECT_TRUE(ventana->mError) << caso;
-        EXPECT_EQ(marcadas(), 0) << caso;
-        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
-        ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * FROM "
-                                           "LINEAS_ANTES")))
-            << caso;
-    }
+    auto lineas = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE IN ('000100000101X', "
+                                    "'000100000102X')"))
+            .toInt();
+    };
+    for (const auto& c : casos)
+        for (const bool trasLaCarga : {true, false}) {
+            const std::string caso = std::string(c.nombre) + (trasLaCarga ? ", tras la carga" : ", antes de marcar");
+            prepara();
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            cargaOrdenes();
+            // Another connection (the embedded database takes no other writer
+            // while the marking's transaction is open).
+            bool cambiada = false;
+            if (trasLaCarga)
+                cambiada = ejecuta(c.sentencia);
+            else
+                ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(c.sentencia); };
+            op->olvida();
+            exporta(ruta(QStringLiteral("x")));
+            ExportacionColector::AntesDeMarcar = nullptr;
+            ASSERT_TRUE(cambiada) << caso;
+            EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+            const QString error = op->ultimoMensaje();
+            EXPECT_EQ(error, QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las "
+                                            "Órdenes de Compra (otro puesto cambió, borró o agregó líneas de la Orden "
+                                            "de Compra ")
+                                 + QString::fromUtf8(c.orden)
+                                 + QStringLiteral(" después de que se cargó el detalle: vuelva a cargar el detalle y a "
+                                                  "exportar).\r\nLa carpeta quedó como estaba.\r\nNinguna línea de "
+                                                  "las Órdenes de Compra se marcó EN COLECTORA."))
+                << caso << " " << error.toStdString();
+            EXPECT_TRUE(ventana->mError) << caso;
+            EXPECT_EQ(marcadas(), 0) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            if (c.recarga && trasLaCarga) {
+                // Loaded again, every line of the orders as they stand is carried and marked.
+                cargaOrdenes();
+                op->olvida();
+                exporta(ruta(QStringLiteral("x")));
+                EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                    << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+                EXPECT_EQ(marcadas(), lineas()) << caso;
+            }
+            ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * "
+                                               "FROM LINEAS_ANTES")))
+                << caso;
+        }
     // With the lines as they were, the same export is made.
     prepara();
     cargaOrdenes();
@@ -2053,6 +2128,30 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaAntesDeConfirmarNoSeDanPorMa
     EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(marcadas(), 7);
+}
+
+// The detail's load went past a read that failed half-way through an
+// order's lines (the operator's Ignorar on the read: the rows after the
+// failure never came): the grid stands for part of the order only, so its
+// export is refused too, naming the order, nothing marked.
+TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
+{
+    prepara();
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    // What such a load leaves of the order: its read begun, never ended.
+    ventana->Detalle().ctx.LineasLeidas.Empieza(QStringLiteral("000100000101X"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                  "las Órdenes de Compra (el detalle de la Orden de Compra "
+                                                  "000100000101X no se cargó entero: vuelva a cargar el detalle y a "
+                                                  "exportar).\r\nLa carpeta quedó como estaba.\r\nNinguna línea de "
+                                                  "las Órdenes de Compra se marcó EN COLECTORA."))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
@@ -2333,22 +2432,44 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
     const QString apartado = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior-00000000000000cc~"));
     const QString reserva = ruta(BloqueoColector::NombreArchivo());
     const QString tuberia = ruta(QStringLiteral("tuberia"));
+    const QString reemplazado = ruta(F::NombreDetalle() + QStringLiteral(".~velmora-reemplazado-00000000000000cc~"));
+    const QString viejo = ruta(F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"));
+    const QString comun = ruta(QStringLiteral("comun"));
+    // A set-aside name holding no file, with no pair under the collector's names
+    // (a pipe put back there would be taken for the header).
     enum class Que { MarcaTuberia, MarcaEnlace, MarcaCarpeta, EntregadaCarpeta, ApartadoCarpeta, ReservaTuberia,
-                     ReservaCarpeta };
+                     ReservaCarpeta, ApartadoTuberia, ApartadoEnlace, ReemplazadoTuberia, ViejoTuberia };
     for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::MarcaCarpeta, Que::EntregadaCarpeta,
-                          Que::ApartadoCarpeta, Que::ReservaTuberia, Que::ReservaCarpeta})
+                          Que::ApartadoCarpeta, Que::ReservaTuberia, Que::ReservaCarpeta, Que::ApartadoTuberia,
+                          Que::ApartadoEnlace, Que::ReemplazadoTuberia, Que::ViejoTuberia})
         for (const bool importacion : {false, true}) {
             const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
             prepara();
             const QString nombre = que == Que::EntregadaCarpeta ? entregada
-                                   : que == Que::ApartadoCarpeta ? apartado
+                                   : que == Que::ApartadoCarpeta || que == Que::ApartadoTuberia
+                                           || que == Que::ApartadoEnlace
+                                       ? apartado
+                                   : que == Que::ReemplazadoTuberia ? reemplazado
+                                   : que == Que::ViejoTuberia       ? viejo
                                    : que == Que::ReservaTuberia || que == Que::ReservaCarpeta ? reserva
                                                                                               : marca;
             const bool carpeta = que == Que::MarcaCarpeta || que == Que::EntregadaCarpeta
                                  || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta;
+            if (que == Que::ApartadoTuberia || que == Que::ApartadoEnlace || que == Que::ReemplazadoTuberia
+                || que == Que::ViejoTuberia) {
+                ASSERT_TRUE(QFile::remove(ruta(F::NombreCabecera()))) << caso;
+                ASSERT_TRUE(QFile::remove(ruta(F::NombreDetalle()))) << caso;
+            }
             if (que == Que::MarcaEnlace) {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0) << caso;
                 ASSERT_EQ(::symlink(QFile::encodeName(tuberia).constData(), QFile::encodeName(marca).constData()), 0);
+            } else if (que == Que::ApartadoEnlace) {
+                // Even one that leads to a common file: what it leads to is not the export's.
+                QFile f(comun);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caso;
+                f.write(cabeceraVieja);
+                f.close();
+                ASSERT_EQ(::symlink(QFile::encodeName(comun).constData(), QFile::encodeName(apartado).constData()), 0);
             } else if (carpeta) {
                 ASSERT_TRUE(QDir().mkdir(nombre)) << caso;
             } else {
@@ -2357,11 +2478,7 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             if (importacion) {
                 esperaOrdenes();
-                op->olvida();
-                op->respondeMsgBox(vb::vbYes);
-                op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-                op->respondeMsgBox(vb::vbCancel);
-                ventana->cmdImportar_Click();
+                importaCancelando();
                 EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Cancelada."))) << caso;
                 EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
             } else {
@@ -2379,10 +2496,80 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
             EXPECT_EQ(marcadas(), 0) << caso;
             EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
             QFile::remove(tuberia);
+            QFile::remove(comun);
             if (carpeta)
                 ASSERT_TRUE(QDir().rmdir(nombre)) << caso;
             else
                 QFile::remove(nombre);
+        }
+}
+
+// A set-aside file with no pair beside it (its partner removed by hand, or a
+// folder that held only one of the pair when an export stopped): it stays
+// where it is, since alone under its name it would be taken for an exchange
+// it is not; the export writes nothing, the import reads nothing, and the box
+// names it. Its partner back beside it, the pair goes back whole.
+TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
+{
+    const QString id = QStringLiteral("00000000000000cc");
+    const struct {
+        const char* nombre;
+        QString solo;
+        QString pareja;
+    } casos[] = {
+        {"cabecera", F::NombreCabecera() + QStringLiteral(".~velmora-anterior-") + id + QLatin1Char('~'),
+         F::NombreDetalle() + QStringLiteral(".~velmora-anterior-") + id + QLatin1Char('~')},
+        {"detalle", F::NombreDetalle() + QStringLiteral(".~velmora-anterior-") + id + QLatin1Char('~'),
+         F::NombreCabecera() + QStringLiteral(".~velmora-anterior-") + id + QLatin1Char('~')},
+        {"cabecera reemplazada", F::NombreCabecera() + QStringLiteral(".~velmora-reemplazado-") + id + QLatin1Char('~'),
+         F::NombreDetalle() + QStringLiteral(".~velmora-reemplazado-") + id + QLatin1Char('~')},
+        {"cabecera de una versión anterior", F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"),
+         F::NombreDetalle() + QStringLiteral(".~velmora-anterior~")}};
+    for (const auto& c : casos)
+        for (const bool importacion : {false, true}) {
+            const std::string caso = std::string(c.nombre) + (importacion ? ", importación" : ", exportación");
+            prepara();
+            ASSERT_TRUE(QFile::rename(ruta(F::NombreCabecera()), ruta(c.solo.startsWith(F::NombreCabecera())
+                                                                           ? c.solo
+                                                                           : c.pareja)))
+                << caso;
+            ASSERT_TRUE(QFile::rename(ruta(F::NombreDetalle()), ruta(c.solo.startsWith(F::NombreDetalle())
+                                                                          ? c.solo
+                                                                          : c.pareja)))
+                << caso;
+            // Its partner gone.
+            ASSERT_TRUE(QFile::remove(ruta(c.pareja))) << caso;
+            const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+            if (importacion) {
+                esperaOrdenes();
+                importaCancelando();
+                EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
+            } else {
+                cargaOrdenes();
+                exportaCancelando();
+                EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+                EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("No se grabó nada"))) << caso;
+            }
+            const QString ultimo = op->ultimoMensaje();
+            EXPECT_TRUE(ultimo.contains(QDir::toNativeSeparators(ruta(c.solo)) + QStringLiteral(": no está a su lado el ")))
+                << caso << " " << ultimo.toStdString();
+            EXPECT_EQ(marcadas(), 0) << caso;
+            EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+
+            // With its partner back beside it, the earlier pair goes back whole.
+            {
+                QFile f(ruta(c.pareja));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caso;
+                const QByteArray bytes = c.pareja.startsWith(F::NombreCabecera()) ? cabeceraVieja : detalleViejo;
+                ASSERT_EQ(f.write(bytes), bytes.size()) << caso;
+            }
+            BloqueoColector b(carpetaColector);
+            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada) << caso;
+            const ParColector::Recuperacion r = ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+            EXPECT_TRUE(r.completa()) << caso << " " << r.Nota().toStdString();
+            b.Libera();
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja) << caso;
+            EXPECT_EQ(Lee(ruta(F::NombreDetalle())), detalleViejo) << caso;
         }
 }
 
@@ -2447,20 +2634,26 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                                     QStringLiteral("nro_lote"),   QStringLiteral("IdUnidadBase"),
                                     QStringLiteral("Equiv_UdBase")};
         QSqlQuery q(conexion());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1, COUNT(*), SUM(CANTIDAD), SUM(IFNULL(RECEPCIONADO, 0)) FROM "
+                                          "C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%2' GROUP BY %1")
                                .arg(campos.join(QStringLiteral(", ")), orden)));
         while (q.next()) {
             QJsonArray fila;
-            for (int i = 0; i < campos.size(); ++i)
+            const int n = int(campos.size());
+            for (int i = 0; i < n; ++i)
                 fila.append(q.value(i).isNull() ? QJsonValue() : QJsonValue(q.value(i).toString()));
-            fila.append(q.value(int(campos.size())).toInt());
-            fila.append(q.value(int(campos.size())).toInt());
+            fila.append(q.value(n).toInt());
+            fila.append(q.value(n + 1).toDouble());
+            fila.append(q.value(n + 2).toDouble());
+            fila.append(q.value(n).toInt());
             filas.append(fila);
         }
         QJsonArray columnas;
         for (const QString& campo : campos)
             columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
-        columnas.append(QJsonArray{QStringLiteral("N"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("LINEAS"), QStringLiteral("int")});
+        columnas.append(QJsonArray{QStringLiteral("CANTIDAD"), QStringLiteral("decimal")});
+        columnas.append(QJsonArray{QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")});
         columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
         grupos << QString::fromUtf8(
             QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
@@ -2891,6 +3084,18 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
     const char* saltos[] = {"1", "NEW.IDCOMPROBANTE = '000100000102X'", "NEW.IDARTICULO LIKE 'CLAV%'"};
+    // Changes another workstation makes to an order's lines after the detail's load, and the order.
+    const std::pair<const char*, const char*> cambios[] = {
+        {"INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
+         "'TORN-001', 'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0)",
+         "000100000101X"},
+        {"DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2", "000100000102X"},
+        {"UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = 49 WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 4",
+         "000100000101X"},
+        {"UPDATE C_MV_CPTEINSUMOS SET NRO_LOTE = 'L-78' WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2",
+         "000100000102X"}};
+    ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TABLE LINEAS_ANTES AS SELECT * FROM C_MV_CPTEINSUMOS")));
     // Another program puts a byte-identical copy under the header's name.
     auto copiaCabecera = [&] {
         const QString cab = ruta(F::NombreCabecera());
@@ -2906,6 +3111,16 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             return false;
         const qsizetype j = texto.indexOf(QStringLiteral(" (o cámbiele el nombre)"), i);
         return QFile::remove(QDir::fromNativeSeparators(texto.mid(i + desde.size(), j - i - desde.size())));
+    };
+    // The answers a step left unused (an export that ended before its error
+    // box) are spent, so that the next step's question gets its own.
+    auto descarta = [&] {
+        for (int i = op->pendientes(); i > 0; --i) {
+            op->MsgBox(QString());
+            op->ArchivoGuardar(QString(), QString(), QString());
+            op->ArchivoAbrir(QString(), QString(), QString());
+        }
+        op->olvida();
     };
     // Settled by the next holder, as the next program's hold does before
     // anything else (at random first by one that cannot read the database,
@@ -2944,7 +3159,7 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
         }
         if (como == 0) {
             esperaOrdenes();
-            op->olvida();
+            descarta();
             importa(ruta(F::NombreCabecera()));
         }
     };
@@ -2958,18 +3173,27 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             // 0 runs whole, 1 stops after a step of its files, 2 refused by a trigger, 3 a disk call
             // fails, 4 lines skipped by a trigger, 5 stops right after its COMMIT, 6 the folder taken
             // before the marking, 7 taken right before its COMMIT, 8 stops after a step of its files
-            // and another program copies the header over itself, 9 that copy made before its marking.
-            const int modo = entre(0, 9);
+            // and another program copies the header over itself, 9 that copy made before its marking,
+            // 10 another workstation changes an order's lines after the detail's load.
+            const int modo = entre(0, 10);
             const int donde = modo == 1 || modo == 8 ? entre(1, ParColector::Pasos)
                               : modo == 3 ? entre(1, 45)
                               : modo == 4 ? entre(0, 2)
                               : modo == 7 ? entre(0, 1)
+                              : modo == 10 ? entre(0, int(std::size(cambios)) - 1)
                                           : 0;
             historia += " [" + std::to_string(cuales) + "/" + std::to_string(modo) + "/" + std::to_string(donde) + "]";
             const std::string dicho = "caso " + std::to_string(caso) + " de la semilla " + std::to_string(semilla) + ":"
                                       + historia;
             carga(cuales);
-            op->olvida();
+            // A change to an order it loaded refuses the export; to another, changes nothing.
+            const bool cambiada = modo == 10
+                                  && (ordenes[cuales][0] == QLatin1String(cambios[donde].second)
+                                      || ordenes[cuales][1] == QLatin1String(cambios[donde].second));
+            if (modo == 10) {
+                ASSERT_TRUE(ejecuta(QString::fromUtf8(cambios[donde].first))) << dicho;
+            }
+            descarta();
             op->respondeMsgBox(vb::vbYes);
             op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
             // Error boxes are cancelled; the offer to release, answered at random.
@@ -3032,6 +3256,16 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             if (!mensaje(QStringLiteral("Se quitaron del colector")).isEmpty()) {
                 EXPECT_EQ(marcadasAhora, 0) << dicho;
             }
+            if (cambiada) {
+                EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << dicho;
+                EXPECT_FALSE(mensaje(QStringLiteral(" después de que se cargó el detalle: vuelva a cargar el detalle"))
+                                 .isEmpty())
+                    << dicho << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+                EXPECT_EQ(marcadasAhora, 0) << dicho;
+            } else if (modo == 10) {
+                EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                    << dicho << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            }
             const QString retenidas = mensaje(QStringLiteral(" quedaron marcadas EN COLECTORA, pero "));
             if (marcadasAhora > 0 && !suPar) {
                 EXPECT_TRUE(retenidas.contains(nombres[cuales] + QStringLiteral(" quedaron marcadas EN COLECTORA")))
@@ -3051,6 +3285,11 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             asienta(como, ilegible, dicho);
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), esperado.value(F::NombreCabecera())) << dicho;
             EXPECT_EQ(Lee(ruta(F::NombreDetalle())), esperado.value(F::NombreDetalle())) << dicho;
+            if (modo == 10) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * "
+                                                   "FROM LINEAS_ANTES")))
+                    << dicho;
+            }
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             if (HasFailure())
                 break;

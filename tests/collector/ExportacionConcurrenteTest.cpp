@@ -359,6 +359,51 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
     }
 }
 
+// Another workstation adds a line to the order after this one loaded its
+// detail, before Exportar (the same database, another program): no file
+// would carry it, so nothing is marked, the earlier pair is back and the box
+// names the order and says to load the detail again. Loaded again, the
+// export carries it and marks it.
+TEST_F(ExportacionConcurrente, UnaLineaQueOtroPuestoAgregaTrasLaCargaNoSeMarcaSinArchivo)
+{
+    const QString orden = QStringLiteral("000100000101X");
+    const QMap<QString, QByteArray> antes = preparaColectora();
+    QFile::remove(arranque());
+    // The workstation works on this test's own database: the test's connection is the other workstation.
+    Puesto& a = inicia(0, orden, {}, rutaBase());
+    ASSERT_TRUE(a.esperaLinea(QStringLiteral("LISTO"))) << a.salida.toStdString();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', "
+        "'TORN-001', 'Tornillo hexagonal 1/4\" x 2\" zincado', 'CAJ ', 'UN  ', 100, 3, 0)")));
+    {
+        QFile f(arranque());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    a.termina();
+    // It marked over its own files, and the marking was rolled back.
+    EXPECT_EQ(a.valor(QStringLiteral("ESTADO")), QStringLiteral("ERROR")) << a.salida.toStdString();
+    EXPECT_EQ(a.valor(QStringLiteral("MARCADAS")).toInt(), enColectora) << a.salida.toStdString();
+    EXPECT_TRUE(a.mensajes().filter(QStringLiteral("Exportación Finalizada.")).isEmpty()) << a.salida.toStdString();
+    EXPECT_EQ(a.mensajes()
+                  .filter(QStringLiteral("otro puesto cambió, borró o agregó líneas de la Orden de Compra 000100000101X "
+                                         "después de que se cargó el detalle: vuelva a cargar el detalle y a exportar"))
+                  .size(),
+              1)
+        << a.salida.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+                  .toInt(),
+              enColectora);
+    EXPECT_EQ(Contenido(colectora), antes);
+
+    // Loaded again, the line is in the detail file and marked with the rest.
+    Puesto& b = inicia(1, orden, {}, rutaBase());
+    b.termina();
+    revisa(b, orden, "cargada de nuevo: ", enColectora + 1);
+    EXPECT_EQ(b.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << b.salida.toStdString();
+    EXPECT_EQ(F::Lineas(Lee(QDir(colectora).filePath(F::NombreDetalle()))).size(), articulos.value(orden) + 1);
+}
+
 // Killed at each statement of its marking (the COMMIT last): whoever holds
 // the folder next settles it by what the database holds. Not committed: its
 // pair goes and the earlier pair is back under its own names; committed: its
