@@ -87,17 +87,9 @@ protected:
     // PRV001, depot 1, F9, order 101X ticked and its detail open, 40 of TORN-001 typed.
     void cargaYTipea()
     {
-        abre();
-        escribe("Cuenta", QStringLiteral("PRV001"));
-        enter("Cuenta");
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        int k = 120;
-        int s = 0;
-        ventana->Form_KeyDown(k, s);
-        ListItem* orden = item(QStringLiteral("000100000101X"));
-        ASSERT_NE(orden, nullptr);
-        orden->setChecked(true);
+        marcaLaOrden101();
+        if (HasFatalFailure())
+            return;
         ventana->SSTab1->setCurrentIndex(1);
         ASSERT_GT(fila(QStringLiteral("TORN-001")), 0);
         tipea(QStringLiteral("TORN-001"), QStringLiteral("40"));
