@@ -663,7 +663,11 @@ void Frm_Velmora::Form_Unload(int& Cancel)
 
 void Frm_Velmora::closeEvent(QCloseEvent* evento)
 {
-    // Closing cannot be refused.
+    // Only the detail being entered can hold the window open, and only with the operator's No.
+    if (!CierraConDetalle()) {
+        evento->ignore();
+        return;
+    }
     int cancel = 0;
     Form_Unload(cancel);
     evento->accept();

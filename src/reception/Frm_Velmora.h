@@ -91,6 +91,8 @@ public:
     bool EnDetalle() const;
     // "¿Realmente desea abandonar la carga de datos?": true on the operator's Sí.
     bool ConfirmaAbandono();
+    // Whether the window may close now: asked only while a detail is being entered.
+    bool CierraConDetalle();
     void CargaDetalleIR();
     QString ConceptoDeOrden(const QString& IdOrden);
     void FormateaGrillas();

@@ -163,9 +163,11 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     } else if (palabra == QLatin1String("CONSULTAR")) {
         paso([&] { CmdConsultar(); });
     } else if (palabra == QLatin1String("CERRAR")) {
-        int cancel = 0;
-        Form_Unload(cancel);
-        return;
+        if (CierraConDetalle()) {
+            int cancel = 0;
+            Form_Unload(cancel);
+            return;
+        }
     } else if (palabra == QLatin1String("CANCELAR")) {
         paso([&] {
             if (ConfirmaAbandono()) {
@@ -181,6 +183,12 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     mGrabando = false;
     UtilMir1->setGrabarEnabled(true);
     UtilMir1->setEnabled(true);
+}
+
+bool Frm_Velmora::CierraConDetalle()
+{
+    // Closing takes the detail being entered with it: only with the operator's Sí.
+    return mDescargada || !EnDetalle() || ConfirmaAbandono();
 }
 
 bool Frm_Velmora::ConfirmaAbandono()

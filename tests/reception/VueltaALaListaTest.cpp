@@ -279,3 +279,57 @@ TEST_F(VueltaALaLista, ElNombreDelProveedorSigueASuCaja)
         EXPECT_FALSE(ventana->lblTab1->text().endsWith(QStringLiteral(" - ")));
     }
 }
+
+// Closing the window, from the toolbar's "Cerrar" or its close box, while a
+// detail is entered asks first: No keeps the window, its detail and the typed
+// 40; Sí ends the program. Nothing is stored either way, and at the order
+// stage nothing is asked.
+TEST_F(VueltaALaLista, CerrarDuranteElDetallePreguntaAntes)
+{
+    struct Caso {
+        const char* nombre;
+        bool enDetalle;
+        bool porLaBarra;
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"barra, No", true, true, vb::vbNo},      {"barra, Sí", true, true, vb::vbYes},
+        {"ventana, No", true, false, vb::vbNo},   {"ventana, Sí", true, false, vb::vbYes},
+        {"barra, en la lista", false, true, 0},   {"ventana, en la lista", false, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        if (c.enDetalle)
+            detalleCon40();
+        else
+            marcaLaOrden101();
+        if (HasFatalFailure())
+            return;
+        const QString antes = foto();
+        const int finalesAntes = finales;
+        op->olvida();
+        if (c.respuesta)
+            op->respondeMsgBox(c.respuesta);
+        if (c.porLaBarra) {
+            QString tag = QStringLiteral("CERRAR");
+            ventana->UtilMir1_click(tag);
+        } else {
+            ventana->close();
+        }
+        const auto preguntas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        EXPECT_EQ(preguntas.size(), c.enDetalle ? 1 : 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        if (!preguntas.isEmpty())
+            EXPECT_EQ(preguntas.first().texto.toStdString(), kAbandonar.toStdString());
+        EXPECT_EQ(foto().toStdString(), antes.toStdString());
+        const bool cierra = !c.enDetalle || c.respuesta == vb::vbYes;
+        EXPECT_EQ(finales - finalesAntes, cierra ? 1 : 0);
+        if (!cierra) {
+            EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);
+            EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad),
+                      QStringLiteral("40"));
+            EXPECT_TRUE(ventana->UtilMir1->Enabled());
+        }
+    }
+}
