@@ -164,6 +164,7 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
 
     bool leida = false;
     bool entera = false;
+    bool sinFila = false;   // a row the operator went past without placing it (Ignorar)
     c.LineasLeidas.Empieza(idOrden);
     if (!Recorre(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
                                 "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
@@ -174,8 +175,13 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
                      // What the row stands for, as read now, whatever becomes of it in the grid.
                      c.LineasLeidas.Anota(idOrden, rs);
                      const int filas = g.Rows();
-                     if (!Paso([&] { FilaArticulo(rs, idOrden, filtro); }))
+                     bool hecha = false;
+                     if (!Paso([&] {
+                             FilaArticulo(rs, idOrden, filtro);
+                             hecha = true;
+                         }))
                          return false;
+                     sinFila = sinFila || !hecha;
                      // A line left out of this grid is left out of the consolidated one too.
                      const QString clave = ClaveConsolidada(rs);
                      if (g.Rows() > filas)
@@ -188,7 +194,8 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
                  &entera))
         return false;
     mOmitidas.articulos = !leida;
-    if (entera)
+    // The grid stands for the whole order only when every row read was placed as it should.
+    if (entera && !sinFila)
         c.LineasLeidas.Completa(idOrden);
 
     if (!Recorre(QStringLiteral("SELECT IDTAREA,DESCRIPCION,SUM(HORAS) AS HORAS, SUM(VALORHORA) AS VALORHORA FROM "

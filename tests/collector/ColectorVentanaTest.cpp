@@ -2131,27 +2131,49 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcada
 }
 
 // The detail's load went past a read that failed half-way through an
-// order's lines (the operator's Ignorar on the read: the rows after the
-// failure never came): the grid stands for part of the order only, so its
-// export is refused too, naming the order, nothing marked.
+// order's lines, or past one row of them (the operator's Ignorar: the rows
+// after the failure never came, or the row was never placed): the grid stands
+// for part of the order only, so its export is refused too, naming the order,
+// nothing marked.
 TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
 {
-    prepara();
-    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
-    cargaOrdenes();
-    // What such a load leaves of the order: its read begun, never ended.
-    ventana->Detalle().ctx.LineasLeidas.Empieza(QStringLiteral("000100000101X"));
-    op->olvida();
-    exporta(ruta(QStringLiteral("x")));
-    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
-    EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
-                                                  "las Órdenes de Compra (el detalle de la Orden de Compra "
-                                                  "000100000101X no se cargó entero: vuelva a cargar el detalle y a "
-                                                  "exportar).\r\nLa carpeta quedó como estaba.\r\nNinguna línea de "
-                                                  "las Órdenes de Compra se marcó EN COLECTORA."))
-        << op->ultimoMensaje().toStdString();
-    EXPECT_EQ(marcadas(), 0);
-    EXPECT_EQ(Contenido(carpetaColector), antes);
+    for (const bool filaSalteada : {false, true}) {
+        SCOPED_TRACE(filaSalteada ? "una fila que no pudo leerse, Ignorar" : "la lectura empezada, nunca terminada");
+        TearDown();
+        SetUp();
+        prepara();
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        if (filaSalteada) {
+            // TORN-001's row of 101X cannot be worked out: the load goes past it (Ignorar), so no
+            // file line stands for its order line, which the marking (by article) would still mark.
+            ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("DESCRIPCION"),
+                                     QStringLiteral("IDARTICULO = 'TORN-001'")));
+            op->respondeMsgBox(vb::vbAbort);    // the data access's
+            op->respondeMsgBox(vb::vbIgnore);   // the load's: go on without the row
+            cargaOrdenes();
+            ASSERT_TRUE(lecturaSana(QStringLiteral("V_MA_ARTICULOS")));
+            ASSERT_EQ(ventana->Detalle().ctx.LineasLeidas.DeOrden(QStringLiteral("000100000101X")), nullptr);
+        } else {
+            cargaOrdenes();
+            // What such a load leaves of the order: its read begun, never ended.
+            ventana->Detalle().ctx.LineasLeidas.Empieza(QStringLiteral("000100000101X"));
+        }
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+        // Both orders hold a TORN-001 line.
+        const QString cuales = filaSalteada ? QStringLiteral("de las Órdenes de Compra 000100000101X, 000100000102X")
+                                            : QStringLiteral("de la Orden de Compra 000100000101X");
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de "
+                                                      "las Órdenes de Compra (el detalle ")
+                                           + cuales
+                                           + QStringLiteral(" no se cargó entero: vuelva a cargar el detalle y a "
+                                                            "exportar).\r\nLa carpeta quedó como estaba.\r\nNinguna "
+                                                            "línea de las Órdenes de Compra se marcó EN COLECTORA."))
+            << op->ultimoMensaje().toStdString();
+        EXPECT_EQ(marcadas(), 0);
+        EXPECT_EQ(Contenido(carpetaColector), antes);
+    }
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
