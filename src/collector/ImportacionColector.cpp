@@ -703,15 +703,13 @@ QString ImportacionColector::Busca(const QString& carpeta, const QString& nombre
 void ImportacionColector::ModoDetalle()
 {
     w.DetalleOn(true);
-    w.cmdImportar->setEnabled(false);
-    w.cmdCargar->setEnabled(false);
-    w.UtilMir1->setGrabarEnabled(true);
-    w.FrmEnc->setEnabled(false);
     // In view mode the tab switch neither asks for a depot nor loads the ticked
     // orders, and while the import runs it reads no stored report either
     // (locking the order tab while it shows already moves to tab 1).
     w.mConsulta = true;
-    w.SSTab1->tabBar()->setTabEnabled(0, false);
+    w.FijaDetalle(true);
+    // The lines placed come from the collector: nothing to export back to it.
+    w.cmdExportar->setEnabled(false);
     w.SSTab1->setCurrentIndex(1);
     w.mConsulta = false;
     w.FormateaGrillas();

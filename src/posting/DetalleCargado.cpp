@@ -83,8 +83,7 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
     case Motivo::Incierto:
         break;
     }
-    const QString id = informe.trimmed();
-    const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
+    const QString numero = NumeroEnTexto(informe);
     if (motivo == Motivo::Incierto)
         return QStringLiteral("No se sabe si el Informe de Recepción") + numero
             + QStringLiteral(" quedó grabado: puede estarlo, y este detalle no se graba otra vez.\r\n")
@@ -96,12 +95,16 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
 
 QString DetalleCargado::ComoSeguirIncierto(const QString& informe)
 {
-    const QString id = informe.trimmed();
-    const QString numero = id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
-    return QStringLiteral("Busque el IR") + numero
+    return QStringLiteral("Busque el IR") + NumeroEnTexto(informe)
         + QStringLiteral(" en la consulta de comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro "
                          "informe con ese número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las "
                          "órdenes: sus pendientes mostrarán lo que falta recibir.");
+}
+
+QString DetalleCargado::NumeroEnTexto(const QString& informe)
+{
+    const QString id = informe.trimmed();
+    return id.size() == 13 ? QLatin1Char(' ') + NumeroVisible(id) : QString();
 }
 
 QString DetalleCargado::NumeroVisible(const QString& id)

@@ -49,6 +49,8 @@ public:
 private:
     // The orders as compared: trimmed, upper case, sorted, once each.
     static QStringList Normaliza(const QStringList& ordenes);
+    // " 0001-00000002-X" to follow a word in a box; empty for a number not whole.
+    static QString NumeroEnTexto(const QString& informe);
 
     enum class Origen { Nada, Ordenes, Colectora, Grabado, Retenido };
     Origen mOrigen = Origen::Nada;

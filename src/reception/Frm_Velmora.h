@@ -89,6 +89,9 @@ public:
     // A detail loaded from the ticked orders (or placed by a collector import)
     // is being entered: the order tab is locked.
     bool EnDetalle() const;
+    // What the detail stage locks and opens, both ways: entering it and
+    // going back to the orders set the same controls.
+    void FijaDetalle(bool enDetalle);
     // "¿Realmente desea abandonar la carga de datos?": true on the operator's Sí.
     bool ConfirmaAbandono();
     // Whether the window may close now: asked only while a detail is being entered.
@@ -241,9 +244,6 @@ private:
     void InicializaColores();
     void FijaTab(int indice);
     void FijaFiltroDep(bool marcado);
-    // What the detail stage locks and opens, both ways: entering it and
-    // going back to the orders set the same controls.
-    void FijaDetalle(bool enDetalle);
     // The text of the header box bound to a DataField; empty when the window has none.
     QString TextoCampo(const QString& DataField) const;
     // An order id part typed in the box group: numeric text gains leading zeros,

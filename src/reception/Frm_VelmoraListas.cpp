@@ -109,9 +109,11 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             }
         });
         paso([&] {
-            const QString razon = proveedor.trimmed().isEmpty() ? QString() : Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
-                                                                    QStringLiteral("razon_social"),
-                                                                    QStringLiteral("codigo"), 8, QString(), true, false));
+            const QString razon = proveedor.trimmed().isEmpty()
+                ? QString()
+                : Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
+                                                    QStringLiteral("razon_social"), QStringLiteral("codigo"), 8,
+                                                    QString(), true, false));
             lblTab1->setText(LayoutListaOC::TituloPendientes(proveedor, razon));
         });
         paso([&] {
