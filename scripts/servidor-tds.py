@@ -60,12 +60,19 @@ Scenario (every key optional):
                "tras_cancelar": true,    the batch holding it runs, but its answer is held
                                          until the client's cancel arrives, and is sent
                                          just before the cancel's acknowledgement
-               "cuenta": "(regex)",      one row: how many writes that took effect on the
-                                         database (committed, or run outside a transaction),
-                                         any session's, hold the text the regex's group
-                                         takes from the statement
+               "no_queda": true,         with a write: it answers as written (its row count,
+                                         an INSERT its identity) but nothing of it is kept, as
+                                         when an AFTER trigger moves the row away
+               "cuenta": "(regex)",      one row: how many writes visible to the session (those
+                                         that took effect on the database, committed or run
+                                         outside a transaction, any session's, and its own
+                                         transaction's) hold the text the regex's group takes
+                                         from the statement; with "filas", "$cuenta" stands
+                                         for that number in them instead
                "cuenta_id": "(regex)",   with "cuenta": only the write whose identity is the
-                                         number the regex's group takes
+                                         number the regex's group takes (a group that is not
+                                         a number: the session's SCOPE_IDENTITY(), any write
+                                         when it has none)
                "aborta": true,           with "error": the rest of the batch is not run, as
                                          after a batch-aborting error (208, a missing table)
                "deshace_transaccion": true,  with "error": the session's transaction is rolled
@@ -375,6 +382,7 @@ class Conexion:
         self.identidad = None           # SCOPE_IDENTITY() of the batch being run
         self.filas = 0                  # @@ROWCOUNT: the count of the batch's last statement
         self.abortado = False           # the rest of the batch is not run
+        self.contadas = None            # "$cuenta" of the statement being answered
         self.descriptor = 0
         self.cortes = cortes_de(base)   # closes a restart asked for before the login does not reach
         with cerrojo:
@@ -421,6 +429,8 @@ class Conexion:
             return self.xact_state()
         if v == "$filas":
             return self.filas
+        if v == "$cuenta":
+            return self.contadas
         return v
 
     def termina(self, confirma):
@@ -441,7 +451,8 @@ class Conexion:
             self.callada = True
             return None
         antes = b""
-        filas = (self.cuenta(r, s) if "cuenta" in r else r.get("filas", [])) if r else []
+        self.contadas = self.cuenta(r, s)[0][0] if r and "cuenta" in r else None
+        filas = (r["filas"] if "filas" in r else [[self.contadas]] if "cuenta" in r else []) if r else []
         filas = [[self.valor(v) for v in f] for f in filas]
         if r and "columnas" in r:
             antes += resultado(r["columnas"], filas)
@@ -490,7 +501,7 @@ class Conexion:
         if tipo in ("insert", "update", "delete"):
             afectadas = r.get("afectadas", 1) if r else 1
             if afectadas:
-                self.escrita(s, tipo)
+                self.escrita(s, tipo, not (r and r.get("no_queda")))
             return antes, DONE_COUNT, CMD[tipo], afectadas
         if tipo == "guarda":
             if not self.transacciones:
@@ -582,14 +593,16 @@ class Conexion:
             return None
         return salida
 
-    def escrita(self, s, tipo):
+    def escrita(self, s, tipo, queda=True):
         """A write that ran: it takes effect at once outside a transaction, at its COMMIT inside one.
-        An INSERT takes the database's next identity."""
+        An INSERT takes the database's next identity. One that does not stay is kept nowhere."""
         identidad = None
         if tipo == "insert":
             with cerrojo:
                 identidad = identidades[self.base] = identidades.get(self.base, 0) + 1
             self.identidad = identidad
+        if not queda:
+            return
         if self.transacciones:
             self.hechas.append((identidad, s))
         else:
@@ -601,9 +614,12 @@ class Conexion:
         m = re.search(r["cuenta"], s, re.I | re.S)
         texto = m.group(1) if m else None
         mi = re.search(r["cuenta_id"], s, re.I | re.S) if "cuenta_id" in r else None
-        identidad = int(mi.group(1)) if mi else None
+        identidad = None
+        if mi:
+            identidad = int(mi.group(1)) if mi.group(1).isdigit() else self.identidad
         with cerrojo:
-            n = sum(1 for i, g in grabadas.get(self.base, [])
+            # A read in the session's own transaction sees its writes.
+            n = sum(1 for i, g in grabadas.get(self.base, []) + self.hechas
                     if texto is not None and texto in g and (identidad is None or i == identidad))
         return [[n]]
 

@@ -68,4 +68,15 @@ QString CabeEn(const QString& texto, int ancho)
     return texto;
 }
 
+QString PrimerosCaracteres(const QString& texto, int cantidad)
+{
+    if (cantidad <= 0)
+        return QString();
+    if (texto.size() <= cantidad)
+        return texto;
+    // A pair cut in two would leave half a character at the end.
+    return texto.left(texto.at(cantidad - 1).isHighSurrogate() && texto.at(cantidad).isLowSurrogate() ? cantidad - 1
+                                                                                                       : cantidad);
+}
+
 } // namespace LiteralTsql

@@ -95,9 +95,12 @@ QString DetalleCargado::Mensaje(Motivo motivo, const QString& informe)
 
 QString DetalleCargado::ComoSeguirIncierto(const QString& informe)
 {
-    return QStringLiteral("Busque el IR") + NumeroEnTexto(informe)
-        + QStringLiteral(" en la consulta de comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro "
-                         "informe con ese número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las "
+    // Only what this window reaches: "Ver" on an order, and the report's number typed in the header.
+    return QStringLiteral("Para saberlo, pulse \"Cancelar\" (Esc): \"Ver\", con la sucursal, el número y la letra "
+                          "de una de sus órdenes, lista los informes de recepción de esa orden, y el número")
+        + NumeroEnTexto(informe)
+        + QStringLiteral(" escrito en el encabezado muestra el informe si quedó grabado. Compruebe que sea el suyo: "
+                         "otro puesto pudo grabar otro informe con ese número. Si no está, vuelva a cargar las "
                          "órdenes: sus pendientes mostrarán lo que falta recibir.");
 }
 

@@ -529,7 +529,10 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
         + Dentro(mIntento) + QStringLiteral("', '', N'") + Dentro(LiteralTsql::CabeEn(Equipo::NombrePC(), 50)) + QStringLiteral("', N'")
         + Dentro(LiteralTsql::CabeEn(db.gUsuario, 50)) + QStringLiteral("')") + CRLF
         + QStringLiteral("SELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
-                         "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad");
+                         "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad, "
+                         "(SELECT COUNT(*) FROM AUX_ERR WITH (NOLOCK) WHERE ")
+        + CondicionIntento(QStringLiteral("ISNULL(CAST(SCOPE_IDENTITY() AS bigint), [ID])"))
+        + QStringLiteral(") AS Vista");
     long long filas = 0;
     AdoErrors& errores = db.gCnn.Errors();
     QString motivo;
@@ -542,26 +545,40 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
             // or an INSTEAD OF trigger that writes it out of this scope, answers without error;
             // a row not written would be looked for in vain after a lost COMMIT, and its absence
             // taken for a report not stored.
+            // Written is not enough: a trigger may move the row away after answering that it wrote
+            // it. Only a row read back, by the condition the check after a lost COMMIT uses, inside
+            // the transaction, stands to tell that COMMIT's outcome.
             long long escritas = -1;   // -1: not told
             long long clave = 0;
             bool identidad = false;
+            long long vista = -1;      // -1: not read back
             try {
                 if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
                     escritas = Entero(rs.Valor(0)).value_or(-1);
                     clave = Entero(rs.Valor(1)).value_or(0);
                     identidad = Entero(rs.Valor(2)).value_or(0) == 1;
+                    if (rs.Fields().Count() > 3)
+                        vista = Entero(rs.Valor(3)).value_or(-1);
                 }
             } catch (const std::exception&) {
                 escritas = -1;
             }
             errores.Clear();
-            if (escritas == 1 && (!identidad || clave > 0)) {
+            if (escritas == 1 && (!identidad || clave > 0) && vista == 1) {
                 mIdIntento = identidad ? clave : 0;
                 return Intento::Anotado;
             }
-            motivo = escritas < 0 ? QStringLiteral("el servidor no dijo cuántas filas escribió")
-                                  : QStringLiteral("el servidor escribió ") + QString::number(escritas)
-                    + QStringLiteral(" filas") + (identidad && clave <= 0 ? QStringLiteral(", sin clave") : QString());
+            if (escritas < 0)
+                motivo = QStringLiteral("el servidor no dijo cuántas filas escribió");
+            else if (escritas != 1 || (identidad && clave <= 0))
+                motivo = QStringLiteral("el servidor escribió ") + QString::number(escritas)
+                    + (escritas == 1 ? QStringLiteral(" fila") : QStringLiteral(" filas"))
+                    + (identidad && clave <= 0 ? QStringLiteral(", sin clave") : QString());
+            else
+                motivo = QStringLiteral("el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su clave "
+                                        "en la misma transacción (")
+                    + (vista < 0 ? QStringLiteral("no se pudo leer") : QString::number(vista) + QStringLiteral(" filas"))
+                    + QLatin1Char(')');
         }
     }
     if (motivo.isEmpty()) {
@@ -616,11 +633,15 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     return Intento::Deshecho;
 }
 
+QString GrabacionInforme::CondicionIntento(const QString& clave) const
+{
+    QString donde = clave.isEmpty() ? QString() : QStringLiteral("[ID] = ") + clave + QStringLiteral(" AND ");
+    return donde + QStringLiteral("[Error] = 0 AND [Descripcion] = N'") + Dentro(mIntento) + QStringLiteral("'");
+}
+
 QString GrabacionInforme::DondeIntento() const
 {
-    QString donde = mIdIntento > 0 ? QStringLiteral("[ID] = ") + QString::number(mIdIntento) + QStringLiteral(" AND ")
-                                   : QString();
-    return donde + QStringLiteral("[Error] = 0 AND [Descripcion] = N'") + Dentro(mIntento) + QStringLiteral("'");
+    return CondicionIntento(mIdIntento > 0 ? QString::number(mIdIntento) : QString());
 }
 
 void GrabacionInforme::BorraIntento(DB_Dll& db)

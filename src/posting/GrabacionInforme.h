@@ -80,7 +80,11 @@ private:
     // Removes that row once the COMMIT is known: a moment's wait at most; its failure is
     // passed over (logged): the row says what it means if it stays.
     void BorraIntento(DB_Dll& db);
-    // The condition that finds the attempt's row: by its key and its text when the key is known.
+    // The condition that finds the attempt's row: by its key (`clave`, a T-SQL expression; empty:
+    // none) and its text. The row's read-back in its own batch and the check after a lost COMMIT
+    // both use it.
+    QString CondicionIntento(const QString& clave) const;
+    // That condition with the key the server gave, when it gave one.
     QString DondeIntento() const;
 
     ContextoRecepcion& c;

@@ -463,7 +463,9 @@ bool ScriptRecepcion::GrabaOrden()
                                          + QStringLiteral(") AND ISNULL(CONTROLADOPOR, '') LIKE 'EN COLECTORA%')")));
     // The statement covers the rows of earlier reports too: an order without
     // concept leaves theirs as they are.
-    const QString concepto = LiteralTsql::CabeEn(datos.concepto, 50);
+    // Its first 50 characters, as the suite's other programs store it; then, like any value, what the
+    // column (100 wide) holds under any collation, which 50 characters of Spanish text always fit.
+    const QString concepto = LiteralTsql::CabeEn(LiteralTsql::PrimerosCaracteres(datos.concepto, 50), 100);
     if (!vb::Trim(concepto).isEmpty())
         Agrega(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") + Dentro(concepto)
                + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='") + Dentro(mOrden)

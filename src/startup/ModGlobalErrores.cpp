@@ -76,12 +76,13 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
         rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), gDB().gCnn, ado::adOpenDynamic,
                 ado::adLockOptimistic);
         // Within the suite's widths (Proceso 100, PC and Usuario 50): a value too long would lose the row.
+        // The description is the suite's first 250 characters, whatever bytes they take.
         rs.AddNew();
         rs.Fields().Item(QStringLiteral("Proceso")).setValue(LiteralTsql::CabeEn(Proceso, 100));
         rs.Fields().Item(QStringLiteral("Fecha"))
             .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
         rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
-        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::CabeEn(ocultaClaves(Descripcion), 250));
+        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::PrimerosCaracteres(ocultaClaves(Descripcion), 250));
         rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
         rs.Fields().Item(QStringLiteral("PC")).setValue(LiteralTsql::CabeEn(Equipo::NombrePC(), 50));
         rs.Fields().Item(QStringLiteral("Usuario")).setValue(LiteralTsql::CabeEn(gDB().gUsuario, 50));

@@ -101,7 +101,9 @@ const char* const ServidorTdsPrueba::ReglasDeLaGrabacion = R"j(
      "filas": []},
     {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
     {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"]], "filas": [["$filas", "$identidad", 1]]},
+     "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'", "cuenta_id": "\\[ID\\] = (ISNULL\\(CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\), \\[ID\\]\\))",
+     "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"], ["Vista", "int"]],
+     "filas": [["$filas", "$identidad", 1, "$cuenta"]]},
     {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";
 
 QList<QJsonObject> ServidorTdsPrueba::Registro() const

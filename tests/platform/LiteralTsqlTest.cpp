@@ -66,4 +66,34 @@ TEST(CabeEn, AlAzarElPrefijoMasLargoQueCabe)
     }
 }
 
+// A count of characters is characters, whatever bytes they take; only a pair of surrogates is
+// kept whole.
+TEST(PrimerosCaracteres, CuentaCaracteresNoBytes)
+{
+    const QString a = QStringLiteral("á");
+    const QString euro = QStringLiteral("€");
+    const QString clave = QString::fromUcs4(U"\U0001F511", 1);
+    const QString mixto = QStringLiteral("Reposición de cañerías, válvulas y codos de 1/2\" para la obra de Jujuy");
+    ASSERT_EQ(mixto.size(), 70);
+    struct Caso {
+        QString texto;
+        int cantidad;
+        QString esperado;
+    } casos[] = {
+        {a.repeated(50), 50, a.repeated(50)},
+        {a.repeated(60), 50, a.repeated(50)},
+        {mixto, 50, mixto.left(50)},
+        {QString(49, QLatin1Char('x')) + QStringLiteral("é"), 50, QString(49, QLatin1Char('x')) + QStringLiteral("é")},
+        {euro.repeated(20), 50, euro.repeated(20)},
+        {a.repeated(300), 250, a.repeated(250)},
+        {QString(49, QLatin1Char('x')) + clave, 50, QString(49, QLatin1Char('x'))},
+        {QString(48, QLatin1Char('x')) + clave + QStringLiteral("y"), 50, QString(48, QLatin1Char('x')) + clave},
+        {QString(), 50, QString()},
+        {QStringLiteral("Depósito"), 0, QString()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(LiteralTsql::PrimerosCaracteres(c.texto, c.cantidad), c.esperado)
+            << c.texto.toStdString() << " a " << c.cantidad;
+}
+
 } // namespace

@@ -84,10 +84,12 @@ TEST(DetalleCargado, CadaMotivoSeDiceEnCastellano)
                              "Pulse \"Cancelar\" (Esc) para dejarlo y empezar otro informe."));
     EXPECT_EQ(DetalleCargado::Mensaje(M::Incierto, QStringLiteral("000100000002X")),
               QStringLiteral("No se sabe si el Informe de Recepción 0001-00000002-X quedó grabado: puede estarlo, y "
-                             "este detalle no se graba otra vez.\r\nBusque el IR 0001-00000002-X en la consulta de "
-                             "comprobantes y compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
-                             "número. Si no está, pulse \"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus "
-                             "pendientes mostrarán lo que falta recibir."));
+                             "este detalle no se graba otra vez.\r\nPara saberlo, pulse \"Cancelar\" (Esc): \"Ver\", con la "
+                             "sucursal, el número y la letra de una de sus órdenes, lista los informes de recepción "
+                             "de esa orden, y el número 0001-00000002-X escrito en el encabezado muestra el informe si "
+                             "quedó grabado. Compruebe que sea el suyo: otro puesto pudo grabar otro informe con ese "
+                             "número. Si no está, vuelva a cargar las órdenes: sus pendientes mostrarán lo que falta "
+                             "recibir."));
     // A number that is not one is not shown.
     EXPECT_EQ(DetalleCargado::Mensaje(M::Grabado, QStringLiteral("0001")),
               QStringLiteral("El Informe de Recepción ya está grabado: no se graba otra vez.\r\n"

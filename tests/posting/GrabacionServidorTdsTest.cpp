@@ -285,7 +285,11 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
     EXPECT_TRUE(lotes[4].endsWith(QStringLiteral("', 0, N'") + descripcion + QStringLiteral("', '', N'")
                                   + Equipo::NombrePC() + QStringLiteral("', N'") + ModGlobal::gDB().gUsuario
                                   + QStringLiteral("')\r\nSELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
-                                                   "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad")))
+                                                   "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad, "
+                                                   "(SELECT COUNT(*) FROM AUX_ERR WITH (NOLOCK) WHERE [ID] = "
+                                                   "ISNULL(CAST(SCOPE_IDENTITY() AS bigint), [ID]) AND [Error] = 0 AND "
+                                                   "[Descripcion] = N'")
+                                  + descripcion + QStringLiteral("') AS Vista")))
         << lotes[4].toStdString();
     // What a row left behind means, within the column's 250.
     const QRegularExpression texto(QString::fromUtf8(kIntento)
@@ -440,10 +444,11 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
 }
 
 // How to learn the outcome of a save that may be stored, and start over if it is not.
-const char* kComoSeguir = "Busque el IR 0001-00000002-X en la consulta de comprobantes y compruebe que sea el suyo: "
-                          "otro puesto pudo grabar otro informe con ese número. Si no está, pulse "
-                          "\"Cancelar\" (Esc) y vuelva a cargar las órdenes: sus pendientes mostrarán lo que falta "
-                          "recibir.";
+const char* kComoSeguir = "Para saberlo, pulse \"Cancelar\" (Esc): \"Ver\", con la sucursal, el número y la letra de una "
+                          "de sus órdenes, lista los informes de recepción de esa orden, y el número 0001-00000002-X "
+                          "escrito en el encabezado muestra el informe si quedó grabado. Compruebe que sea el suyo: "
+                          "otro puesto pudo grabar otro informe con ese número. Si no está, vuelva a cargar las "
+                          "órdenes: sus pendientes mostrarán lo que falta recibir.";
 
 const std::string kIncierto = std::string("Se perdió la comunicación con el servidor justo al confirmar la grabación "
                                           "del Informe de Recepción 0001-00000002-X, y no se sabe si quedó grabado.\r\n"
@@ -519,6 +524,15 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
          true, "No pudo leerse cómo quedó la transacción (estado desconocido)"},
         {"descartada sin error (un disparador o una vista que no la escribe)",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "afectadas": 0})j", false, "el servidor escribió 0 filas"},
+        {"escrita sin clave",
+         R"j({"si": "^SELECT @@ROWCOUNT AS Filas", "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"], ["Vista", "int"]],
+             "filas": [["$filas", null, 1, 1]]})j",
+         false, "el servidor escribió 1 fila, sin clave"},
+        // Answered as written, with its key, but moved away by an AFTER trigger: read back by
+        // its key in its own batch, it is not there.
+        {"escrita y no guardada (un disparador que la mueve)",
+         R"j({"si": "^INSERT INTO AUX_ERR \\(", "no_queda": true})j", false,
+         "el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su clave en la misma transacción (0 filas)"},
     };
     cargaYTipea();
     guion->olvida();
@@ -710,6 +724,42 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
     }
 }
 
+// The attempt's row is answered as written, with its key, but an AFTER trigger moves it away;
+// the COMMIT is carried out and its answer lost. The row was not seen standing before the COMMIT,
+// so its absence tells nothing: never "no quedó grabado", the outcome is unknown and the detail
+// held. "Grabar" again posts nothing: the server holds the report once.
+TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoQuedaNoHaceNoGrabadoAUnInformeGrabado)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "no_queda": true},
+        %1, {"si": "^COMMIT", "sesion": 1, "cerrar": true}, %2]})j")
+                   .arg(QString::fromUtf8(kReglasVerificacion), kEscenaComun));
+    cargaYTipea();
+    graba(tds);
+    EXPECT_EQ(guion->ultimoMensaje().toStdString(), kIncierto);
+    EXPECT_TRUE(ctx.Cargado.Retenido());
+    EXPECT_EQ(tds.Confirmaciones(), 1);
+    // "Grabar" twice more on the same detail, on the server.
+    for (int vez = 0; vez < 2; ++vez) {
+        guion->olvida();
+        const AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        ModGlobal::gDB().gCnn = servidor;
+        mGrabacion.ActualizarDatos();
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+        EXPECT_TRUE(*ctx.mError);
+        EXPECT_FALSE(*ctx.mNumeroDuplicado);
+        EXPECT_EQ(guion->mensajes(),
+                  QStringList{DetalleCargado::Mensaje(DetalleCargado::Motivo::Incierto, QStringLiteral("000100000002X"))});
+    }
+    for (const QString& l : tds.Lotes())
+        EXPECT_FALSE(l.contains(QLatin1String("no quedó grabado")));
+    EXPECT_EQ(tds.Lotes().filter(QStringLiteral("INSERT INTO V_MV_STOCK")).size(), 1) << "el informe, una vez";
+    EXPECT_EQ(tds.Confirmaciones(), 1);
+}
+
 // The law: after a COMMIT whose answer was lost, the save says "saved" exactly when its own
 // COMMIT took effect, whatever other workstations stored in between: none, or several, each
 // storing the same report under the same number, with its own attempt row or none (an older
@@ -735,10 +785,14 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
         QList<Otro> puestos;
         for (int k = 0; k < otros; ++k)
             puestos.append({entre(0, 1), entre(0, 1) == 1});
-        const int fila = entre(0, 5);   // 0: its own row refused, 1: dropped, else written
-        const bool sinFila = fila < 2;
+        // 0: its own row refused, 1: dropped, 2: answered as written but not kept, else written
+        const int fila = entre(0, 6);
+        const bool sinFila = fila < 3;
         std::string caso = "caso " + std::to_string(i) + (aplicada ? ": aplicada" : ": perdida")
-            + (fila == 0 ? ", fila propia rechazada" : fila == 1 ? ", fila propia descartada" : "");
+            + (fila == 0   ? ", fila propia rechazada"
+               : fila == 1 ? ", fila propia descartada"
+               : fila == 2 ? ", fila propia escrita y no guardada"
+                           : "");
         for (const Otro& o : puestos)
             caso += std::string(", otro ") + (o.marca ? "con fila" : "sin fila") + (o.confirma ? " confirmado" : " deshecho");
         SCOPED_TRACE(caso);
@@ -748,6 +802,7 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
                        .arg(fila == 0 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "error":
                                                         {"numero": 2627, "texto": "Violation of PRIMARY KEY constraint."}}, )j")
                             : fila == 1 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "afectadas": 0}, )j")
+                            : fila == 2 ? QStringLiteral(R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "no_queda": true}, )j")
                                         : QString(),
                             QString::fromUtf8(kReglasVerificacion),
                             aplicada ? QStringLiteral("cerrar") : QStringLiteral("perder"),
