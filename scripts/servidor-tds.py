@@ -22,7 +22,9 @@ named in its login; what arrives on it is appended to DIR/registro/<database>.js
 Writing a number into DIR/cortes/<database> closes, as a server restart does, every
 session of that database that logged in before the number last grew and is waiting
 for a request ({"tipo": "cierre"} in the record); sessions that log in later are
-kept. The listener ends by itself after SEGUNDOS (3600 by default) or once process
+kept. While the file DIR/rechazos/<database> exists, every login to that database is refused
+(error 18456, {"tipo": "rechazo"} in the record), as by a server that takes no new sessions
+for a while. The listener ends by itself after SEGUNDOS (3600 by default) or once process
 PID is gone.
 
 Scenario (every key optional):
@@ -665,6 +667,14 @@ class Guionado(socketserver.BaseRequestHandler):
                 elif tipo == 0x10:   # login
                     datos_login = lee_login(datos)
                     tamano = min(max(datos_login["paquete"] or 4096, 512), 32767)
+                    base = datos_login["base"] or "master"
+                    if os.path.exists(os.path.join(carpeta, "rechazos", base)):
+                        with cerrojo:
+                            with open(os.path.join(carpeta, "registro", base + ".jsonl"), "a", encoding="utf-8") as f:
+                                f.write(json.dumps({"tipo": "rechazo", "cuando": time.time()}) + "\n")
+                        envia(s, mensaje(0xAA, 18456, 1, 14, "Login failed for user '%s'." % datos_login["usuario"])
+                              + done(DONE_ERROR), tamano)
+                        return
                     conexion = Conexion(datos_login["base"] or "master")
                     conexion.anota(dict(datos_login, tipo="login", cifrado=cifrado))
                     envia(s, respuesta_login(datos_login["base"] or "master", tamano), tamano)
@@ -784,6 +794,7 @@ def main():
     os.makedirs(os.path.join(carpeta, "escenas"), exist_ok=True)
     os.makedirs(os.path.join(carpeta, "registro"), exist_ok=True)
     os.makedirs(os.path.join(carpeta, "cortes"), exist_ok=True)
+    os.makedirs(os.path.join(carpeta, "rechazos"), exist_ok=True)
     guionado = Servidor(("127.0.0.1", 0), Guionado)
     mudo = Servidor(("127.0.0.1", 0), Mudo)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

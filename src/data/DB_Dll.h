@@ -87,6 +87,10 @@ public:
     // fails; false when the operator chose to end the program (after the end
     // hook, which only a test's hook returns from).
     bool RecuperaConexion();
+    // A session the connection dropped on purpose (AdoConnection::Suelta) is opened again here,
+    // without a word, before the next statement or read; one that cannot be opened then is a
+    // lost connection of that statement's, told as any.
+    void ReabreSiSoltada();
     // How many times in a row a read reconnects and runs again on its own: a
     // server that takes each new login and drops it at once ends in a box.
     static constexpr int ReconexionesSeguidas = 3;

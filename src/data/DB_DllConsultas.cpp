@@ -67,6 +67,8 @@ void DB_Dll::AbrirLectura(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoCo
 std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
                                            int CursorType, int LockType, long long Options, bool ConvOracle)
 {
+    if (!Conexionactiva || *Conexionactiva == gCnn)
+        ReabreSiSoltada();
     PasoConReintento r([&](const ErrVB& err) {
         if (ConexionPerdida(err)) {
             // Only a test's hook comes back from the end: the call ends, recordset closed.
@@ -116,6 +118,16 @@ bool DB_Dll::RecuperaConexion()
         ReintentaConectar();
     }
     return true;
+}
+
+void DB_Dll::ReabreSiSoltada()
+{
+    if (!gCnn.Soltada())
+        return;
+    // The reconnection's own short time-out is not the session's.
+    const int espera = gCnn.CommandTimeout();
+    ReintentaConectar();
+    gCnn.setCommandTimeout(espera);
 }
 
 bool DB_Dll::ConexionPerdida(const ErrVB& err)
@@ -269,6 +281,7 @@ std::optional<ErrVB> CorreComando(AdoConnection& cnn, Ejecutor&& ejecuta)
 
 std::optional<ErrVB> DB_Dll::EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
 {
+    ReabreSiSoltada();
     return CorreComando(gCnn, [&] {
         switch (ReescrituraDeComando(SentenciaSQL)) {
         case Reescritura::QuitaAdmin:
@@ -305,6 +318,7 @@ void DB_Dll::EjecutaLoteSQL(const QString& Texto, qsizetype Desde, const QList<Q
     const QStringView resto = QStringView(Texto).mid(Desde);
     const PalabrasDeComando palabras = gCnn.Dialecto() == ado::Dialecto::Sqlite ? BuscaPalabras(resto)
                                                                                 : PalabrasDeComando{};
+    ReabreSiSoltada();
     if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDe(palabras) != Reescritura::QuitaAdmin
         || palabras.admin || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
         QString lote = Desde == 0 ? Texto : resto.toString();

@@ -40,6 +40,18 @@ AdoConnection& AdoConnection::operator=(const AdoConnection&) = default;
 
 int AdoConnection::State() const { return d->estado; }
 
+void AdoConnection::Suelta(const QString& motivo)
+{
+    if (!d->odbc)
+        return;
+    // One the layer dropped already (a lost link) is only marked.
+    if (d->odbc->hdbc())
+        d->cierraOdbc(motivo);
+    d->soltada = true;
+}
+
+bool AdoConnection::Soltada() const { return d->soltada && d->estado == ado::adStateOpen; }
+
 int AdoConnection::CommandTimeout() const { return d->commandTimeout; }
 void AdoConnection::setCommandTimeout(int segundos)
 {

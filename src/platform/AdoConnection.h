@@ -35,6 +35,11 @@ public:
               const QString& Password = QString(), long long Options = -1);
     // Error 3704 when already closed. Rolls back an open transaction.
     void Close();
+    // Drops a server session that must not be used again (one left with a setting it must not
+    // keep), sending nothing: what follows fails as a lost link until it is opened again, and
+    // Soltada() tells the data class to open it again, without a word, at its next use.
+    void Suelta(const QString& motivo);
+    bool Soltada() const;
     int State() const;   // ado::adStateClosed / adStateOpen
 
     // The text as the connection reports it, "Provider=…" first. It keeps the password

@@ -119,6 +119,7 @@ void AdoConnection::Impl::cierraBase()
             errores = antes;
         }
         odbc.reset();
+        soltada = false;
         nivelTransaccion = 0;
         nivelEnCurso = 0;
         transaccionDeTexto = false;

@@ -113,6 +113,8 @@ struct AdoConnection::Impl {
     bool transaccionDeTexto = false;
     // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
     QString motivoCierre;
+    // `odbc` was dropped on purpose (Suelta): the data class opens it again at its next use.
+    bool soltada = false;
     // The link (or the embedded file) was lost while a transaction was open, which went with
     // it: what the operator is told. Until the caller ends that transaction (RollbackTrans or
     // a ROLLBACK text; a COMMIT is refused) every statement is refused with it, sending

@@ -662,13 +662,15 @@ void GrabacionInforme::BorraIntento(DB_Dll& db)
             || primero.SQLState.startsWith(QLatin1String("08")) || primero.SQLState == u"HY008";
         errores.Clear();
         // A batch cancelled half-way leaves its short wait on the session: put back, or, without
-        // an answer to that either, a new session (a lost link took the old one with its wait).
+        // an answer to that either, the session is dropped and opened again at its next use (a
+        // lost link took the old one with its wait). Never a reconnection here: the report is
+        // stored, and neither told nor copied to the central server yet.
         if (db.gCnn.State() == ado::adStateOpen) {
             db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT -1"));
-            const bool sigue = errores.Count() > 0 && !SinEnlace(errores);
+            const QString porque = errores.Count() > 0 ? Motivo(errores.Item(0)) : QString();
             errores.Clear();
-            if (sigue)
-                db.RecuperaConexion();
+            if (!porque.isEmpty())
+                db.gCnn.Suelta(QStringLiteral("la sesión quedó con una espera de bloqueo corta: ") + porque);
         }
         errores.Clear();
         const QString numero = DetalleCargado::NumeroVisible(mIdInforme);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -89,6 +90,20 @@ bool ServidorTdsPrueba::CierraSesiones(int sesiones) const
     }
     return false;
 }
+
+void ServidorTdsPrueba::RechazaIngresos(bool rechaza) const
+{
+    const QString ruta = QDir(Carpeta()).filePath(QStringLiteral("rechazos/%1").arg(mBase));
+    if (!rechaza) {
+        QFile::remove(ruta);
+        return;
+    }
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+}
+
+int ServidorTdsPrueba::Rechazos() const { return Cuenta(Registro(), QStringLiteral("rechazo")); }
 
 int ServidorTdsPrueba::Ingresos() const { return Cuenta(Registro(), QStringLiteral("login")); }
 

@@ -39,6 +39,11 @@ public:
     // report `sesiones` of them closed.
     bool CierraSesiones(int sesiones = 1) const;
 
+    // While on, every login to this test's database is refused (18456), as by a server that
+    // takes no new sessions for a while; the logins refused so far.
+    void RechazaIngresos(bool rechaza) const;
+    int Rechazos() const;
+
     // What reached the wire, in order: every request as the listener recorded it.
     QList<QJsonObject> Registro() const;
     // The logins this test's database received.

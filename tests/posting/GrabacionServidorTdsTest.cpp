@@ -132,7 +132,9 @@ protected:
 
     // Saves; the listener takes the main connection when the save starts running.
     // Each call saves the report afresh on a server of its own: the detail as loaded, not stored yet.
-    void graba(const ServidorTdsPrueba& tds, int espera = 30)
+    // `alGrabar` runs as the save starts running, `despues` after it, on the listener's connection.
+    void graba(const ServidorTdsPrueba& tds, int espera = 30, const std::function<void()>& alGrabar = {},
+               const std::function<void()>& despues = {})
     {
         ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
         mBase = ModGlobal::gDB().gCnn;
@@ -140,11 +142,16 @@ protected:
         servidor.Open(tds.Conexion());
         servidor.setCommandTimeout(espera);
         guion->alMostrarProgreso = [&](const QString& texto) {
-            if (texto == u"Grabando Datos")
-                ModGlobal::gDB().gCnn = servidor;
+            if (texto != u"Grabando Datos")
+                return;
+            ModGlobal::gDB().gCnn = servidor;
+            if (alGrabar)
+                alGrabar();
         };
         mGrabacion.ActualizarDatos();
         guion->alMostrarProgreso = nullptr;
+        if (despues)
+            despues();
         ModGlobal::gDB().gCnn = mBase;
         servidor.Close();
     }
@@ -631,7 +638,8 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         int espera;          // the command time-out
         bool vuelve;         // the session's lock wait is put back on its own
         bool queda;          // the server refused the removal: the row is known to stay
-        bool otraSesion;     // the put-back got no answer either: the session is replaced
+        bool otraSesion;     // the put-back got no answer either: the session is dropped, and the
+                             // next read opens another
     } casos[] = {
         {"rechazado",
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 229, "clase": 14, "texto": "The DELETE permission was denied on the object 'AUX_ERR', database 'velmora', schema 'dbo'."}})j",
@@ -640,9 +648,11 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
          R"j({"si": "^DELETE FROM AUX_ERR", "error": {"numero": 1222, "texto": "Lock request time out period exceeded."}})j",
          30, true, true, false},
         {"sin respuesta", R"j({"si": "^DELETE FROM AUX_ERR", "ignorar": true})j", 2, true, false, false},
-        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false, false, false},
+        {"cortado", R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j", 30, false, false, true},
         {"sin respuesta, tampoco al volver la espera",
          R"j({"si": "^SET LOCK_TIMEOUT -1", "sesion": 1, "ignorar": true})j", 2, true, false, true},
+        {"la eliminación sin respuesta, tampoco al volver la espera",
+         R"j({"si": "^(DELETE FROM AUX_ERR|SET LOCK_TIMEOUT -1)", "sesion": 1, "ignorar": true})j", 2, true, false, true},
     };
     cargaYTipea();
     guion->olvida();
@@ -652,7 +662,16 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
         preparaCaso(tds, caso.regla);
         const int antes = impresiones;
-        graba(tds, caso.espera);
+        int ingresosAlGrabar = 0;
+        graba(tds, caso.espera, {}, [&] {
+            // Nothing reconnects during the save; the next read does, for a dropped session.
+            ingresosAlGrabar = tds.Ingresos();
+            EXPECT_EQ(ModGlobal::gDB().gCnn.Soltada(), caso.otraSesion);
+            AdoRecordset rs;
+            ModGlobal::gDB().AbrirLectura(QStringLiteral("SELECT 1 AS Uno"), rs);
+            ModGlobal::gDB().CierraRecordset(rs);
+        });
+        EXPECT_EQ(ingresosAlGrabar, 1);
         EXPECT_FALSE(*ctx.mError);
         EXPECT_EQ(impresiones, antes + 1);
         EXPECT_EQ(guion->mensajes().size(), 3) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
@@ -663,9 +682,10 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         ASSERT_GT(lotes.size(), confirma + 1);
         EXPECT_TRUE(lotes[confirma + 1].startsWith(QLatin1String("SET LOCK_TIMEOUT 2000\r\nDELETE FROM AUX_ERR WHERE [ID] = ")))
             << lotes[confirma + 1].toStdString();
-        EXPECT_EQ(lotes.size(), confirma + (caso.vuelve ? 3 : 2)) << lotes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(lotes.size(), confirma + (caso.vuelve ? 4 : 3)) << lotes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(lotes.last(), QStringLiteral("SELECT 1 AS Uno"));
         if (caso.vuelve) {
-            EXPECT_EQ(lotes.last(), QStringLiteral("SET LOCK_TIMEOUT -1"));
+            EXPECT_EQ(lotes[lotes.size() - 2], QStringLiteral("SET LOCK_TIMEOUT -1"));
         }
         const QString log = registro();
         if (caso.queda) {
@@ -693,6 +713,65 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlQueNoSeBorraNoCambiaLaGrabacion)
         if (HasFailure())
             break;
     }
+}
+
+// After the COMMIT, the row's removal gets no answer within its short time-out, nor does the
+// put-back of the session's lock wait, and the main server takes no new logins for a while.
+// Nothing of that ends or stalls the save: it is told stored (the printed report's offer), its
+// copy goes to the central server once, and no question about the connection is asked during it.
+// The session left with the short wait is dropped; the next read, once the server takes logins
+// again, opens another without a word.
+TEST_F(GrabacionServidorTds, UnaSesionConLaEsperaCortaNoSeReconectaDuranteLaGrabacion)
+{
+    ServidorTdsPrueba tds(QStringLiteral("_local"));
+    tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^(DELETE FROM AUX_ERR|SET LOCK_TIMEOUT -1)", "sesion": 1,
+        "ignorar": true}, %1]})j").arg(kEscenaComun));
+    ServidorTdsPrueba servidorCentral(QStringLiteral("_central"));
+    servidorCentral.Escena(QStringLiteral(R"j({"reglas": []})j"));
+    DB_Dll central;
+    central.gCnn.Open(servidorCentral.Conexion());
+    central.gCnn.setCommandTimeout(30);
+    central.gOpenFlag = true;
+    ctx.mDBCentral = [&]() -> DB_Dll& { return central; };
+    int finales = 0;
+    DB_Dll::TerminaPrograma = [&] { ++finales; };
+    // Were the connection asked about, the server would take logins again then.
+    guion->alMostrarMensaje = [&](const QString& mensaje) {
+        if (mensaje.contains(QStringLiteral("Se perdio la conexion")))
+            tds.RechazaIngresos(false);
+    };
+    cargaYTipea();
+    QStringList mensajesAlGrabar;
+    int rechazos = -1;
+    graba(
+        tds, 2, [&] { tds.RechazaIngresos(true); },
+        [&] {
+            mensajesAlGrabar = guion->mensajes();
+            rechazos = tds.Rechazos();
+            tds.RechazaIngresos(false);
+            guion->olvida();
+            AdoRecordset rs;
+            ModGlobal::gDB().AbrirLectura(QStringLiteral("SELECT 1 AS Uno"), rs);
+            ModGlobal::gDB().CierraRecordset(rs);
+        });
+    guion->alMostrarMensaje = nullptr;
+    DB_Dll::TerminaPrograma = nullptr;
+    EXPECT_FALSE(*ctx.mError);
+    EXPECT_EQ(impresiones, 1) << "dicho grabado";
+    EXPECT_EQ(finales, 0);
+    EXPECT_EQ(mensajesAlGrabar.size(), 3) << "solo las preguntas de la grabación: "
+                                          << mensajesAlGrabar.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(rechazos, 0) << "ningún ingreso durante la grabación";
+    EXPECT_EQ(tds.Confirmaciones(), 1);
+    EXPECT_EQ(servidorCentral.Lotes(), (QStringList{mGrabacion.UltimoLote(), QStringLiteral("COMMIT TRANSACTION")}));
+    EXPECT_EQ(servidorCentral.Confirmaciones(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 0) << "nada que volver a enviar";
+    // The next read opened a session of its own, without the short wait, and said nothing.
+    EXPECT_EQ(guion->mensajes(), QStringList());
+    const QList<QStringList> sesiones = tds.LotesPorSesion();
+    ASSERT_EQ(sesiones.size(), 2);
+    EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT 1 AS Uno")});
+    central.gCnn.Close();
 }
 
 // Without its row (refused), a save whose COMMIT lost its answer has nothing of its own to look
