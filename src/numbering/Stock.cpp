@@ -39,11 +39,12 @@ QString ObtieneTCNumeracion(const QString& TC)
 
 void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       bool& ModificaNumeracion, const QString& Fecha, const QString& UNegocio,
-                                      QString& NroHasta)
+                                      QString& NroHasta, std::optional<ErrVB>* Fallo)
 {
     AdoRecordset rs, rsUsuario;
     Cierre cierre{{&rs, &rsUsuario}};
-    PasoConReintento r(Manejador("Obtener_Nro_Comprobante_Contable"));
+    PasoConReintento r(Fallo ? Manejador("Obtener_Nro_Comprobante_Contable", *Fallo)
+                             : Manejador("Obtener_Nro_Comprobante_Contable"));
     auto paso = [&r](const std::function<void()>& f) { return r.Ejecuta({f}); };
 
     const QString tc = vb::Trim(TC);

@@ -6,7 +6,10 @@
 #include "numbering/RegCodigoCantidad.h"
 
 #include <QList>
+#include "platform/ErrVB.h"
+
 #include <QString>
+#include <optional>
 #include <QVariant>
 
 class MSFlexGrid;
@@ -17,10 +20,11 @@ namespace Stock {
 QString ObtieneTCNumeracion(const QString& TC);
 
 // Proposes branch, number and letter from the first book of the kind that can
-// still issue a number for the letter; makes that book the current one.
+// still issue a number for the letter; makes that book the current one. Fallo (when given)
+// receives the first failed read answered other than Reintentar.
 void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       bool& ModificaNumeracion, const QString& Fecha, const QString& UNegocio,
-                                      QString& NroHasta);
+                                      QString& NroHasta, std::optional<ErrVB>* Fallo = nullptr);
 
 // A whole identifier (branch + number + letter) for a new voucher of a kind the
 // system creates itself, one that no stock movement of that kind carries yet.

@@ -121,14 +121,14 @@ QString LetraComprobante(QString& CondicionEmpresa, QString& CondicionTercero)
 
 void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool ControlaUsados, const QString& Auxiliar,
-                             const QString& UNegocio, bool SinRedireccion)
+                             const QString& UNegocio, bool SinRedireccion, std::optional<ErrVB>* Fallo)
 {
     Q_UNUSED(Auxiliar);
     if (TC.isEmpty())
         return;
     AdoRecordset rs;
     Cierre cierre{{&rs}};
-    PasoConReintento r(Manejador("Obtener_Nro_Comprobante"));
+    PasoConReintento r(Fallo ? Manejador("Obtener_Nro_Comprobante", *Fallo) : Manejador("Obtener_Nro_Comprobante"));
     auto paso = [&r](const std::function<void()>& f) { return r.Ejecuta({f}); };
 
     const QString tc = vb::Trim(TC);
@@ -141,7 +141,7 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
     if (!paso([&] {
             QString nroHasta;
             Stock::Obtener_Nro_Comprobante_Contable(tcLibros, Sucursal, Numero, Letra, ModificaNumeracion, QString(),
-                                                    UNegocio, nroHasta);
+                                                    UNegocio, nroHasta, Fallo);
         }))
         return;
     if (!ControlaUsados)

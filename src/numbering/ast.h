@@ -2,7 +2,10 @@
 // Voucher numbering: the current numbering book, the voucher letter from the
 // IVA conditions, the next-number proposal, the branch and number checks and
 // the recording of the number used.
+#include "platform/ErrVB.h"
+
 #include <QString>
+#include <optional>
 #include <QVariant>
 
 namespace ast {
@@ -17,10 +20,12 @@ QString LetraComprobante(QString& CondicionEmpresa, QString& CondicionTercero);
 // Proposes branch ("0000"), number ("00000000") and letter of the next voucher
 // of a kind, moved past what is already stored when ControlaUsados is set.
 // Auxiliar is not read. TC comes back as it was passed.
+// Fallo (when given) receives the first failed read answered other than Reintentar: the number
+// given back was not read then, and is none.
 void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool ControlaUsados = true,
                              const QString& Auxiliar = QString(), const QString& UNegocio = QString(),
-                             bool SinRedireccion = false);
+                             bool SinRedireccion = false, std::optional<ErrVB>* Fallo = nullptr);
 
 // True when the branch may be used for the kind (and the operator's business
 // unit); proposes in Numero the next number of the book found.

@@ -222,6 +222,8 @@ public:
     QString mMotivoStock;
     bool mNumeroDuplicado = false;
     QString mNumeroAsignado;
+    // The report's number could not be read (the boxes are empty): "Grabar" reads it again first.
+    bool mNumeroSinLeer = false;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).

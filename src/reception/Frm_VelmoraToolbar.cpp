@@ -16,6 +16,10 @@
 #include <QPushButton>
 
 namespace {
+const QString kNumeroSinLeer = QStringLiteral(
+    "No se pudo leer el número del Informe de Recepción: no se grabó nada.\r\nPulse \"Grabar\" de nuevo para volver "
+    "a leerlo; si la lectura vuelve a fallar, revise el disco o la conexión de la base de datos.");
+
 // The button's own Enabled, whatever its frame says.
 bool Habilitado(const QWidget* w)
 {
@@ -71,6 +75,16 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
         int Intentos = 0;
         bool valido = false;
         paso([&] { mGrabando = true; });
+        // A number whose read failed is read again; still unread, nothing is saved.
+        if (mNumeroSinLeer)
+            paso([&] { AsignaNumeracion(); });
+        if (dejar)
+            return sale();
+        if (mNumeroSinLeer) {
+            op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            UtilMir1->setGrabarEnabled(true);
+            return sale();
+        }
         paso([&] { valido = Datosvalidos(); });
         if (dejar)
             return sale();
@@ -95,6 +109,11 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                 mError = false;
                 mNumeroDuplicado = false;
                 paso([&] { AsignaNumeracion(); });
+                if (mNumeroSinLeer) {
+                    op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+                    mError = true;   // nothing was saved
+                    break;
+                }
                 paso([&] {
                     mNumeroAsignado = TextoCampo(QStringLiteral("SUCURSAL")) + QLatin1Char(' ')
                         + TextoCampo(QStringLiteral("NUMERO")) + TextoCampo(QStringLiteral("LETRA"));
@@ -203,11 +222,21 @@ void Frm_Velmora::AsignaNumeracion()
 {
     QString sucursal, numero, letra;
     bool editable = false;
+    std::optional<ErrVB> fallo;
     ast::Obtener_Nro_Comprobante(QStringLiteral("IR"), sucursal, numero, letra, editable, true, QString(),
-                                 ModGlobal::gUNegocio, false);
+                                 ModGlobal::gUNegocio, false, &fallo);
     CajaTexto* suc = Campo(QStringLiteral("SUCURSAL"));
     CajaTexto* nro = Campo(QStringLiteral("NUMERO"));
     CajaTexto* ltr = Campo(QStringLiteral("LETRA"));
+    mNumeroSinLeer = fallo.has_value();
+    if (mNumeroSinLeer) {
+        // A read that failed (its box told why) gave no number: none is shown, and "Grabar" reads
+        // it again rather than post under one no numbering book issued.
+        suc->setText(QString());
+        nro->setText(QString());
+        ltr->setText(QString());
+        return;
+    }
     suc->setText(vb::Format(Utilidades::ALong(sucursal), QStringLiteral("0000")));
     nro->setText(vb::Format(Utilidades::ALong(numero), QStringLiteral("00000000")));
     ltr->setText(letra.trimmed());

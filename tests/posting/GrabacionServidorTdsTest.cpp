@@ -579,6 +579,62 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
     }
 }
 
+// An order's concept goes on its stock rows (those of earlier reports too) as its first 50
+// characters, whatever bytes they take; a failed script's description as its first 250. Both as
+// the server receives them, in the batch's literals.
+TEST_F(GrabacionServidorTds, ElConceptoYLaDescripcionSeCortanEnCaracteres)
+{
+    const QString a = QStringLiteral("á");
+    const QString mixto = QStringLiteral("Reposición de cañerías, válvulas y codos de 1/2\" para la obra de Jujuy");
+    ASSERT_EQ(mixto.size(), 70);
+    const struct {
+        QString concepto;
+        QString escrito;
+    } casos[] = {
+        {a.repeated(50), a.repeated(50)},
+        {a.repeated(60), a.repeated(50)},
+        {mixto, mixto.left(50)},
+        {QString(49, QLatin1Char('x')) + QStringLiteral("é"), QString(49, QLatin1Char('x')) + QStringLiteral("é")},
+        {QStringLiteral("€").repeated(20), QStringLiteral("€").repeated(20)},
+    };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.concepto.toStdString());
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = '%1' WHERE IDCOMPROBANTE = "
+                                           "'000100000101X'")
+                                .arg(QString(c.concepto).replace(QLatin1Char('\''), QStringLiteral("''")))));
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(kEscenaComun));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        graba(tds);
+        EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QStringList lotes = tds.Lotes();
+        ASSERT_GE(lotes.size(), 3);
+        EXPECT_TRUE(lotes[2].contains(QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '")
+                                      + QString(c.escrito).replace(QLatin1Char('\''), QStringLiteral("''"))
+                                      + QStringLiteral("' WHERE TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000101X'")))
+            << lotes[2].toStdString();
+        guion->olvida();
+    }
+    // The server refuses the batch with a description of 300 accented letters: the failed-script row
+    // keeps its first 250.
+    ServidorTdsPrueba tds(QStringLiteral("_descripcion"));
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+        {"si": "^INSERT INTO V_MV_STOCK", "veces": 1, "error": {"numero": 50000, "texto": "%2"}}]})j")
+                   .arg(kEscenaComun, a.repeated(300)));
+    for (int k = 0; k < 3; ++k)
+        guion->respondeMsgBox(vb::vbYes);
+    graba(tds);
+    EXPECT_TRUE(*ctx.mError);
+    const QStringList guardado = tds.Lotes().filter(QStringLiteral("INSERT INTO [AUX_ERR] ("));
+    ASSERT_EQ(guardado.size(), 1) << tds.Lotes().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(guardado[0].contains(QStringLiteral(", 50000, N'") + a.repeated(250) + QStringLiteral("', N'")))
+        << guardado[0].toStdString();
+}
+
 // A workstation whose host name is longer than AUX_ERR's PC column (50): the server would
 // refuse such a value with 8152. The attempt's row and a failed-script row carry its first 50
 // characters, and both are written.

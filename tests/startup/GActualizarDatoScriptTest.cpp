@@ -138,6 +138,10 @@ TEST_F(Script, GrabarErrorAuxRecortaLaDescripcionYCompletaElProceso)
         "VALUES (@P1, @P2, @P3, @P4, @P5, @P6, @P7)"))
         << captura.sentencias().join('\n').toStdString();
     EXPECT_EQ(valor("SELECT LENGTH(Descripcion) FROM AUX_ERR").toInt(), 250);
+    // Its first 250 characters, whatever bytes they take: 300 accented letters keep 250.
+    GrabarErrorAux("SELECT 3", proceso, 44, QString::fromUtf8("á").repeated(300));
+    EXPECT_EQ(valor("SELECT Descripcion FROM AUX_ERR WHERE Error = 44").toString(),
+              QString::fromUtf8("á").repeated(250));
     proceso = "MIO";
     GrabarErrorAux("SELECT 2", proceso, 43, "d");
     EXPECT_EQ(valor("SELECT Proceso FROM AUX_ERR WHERE Error = 43").toString(), QString("MIO"));
