@@ -5,34 +5,29 @@
 #include "../common/DiscoQueFalla.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
-// The storekeeper answers each question by what it asks.
-class Respondedor : public OperadorGuionado {
+// The storekeeper answers each question by what it asks; a failed read's box as `respuestaError`.
+class Respondedor : public OperadorPorPregunta {
 public:
-    int respuestaError = vb::vbCancel;   // the boxes of a failed read
+    int respuestaError = vb::vbCancel;
     std::function<void()> alOfrecerReporte;   // once the report is stored
     int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
     {
-        const struct {
-            const char* pregunta;
-            int respuesta;
-        } respuestas[] = {
-            {"¿Está seguro que desea Grabar", vb::vbYes},
-            {"¿Desea Finalizarlas?", vb::vbNo},
-            {"¿Desea visualizar un reporte", vb::vbNo},
-            {"Desea Asignar Posiciones", vb::vbNo},
-            {"¿Realmente desea abandonar la carga de datos?", vb::vbYes},
-            {"Ha ocurrido el Siguiente Error", respuestaError},
-            {"Se perdio la conexion", vb::vbYes},
+        respuestas = {
+            {QStringLiteral("¿Está seguro que desea Grabar"), vb::vbYes},
+            {QStringLiteral("¿Desea Finalizarlas?"), vb::vbNo},
+            {QStringLiteral("¿Desea visualizar un reporte"), vb::vbNo},
+            {QStringLiteral("Desea Asignar Posiciones"), vb::vbNo},
+            {QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vb::vbYes},
+            {QStringLiteral("Ha ocurrido el Siguiente Error"), respuestaError},
+            {QStringLiteral("Se perdio la conexion"), vb::vbYes},
         };
         if (alOfrecerReporte && mensaje.contains(QStringLiteral("¿Desea visualizar un reporte")))
             std::exchange(alOfrecerReporte, nullptr)();
-        for (const auto& r : respuestas)
-            if (mensaje.contains(QString::fromUtf8(r.pregunta)))
-                respondeMsgBox(r.respuesta);
-        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
+        return OperadorPorPregunta::MsgBox(mensaje, estilo, titulo);
     }
 };
 

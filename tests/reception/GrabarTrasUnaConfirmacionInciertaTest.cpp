@@ -16,25 +16,18 @@
 namespace {
 
 // Answers each question by what it asks, and hands the main connection over when the save runs.
-class AlmaceneroTds : public OperadorGuionado {
+class AlmaceneroTds : public OperadorPorPregunta {
 public:
     std::function<void(const QString&)> alMostrarProgreso;
-    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+    AlmaceneroTds()
     {
-        const struct {
-            const char* pregunta;
-            int respuesta;
-        } respuestas[] = {
-            {"¿Está seguro que desea Grabar", vb::vbYes},
-            {"¿Desea Finalizarlas?", vb::vbNo},
-            {"¿Desea visualizar un reporte", vb::vbNo},
-            {"Desea Asignar Posiciones", vb::vbNo},
-            {"Ha ocurrido el Siguiente Error", vb::vbAbort},
+        respuestas = {
+            {QStringLiteral("¿Está seguro que desea Grabar"), vb::vbYes},
+            {QStringLiteral("¿Desea Finalizarlas?"), vb::vbNo},
+            {QStringLiteral("¿Desea visualizar un reporte"), vb::vbNo},
+            {QStringLiteral("Desea Asignar Posiciones"), vb::vbNo},
+            {QStringLiteral("Ha ocurrido el Siguiente Error"), vb::vbAbort},
         };
-        for (const auto& r : respuestas)
-            if (mensaje.contains(QString::fromUtf8(r.pregunta)))
-                respondeMsgBox(r.respuesta);
-        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
     }
     void ProgresoMuestra(const QString& texto) override
     {

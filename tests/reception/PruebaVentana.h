@@ -21,6 +21,24 @@
 #include <QTabWidget>
 #include <memory>
 
+// The storekeeper answers each question by what it asks: every entry whose text the message
+// holds queues its answer.
+class OperadorPorPregunta : public OperadorGuionado {
+public:
+    struct Respuesta {
+        QString pregunta;
+        int respuesta;
+    };
+    QList<Respuesta> respuestas;
+    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+    {
+        for (const Respuesta& r : std::as_const(respuestas))
+            if (mensaje.contains(r.pregunta))
+                respondeMsgBox(r.respuesta);
+        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
+    }
+};
+
 class PruebaVentana : public BaseDePruebaDemo {
 protected:
     void SetUp() override
