@@ -2176,6 +2176,111 @@ TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
     }
 }
 
+// An order holding a line the detail's load leaves out (of another
+// supplier, of none, of another supplier with an article the order also
+// carries) is exported at the first try: the file and the marking are what
+// the load read, the line left out neither written nor marked; with the
+// supplier box empty the load reads every line, and so do both. A stop
+// right after the marking's COMMIT is settled by the same lines: the pair stays.
+TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    const QString agregada = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, %1, '%2', '%3', "
+        "'UN  ', 'UN  ', 1, 7, 0)");
+    const QString pintura = QStringLiteral("Pintura látex interior blanca 20 L");
+    const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
+    const struct {
+        const char* nombre;
+        QString cuenta;     // of the line added to 101X
+        QString articulo;
+        QString descripcion;
+        QString caja;       // the supplier box
+    } casos[] = {
+        {"otra cuenta", QStringLiteral("'PRV009'"), QStringLiteral("PINT-020"), pintura, QStringLiteral("PRV001")},
+        {"sin cuenta", QStringLiteral("NULL"), QStringLiteral("PINT-020"), pintura, QStringLiteral("PRV001")},
+        {"otra cuenta, un artículo de la orden", QStringLiteral("'PRV009'"), QStringLiteral("TORN-001"), tornillo,
+         QStringLiteral("PRV001")},
+        {"la caja del proveedor vacía", QStringLiteral("'PRV009'"), QStringLiteral("PINT-020"), pintura, QString()},
+    };
+    auto carga = [&](const QString& caja) {
+        abre();
+        if (!caja.isEmpty()) {
+            escribe("Cuenta", caja);
+            enter("Cuenta");
+        }
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        for (const QString& o : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+            ASSERT_NE(item(o), nullptr) << o.toStdString();
+            item(o)->setChecked(true);
+        }
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(ventana->cmdExportar->isEnabled());
+    };
+    // What the same export writes without the added line.
+    prepara();
+    carga(QStringLiteral("PRV001"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    const QStringList limpio = detalle();
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    for (const auto& c : casos)
+        for (const bool detenida : {false, true}) {
+            const std::string caso = std::string(c.nombre) + (detenida ? ", detenida tras marcar" : "");
+            prepara();
+            ASSERT_TRUE(ejecuta(agregada.arg(c.cuenta, c.articulo, c.descripcion))) << caso;
+            carga(c.caja);
+            const bool todas = c.caja.isEmpty();
+            op->olvida();
+            {
+                std::optional<Disco> disco;
+                if (detenida)
+                    disco.emplace([](int, Llamada l, const QString& r) {
+                        return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+                    });
+                exporta(ruta(QStringLiteral("x")));
+            }
+            EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            const QStringList escrito = detalle();
+            if (todas) {
+                EXPECT_EQ(escrito.size(), limpio.size() + 1) << caso;
+                EXPECT_EQ(escrito.filter(QStringLiteral("PINT-0")).size(), 1) << caso;
+            } else {
+                EXPECT_EQ(escrito, limpio) << caso;
+            }
+            EXPECT_EQ(marcadas(), todas ? 8 : 7) << caso;
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9 AND "
+                                           "CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+                          .toInt(),
+                      todas ? 1 : 0)
+                << caso;
+            if (detenida) {
+                // Its mark still there: settled by the lines it marked, it keeps its pair.
+                ASSERT_FALSE(Contenido(carpetaColector).keys().filter(QStringLiteral("~velmora-en-curso-")).isEmpty())
+                    << caso;
+                {
+                    BloqueoColector b(carpetaColector);
+                    ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+                    const ParColector::Recuperacion r =
+                        ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                    EXPECT_EQ(r.completadas.size(), 2) << caso << " " << r.Nota().toStdString();
+                    EXPECT_TRUE(r.retirados.isEmpty()) << caso << " " << r.Nota().toStdString();
+                }
+                EXPECT_EQ(detalle(), escrito) << caso;
+                EXPECT_TRUE(Contenido(carpetaColector).keys().filter(QStringLiteral("~velmora-")).isEmpty()) << caso;
+            }
+            ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                               "SECUENCIA = 9; UPDATE "
+                                               "C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")))
+                << caso;
+        }
+}
+
 // A stopped export whose lines the database holds marked (its mark not yet
 // renamed, as when killed right after its COMMIT), found by a holder that
 // cannot read the database: it cannot tell, so the folder stays as it is
