@@ -2799,7 +2799,7 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
         columnas.append(QJsonArray{QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")});
         columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
         grupos << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
+            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO,.* IDCOMPROBANTE = '")
                                                                  + orden + QLatin1Char('\'')},
                                       {QStringLiteral("sesion"), 1},
                                       {QStringLiteral("columnas"), columnas},
