@@ -16,6 +16,7 @@
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/CargaOrdenesDetalle.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/DetalleRecepcion.h"
 #include "posting/GrillasDetalle.h"
@@ -98,6 +99,8 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
     CajaTexto* cajaDeposito = w.Campo(QStringLiteral("IdDeposito"));
     const QString deposito = cajaDeposito ? cajaDeposito->Text() : QString();
     const QString marca = DB_Dll::SQLValue(Marca(), QStringLiteral("'"));
+    CajaTexto* cajaCuenta = w.Campo(QStringLiteral("CUENTA"));
+    const QString cuentaCaja = cajaCuenta ? cajaCuenta->Text() : QString();
 
     ListView& lista = *w.LvwOC;
     for (int i = 1; i <= lista.ListItemsCount(); ++i) {
@@ -157,9 +160,12 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
         if (vb::Trim(grupo.left(grupo.indexOf(QChar(0x1F)))) != codigo.toCaseFolded())
             grupo.clear();
         c.escritas.append({orden, grupo});
-        c.sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = ") + marca
-                            + QStringLiteral(" WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                            + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" AND IDARTICULO = ")
+        // The lines the load read of the order: of the supplier it read them of.
+        if (!c.cuentas.contains(orden))
+            c.cuentas.insert(orden, w.Detalle().ctx.LineasLeidas.Cuenta(orden).value_or(cuentaCaja));
+        c.sentencias << QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = ") + marca + QStringLiteral(" WHERE ")
+                            + CargaOrdenesDetalle::CondicionLineas(orden, c.cuentas.value(orden))
+                            + QStringLiteral(" AND IDARTICULO = ")
                             + DB_Dll::SQLValue(Utilidades::RellenaCodigo(codigo, 25), QStringLiteral("'"));
         const QString nombre = QStringLiteral("OC ") + orden + QStringLiteral(": ") + codigo;
         Corte& mismos = porCorte[orden.toUpper() + QChar(0x1F) + codigo.left(FormatoColector::AnchoCodigo).toUpper()];
@@ -263,20 +269,25 @@ bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabe
 }
 
 QByteArray ExportacionColector::Registro(const QString& marca, const QList<std::pair<QString, QString>>& lineas,
-                                         bool previas)
+                                         const Cuentas& cuentas, bool previas)
 {
     QByteArray r = "velmora exportacion\nmarca=" + marca.toUtf8() + "\nprevias=" + (previas ? "si" : "no") + '\n';
     for (const auto& [orden, articulo] : lineas)
         r += "linea=" + orden.toUtf8() + '\t' + articulo.toUtf8() + '\n';
+    // A mark without these lines (an earlier version's) marked every line of its orders' articles.
+    for (auto c = cuentas.cbegin(); c != cuentas.cend(); ++c)
+        if (!vb::Trim(c.value()).isEmpty())
+            r += "cuenta=" + c.key().toUtf8() + '\t' + c.value().toUtf8() + '\n';
     return r;
 }
 
 std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
-                                                  const QList<std::pair<QString, QString>>& lineas)
+                                                  const QList<std::pair<QString, QString>>& lineas,
+                                                  const Cuentas& cuentas)
 {
     if (lineas.isEmpty())
         return false;
-    const std::optional<QStringList> sinMarcar = SinMarcar(marca, lineas, true);
+    const std::optional<QStringList> sinMarcar = SinMarcar(marca, lineas, cuentas, true);
     if (!sinMarcar)
         return std::nullopt;
     return sinMarcar->isEmpty();
@@ -284,7 +295,7 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
 
 std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                                                           const QList<std::pair<QString, QString>>& lineas,
-                                                          bool reconecta, QString* error)
+                                                          const Cuentas& cuentas, bool reconecta, QString* error)
 {
     // Each order's articles, in lists of at most 200.
     QMap<QString, QStringList> porOrden;
@@ -298,8 +309,8 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                 QStringList lista;
                 for (qsizetype i = desde; i < o.value().size() && i < desde + 200; ++i)
                     lista << DB_Dll::SQLValue(o.value().at(i), QStringLiteral("'"));
-                const QString donde = QStringLiteral(" FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                      + DB_Dll::SQLValue(o.key(), QStringLiteral("'"))
+                const QString donde = QStringLiteral(" FROM C_MV_CPTEINSUMOS WHERE ")
+                                      + CargaOrdenesDetalle::CondicionLineas(o.key(), cuentas.value(o.key()))
                                       + QStringLiteral(" AND IDARTICULO IN (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
                 auto cuenta = [&](const QString& condicion) {
                     AdoRecordset rs;
@@ -322,25 +333,21 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
     return faltan;
 }
 
-ExportacionColector::Leidas ExportacionColector::Lee(const QStringList& ordenes, const QString& marca)
+ExportacionColector::Leidas ExportacionColector::Lee(const QStringList& ordenes, const Cuentas& cuentas,
+                                                     const QString& marca)
 {
-    // The load's groups (CargaOrdenesDetalle::AgrupaYOrdenaFilas), every line of each order.
-    static const QString columnas =
-        QStringLiteral("IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, IdUnidadBase, Equiv_UdBase");
     Leidas r;
     for (const QString& orden : ordenes) {
         AdoRecordset rs;
-        // Inside the marking's transaction its own session reads what it marked.
-        SesionColector::Abre(QStringLiteral("SELECT ") + columnas
-                                 + QStringLiteral(", COUNT(*) AS LINEAS, SUM(CANTIDAD) AS CANTIDAD, "
-                                                  "SUM(ISNULL(RECEPCIONADO,0)) AS RECEPCIONADO, SUM(CASE WHEN "
-                                                  "CONTROLADOPOR = ")
-                                 + DB_Dll::SQLValue(marca, QStringLiteral("'"))
-                                 + QStringLiteral(" THEN 1 ELSE 0 END) AS M FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND "
-                                                  "IDCOMPROBANTE = ")
-                                 + DB_Dll::SQLValue(orden, QStringLiteral("'")) + QStringLiteral(" GROUP BY ") + columnas,
+        // Inside the marking's transaction its own session reads what it marked,
+        // waiting for no one's uncommitted lines.
+        SesionColector::Abre(CargaOrdenesDetalle::LecturaLineas(orden, cuentas.value(orden),
+                                                                QStringLiteral(", SUM(CASE WHEN CONTROLADOPOR = ")
+                                                                    + DB_Dll::SQLValue(marca, QStringLiteral("'"))
+                                                                    + QStringLiteral(" THEN 1 ELSE 0 END) AS M"),
+                                                                false),
                              rs, false);
-        r.lineas.Empieza(orden);
+        r.lineas.Empieza(orden, cuentas.value(orden));
         QHash<QString, qint64>& marcadas = r.marcadas[orden];
         while (!rs.EOF_()) {
             r.lineas.Anota(orden, rs);
@@ -365,7 +372,7 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
     }
     Leidas ahora;
     try {
-        ahora = Lee(ordenes, marca);
+        ahora = Lee(ordenes, c.cuentas, marca);
     } catch (const ErrVB& e) {
         if (error)
             *error = e.Description.trimmed();
@@ -411,20 +418,26 @@ std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
     QString marca;
     bool previas = true;
     QList<std::pair<QString, QString>> lineas;
+    Cuentas cuentas;
     for (const QByteArray& l : registro.split('\n')) {
         if (l.startsWith("marca="))
             marca = QString::fromUtf8(l.mid(6));
         else if (l.startsWith("previas="))
             previas = l.mid(8) != "no";
-        else if (l.startsWith("linea=")) {
-            const QList<QByteArray> partes = l.mid(6).split('\t');
-            if (partes.size() == 2)
+        else if (l.startsWith("linea=") || l.startsWith("cuenta=")) {
+            const bool linea = l.startsWith("linea=");
+            const QList<QByteArray> partes = l.mid(linea ? 6 : 7).split('\t');
+            if (partes.size() != 2)
+                continue;
+            if (linea)
                 lineas.append({QString::fromUtf8(partes[0]), QString::fromUtf8(partes[1])});
+            else
+                cuentas.insert(QString::fromUtf8(partes[0]), QString::fromUtf8(partes[1]));
         }
     }
     if (previas || marca.isEmpty())
         return false;
-    return Marcadas(marca, lineas);
+    return Marcadas(marca, lineas, cuentas);
 }
 
 namespace {
@@ -665,8 +678,8 @@ void ExportacionColector::Ejecuta()
     // The folder stays held from the files to the marking, and the earlier
     // pair stays set aside until the lines are marked.
     const QString marca = Marca();
-    const std::optional<bool> previas = Marcadas(marca, c.lineas);
-    const QByteArray registro = Registro(marca, c.lineas, previas.value_or(true));
+    const std::optional<bool> previas = Marcadas(marca, c.lineas, c.cuentas);
+    const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas.value_or(true));
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
     if (!Escribe(carpeta, cabecera, detalle, registro, sesion, bloqueo, par))
@@ -715,7 +728,7 @@ void ExportacionColector::Ejecuta()
                       + kCR + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."),
                   vb::vbExclamation, QStringLiteral("Aviso al operador"));
         const std::optional<bool> hecha =
-            ModGlobal::gDB().RecuperaConexion() ? Marcadas(marca, c.lineas) : std::optional<bool>();
+            ModGlobal::gDB().RecuperaConexion() ? Marcadas(marca, c.lineas, c.cuentas) : std::optional<bool>();
         if (!hecha) {
             // Left as a stopped export: whoever holds the folder next settles it by the database.
             AnotaFalla(c.sentencias, m.descripcion);

@@ -34,6 +34,10 @@ public:
     // The whole command, from the confirmation to the reset of the window.
     void Ejecuta();
 
+    // The supplier each order's lines were loaded of (by the order as
+    // written; blank or absent: every line of the order).
+    using Cuentas = QHash<QString, QString>;
+
     // What the window's lists and grid give the two files and the marking.
     struct Contenido {
         QStringList cabecera;      // lines of "OCCABE.DAT"
@@ -50,6 +54,8 @@ public:
         // detail's load (`LineasCargadas`, by the order as written); an order
         // whose lines the load did not read whole is not here.
         QHash<QString, LineasCargadas::Grupos> cargadas;
+        // The supplier the load read each order's lines of: the marking and its checks select the same lines.
+        Cuentas cuentas;
     };
     Contenido Arma() const;
 
@@ -61,25 +67,29 @@ public:
 
     static bool EnCurso();
 
-    // What an export's mark in the folder says it marks: the marking text
-    // and its lines; `Previas`: every one of them held that text already.
-    static QByteArray Registro(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas, bool Previas);
+    // What an export's mark in the folder says it marks: the marking text,
+    // its lines and the supplier of each order's; `Previas`: every one of
+    // them held that text already.
+    static QByteArray Registro(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
+                               const Cuentas& DeOrden, bool Previas);
     // Whether every line holds the marking text (nullopt: it could not be read).
-    static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas);
+    static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
+                                        const Cuentas& DeOrden);
     // The orders some of whose lines do not hold the marking text (nullopt:
     // it could not be read, `Error` tells why). `Reconecta`: a lost link is
     // recovered and the read made again (never inside a transaction).
     static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
-                                                bool Reconecta, QString* Error = nullptr);
-    // Every line of these orders, by order, grouped as the load groups them
-    // (`LineasCargadas`), and how many of each order's groups hold `Marca`
-    // (by order and group key). Read on the marking's own session (never
-    // reconnecting); an error thrown as `ErrVB`.
+                                                const Cuentas& DeOrden, bool Reconecta, QString* Error = nullptr);
+    // The lines of these orders the detail's load reads (the same read,
+    // `CargaOrdenesDetalle::LecturaLineas`, of each order's supplier), by
+    // order, grouped as the load groups them (`LineasCargadas`), and how many
+    // of each order's groups hold `Marca` (by order and group key). Read on
+    // the marking's own session (never reconnecting); an error thrown as `ErrVB`.
     struct Leidas {
         LineasCargadas lineas;
         QHash<QString, QHash<QString, qint64>> marcadas;
     };
-    static Leidas Lee(const QStringList& Ordenes, const QString& Marca);
+    static Leidas Lee(const QStringList& Ordenes, const Cuentas& DeOrden, const QString& Marca);
     // Inside the marking's transaction: the orders some of whose exported
     // lines the database left unmarked, those whose lines are no longer the
     // ones the grid was loaded from (another workstation changed, removed or

@@ -5,6 +5,7 @@
 #include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoEnDisco.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -65,6 +66,69 @@ void Paso(int n)
         ParColector::TrasPaso(n);
 }
 
+// What an export's mark records of a file it is to put in place, before it
+// is placed: its size and the SHA-256 of its bytes ("archivo=<name>\t<size>\t<hash>").
+QByteArray Huella(const QString& nombre, const QByteArray& bytes)
+{
+    return "archivo=" + nombre.toUtf8() + '\t' + QByteArray::number(bytes.size()) + '\t'
+           + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// Whether the folder held a file under the pair's name `nombre` when the
+// export began, as its mark records it ("previo=<name>\tsi|no").
+QByteArray Previo(const QString& nombre, bool habia)
+{
+    return "previo=" + nombre.toUtf8() + '\t' + (habia ? "si" : "no") + '\n';
+}
+
+// Whether the pair's name `i` holds the file export `id` put there. While
+// its temporary name stands (a second name of it), only that very file is.
+// Once it is gone (put in place by a rename, where the disk has no second
+// names), the file its mark recorded before placing it (the same size and
+// bytes), and only where no earlier file can stand under the name: the
+// folder held none when the export began, the export set it aside, or its
+// lines are marked (its pair was checked in place before). Not without a
+// mark that records it.
+bool Suyo(const QDir& dir, const QString& id, int i)
+{
+    if (id.isEmpty())
+        return false;
+    const QString final = dir.filePath(kNombres[i]);
+    const QString nuevo = dir.filePath(Nuevo(kNombres[i], id));
+    if (ArchivoEnDisco::Ocupado(nuevo))
+        return ArchivoEnDisco::MismoArchivo(final, nuevo);
+    if (ArchivoEnDisco::Enlace(final) || ArchivoEnDisco::Examina(final).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+        return false;
+    QByteArray registrada;
+    bool previo = true;
+    bool entregada = false;
+    for (const QString& marca : {EnCurso(id), Entregada(id)}) {
+        const QString ruta = dir.filePath(marca);
+        if (ArchivoEnDisco::Enlace(ruta) || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+            continue;
+        const ArchivoAcotado::Lectura l = ArchivoAcotado::Lee(ruta, 64 * 1024 * 1024);
+        const QByteArray huella = "archivo=" + kNombres[i].toUtf8() + '\t';
+        for (const QByteArray& linea : l.bytes.split('\n')) {
+            if (linea.startsWith(huella))
+                registrada = linea + '\n';
+            if (linea + '\n' == Previo(kNombres[i], false))
+                previo = false;
+        }
+        entregada = marca == Entregada(id);
+        if (!registrada.isEmpty())
+            break;
+    }
+    if (registrada.isEmpty())
+        return false;
+    const qint64 tamano = registrada.split('\t').value(1).toLongLong();
+    const ArchivoAcotado::Lectura l = ArchivoAcotado::Lee(final, tamano);
+    if (!l.leido() || l.bytes.size() != tamano || Huella(kNombres[i], l.bytes) != registrada)
+        return false;
+    // A byte-identical earlier file (the same orders exported again) still under its name is not its own.
+    return !previo || entregada || ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[i], id)))
+           || ArchivoEnDisco::Ocupado(dir.filePath(Reemplazado(kNombres[i], id)));
+}
+
 // A stopped or failing export undone: what it put under the pair's names is
 // removed (the header first, and nothing more when the header cannot go),
 // then the earlier pair goes back, only whole: when all its names are free,
@@ -77,7 +141,7 @@ void Paso(int n)
 // in place by a rename (their temporary name is gone); `apartados`: which of
 // the pair the export undoing itself set aside (nullptr: a stopped one).
 ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2],
-                                  const bool* apartados = nullptr)
+                                  const bool* apartados = nullptr, bool conMarca = true)
 {
     const bool esta = apartados != nullptr;
     ParColector::Recuperacion r;
@@ -88,7 +152,7 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
     for (int i : {kCab, kDet}) {
         final[i] = dir.filePath(kNombres[i]);
         nuevo[i] = dir.filePath(Nuevo(kNombres[i], id));
-        puesto[i] = porRenombre[i] || (!id.isEmpty() && ArchivoEnDisco::MismoArchivo(final[i], nuevo[i]));
+        puesto[i] = porRenombre[i] || (conMarca && Suyo(dir, id, i));
         for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)})
             if (aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
                 aparte[i] = dir.filePath(nombre);
@@ -122,8 +186,11 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
     bool solo[2] = {false, false};
     for (int i : {kCab, kDet}) {
         const int otro = i == kCab ? kDet : kCab;
+        // Only a mark tells the earlier detail from the stopped export's own
+        // (put in place by a rename): without one, the detail under its name
+        // may be another pair's.
         const bool conPar = !aparte[otro].isEmpty()
-                            || (i == kCab && !puesto[kDet] && ArchivoEnDisco::Ocupado(final[kDet]));
+                            || (conMarca && i == kCab && !puesto[kDet] && ArchivoEnDisco::Ocupado(final[kDet]));
         solo[i] = !aparte[i].isEmpty() && !conPar && !(esta && apartados[i] && !apartados[otro]);
     }
     bool sigue = true;
@@ -185,7 +252,7 @@ std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString
     for (int i : {kDet, kCab}) {
         const QString final = dir.filePath(kNombres[i]);
         const QString nuevo = dir.filePath(Nuevo(kNombres[i], id));
-        if (ArchivoEnDisco::MismoArchivo(final, nuevo))
+        if (Suyo(dir, id, i))
             continue;
         if (ArchivoEnDisco::Ocupado(final) || ArchivoEnDisco::Enlace(nuevo)
             || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
@@ -242,8 +309,7 @@ QString QueHay(const QDir& dir, const QString& id)
     const bool hayCab = ArchivoEnDisco::Ocupado(cab);
     const bool hayDet = ArchivoEnDisco::Ocupado(det);
     if (hayCab && hayDet) {
-        const bool propios = ArchivoEnDisco::MismoArchivo(cab, dir.filePath(Nuevo(kNombres[kCab], id)))
-                             && ArchivoEnDisco::MismoArchivo(det, dir.filePath(Nuevo(kNombres[kDet], id)));
+        const bool propios = Suyo(dir, id, kCab) && Suyo(dir, id, kDet);
         return propios ? QStringLiteral("En la carpeta quedaron los OCCABE.DAT y OCDETA.DAT de esta exportación.")
                        : QStringLiteral("En la carpeta hay un OCCABE.DAT y un OCDETA.DAT.");
     }
@@ -427,10 +493,10 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
     // A pair set aside by an export no mark tells of (an earlier version's
     // included) goes back where its names are free, and stays otherwise.
     for (const QString& id : std::as_const(huerfanos))
-        Suma(r, Deshace(dir, id, ninguno));
+        Suma(r, Deshace(dir, id, ninguno, nullptr, false));
     if (ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kCab], QString())))
         || ArchivoEnDisco::Ocupado(dir.filePath(Anterior(kNombres[kDet], QString()))))
-        Suma(r, Deshace(dir, QString(), ninguno));
+        Suma(r, Deshace(dir, QString(), ninguno, nullptr, false));
     return r;
 }
 
@@ -538,7 +604,13 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
     if (!mBloqueo.Sigue())
         return perdida;
     {
-        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(mDir.filePath(EnCurso(mId)), registro);
+        // What it will put in place, recorded before: a file placed by a
+        // rename keeps no temporary name that tells it for this export's.
+        const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(
+            mDir.filePath(EnCurso(mId)),
+            registro + Huella(kNombres[kCab], cabecera) + Huella(kNombres[kDet], detalle)
+                + Previo(kNombres[kCab], ArchivoEnDisco::Ocupado(mCab.final))
+                + Previo(kNombres[kDet], ArchivoEnDisco::Ocupado(mDet.final)));
         if (!r.ok())
             return Falla(noGraba, mCab.final, r.numero);
     }

@@ -15,7 +15,11 @@ using Llamada = ArchivoEnDisco::Llamada;
 // The injected failure of this call, or 0 when the call is to run.
 int Inyectada(Llamada llamada, const QString& ruta)
 {
-    return ArchivoEnDisco::Falla ? ArchivoEnDisco::Falla(llamada, ruta) : 0;
+    if (const int n = ArchivoEnDisco::Falla ? ArchivoEnDisco::Falla(llamada, ruta) : 0)
+        return n;
+    const bool sinEnlaces =
+        llamada == Llamada::Enlazar && ArchivoEnDisco::SinSegundosNombres && ArchivoEnDisco::SinSegundosNombres(ruta);
+    return sinEnlaces ? EPERM : 0;
 }
 
 // Runs a call that answers -1 on failure; the error number, or 0.

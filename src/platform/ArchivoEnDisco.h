@@ -18,6 +18,10 @@ public:
     // Asked before each call with its kind and file: an error number other
     // than 0 makes the call fail with it, as the disk would (tests only).
     static inline std::function<int(Llamada, const QString& Ruta)> Falla;
+    // Asked before a second name is given: true makes the disk of `Ruta`
+    // refuse it as FAT, exFAT or some network shares do (EPERM) where `Falla`
+    // lets the call run (tests only: this machine may have no such disk).
+    static inline std::function<bool(const QString& Ruta)> SinSegundosNombres;
 
     struct Resultado {
         QString ruta;      // the file the failing call was about

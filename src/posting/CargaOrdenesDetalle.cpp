@@ -59,10 +59,31 @@ QString SerieEnCeros(const QString& s)
 
 QString CargaOrdenesDetalle::FiltroProveedor() const
 {
-    const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
+    return FiltroCuenta(c.Texto(QStringLiteral("CUENTA")));
+}
+
+QString CargaOrdenesDetalle::FiltroCuenta(const QString& cuenta)
+{
     if (vb::Trim(cuenta).isEmpty())
         return QString();
     return QStringLiteral(" AND CUENTA = '") % Dentro(cuenta) % QStringLiteral("' ");
+}
+
+QString CargaOrdenesDetalle::CondicionLineas(const QString& idOrden, const QString& cuenta)
+{
+    return QStringLiteral("TC = 'OC' AND IDCOMPROBANTE = '") % Dentro(idOrden) % QStringLiteral("' ")
+           % FiltroCuenta(cuenta);
+}
+
+QString CargaOrdenesDetalle::LecturaLineas(const QString& idOrden, const QString& cuenta, const QString& columnas,
+                                           bool sinEsperar)
+{
+    return QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
+                          "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
+                          "RECEPCIONADO, COUNT(*) AS LINEAS")
+           % columnas % QStringLiteral(" FROM C_MV_CPTEINSUMOS ")
+           % (sinEsperar ? QStringLiteral(" with(nolock) ") : QString()) % QStringLiteral("WHERE ")
+           % CondicionLineas(idOrden, cuenta) % AgrupaYOrdenaFilas();
 }
 
 QString CargaOrdenesDetalle::AgrupaYOrdenaFilas()
@@ -78,7 +99,8 @@ bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 
 bool CargaOrdenesDetalle::CargaDetalleOC()
 {
-    const QString filtro = FiltroProveedor();
+    const QString cuenta = c.Texto(QStringLiteral("CUENTA"));
+    const QString filtro = FiltroCuenta(cuenta);
     mIndice.Limpia();
     mEquivalencias.clear();
     c.ClavesCarga.clear();
@@ -94,7 +116,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
         if (item && item->Checked()) {
             const QString idOrden = item->SubItems(2);
             alguna = true;
-            sigue = PasoDetalle(idOrden, filtro) && PasoConsolidado(idOrden, filtro);
+            sigue = PasoDetalle(idOrden, cuenta) && PasoConsolidado(idOrden, filtro);
         }
         Operador::actual().ProcesaEventos();
     }
@@ -155,8 +177,9 @@ QString CargaOrdenesDetalle::ClaveConsolidada(const AdoRecordset& rs)
            % NzTrim(rs, QStringLiteral("IDUNIDAD")).toUpper();
 }
 
-bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& filtro)
+bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& cuenta)
 {
+    const QString filtro = FiltroCuenta(cuenta);
     MSFlexGrid& g = *c.MSFlexGrid1;
     mOmitidas = Omisiones();
     if (!Paso([&] { G::EscribeCabeceraOrden(g, QStringLiteral("OC"), idOrden); }))
@@ -165,12 +188,8 @@ bool CargaOrdenesDetalle::PasoDetalle(const QString& idOrden, const QString& fil
     bool leida = false;
     bool entera = false;
     bool sinFila = false;   // a row the operator went past without placing it (Ignorar)
-    c.LineasLeidas.Empieza(idOrden);
-    if (!Recorre(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
-                                "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                                "RECEPCIONADO, COUNT(*) AS LINEAS FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' "
-                                "AND IDCOMPROBANTE = '")
-                     % Dentro(idOrden) % QStringLiteral("' ") % filtro % AgrupaYOrdenaFilas(),
+    c.LineasLeidas.Empieza(idOrden, cuenta);
+    if (!Recorre(LecturaLineas(idOrden, cuenta),
                  leida, [&](AdoRecordset& rs) {
                      // What the row stands for, as read now, whatever becomes of it in the grid.
                      c.LineasLeidas.Anota(idOrden, rs);

@@ -21,8 +21,25 @@ public:
     // or the load was abandoned before any order; the grids must be laid out.
     bool CargaDetalleOC();
 
-    // The supplier filter of the statements (" AND CUENTA = '…' " or "").
+    // The supplier filter of the statements (" AND CUENTA = '…' " or ""),
+    // of the supplier box's text now.
     QString FiltroProveedor() const;
+    // The supplier filter of an account as typed in the supplier box: none
+    // when it is blank.
+    static QString FiltroCuenta(const QString& Cuenta);
+    // Which lines of an order the load reads: the order's article lines of
+    // the supplier `Cuenta` (all of them when blank), as
+    // "TC = 'OC' AND IDCOMPROBANTE = '…' " and the supplier filter. Whatever
+    // must stand for what the load read (the collector's marking and its
+    // checks) selects the lines by it.
+    static QString CondicionLineas(const QString& IdOrden, const QString& Cuenta);
+    // The grouped read of an order's lines the load makes its article rows
+    // from (`CondicionLineas`, `AgrupaYOrdenaFilas`): the row's columns,
+    // IMPORTE, CANTIDAD, RECEPCIONADO and LINEAS, then `Columnas` (", …").
+    // `SinEsperar`: read past other sessions' locks (the load's with(nolock));
+    // a check inside a transaction reads without it.
+    static QString LecturaLineas(const QString& IdOrden, const QString& Cuenta, const QString& Columnas = QString(),
+                                 bool SinEsperar = true);
 
     // How an order's lines make its article rows and in which order the rows
     // come: " GROUP BY" the row's columns " ORDER BY" the description, then
@@ -33,7 +50,7 @@ public:
 
 private:
     // One order's passes; false: the operator left the load.
-    bool PasoDetalle(const QString& idOrden, const QString& filtro);
+    bool PasoDetalle(const QString& idOrden, const QString& cuenta);
     bool PasoConsolidado(const QString& idOrden, const QString& filtro);
     void FilaArticulo(AdoRecordset& rs, const QString& idOrden, const QString& filtro);
     // Runs one step under the load's error protocol; false: leave the load.

@@ -9,9 +9,19 @@ QString LineasCargadas::Clave(const QString& orden)
     return orden.trimmed().toUpper();
 }
 
-void LineasCargadas::Empieza(const QString& orden)
+void LineasCargadas::Empieza(const QString& orden, const QString& cuenta)
 {
-    mOrdenes.insert(Clave(orden), Orden());
+    Orden o;
+    o.cuenta = cuenta;
+    mOrdenes.insert(Clave(orden), o);
+}
+
+std::optional<QString> LineasCargadas::Cuenta(const QString& orden) const
+{
+    const auto o = mOrdenes.constFind(Clave(orden));
+    if (o == mOrdenes.constEnd())
+        return std::nullopt;
+    return o->cuenta;
 }
 
 void LineasCargadas::Anota(const QString& orden, const AdoRecordset& rs)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class AdoRecordset;
 
@@ -23,8 +24,9 @@ public:
 
     // Nothing loaded.
     void Vacia() { mOrdenes.clear(); }
-    // The load starts reading an order's lines: what it held of it goes.
-    void Empieza(const QString& Orden);
+    // The load starts reading an order's lines, of the supplier `Cuenta` as
+    // typed (blank: every line): what it held of it goes.
+    void Empieza(const QString& Orden, const QString& Cuenta = QString());
     // One row of the load's grouped read of the order's lines (the group's
     // columns, LINEAS, CANTIDAD and RECEPCIONADO).
     void Anota(const QString& Orden, const AdoRecordset& Rs);
@@ -32,6 +34,9 @@ public:
     void Completa(const QString& Orden);
     // The groups of an order whose lines were all read; nullptr otherwise.
     const Grupos* DeOrden(const QString& Orden) const;
+    // The supplier the load read an order's lines of (`CargaOrdenesDetalle::CondicionLineas`);
+    // nullopt when it did not start reading them.
+    std::optional<QString> Cuenta(const QString& Orden) const;
 
     // A row of a grouped read of order lines, as `Anota` keeps it.
     static Grupo DeFila(const AdoRecordset& Rs);
@@ -43,6 +48,7 @@ private:
     static QString Clave(const QString& Orden);
     struct Orden {
         Grupos grupos;
+        QString cuenta;
         bool completa = false;
     };
     QHash<QString, Orden> mOrdenes;

@@ -27,6 +27,7 @@
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
+#include "data/DB_Dll.h"
 #include "startup/ModGlobal.h"
 
 #include <QDir>
@@ -217,6 +218,8 @@ protected:
         ventana->cmdImportar_Click();
     }
     QString ruta(const QString& nombre) const { return QDir(carpetaColector).filePath(nombre); }
+    // The laws of a stopped export, on a disk with or without second names.
+    void SobrevivenCualquierCorte(bool SinSegundosNombres);
     QStringList detalle() const { return F::Lineas(Lee(ruta(F::NombreDetalle()))); }
     // Lines of the two loaded orders held in the collector.
     int marcadas()
@@ -2176,6 +2179,111 @@ TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
     }
 }
 
+// An order holding a line the detail's load leaves out (of another
+// supplier, of none, of another supplier with an article the order also
+// carries) is exported at the first try: the file and the marking are what
+// the load read, the line left out neither written nor marked; with the
+// supplier box empty the load reads every line, and so do both. A stop
+// right after the marking's COMMIT is settled by the same lines: the pair stays.
+TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
+{
+    using Llamada = ArchivoEnDisco::Llamada;
+    const QString agregada = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, %1, '%2', '%3', "
+        "'UN  ', 'UN  ', 1, 7, 0)");
+    const QString pintura = QStringLiteral("Pintura látex interior blanca 20 L");
+    const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
+    const struct {
+        const char* nombre;
+        QString cuenta;     // of the line added to 101X
+        QString articulo;
+        QString descripcion;
+        QString caja;       // the supplier box
+    } casos[] = {
+        {"otra cuenta", QStringLiteral("'PRV009'"), QStringLiteral("PINT-020"), pintura, QStringLiteral("PRV001")},
+        {"sin cuenta", QStringLiteral("NULL"), QStringLiteral("PINT-020"), pintura, QStringLiteral("PRV001")},
+        {"otra cuenta, un artículo de la orden", QStringLiteral("'PRV009'"), QStringLiteral("TORN-001"), tornillo,
+         QStringLiteral("PRV001")},
+        {"la caja del proveedor vacía", QStringLiteral("'PRV009'"), QStringLiteral("PINT-020"), pintura, QString()},
+    };
+    auto carga = [&](const QString& caja) {
+        abre();
+        if (!caja.isEmpty()) {
+            escribe("Cuenta", caja);
+            enter("Cuenta");
+        }
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        for (const QString& o : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+            ASSERT_NE(item(o), nullptr) << o.toStdString();
+            item(o)->setChecked(true);
+        }
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(ventana->cmdExportar->isEnabled());
+    };
+    // What the same export writes without the added line.
+    prepara();
+    carga(QStringLiteral("PRV001"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    const QStringList limpio = detalle();
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    for (const auto& c : casos)
+        for (const bool detenida : {false, true}) {
+            const std::string caso = std::string(c.nombre) + (detenida ? ", detenida tras marcar" : "");
+            prepara();
+            ASSERT_TRUE(ejecuta(agregada.arg(c.cuenta, c.articulo, c.descripcion))) << caso;
+            carga(c.caja);
+            const bool todas = c.caja.isEmpty();
+            op->olvida();
+            {
+                std::optional<Disco> disco;
+                if (detenida)
+                    disco.emplace([](int, Llamada l, const QString& r) {
+                        return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+                    });
+                exporta(ruta(QStringLiteral("x")));
+            }
+            EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            const QStringList escrito = detalle();
+            if (todas) {
+                EXPECT_EQ(escrito.size(), limpio.size() + 1) << caso;
+                EXPECT_EQ(escrito.filter(QStringLiteral("PINT-0")).size(), 1) << caso;
+            } else {
+                EXPECT_EQ(escrito, limpio) << caso;
+            }
+            EXPECT_EQ(marcadas(), todas ? 8 : 7) << caso;
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9 AND "
+                                           "CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+                          .toInt(),
+                      todas ? 1 : 0)
+                << caso;
+            if (detenida) {
+                // Its mark still there: settled by the lines it marked, it keeps its pair.
+                ASSERT_FALSE(Contenido(carpetaColector).keys().filter(QStringLiteral("~velmora-en-curso-")).isEmpty())
+                    << caso;
+                {
+                    BloqueoColector b(carpetaColector);
+                    ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+                    const ParColector::Recuperacion r =
+                        ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                    EXPECT_EQ(r.completadas.size(), 2) << caso << " " << r.Nota().toStdString();
+                    EXPECT_TRUE(r.retirados.isEmpty()) << caso << " " << r.Nota().toStdString();
+                }
+                EXPECT_EQ(detalle(), escrito) << caso;
+                EXPECT_TRUE(Contenido(carpetaColector).keys().filter(QStringLiteral("~velmora-")).isEmpty()) << caso;
+            }
+            ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                               "SECUENCIA = 9; UPDATE "
+                                               "C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")))
+                << caso;
+        }
+}
+
 // A stopped export whose lines the database holds marked (its mark not yet
 // renamed, as when killed right after its COMMIT), found by a holder that
 // cannot read the database: it cannot tell, so the folder stays as it is
@@ -2530,7 +2638,10 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
 // folder that held only one of the pair when an export stopped): it stays
 // where it is, since alone under its name it would be taken for an exchange
 // it is not; the export writes nothing, the import reads nothing, and the box
-// names it. Its partner back beside it, the pair goes back whole.
+// names it. Its partner back beside it, the pair goes back whole. A set-aside
+// header no mark tells of (an earlier version's, or one whose export's mark
+// is gone) beside an OCDETA.DAT under its name stays too: nothing says that
+// detail is its own (the stopped export may have put its own there by a rename).
 TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
 {
     const QString id = QStringLiteral("00000000000000cc");
@@ -2548,8 +2659,14 @@ TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
         {"cabecera de una versión anterior", F::NombreCabecera() + QStringLiteral(".~velmora-anterior~"),
          F::NombreDetalle() + QStringLiteral(".~velmora-anterior~")}};
     for (const auto& c : casos)
-        for (const bool importacion : {false, true}) {
-            const std::string caso = std::string(c.nombre) + (importacion ? ", importación" : ", exportación");
+        for (const int variante : {0, 1, 2, 3}) {
+            const bool importacion = variante % 2 == 1;
+            // Another pair's detail under its name.
+            const bool otroDetalle = variante >= 2;
+            if (otroDetalle && !c.solo.startsWith(F::NombreCabecera()))
+                continue;
+            const std::string caso = std::string(c.nombre) + (importacion ? ", importación" : ", exportación")
+                                     + (otroDetalle ? ", junto al detalle de otro par" : "");
             prepara();
             ASSERT_TRUE(QFile::rename(ruta(F::NombreCabecera()), ruta(c.solo.startsWith(F::NombreCabecera())
                                                                            ? c.solo
@@ -2561,6 +2678,8 @@ TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
                 << caso;
             // Its partner gone.
             ASSERT_TRUE(QFile::remove(ruta(c.pareja))) << caso;
+            if (otroDetalle)
+                Graba(ruta(F::NombreDetalle()), {QStringLiteral("otro par")});
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             if (importacion) {
                 esperaOrdenes();
@@ -2577,6 +2696,8 @@ TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
                 << caso << " " << ultimo.toStdString();
             EXPECT_EQ(marcadas(), 0) << caso;
             EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+            if (otroDetalle)
+                continue;
 
             // With its partner back beside it, the earlier pair goes back whole.
             {
@@ -2678,7 +2799,7 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
         columnas.append(QJsonArray{QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")});
         columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
         grupos << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO, .* IDCOMPROBANTE = '")
+            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO,.* IDCOMPROBANTE = '")
                                                                  + orden + QLatin1Char('\'')},
                                       {QStringLiteral("sesion"), 1},
                                       {QStringLiteral("columnas"), columnas},
@@ -3070,10 +3191,28 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 // - a settling that finds a pair half replaced changes nothing.
 // Random sequences against that model, the seed printed: VELMORA_SEMILLA
 // replays one, VELMORA_CASOS_COLECTORA sets how many.
+// The same on a disk that refuses second names (FAT, exFAT, some network
+// shares), where the export puts its files in place by a rename.
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
+{
+    SobrevivenCualquierCorte(false);
+}
+
+TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorteSinSegundosNombres)
+{
+    SobrevivenCualquierCorte(true);
+}
+
+void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
 {
     struct Corte {};
     using Llamada = ArchivoEnDisco::Llamada;
+    const QString carpeta = carpetaColector;
+    if (sinSegundosNombres)
+        ArchivoEnDisco::SinSegundosNombres = [carpeta](const QString& r) { return r.startsWith(carpeta); };
+    struct Vuelve {
+        ~Vuelve() { ArchivoEnDisco::SinSegundosNombres = nullptr; }
+    } vuelve;
     AzarDePrueba azar("VELMORA_CASOS_COLECTORA", 120);
     const int casos = azar.casos;
     const quint64 semilla = azar.semilla;
@@ -3159,7 +3298,11 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                 ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
             }
             ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
-            if (!antes.keys().filter(QStringLiteral("~velmora-en-curso-")).isEmpty()) {
+            // (An empty mark: the export stopped while writing it, before anything else, and is undone.)
+            bool juzgable = false;
+            for (const QString& marca : antes.keys().filter(QStringLiteral("~velmora-en-curso-")))
+                juzgable = juzgable || !antes.value(marca).isEmpty();
+            if (juzgable) {
                 EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
             }
         }
@@ -3196,10 +3339,12 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
             // fails, 4 lines skipped by a trigger, 5 stops right after its COMMIT, 6 the folder taken
             // before the marking, 7 taken right before its COMMIT, 8 stops after a step of its files
             // and another program copies the header over itself, 9 that copy made before its marking,
-            // 10 another workstation changes an order's lines after the detail's load.
-            const int modo = entre(0, 10);
+            // 10 another workstation changes an order's lines after the detail's load, 11 stops right
+            // before a disk call (any file event), 12 stops right before its marking or its COMMIT.
+            const int modo = entre(0, 12);
             const int donde = modo == 1 || modo == 8 ? entre(1, ParColector::Pasos)
-                              : modo == 3 ? entre(1, 45)
+                              : modo == 3 || modo == 11 ? entre(1, 45)
+                              : modo == 12 ? entre(0, 1)
                               : modo == 4 ? entre(0, 2)
                               : modo == 7 ? entre(0, 1)
                               : modo == 10 ? entre(0, int(std::size(cambios)) - 1)
@@ -3251,9 +3396,31 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
                     disco.emplace([](int, Disco::Llamada l, const QString& r) {
                         return l == Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
                     });
+                if (modo == 11)
+                    // Not in the hold's release, which a destructor may run, nor while the hold's
+                    // file is being written: its descriptor (and record lock) would outlive the stop here.
+                    disco.emplace([donde](int i, Disco::Llamada l, const QString& r) -> int {
+                        const bool reserva = r.contains(QStringLiteral("~velmora-en-uso~"))
+                                             || r.contains(QStringLiteral("~velmora-toma-"));
+                        const bool escribiendo =
+                            l == Llamada::Escribir || l == Llamada::Sincronizar || l == Llamada::Cerrar;
+                        if (i == donde && std::uncaught_exceptions() == 0
+                            && !(reserva && (escribiendo || l == Llamada::Borrar)))
+                            throw Corte{};
+                        return 0;
+                    });
+                if (modo == 12 && donde == 0)
+                    ExportacionColector::AntesDeMarcar = [] { throw Corte{}; };
+                if (modo == 12 && donde == 1)
+                    ExportacionColector::AntesDeConfirmar = [] { throw Corte{}; };
                 try {
                     ventana->cmdExportar_Click();
                 } catch (const Corte&) {
+                    // The program ends there: its session's transaction with it.
+                    AdoConnection& cn = ModGlobal::gDB().gCnn;
+                    if (cn.EnTransaccion())
+                        cn.RollbackTrans();
+                    cn.Errors().Clear();
                 }
             }
             ParColector::TrasPaso = nullptr;

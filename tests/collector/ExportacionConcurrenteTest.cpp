@@ -111,6 +111,10 @@ protected:
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("VELMORA_CARPETA"), suCarpeta);
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (sinSegundosNombres)
+            entorno.insert(QStringLiteral("VELMORA_SIN_SEGUNDOS_NOMBRES"), QStringLiteral("1"));
+        else
+            entorno.remove(QStringLiteral("VELMORA_SIN_SEGUNDOS_NOMBRES"));
         puestos[n] = std::make_unique<Puesto>();
         Puesto& p = *puestos[n];
         p.proceso->setProcessEnvironment(entorno);
@@ -173,6 +177,8 @@ protected:
                                                 QStringLiteral("000001000000000000070000000")});
 
     QString colectora;
+    // The workstations' disk refuses second names (FAT, exFAT, some network shares).
+    bool sinSegundosNombres = false;
     int enColectora = 0;
     QHash<QString, int> lineas;
     QHash<QString, int> articulos;
@@ -295,8 +301,10 @@ TEST_F(ExportacionConcurrente, UnaCarpetaTomadaNoSeExportaNiSeLee)
 
 TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPierdenNada)
 {
+    for (const bool sinEnlaces : {false, true})
     for (int paso = 1; paso <= ParColector::Pasos; ++paso) {
-        const std::string caso = "paso " + std::to_string(paso) + ": ";
+        sinSegundosNombres = sinEnlaces;
+        const std::string caso = "paso " + std::to_string(paso) + (sinEnlaces ? ", sin segundos nombres: " : ": ");
         const QMap<QString, QByteArray> antes = preparaColectora();
 
         // Killed right after that step: its folder hold stays behind too. The
@@ -412,8 +420,11 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaAlMarcarSeDeshaceOSeCompletaS
 {
     const QString orden = QStringLiteral("000100000101X");
     const int sentencias = articulos.value(orden) + 1;   // its UPDATEs, then the COMMIT
+    for (const bool sinEnlaces : {false, true})
     for (int n = 1; n <= sentencias; ++n) {
-        const std::string caso = "sentencia " + std::to_string(n) + " de " + std::to_string(sentencias) + ": ";
+        sinSegundosNombres = sinEnlaces;
+        const std::string caso = "sentencia " + std::to_string(n) + " de " + std::to_string(sentencias)
+                                 + (sinEnlaces ? ", sin segundos nombres: " : ": ");
         const QMap<QString, QByteArray> antes = preparaColectora();
         const QString base = carpeta() + QStringLiteral("/compartida.db");
         QFile::remove(base);

@@ -24,7 +24,8 @@
 // appears, printing "PAUSA"; --lento MS waits MS after every step (a slow
 // shared folder); --disco-lleno fails every write of its new
 // files with ENOSPC; --espera-ms MS is the pause between two attempts on a
-// held folder. On stdout, besides MENSAJE=:
+// held folder. VELMORA_SIN_SEGUNDOS_NOMBRES in its environment makes the
+// disk refuse second names (link()) as FAT does. On stdout, besides MENSAJE=:
 //   CARPETA_AL_MARCAR=<"OCCABE.DAT" of the folder when it marks, lines joined by "|">
 //   ORDEN_AL_MARCAR=<nanoseconds of the system's monotonic clock then>
 //   MARCADAS=<order lines its database holds in the collector afterwards>
@@ -190,6 +191,9 @@ int Exporta(Frm_Velmora& v, OperadorPuesto& op, const QString& carpeta, const QS
             Largada(sigue, segundos);
         }
     };
+    // A folder on a disk that refuses second names, as FAT does.
+    if (qEnvironmentVariableIsSet("VELMORA_SIN_SEGUNDOS_NOMBRES"))
+        ArchivoEnDisco::SinSegundosNombres = [](const QString&) { return true; };
     if (lleno)
         ArchivoEnDisco::Falla = [](ArchivoEnDisco::Llamada l, const QString& ruta) {
             return l == ArchivoEnDisco::Llamada::Escribir && ruta.contains(QStringLiteral("~velmora-nuevo-")) ? ENOSPC : 0;
