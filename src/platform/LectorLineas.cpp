@@ -1,15 +1,25 @@
 #include "platform/LectorLineas.h"
 
+#include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/VB.h"
 
 #include <cerrno>
+#include <unistd.h>
 
-LectorLineas::LectorLineas(const QString& ruta) : mArchivo(ruta)
+LectorLineas::LectorLineas(const QString& ruta, qint64 maximo) : mArchivo(ruta), mMaximo(maximo)
 {
-    mAbierto = mArchivo.open(QIODevice::ReadOnly);
-    if (!mAbierto)
+    ArchivoAcotado::Lectura l;
+    const int fd = ArchivoAcotado::Abre(ruta, maximo, l);
+    if (fd < 0) {
+        mFallo = l.Motivo(maximo);
+        return;
+    }
+    mAbierto = mArchivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!mAbierto) {
         mFallo = ArchivoEnDisco::Motivo(mArchivo, errno, true);
+        ::close(fd);
+    }
 }
 
 bool LectorLineas::Siguiente(QString& linea)
@@ -31,6 +41,14 @@ bool LectorLineas::Siguiente(QString& linea)
         bytes.chop(1);
     if (bytes.size() > LargoMaximo || (!completa && !mArchivo.atEnd())) {
         mFallo = QStringLiteral("una línea tiene más de %1 caracteres").arg(LargoMaximo);
+        return false;
+    }
+    // A file that grew past its limit while it was read.
+    if (mArchivo.pos() > mMaximo) {
+        ArchivoAcotado::Lectura l;
+        l.grande = true;
+        l.tamano = mArchivo.pos();
+        mFallo = l.Motivo(mMaximo);
         return false;
     }
     linea = vb::DeAnsi(bytes);

@@ -67,12 +67,23 @@ TEST_F(Anchos, GrabarReemplazaLaLineaYLaLlevaAlFinal)
 TEST_F(Anchos, UnaFallaAlEscribirDejaElArchivoAnterior)
 {
     escribe("\"A\",\"3|\"\r\n");
-    // The temporary file cannot be created: a folder holds its name.
-    ASSERT_TRUE(QDir(carpeta()).mkdir("CONSULTASLEN.AUX"));
+    // The new file cannot be created: the disk refuses it.
+    ArchivoEnDisco::Falla = [](ArchivoEnDisco::Llamada l, const QString&) {
+        return l == ArchivoEnDisco::Llamada::Abrir ? EACCES : 0;
+    };
     QString error;
-    EXPECT_FALSE(AnchosColumnas::Graba(ruta(), "T", {1}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const bool grabado = AnchosColumnas::Graba(ruta(), "T", {1}, &error);
+    ArchivoEnDisco::Falla = nullptr;
+    EXPECT_FALSE(grabado);
+    EXPECT_TRUE(error.contains("CONSULTASLEN.DVK")) << error.toStdString();
+    EXPECT_TRUE(error.contains("no hay permiso para escribir en la carpeta")) << error.toStdString();
     EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n"));
+
+    // Whatever stands under the new file's former fixed name is neither in the way nor touched.
+    ASSERT_TRUE(QDir(carpeta()).mkdir("CONSULTASLEN.AUX"));
+    EXPECT_TRUE(AnchosColumnas::Graba(ruta(), "T", {1}, &error)) << error.toStdString();
+    EXPECT_EQ(contenido(), QByteArray("\"A\",\"3|\"\r\n\"T\",\"1|\"\r\n"));
+    EXPECT_TRUE(QFileInfo(QDir(carpeta()).filePath("CONSULTASLEN.AUX")).isDir());
 }
 
 // The disk refuses the new file at its end (a write, the sync, the close or
