@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +20,8 @@
 namespace {
 
 constexpr int kIntentosNombre = 16;
-// About a quarter of a minute, in short random steps (a fixed step could keep
-// falling inside the other writer's turns).
-constexpr int kIntentosReserva = 4000;
+// How long a writer waits for another's turn before it gives up and says so.
+constexpr std::chrono::seconds kEsperaReserva{20};
 
 // This workstation in a file name: letters, digits and "-" only, so that the
 // name splits back at its dots.
@@ -80,6 +83,64 @@ struct flock Escritura()
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     return l;
+}
+
+// Takes the write lock of the whole file; `espera`: waiting while another holds
+// it. The lock of the open file description, else the older per-program one
+// where it is not known. 0, or the error number.
+int TomaBloqueo(int fd, bool espera)
+{
+    for (;;) {
+        struct flock l = Escritura();
+        if (::fcntl(fd, espera ? F_OFD_SETLKW : F_OFD_SETLK, &l) == 0)
+            return 0;
+        if (errno == EINVAL) {
+            l = Escritura();
+            if (::fcntl(fd, espera ? F_SETLKW : F_SETLK, &l) == 0)
+                return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+struct EsperaBloqueo {
+    std::mutex m;
+    std::condition_variable cv;
+    bool listo = false;
+    bool abandonada = false;
+    int numero = 0;
+};
+
+// The lock taken, waiting at most kEsperaReserva while another holds it: 0,
+// EAGAIN when it was still held (the descriptor is then closed by the waiting
+// thread once it gets the lock, which it gives up at once), or another error
+// number (a file system that keeps no locks).
+int Bloquea(int fd)
+{
+    const int numero = TomaBloqueo(fd, false);
+    if (numero != EAGAIN && numero != EACCES)
+        return numero;
+    // The system queues the waiting ones and wakes them when the lock is given
+    // up: waiting in turns would leave a writer that saves again and again
+    // always first. The wait runs on a thread of its own, so that it can be given up.
+    auto espera = std::make_shared<EsperaBloqueo>();
+    std::thread([espera, fd] {
+        const int n = TomaBloqueo(fd, true);
+        const std::lock_guard<std::mutex> g(espera->m);
+        if (espera->abandonada) {
+            ::close(fd);
+            return;
+        }
+        espera->numero = n;
+        espera->listo = true;
+        espera->cv.notify_one();
+    }).detach();
+    std::unique_lock<std::mutex> g(espera->m);
+    if (espera->cv.wait_for(g, kEsperaReserva, [&] { return espera->listo; }))
+        return espera->numero;
+    espera->abandonada = true;
+    return EAGAIN;
 }
 
 } // namespace
@@ -150,23 +211,10 @@ ArchivoEnDisco::Resultado ArchivoPropio::Reserva::Toma(const QString& archivo)
         ::close(fd);
         return {ruta, numero};
     }
-    for (int intento = 0; intento < kIntentosReserva; ++intento) {
-        struct flock l = Escritura();
-        if (::fcntl(fd, F_OFD_SETLK, &l) == 0)
-            break;
-        if (errno == EINVAL) {
-            l = Escritura();
-            if (::fcntl(fd, F_SETLK, &l) == 0)
-                break;
-        }
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            break;  // no locks on this file system
-        if (intento + 1 == kIntentosReserva) {
-            ::close(fd);
-            return {ruta, EAGAIN};
-        }
-        QThread::usleep(1000 + QRandomGenerator::global()->bounded(6000));
-    }
+    // Still held at the end of the wait: the descriptor now belongs to the waiting thread.
+    if (Bloquea(fd) == EAGAIN)
+        return {ruta, EAGAIN};
+    // Taken (a file system that keeps no locks lets it be taken too).
     mDescriptor = fd;
     return {ruta, 0};
 }

@@ -26,8 +26,13 @@ bool LectorLineas::Siguiente(QString& linea)
 {
     if (!mAbierto || !mFallo.isEmpty() || mArchivo.atEnd())
         return false;
-    // Room for the longest line allowed and its CR LF; anything longer shows as a cut line.
-    QByteArray bytes = mArchivo.readLine(LargoMaximo + 3);
+    // Room for the longest line allowed, its CR LF and the closing zero;
+    // anything longer shows as a cut line. One buffer for every line: a new
+    // one of that size a line would cost more than the line.
+    if (mBuffer.isEmpty())
+        mBuffer.resize(LargoMaximo + 4);
+    const qint64 leidos = mArchivo.readLine(mBuffer.data(), mBuffer.size());
+    QByteArray bytes = leidos > 0 ? QByteArray(mBuffer.constData(), qsizetype(leidos)) : QByteArray();
     if (bytes.isEmpty()) {
         const int numero = errno;
         mFallo = mArchivo.error() != QFileDevice::NoError ? ArchivoEnDisco::Motivo(mArchivo, numero, true)

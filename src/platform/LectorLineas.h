@@ -30,5 +30,6 @@ private:
     QFile mArchivo;
     bool mAbierto = false;
     qint64 mMaximo;
+    QByteArray mBuffer;
     QString mFallo;
 };

@@ -2,6 +2,7 @@
 #include "PruebaConsultas.h"
 
 #include "lookup/ReglasConsulta.h"
+#include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class Lista : public PruebaConsultas {
 protected:
@@ -322,4 +325,104 @@ TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
     l->BusquedaServidor(0);
     QApplication::processEvents();
     EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
+}
+
+namespace {
+
+// What may stand under one of the lookups' own file names instead of a file.
+enum class Plantado { Tuberia, EnlaceACeros, Carpeta, Enorme };
+
+const char* Nombre(Plantado p)
+{
+    switch (p) {
+    case Plantado::Tuberia: return "tubería";
+    case Plantado::EnlaceACeros: return "enlace a /dev/zero";
+    case Plantado::Carpeta: return "carpeta";
+    case Plantado::Enorme: return "archivo enorme";
+    }
+    return "";
+}
+
+void Planta(Plantado p, const QString& ruta)
+{
+    QFile::remove(ruta);
+    const QByteArray nombre = QFile::encodeName(ruta);
+    switch (p) {
+    case Plantado::Tuberia: ASSERT_EQ(::mkfifo(nombre.constData(), 0600), 0); break;
+    case Plantado::EnlaceACeros: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta)); break;
+    case Plantado::Carpeta: ASSERT_TRUE(QDir().mkdir(ruta)); break;
+    case Plantado::Enorme: {
+        // Eight gigabytes that take no room on the disk.
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(8) << 30));
+        break;
+    }
+    }
+}
+
+// The same thing still stands under the name, unchanged.
+void SigueIgual(Plantado p, const QString& ruta)
+{
+    const QFileInfo i(ruta);
+    switch (p) {
+    case Plantado::Tuberia: {
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        break;
+    }
+    case Plantado::EnlaceACeros: EXPECT_EQ(i.symLinkTarget(), QStringLiteral("/dev/zero")); break;
+    case Plantado::Carpeta: EXPECT_TRUE(i.isDir()); break;
+    case Plantado::Enorme: EXPECT_EQ(i.size(), qint64(8) << 30); break;
+    }
+}
+
+} // namespace
+
+// A pipe, a link to an endless device, a folder or a file far larger than the
+// suite's under the mask file's or the widths file's name never holds the
+// lookup (blocked opening a pipe, or reading without end): the mask file is
+// taken as absent (the lookup's own statement), the widths as not saved, and
+// the one box the refused save gives names the file.
+TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
+{
+    const QString anchos = QDir(carpeta()).filePath("CONSULTASLEN.DVK");
+    const QString sql = "SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION";
+    const QList<int> porDefecto = [&] {
+        auto l = abre(sql);
+        return QList<int>{l->ListView1()->columnWidth(0), l->ListView1()->columnWidth(1)};
+    }();
+    auto d = driver();
+    ASSERT_TRUE(QFile::remove(mascaras));
+    const QString sinMascara = arma(*d, "VT_PROVEEDORES");
+    for (const Plantado p : {Plantado::Tuberia, Plantado::EnlaceACeros, Plantado::Carpeta, Plantado::Enorme}) {
+        SCOPED_TRACE(Nombre(p));
+        op->olvida();
+        // The mask file.
+        Planta(p, mascaras);
+        EXPECT_EQ(arma(*d, "VT_PROVEEDORES"), sinMascara);
+        EXPECT_TRUE(sinMascara.endsWith("FROM VT_PROVEEDORES  ORDER BY CODIGO")) << sinMascara.toStdString();
+        try {
+            ModGlobal::CrearMascarasConsultas();
+            ADD_FAILURE() << "las máscaras no se pueden escribir ahí";
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(mascaras))) << e.Description.toStdString();
+        }
+        SigueIgual(p, mascaras);
+        QFile::remove(mascaras);
+        QDir().rmdir(mascaras);
+
+        // The widths file: read at the load, written at the unload.
+        Planta(p, anchos);
+        auto l = abre(sql);
+        EXPECT_EQ((QList<int>{l->ListView1()->columnWidth(0), l->ListView1()->columnWidth(1)}), porDefecto);
+        EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+        l->GrabarCfg = true;
+        l->Form_Unload();
+        ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(anchos))) << op->ultimoMensaje().toStdString();
+        SigueIgual(p, anchos);
+        QFile::remove(anchos);
+        QDir().rmdir(anchos);
+    }
 }
