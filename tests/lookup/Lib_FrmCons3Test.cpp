@@ -1,5 +1,6 @@
 // The lookup list dialog driven as the operator would.
 #include "PruebaConsultas.h"
+#include "../common/Plantado.h"
 
 #include "lookup/ReglasConsulta.h"
 #include "platform/ErrVB.h"
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-
-#include <sys/stat.h>
 
 class Lista : public PruebaConsultas {
 protected:
@@ -327,57 +326,6 @@ TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
     EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
 }
 
-namespace {
-
-// What may stand under one of the lookups' own file names instead of a file.
-enum class Plantado { Tuberia, EnlaceACeros, Carpeta, Enorme };
-
-const char* Nombre(Plantado p)
-{
-    switch (p) {
-    case Plantado::Tuberia: return "tubería";
-    case Plantado::EnlaceACeros: return "enlace a /dev/zero";
-    case Plantado::Carpeta: return "carpeta";
-    case Plantado::Enorme: return "archivo enorme";
-    }
-    return "";
-}
-
-void Planta(Plantado p, const QString& ruta)
-{
-    QFile::remove(ruta);
-    const QByteArray nombre = QFile::encodeName(ruta);
-    switch (p) {
-    case Plantado::Tuberia: ASSERT_EQ(::mkfifo(nombre.constData(), 0600), 0); break;
-    case Plantado::EnlaceACeros: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta)); break;
-    case Plantado::Carpeta: ASSERT_TRUE(QDir().mkdir(ruta)); break;
-    case Plantado::Enorme: {
-        // Eight gigabytes that take no room on the disk.
-        QFile f(ruta);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(8) << 30));
-        break;
-    }
-    }
-}
-
-// The same thing still stands under the name, unchanged.
-void SigueIgual(Plantado p, const QString& ruta)
-{
-    const QFileInfo i(ruta);
-    switch (p) {
-    case Plantado::Tuberia: {
-        struct stat st {};
-        EXPECT_TRUE(::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-        break;
-    }
-    case Plantado::EnlaceACeros: EXPECT_EQ(i.symLinkTarget(), QStringLiteral("/dev/zero")); break;
-    case Plantado::Carpeta: EXPECT_TRUE(i.isDir()); break;
-    case Plantado::Enorme: EXPECT_EQ(i.size(), qint64(8) << 30); break;
-    }
-}
-
-} // namespace
 
 // A pipe, a link to an endless device, a folder or a file far larger than the
 // suite's under the mask file's or the widths file's name never holds the
@@ -395,8 +343,8 @@ TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
     auto d = driver();
     ASSERT_TRUE(QFile::remove(mascaras));
     const QString sinMascara = arma(*d, "VT_PROVEEDORES");
-    for (const Plantado p : {Plantado::Tuberia, Plantado::EnlaceACeros, Plantado::Carpeta, Plantado::Enorme}) {
-        SCOPED_TRACE(Nombre(p));
+    for (const Plantado p : kPlantados) {
+        SCOPED_TRACE(NombrePlantado(p));
         op->olvida();
         // The mask file.
         Planta(p, mascaras);
@@ -408,9 +356,8 @@ TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
         } catch (const ErrVB& e) {
             EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(mascaras))) << e.Description.toStdString();
         }
-        SigueIgual(p, mascaras);
-        QFile::remove(mascaras);
-        QDir().rmdir(mascaras);
+        SiguePlantado(p, mascaras);
+        QuitaPlantado(mascaras);
 
         // The widths file: read at the load, written at the unload.
         Planta(p, anchos);
@@ -421,8 +368,7 @@ TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
         l->Form_Unload();
         ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
         EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(anchos))) << op->ultimoMensaje().toStdString();
-        SigueIgual(p, anchos);
-        QFile::remove(anchos);
-        QDir().rmdir(anchos);
+        SiguePlantado(p, anchos);
+        QuitaPlantado(anchos);
     }
 }

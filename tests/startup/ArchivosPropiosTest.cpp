@@ -2,6 +2,7 @@
 // file-size limit, two first starts at once, what a killed start left, what a
 // hostile user may plant under the files' names.
 #include "BaseStartup.h"
+#include "../common/Plantado.h"
 #include "../common/ProcesoHijo.h"
 #include "lookup/AnchosColumnas.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -196,33 +197,6 @@ TEST_F(ArchivosPropios, DosPrimerosIniciosALaVezGrabanLasMascarasUnaVez)
     EXPECT_EQ(dobles, 0);
 }
 
-// What may stand under one of the program's own file names instead of a file.
-enum class Plantado { Tuberia, EnlaceACeros, Carpeta, Enorme };
-
-void Quita(const QString& ruta)
-{
-    if (!QFile::remove(ruta))
-        QDir().rmdir(ruta);
-}
-
-void Planta(Plantado p, const QString& ruta)
-{
-    Quita(ruta);
-    const QByteArray nombre = QFile::encodeName(ruta);
-    switch (p) {
-    case Plantado::Tuberia: ASSERT_EQ(::mkfifo(nombre.constData(), 0600), 0); break;
-    case Plantado::EnlaceACeros: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta)); break;
-    case Plantado::Carpeta: ASSERT_TRUE(QDir().mkdir(ruta)); break;
-    case Plantado::Enorme: {
-        // Eight gigabytes that take no room on the disk.
-        QFile f(ruta);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(8) << 30));
-        break;
-    }
-    }
-}
-
 // A pipe (blocking whoever opens it until another program writes), a link to an
 // endless device, a folder or a file far larger than the suite's under the
 // settings file's, the connection list's or the error log's name never holds
@@ -236,18 +210,11 @@ TEST_F(ArchivosPropios, LoQueNoEsUnArchivoBajoSusNombresNoDetieneAlPrograma)
     const QByteArray tempAnterior = qgetenv("TEMP");
     const bool habiaTemp = qEnvironmentVariableIsSet("TEMP");
     qputenv("TEMP", QFile::encodeName(temporal.path()));
-    const struct {
-        Plantado plantado;
-        const char* nombre;
-    } clases[] = {{Plantado::Tuberia, "tubería"},
-                  {Plantado::EnlaceACeros, "enlace a /dev/zero"},
-                  {Plantado::Carpeta, "carpeta"},
-                  {Plantado::Enorme, "archivo enorme"}};
-    for (const auto& c : clases) {
-        SCOPED_TRACE(c.nombre);
+    for (const Plantado plantado : kPlantados) {
+        SCOPED_TRACE(NombrePlantado(plantado));
         // The settings file, read at the start.
         const QString ini = enCarpeta("RT520kx.INI");
-        Planta(c.plantado, ini);
+        Planta(plantado, ini);
         op->olvida();
         QString conexion;
         ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
@@ -256,11 +223,12 @@ TEST_F(ArchivosPropios, LoQueNoEsUnArchivoBajoSusNombresNoDetieneAlPrograma)
                                                        .arg(QDir::toNativeSeparators(ini))))
             << op->ultimoMensaje().toStdString();
         EXPECT_EQ(gFlatToolbars.toDouble(), 1.0);
-        Quita(ini);
+        SiguePlantado(plantado, ini);
+        QuitaPlantado(ini);
 
         // The connection list, read by the connection dialog and appended to.
         const QString bases = enCarpeta("BASES.TXT");
-        Planta(c.plantado, bases);
+        Planta(plantado, bases);
         op->olvida();
         {
             frmAcceso dlg;
@@ -272,24 +240,30 @@ TEST_F(ArchivosPropios, LoQueNoEsUnArchivoBajoSusNombresNoDetieneAlPrograma)
         try {
             LBM_Common::gArchivoBases = bases;
             LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
-            EXPECT_EQ(c.plantado, Plantado::Enorme);  // a file takes the line
+            EXPECT_EQ(plantado, Plantado::Enorme);  // a file takes the line
         } catch (const ErrVB& e) {
             EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(bases))) << e.Description.toStdString();
         }
         LBM_Common::gArchivoBases.clear();
-        Quita(bases);
+        if (plantado != Plantado::Enorme)
+            SiguePlantado(plantado, bases);
+        QuitaPlantado(bases);
 
         // The error logs: the temporary folder's and the program folder's.
         const QString registro = QDir(temporal.path()).filePath("DVERR.LOG");
         const QString registroDatos = enCarpeta("DVERR.LOG");
-        Planta(c.plantado, registro);
-        Planta(c.plantado, registroDatos);
+        Planta(plantado, registro);
+        Planta(plantado, registroDatos);
         op->olvida();
         ManejoError(ErrVB(5, "prueba", "Prueba"), vb::vbOKOnly);
         gDB().AnotaEnRegistro("Prueba", "prueba");
         EXPECT_EQ(op->mensajes().size(), 1);
-        Quita(registro);
-        Quita(registroDatos);
+        if (plantado != Plantado::Enorme) {  // a file takes the lines
+            SiguePlantado(plantado, registro);
+            SiguePlantado(plantado, registroDatos);
+        }
+        QuitaPlantado(registro);
+        QuitaPlantado(registroDatos);
         LiberaTodo();
     }
     if (habiaTemp)
