@@ -154,6 +154,9 @@ TEST_F(ArchivosPropios, ElInicioBorraLoQueDejoUnInicioCortado)
 const ProcesoHijo::Registro kMascarasALaVez("mascaras-a-la-vez", [] {
     const QString base = qEnvironmentVariable("VELMORA_CARPETAS");
     const int cuantas = qEnvironmentVariableIntValue("VELMORA_CUANTAS");
+    // Both start together, when the test says so: each then races the other folder by folder.
+    while (!QFileInfo::exists(QDir(base).filePath(QStringLiteral("largada"))))
+        ::usleep(100);
     std::cout << "<<";
     for (int i = 0; i < cuantas; ++i) {
         gConsultas().gRutaMascaraConsultas = QDir(base).filePath(QStringLiteral("%1/consultas.dvk").arg(i));
@@ -172,7 +175,17 @@ const ProcesoHijo::Registro kMascarasALaVez("mascaras-a-la-vez", [] {
 // eleven records, nothing is left beside it, no start tells a failure.
 TEST_F(ArchivosPropios, DosPrimerosIniciosALaVezGrabanLasMascarasUnaVez)
 {
-    constexpr int kCarpetas = 200;
+    // The other start's file came into place after this start found none:
+    // this start's writing leaves it as it is, and says nothing.
+    gConsultas().gRutaMascaraConsultas = enCarpeta("consultas.dvk");
+    CrearMascarasSiFaltan();
+    const QByteArray delOtro = contenido(enCarpeta("consultas.dvk"));
+    ASSERT_EQ(delOtro.size(), 13222);
+    CrearMascarasSiFaltan();
+    EXPECT_EQ(contenido(enCarpeta("consultas.dvk")), delOtro);
+    EXPECT_EQ(nombres().filter(QStringLiteral("consultas")), QStringList{QStringLiteral("consultas.dvk")});
+
+    constexpr int kCarpetas = 400;
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     for (int i = 0; i < kCarpetas; ++i)
@@ -181,6 +194,8 @@ TEST_F(ArchivosPropios, DosPrimerosIniciosALaVezGrabanLasMascarasUnaVez)
                                                {QStringLiteral("VELMORA_CUANTAS"), QString::number(kCarpetas)}};
     auto uno = ProcesoHijo::Inicia("mascaras-a-la-vez", variables);
     auto otro = ProcesoHijo::Inicia("mascaras-a-la-vez", variables);
+    ASSERT_TRUE(uno->waitForStarted(-1) && otro->waitForStarted(-1));
+    escribe(QDir(base.path()).filePath(QStringLiteral("largada")), QByteArray());
     for (QProcess* p : {uno.get(), otro.get()}) {
         const ProcesoHijo::Resultado r = ProcesoHijo::Espera(*p);
         ASSERT_EQ(r.codigo, 0);
