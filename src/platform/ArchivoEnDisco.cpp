@@ -133,7 +133,8 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Agrega(const QString& ruta, const QByt
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
     // Without waiting: a pipe nobody reads fails (ENXIO) instead of holding the open.
-    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | (sigueEnlaces ? 0 : O_NOFOLLOW), fd)};
+    const int banderas = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | (sigueEnlaces ? 0 : O_NOFOLLOW);
+    Resultado r{ruta, Abre(ruta, nombre, banderas, fd)};
     if (!r.ok())
         return r;
     // Only a file takes the bytes: a pipe that someone reads, or a device, is left alone.

@@ -35,9 +35,9 @@ QString EquipoEnNombre()
     return n.isEmpty() ? QStringLiteral("equipo") : n;
 }
 
-bool SoloDigitos(const QString& t, int largo = -1)
+bool SoloDigitos(const QString& t)
 {
-    if (t.isEmpty() || (largo >= 0 && t.size() != largo))
+    if (t.isEmpty())
         return false;
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))

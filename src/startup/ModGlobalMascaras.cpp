@@ -94,7 +94,10 @@ void CrearMascarasSiFaltan()
         if (tipo == Tipo::Archivo)
             return;
         // What stands there instead is named.
-        r.numero = ArchivoEnDisco::Enlace(ruta) ? ELOOP : tipo == Tipo::Carpeta ? EISDIR : tipo == Tipo::Otro ? ENXIO : EEXIST;
+        if (ArchivoEnDisco::Enlace(ruta))
+            r.numero = ELOOP;
+        else if (tipo != Tipo::Ninguno)
+            r.numero = tipo == Tipo::Carpeta ? EISDIR : ENXIO;
     }
     if (!r.ok())
         throw Falla(ruta, ArchivoPropio::Motivo(r));

@@ -87,6 +87,8 @@ TEST_F(ArchivosPropios, BajoUnLimiteDeTamanoElInicioSigueYLoDice)
     EXPECT_TRUE(mascaras.first().contains(QStringLiteral("%1: el archivo es más grande de lo que admite el disco")
                                               .arg(QDir::toNativeSeparators(enCarpeta("consultas.dvk")))))
         << mascaras.first().toStdString();
+    // The login log's row cannot be stored either: the database says so, in a box of its own.
+    EXPECT_FALSE(dicho.filter(QStringLiteral("base de datos")).isEmpty()) << Dicho(r).toStdString();
     EXPECT_EQ(nombres().join(' ').toStdString(), antes.join(' ').toStdString());
 
     QString conexion;
