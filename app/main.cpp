@@ -3,6 +3,7 @@
 // names none), shows the main window and closes the login-log row on exit.
 #include "lookup/FrmConsComprobantes.h"
 #include "dialogs/DialogosReales.h"
+#include "platform/ArchivoPropio.h"
 #include "platform/BaseEmbebida.h"
 #include "platform/CarpetaPrograma.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -35,6 +36,9 @@ int creaDemo()
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails and is told (the database's too):
+    // the system must not end the program without a word.
+    ArchivoPropio::SinSenalPorTamano();
     // Creating the demo database needs no display: it runs before any window system is touched.
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--crear-demo") {

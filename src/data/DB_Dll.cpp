@@ -7,6 +7,7 @@
 #include "platform/Operador.h"
 #include "platform/VB.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/DialogoComun.h"
 #include "platform/PasoConReintento.h"
@@ -500,9 +501,9 @@ void DB_Dll::EscribeRegistro(const QString& ParteRutina, const QString& Mensaje,
             + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(ParteRutina)
             + QStringLiteral(" Mensaje ") + Trim(Mensaje) + QStringLiteral(" Respondió : ") + Respuesta
             + QStringLiteral("\r\n");
-        QFile f(ruta);
-        if (!ruta.isEmpty() && f.open(QIODevice::Append))
-            f.write(vb::AAnsi(linea));
+        // Only to a file, never through a link, and without waiting for a pipe.
+        if (!ruta.isEmpty())
+            ArchivoEnDisco::Agrega(ruta, vb::AAnsi(linea), false);
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 #include "lookup/AnchosColumnas.h"
 
 #include "platform/ArchivoEnDisco.h"
+#include "platform/ArchivoPropio.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/LectorLineas.h"
 #include "platform/Utilidades.h"
@@ -52,7 +53,7 @@ bool AnchosColumnas::PartesLinea(const QString& linea, QString& tabla, QString& 
 
 bool AnchosColumnas::Lee(const QString& ruta, const QString& tabla, QList<double>& anchos)
 {
-    LectorLineas lector(ruta);
+    LectorLineas lector(ruta, TamanoMaximo);
     if (!lector.Abierto())
         return false;
     // A read failure (a line too long included) ends the reading; what was applied stays.
@@ -75,12 +76,18 @@ bool AnchosColumnas::Lee(const QString& ruta, const QString& tabla, QList<double
 
 bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QList<double>& anchos, QString* error)
 {
-    const QString aux = QFileInfo(ruta).absoluteDir().filePath(QStringLiteral("CONSULTASLEN.AUX"));
     auto falla = [&](const QString& motivo) {
         if (error)
             *error = motivo;
         return false;
     };
+    ArchivoPropio::Reserva reserva;
+    ArchivoEnDisco::Resultado r = reserva.Toma(ruta);
+    if (!r.ok())
+        return falla(QStringLiteral("No se pudo reservar %1 para grabar los anchos de columnas (%2): no se grabaron y "
+                                    "%3 queda como estaba.")
+                         .arg(QDir::toNativeSeparators(r.ruta), ArchivoPropio::Motivo(r),
+                              QDir::toNativeSeparators(ruta)));
     QByteArray bytes;
     auto escribe = [&](const QString& t, const QString& w) {
         bytes += vb::AAnsi(QLatin1Char('"') + t + QStringLiteral("\",\"") + w + QLatin1Char('"')) + "\r\n";
@@ -88,7 +95,7 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
     // The other tables' lines are kept as they are read. A file that is there and
     // cannot be read whole is never replaced: its lines would be lost with it.
     if (QFileInfo::exists(ruta)) {
-        LectorLineas viejo(ruta);
+        LectorLineas viejo(ruta, TamanoMaximo);
         QString linea;
         while (viejo.Siguiente(linea)) {
             QString t, w;
@@ -108,9 +115,12 @@ bool AnchosColumnas::Graba(const QString& ruta, const QString& tabla, const QLis
     escribe(tabla, w);
     // Written whole and synced apart, then renamed: rename(2) replaces the old
     // file atomically, so there is never a moment without one, nor a cut one.
-    ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(aux, bytes);
+    QString aux;
+    r = ArchivoPropio::GrabaTemporal(QFileInfo(ruta).absoluteDir().filePath(PrefijoTemporal), bytes, aux);
     if (!r.ok())
-        return falla(r.Motivo());
+        return falla(QStringLiteral("No se pudieron grabar los anchos de columnas en %1 (%2): el archivo queda como "
+                                    "estaba.")
+                         .arg(QDir::toNativeSeparators(ruta), ArchivoPropio::Motivo(r)));
     r = ArchivoEnDisco::Renombra(aux, ruta);
     if (!r.ok()) {
         ArchivoEnDisco::Borra(aux);

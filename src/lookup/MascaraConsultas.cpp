@@ -1,8 +1,7 @@
 #include "lookup/MascaraConsultas.h"
 
+#include "platform/ArchivoAcotado.h"
 #include "platform/VB.h"
-
-#include <QFile>
 
 namespace {
 QByteArray campo(const QString& t, int ancho)
@@ -48,20 +47,15 @@ QString MascaraConsultas::Columnas(const QString& campos)
 
 std::optional<MascaraConsultas::Mascara> MascaraConsultas::Busca(const QString& ruta, const QString& tabla)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const ArchivoAcotado::Lectura leida = ArchivoAcotado::Lee(ruta, TamanoMaximo);
+    if (!leida.leido())
         return std::nullopt;
     const QString buscada = vb::Trim(tabla);
-    while (true) {
-        const QByteArray bytes = f.read(RegistroMascara::Largo);
-        if (bytes.isEmpty())
-            break;
-        const RegistroMascara r = LeeRegistro(bytes);
+    for (qsizetype desde = 0; desde < leida.bytes.size(); desde += RegistroMascara::Largo) {
+        const RegistroMascara r = LeeRegistro(leida.bytes.mid(desde, RegistroMascara::Largo));
         const QString clave = limpia(r.Tabla);
         if (clave.compare(buscada, Qt::CaseInsensitive) == 0)
             return Mascara{clave, Columnas(r.Campos), limpia(r.Filtro)};
-        if (bytes.size() < RegistroMascara::Largo)
-            break;
     }
     return std::nullopt;
 }

@@ -15,6 +15,9 @@ struct RegistroMascara {
 
 class MascaraConsultas {
 public:
+    // The largest mask file read (some 3,500 masks); a larger one is not the suite's.
+    static constexpr qint64 TamanoMaximo = 4 * 1024 * 1024;
+
     // What the driver takes from the first record whose key is the table.
     struct Mascara {
         QString Tabla;     // the key as stored, cleaned of characters 0 and 255 and trimmed
@@ -23,7 +26,8 @@ public:
     };
 
     // The first record whose key matches the table (case ignored); none when
-    // the file has no such record or cannot be read.
+    // the file has no such record or cannot be read (a pipe, a device, a folder
+    // or a file larger than TamanoMaximo is not read).
     static std::optional<Mascara> Busca(const QString& ruta, const QString& tabla);
 
     // The column list of a stored Campos: bars become commas, one leading and

@@ -14,6 +14,13 @@ public:
         qint64 tamano = 0;     // the file's size (at least the limit + 1 when it is large)
         QString error;         // why it could not be opened or read
         bool leido() const { return !grande && error.isEmpty(); }
+        // Why it was not read, for the operator (`maximo`: the limit it was read with).
+        QString Motivo(qint64 maximo) const;
     };
     static Lectura Lee(const QString& ruta, qint64 maximo);
+
+    // Opens for reading, without waiting, a file no larger than `maximo`: its
+    // descriptor, or -1 with `l` telling why (a pipe, a device, a folder, a
+    // file too large, or the system's error). `l.tamano` is the file's size.
+    static int Abre(const QString& ruta, qint64 maximo, Lectura& l);
 };

@@ -70,6 +70,16 @@ int EscribeYSincroniza(int fd, const QString& ruta, const QByteArray& bytes)
     return numero;
 }
 
+// Closes a file written; the error number, or 0. close is called once whatever
+// it answers: the descriptor is gone either way.
+int Cierra(int fd, const QString& ruta)
+{
+    int cierre = Inyectada(Llamada::Cerrar, ruta);
+    if (::close(fd) != 0 && cierre == 0 && errno != EINTR)
+        cierre = errno;
+    return cierre;
+}
+
 // The record lock of the whole file, for writing.
 struct flock Registro(short tipo)
 {
@@ -93,25 +103,55 @@ ArchivoEnDisco::Datos DatosDe(const struct stat& st, bool soloLectura)
     return d;
 }
 
-} // namespace
-
-ArchivoEnDisco::Resultado ArchivoEnDisco::Graba(const QString& ruta, const QByteArray& bytes)
+// Writes the whole file opened with `banderas`; a file written in part is removed.
+ArchivoEnDisco::Resultado GrabaAbriendo(const QString& ruta, const QByteArray& bytes, int banderas)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
     // Without waiting: a pipe under the name fails instead of holding the open.
-    Resultado r{ruta, Abre(ruta, nombre, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, fd)};
+    ArchivoEnDisco::Resultado r{ruta, Abre(ruta, nombre, banderas | O_NONBLOCK, fd)};
     if (!r.ok())
         return r;
     r.numero = EscribeYSincroniza(fd, ruta, bytes);
-    // close is called once whatever it answers: the descriptor is gone either way.
-    int cierre = Inyectada(Llamada::Cerrar, ruta);
-    if (::close(fd) != 0 && cierre == 0 && errno != EINTR)
-        cierre = errno;
+    const int cierre = Cierra(fd, ruta);
     if (r.ok())
         r.numero = cierre;
     if (!r.ok())
         ::unlink(nombre.constData());
+    return r;
+}
+} // namespace
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Graba(const QString& ruta, const QByteArray& bytes)
+{
+    return GrabaAbriendo(ruta, bytes, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::GrabaNuevo(const QString& ruta, const QByteArray& bytes)
+{
+    return GrabaAbriendo(ruta, bytes, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Agrega(const QString& ruta, const QByteArray& bytes, bool sigueEnlaces)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    int fd = -1;
+    // Without waiting: a pipe nobody reads fails (ENXIO) instead of holding the open.
+    const int banderas = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | (sigueEnlaces ? 0 : O_NOFOLLOW);
+    Resultado r{ruta, Abre(ruta, nombre, banderas, fd)};
+    if (!r.ok())
+        return r;
+    // Only a file takes the bytes: a pipe that someone reads, or a device, is left alone.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        r.numero = errno;
+    else if (!S_ISREG(st.st_mode))
+        r.numero = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    if (r.ok())
+        r.numero = EscribeYSincroniza(fd, ruta, bytes);
+    const int cierre = Cierra(fd, ruta);
+    if (r.ok())
+        r.numero = cierre;
     return r;
 }
 

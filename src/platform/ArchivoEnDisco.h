@@ -33,6 +33,15 @@ public:
     // Writes `Bytes` into `Ruta` (created, or emptied first), syncs it to the
     // disk and closes it. A file that could not be written whole is removed.
     static Resultado Graba(const QString& Ruta, const QByteArray& Bytes);
+    // Writes `Bytes` into a file created new under `Ruta` (EEXIST where
+    // anything stands under the name, a link included: never written through
+    // it), syncs it and closes it. A file that could not be written whole is removed.
+    static Resultado GrabaNuevo(const QString& Ruta, const QByteArray& Bytes);
+    // Appends `Bytes` to the file `Ruta` (created when missing) and syncs it;
+    // only to a file: a folder fails with EISDIR, a pipe or a device with
+    // ENXIO, without waiting for them; a link under the name fails with ELOOP
+    // unless `SigueEnlaces`.
+    static Resultado Agrega(const QString& Ruta, const QByteArray& Bytes, bool SigueEnlaces);
     // Gives `Desde` the name `Hasta`, replacing a file of that name.
     static Resultado Renombra(const QString& Desde, const QString& Hasta);
     // Gives `Desde` the name `Hasta` only where nothing stands under it

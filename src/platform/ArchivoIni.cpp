@@ -3,7 +3,6 @@
 #include "platform/CarpetaPrograma.h"
 #include "platform/VB.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -18,19 +17,20 @@ QString ArchivoIni::Texto(const QByteArray& bytes)
     return vb::DeAnsi(bytes);
 }
 
+ArchivoAcotado::Lectura ArchivoIni::Lee(const QString& archivo)
+{
+    return ArchivoAcotado::Lee(CarpetaPrograma::Archivo(archivo.trimmed()), TamanoMaximo);
+}
+
 QString ArchivoIni::LeeValor(const QString& archivo, const QString& seccion, const QString& clave,
                              const QString& porDefecto)
 {
     if (archivo.trimmed().isEmpty())
         return porDefecto;
-    QFile f(CarpetaPrograma::Archivo(archivo.trimmed()));
-    if (!f.open(QIODevice::ReadOnly))
+    const ArchivoAcotado::Lectura leida = Lee(archivo);
+    if (!leida.leido())
         return porDefecto;
-    // Settings files are small; a huge one is not ours.
-    const QByteArray bytes = f.read(TamanoMaximo);
-    if (f.error() != QFileDevice::NoError)
-        return porDefecto;
-    const QString texto = Texto(bytes);
+    const QString texto = Texto(leida.bytes);
 
     const QString buscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();

@@ -6,9 +6,6 @@
 #include "platform/VB.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <cerrno>
 
 namespace LBM_Common {
 
@@ -34,18 +31,14 @@ void RegistraBaseEnLista(const QString& Nombre, const QString& DbName, const QSt
     const QString linea = vb::Trim(Nombre) + QLatin1Char(',') + vb::Trim(DbName) + QLatin1Char(',')
         + vb::Trim(Usuario) + QLatin1Char(',') + QLatin1Char(',') + vb::Trim(servidor) + sufijo
         + QStringLiteral("\r\n");
-    QFile f(gArchivoBases);
-    auto falla = [&](int numero) {
-        return ErrVB(ErrVB::PermisoDenegado,
-                     QStringLiteral("No se pudo escribir la lista de conexiones %1: %2")
-                         .arg(QDir::toNativeSeparators(gArchivoBases), ArchivoEnDisco::Motivo(f, numero)),
-                     QStringLiteral("RegistraBaseEnLista"));
-    };
-    if (!f.open(QIODevice::Append))
-        throw falla(errno);
-    const QByteArray bytes = vb::AAnsi(linea);
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw falla(errno);
+    // Only to a file (a pipe or a folder under the name is refused without
+    // waiting for it), the line synced before it counts as written.
+    const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Agrega(gArchivoBases, vb::AAnsi(linea), true);
+    if (!r.ok())
+        throw ErrVB(ErrVB::PermisoDenegado,
+                    QStringLiteral("No se pudo escribir la lista de conexiones %1: %2")
+                        .arg(QDir::toNativeSeparators(gArchivoBases), r.Motivo()),
+                    QStringLiteral("RegistraBaseEnLista"));
 }
 
 } // namespace LBM_Common

@@ -5,9 +5,10 @@
 #include "startup/ModGlobalInterno.h"
 
 #include "data/DB_Dll.h"
+#include "lookup/AnchosColumnas.h"
 #include "lookup/Lib_ClsCons3.h"
-#include "platform/ArchivoEnDisco.h"
 #include "platform/ArchivoIni.h"
+#include "platform/ArchivoPropio.h"
 #include "platform/CarpetaPrograma.h"
 #include "platform/Controles.h"
 #include "platform/DialogoComun.h"
@@ -167,7 +168,12 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
             detenido = true;
     };
 
+    // Past a file-size limit a write fails and is told; and what a start that
+    // ended half way (killed, or a machine that went down) left half-written
+    // under the program's own temporary names goes.
+    ArchivoPropio::SinSenalPorTamano();
     const QString F = CarpetaConBarra();
+    ArchivoPropio::BorraAbandonados(F, {QStringLiteral("consultas.dvk"), AnchosColumnas::PrefijoTemporal});
     QString parametros;
     ejecuta([&] {
         gArchivoAyuda = F + QStringLiteral("htmlhelp/kevomirsola.chm");
@@ -186,18 +192,16 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
             gSeccionIni = gSeccionIni.left(50);
     });
     ejecuta([&] {
-        // A settings file that is there but cannot be read is told, not silently replaced by defaults.
-        const QFileInfo ini(CarpetaPrograma::Archivo(QStringLiteral("RT520kx.INI")));
-        if (ini.exists()) {
-            QFile f(ini.absoluteFilePath());
-            const bool abierto = !ini.isDir() && f.open(QIODevice::ReadOnly);
-            const QString motivo = abierto || ini.isDir() ? QString() : ArchivoEnDisco::Motivo(f, errno, true);
-            if (!abierto)
+        // A settings file that is there but cannot be read (a pipe, a folder, a
+        // file far too large among them) is told, not silently replaced by defaults.
+        const QString ini = CarpetaPrograma::Archivo(QStringLiteral("RT520kx.INI"));
+        if (QFileInfo::exists(ini)) {
+            const ArchivoAcotado::Lectura leida = ArchivoIni::Lee(ini);
+            if (!leida.leido())
                 Operador::actual().MsgBox(
-                    QStringLiteral("No se puede leer el archivo de configuración %1%2.\r\nSe usan los valores por "
+                    QStringLiteral("No se puede leer el archivo de configuración %1 (%2).\r\nSe usan los valores por "
                                    "defecto; el archivo no se modifica.")
-                        .arg(QDir::toNativeSeparators(ini.absoluteFilePath()),
-                             motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')),
+                        .arg(QDir::toNativeSeparators(ini), leida.Motivo(ArchivoIni::TamanoMaximo)),
                     vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
         }
         gFlatToolbars = numeroIni(QStringLiteral("RT520kx.INI"), gSeccionIni, QStringLiteral("FlatToolbars"),
@@ -276,7 +280,7 @@ bool IniciarSistema(const QString& ParametrosLinea, QString& CadenaConexion, lon
             paso(
                 [&] {
                     if (!QFileInfo::exists(gConsultas().gRutaMascaraConsultas))
-                        CrearMascarasConsultas();
+                        CrearMascarasSiFaltan();
                 },
                 [](const ErrVB& e) {
                     const int r = ManejoError(e, QVariant(), QStringLiteral("IniciarSistema"));

@@ -125,6 +125,10 @@ QString NombreServidor(const QString& Servidor);
 void ConectarEstadisticas();
 void CargarConfiguracion(const QString& Ruta);
 void CrearMascarasConsultas();
+// The start-up's writing of the lookup masks: only where nothing stands under
+// the mask path, so that of two starts at once one writes them and the other
+// finds them written (never both).
+void CrearMascarasSiFaltan();
 // The program folder with a closing separator.
 QString CarpetaConBarra();
 // The program's executable name without folder or extension.

@@ -2,6 +2,8 @@
 #include "startup/ModGlobal.h"
 #include "startup/ModGlobalInterno.h"
 
+#include "platform/ArchivoEnDisco.h"
+
 #include "platform/Equipo.h"
 #include "platform/Operador.h"
 #include "platform/LiteralTsql.h"
@@ -59,9 +61,8 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
             + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(parteRutina)
             + QStringLiteral(" Mensaje ") + Trim(mensaje) + QStringLiteral(" Respondió : ")
             + respuestaEnPalabra(pulsado) + kCRLF;
-        QFile f(archivo);
-        if (f.open(QIODevice::Append))
-            f.write(vb::AAnsi(linea));
+        // Only to a file, never through a link (the temporary folder is everyone's).
+        ArchivoEnDisco::Agrega(archivo, vb::AAnsi(linea), false);
     });
     return respuesta;
 }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ModGlobal {
 using namespace interno;
 
@@ -127,10 +130,12 @@ bool ExisteArchivo(const QString& Ruta)
     r.remove(QLatin1Char('"'));
     if (r.isEmpty() || QFileInfo(r).isDir())
         return false;
-    QFile f(r);
-    if (!f.open(QIODevice::ReadOnly))
+    // Opened without waiting: a pipe under the name would hold the open until
+    // another program wrote into it.
+    const int fd = ::open(QFile::encodeName(r).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    f.close();
+    ::close(fd);
     return true;
 }
 

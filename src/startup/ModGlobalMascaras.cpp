@@ -4,11 +4,11 @@
 #include "startup/ModGlobalInterno.h"
 
 #include "lookup/Lib_ClsCons3.h"
-#include "platform/ArchivoEnDisco.h"
+#include "lookup/MascaraConsultas.h"
+#include "platform/ArchivoAcotado.h"
+#include "platform/ArchivoPropio.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -19,7 +19,10 @@ using namespace interno;
 // =====================================================================
 // Lookup masks
 // =====================================================================
-void CrearMascarasConsultas()
+namespace {
+
+// The eleven default masks, one record each.
+QByteArray MascarasPorDefecto()
 {
     struct Mascara {
         const char* titulo;
@@ -39,55 +42,89 @@ void CrearMascarasConsultas()
         {"UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|"},
         {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|"},
     };
-    constexpr int kLargo = 1202;
-    auto campo = [](const QString& t, int ancho) {
-        QByteArray b = vb::AAnsi(t).left(ancho);
-        return b + QByteArray(ancho - b.size(), ' ');
-    };
-
-    const QString ruta = gConsultas().gRutaMascaraConsultas;
-    // The file is read as good whenever it stands: it comes into place whole or
-    // not at all (written apart, synced, then named), so that a start that
-    // could not write it tells so and the next one writes it again.
-    auto falla = [&](const QString& motivo) {
-        return ErrVB(ErrVB::PermisoDenegado,
-                     QStringLiteral("No se pudo escribir el archivo de consultas %1: %2. No quedó grabado; se volverá "
-                                    "a crear en el próximo inicio del programa.")
-                         .arg(QDir::toNativeSeparators(ruta), motivo),
-                     QStringLiteral("CrearMascarasConsultas"));
-    };
-    // Records already in a file of that name stay first (whole records only).
     QByteArray bytes;
-    const bool habia = QFileInfo(ruta).isFile();
-    if (habia) {
-        QFile actual(ruta);
-        if (!actual.open(QIODevice::ReadOnly)) {
-            const int numero = errno;
-            throw falla(ArchivoEnDisco::Motivo(actual, numero, true));
-        }
-        bytes = actual.readAll();
-        if (actual.error() != QFileDevice::NoError) {
-            const int numero = errno;
-            throw falla(ArchivoEnDisco::Motivo(actual, numero, true));
-        }
-        bytes.truncate(bytes.size() / kLargo * kLargo);
-    }
     for (const Mascara& m : kMascaras)
-        bytes += campo(Trim(QLatin1String(m.titulo)), 100) + campo(QLatin1String(m.tabla), 100)
-            + campo(Trim(QLatin1String(m.campos)), 500) + campo(QString(), 500) + QByteArray("\r\n");
+        bytes += MascaraConsultas::Registro({Trim(QLatin1String(m.titulo)), QLatin1String(m.tabla),
+                                             Trim(QLatin1String(m.campos)), Trim(QString())});
+    return bytes;
+}
 
-    const QString aparte = ruta + QStringLiteral(".%1.nuevo").arg(QCoreApplication::applicationPid());
-    ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(aparte, bytes);
+ErrVB Falla(const QString& ruta, const QString& motivo)
+{
+    return ErrVB(ErrVB::PermisoDenegado,
+                 QStringLiteral("No se pudo escribir el archivo de consultas %1: %2. No quedó grabado; se volverá "
+                                "a crear en el próximo inicio del programa.")
+                     .arg(QDir::toNativeSeparators(ruta), motivo),
+                 QStringLiteral("CrearMascarasConsultas"));
+}
+
+// Puts `bytes` under `ruta`: written whole apart, under a new name of its own
+// (a name another process or user could foresee would let them plant a link
+// there), synced, then named; over the file there (`reemplaza`) or only where
+// nothing stands. The file comes into place whole or not at all, so that a
+// start that could not write it tells so and the next one writes it again.
+ArchivoEnDisco::Resultado Pone(const QString& ruta, const QByteArray& bytes, bool reemplaza)
+{
+    QString aparte;
+    ArchivoEnDisco::Resultado r = ArchivoPropio::GrabaTemporal(ruta, bytes, aparte);
     if (r.ok())
-        r = habia ? ArchivoEnDisco::Renombra(aparte, ruta) : ArchivoEnDisco::Mueve(aparte, ruta);
+        r = reemplaza ? ArchivoEnDisco::Renombra(aparte, ruta) : ArchivoEnDisco::Mueve(aparte, ruta);
     if (!r.ok()) {
-        ArchivoEnDisco::Borra(aparte);
-        // Another start of the program wrote it meanwhile: the file is there, whole.
-        if (!(r.numero == EEXIST && !habia && QFileInfo(ruta).isFile()))
-            throw falla(r.Motivo());
-        return;
+        if (!aparte.isEmpty())
+            ArchivoEnDisco::Borra(aparte);
+        return r;
     }
     ArchivoEnDisco::SincronizaCarpeta(QFileInfo(ruta).absolutePath());
+    return r;
+}
+
+} // namespace
+
+// =====================================================================
+// Lookup masks
+// =====================================================================
+void CrearMascarasSiFaltan()
+{
+    const QString ruta = gConsultas().gRutaMascaraConsultas;
+    ArchivoEnDisco::Resultado r = Pone(ruta, MascarasPorDefecto(), false);
+    if (r.numero == EEXIST) {
+        // Another start of the program wrote it meanwhile: the file is there, whole.
+        using Tipo = ArchivoEnDisco::Datos::Tipo;
+        const Tipo tipo = ArchivoEnDisco::Examina(ruta).tipo;
+        if (tipo == Tipo::Archivo)
+            return;
+        // What stands there instead is named.
+        if (ArchivoEnDisco::Enlace(ruta))
+            r.numero = ELOOP;
+        else if (tipo != Tipo::Ninguno)
+            r.numero = tipo == Tipo::Carpeta ? EISDIR : ENXIO;
+    }
+    if (!r.ok())
+        throw Falla(ruta, ArchivoPropio::Motivo(r));
+}
+
+void CrearMascarasConsultas()
+{
+    const QString ruta = gConsultas().gRutaMascaraConsultas;
+    if (!QFileInfo(ruta).isFile()) {
+        CrearMascarasSiFaltan();
+        return;
+    }
+    // Records already in the file stay first (whole records only); one
+    // writer at a time, so that no other's records are lost or doubled.
+    ArchivoPropio::Reserva reserva;
+    ArchivoEnDisco::Resultado r = reserva.Toma(ruta);
+    if (!r.ok())
+        throw Falla(ruta, QStringLiteral("no se pudo reservar %1 (%2)")
+                              .arg(QDir::toNativeSeparators(r.ruta), ArchivoPropio::Motivo(r)));
+    const ArchivoAcotado::Lectura actual = ArchivoAcotado::Lee(ruta, MascaraConsultas::TamanoMaximo);
+    if (!actual.leido())
+        throw Falla(ruta, actual.Motivo(MascaraConsultas::TamanoMaximo));
+    QByteArray bytes = actual.bytes;
+    bytes.truncate(bytes.size() / RegistroMascara::Largo * RegistroMascara::Largo);
+    r = Pone(ruta, bytes + MascarasPorDefecto(), true);
+    if (!r.ok())
+        throw Falla(ruta, ArchivoPropio::Motivo(r));
 }
 
 } // namespace ModGlobal

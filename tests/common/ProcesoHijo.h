@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ProcesoHijo {
@@ -39,14 +40,24 @@ public:
     // In the test: runs the piece in a child with these variables added to the environment.
     static Resultado Lanza(const char* nombre, const QHash<QString, QString>& variables)
     {
+        const std::unique_ptr<QProcess> p = Inicia(nombre, variables);
+        return Espera(*p);
+    }
+    // The same in two steps, so that several children run at once.
+    static std::unique_ptr<QProcess> Inicia(const char* nombre, const QHash<QString, QString>& variables)
+    {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("VELMORA_PROCESO_HIJO"), QString::fromLatin1(nombre));
         for (auto v = variables.constBegin(); v != variables.constEnd(); ++v)
             entorno.insert(v.key(), v.value());
-        QProcess p;
-        p.setProcessEnvironment(entorno);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {});
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(entorno);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        return p;
+    }
+    static Resultado Espera(QProcess& p)
+    {
         Resultado r;
         if (!p.waitForFinished(-1))
             return r;

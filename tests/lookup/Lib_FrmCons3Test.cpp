@@ -1,7 +1,9 @@
 // The lookup list dialog driven as the operator would.
 #include "PruebaConsultas.h"
+#include "../common/Plantado.h"
 
 #include "lookup/ReglasConsulta.h"
+#include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
 
 #include <QApplication>
@@ -322,4 +324,51 @@ TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
     l->BusquedaServidor(0);
     QApplication::processEvents();
     EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
+}
+
+
+// A pipe, a link to an endless device, a folder or a file far larger than the
+// suite's under the mask file's or the widths file's name never holds the
+// lookup (blocked opening a pipe, or reading without end): the mask file is
+// taken as absent (the lookup's own statement), the widths as not saved, and
+// the one box the refused save gives names the file.
+TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
+{
+    const QString anchos = QDir(carpeta()).filePath("CONSULTASLEN.DVK");
+    const QString sql = "SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION";
+    const QList<int> porDefecto = [&] {
+        auto l = abre(sql);
+        return QList<int>{l->ListView1()->columnWidth(0), l->ListView1()->columnWidth(1)};
+    }();
+    auto d = driver();
+    ASSERT_TRUE(QFile::remove(mascaras));
+    const QString sinMascara = arma(*d, "VT_PROVEEDORES");
+    for (const Plantado p : kPlantados) {
+        SCOPED_TRACE(NombrePlantado(p));
+        op->olvida();
+        // The mask file.
+        Planta(p, mascaras);
+        EXPECT_EQ(arma(*d, "VT_PROVEEDORES"), sinMascara);
+        EXPECT_TRUE(sinMascara.endsWith("FROM VT_PROVEEDORES  ORDER BY CODIGO")) << sinMascara.toStdString();
+        try {
+            ModGlobal::CrearMascarasConsultas();
+            ADD_FAILURE() << "las máscaras no se pueden escribir ahí";
+        } catch (const ErrVB& e) {
+            EXPECT_TRUE(e.Description.contains(QDir::toNativeSeparators(mascaras))) << e.Description.toStdString();
+        }
+        SiguePlantado(p, mascaras);
+        QuitaPlantado(mascaras);
+
+        // The widths file: read at the load, written at the unload.
+        Planta(p, anchos);
+        auto l = abre(sql);
+        EXPECT_EQ((QList<int>{l->ListView1()->columnWidth(0), l->ListView1()->columnWidth(1)}), porDefecto);
+        EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+        l->GrabarCfg = true;
+        l->Form_Unload();
+        ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(anchos))) << op->ultimoMensaje().toStdString();
+        SiguePlantado(p, anchos);
+        QuitaPlantado(anchos);
+    }
 }
