@@ -30,6 +30,17 @@ QString respuestaEnPalabra(int r)
     default: return QString();
     }
 }
+
+// The server refused a value too long for its column (8152; 2628 names the column).
+bool Truncado(AdoConnection& cnn)
+{
+    for (int i = 0; i < cnn.Errors().Count(); ++i) {
+        const int n = cnn.Errors().Item(i).NativeError;
+        if (n == 8152 || n == 2628)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Rutina)
@@ -83,11 +94,21 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
         rs.Fields().Item(QStringLiteral("Fecha"))
             .setValue(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")));
         rs.Fields().Item(QStringLiteral("Error")).setValue(NroError);
-        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::PrimerosCaracteres(ocultaClaves(Descripcion), 250));
+        const QString descripcion = LiteralTsql::PrimerosCaracteres(ocultaClaves(Descripcion), 250);
+        rs.Fields().Item(QStringLiteral("Descripcion")).setValue(descripcion);
         rs.Fields().Item(QStringLiteral("SQL")).setValue(ocultaClaves(SQL));
         rs.Fields().Item(QStringLiteral("PC")).setValue(LiteralTsql::CabeEn(Equipo::NombrePC(), 50));
         rs.Fields().Item(QStringLiteral("Usuario")).setValue(LiteralTsql::CabeEn(gDB().gUsuario, 50));
-        rs.Update();
+        try {
+            rs.Update();
+        } catch (const std::exception&) {
+            // A column that counts bytes (a UTF-8 collation) may not hold 250 accented characters: the
+            // row goes once more with what of them fits its 250 bytes, rather than not at all.
+            if (!Truncado(gDB().gCnn) || LiteralTsql::CabeEn(descripcion, 250) == descripcion)
+                throw;
+            rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::CabeEn(descripcion, 250));
+            rs.Update();
+        }
     } catch (const std::exception&) {
         ignora([&] { rs.CancelUpdate(); });
     }

@@ -149,6 +149,34 @@ TEST_F(Script, GrabarErrorAuxRecortaLaDescripcionYCompletaElProceso)
     EXPECT_EQ(valor("SELECT Fecha FROM AUX_ERR WHERE Error = 43").toString().size(), 14);  // dd/mm/yy hh:mm
 }
 
+TEST_F(Script, GrabarErrorAuxEnUnaColumnaQueCuentaBytesGuardaLaFila)
+{
+    // A description column that counts bytes, as a UTF-8 collation does: 250 accented letters
+    // do not fit its 250, and the row goes with what of them fits instead of being lost.
+    ASSERT_TRUE(ejecuta("DROP TABLE AUX_ERR"));
+    ASSERT_TRUE(ejecuta("CREATE TABLE AUX_ERR (ID INTEGER PRIMARY KEY AUTOINCREMENT, Proceso VARCHAR(100), "
+                        "Fecha VARCHAR(20), Error INTEGER, Descripcion VARCHAR(250) CONSTRAINT trunc_Descripcion_bytes "
+                        "CHECK (length(CAST(Descripcion AS BLOB)) <= 250), SQL TEXT, PC VARCHAR(50), Usuario VARCHAR(50))"));
+    const QString a = QString::fromUtf8("á");
+    const struct {
+        int error;
+        QString descripcion, guardada;
+    } casos[] = {
+        {61, a.repeated(300), a.repeated(125)},
+        {62, QString(300, 'x'), QString(250, 'x')},
+        {63, QString(249, 'x') + a, QString(249, 'x')},
+        {64, a.repeated(100), a.repeated(100)},
+    };
+    for (const auto& c : casos) {
+        QString proceso = "X";
+        GrabarErrorAux("SELECT 1", proceso, c.error, c.descripcion);
+        EXPECT_EQ(valor(QString("SELECT Descripcion FROM AUX_ERR WHERE Error = %1").arg(c.error)).toString(), c.guardada)
+            << c.error;
+    }
+    EXPECT_EQ(filasAuxErr(), 4);
+    EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
 TEST_F(Script, GrabarErrorAuxNoGuardaClaves)
 {
     // A password whose ";" or "}" was written unbraced is hidden whole too.
