@@ -512,6 +512,33 @@ void DB_Dll::AnotaEnRegistro(const QString& Rutina, const QString& Mensaje)
     EscribeRegistro(QStringLiteral(" - ") + Rutina, SinClaves(Mensaje), QString());
 }
 
+bool DB_Dll::BaseBloqueada() const
+{
+    return gCnn.Errors().Count() > 0 && gCnn.Errors().Item(0).Bloqueo;
+}
+
+int DB_Dll::CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina)
+{
+    const bool ultima = ++Veces >= ReintentosDeBloqueo;
+    QString texto = Trim(SinClaves(err.Description)) + QStringLiteral("\r\nBase de datos: ") + gDBName
+        + QStringLiteral("\r\n\r\n");
+    texto += ultima ? QStringLiteral("Sigue bloqueada después de %1 intentos: la operación se deja sin hacer. "
+                                     "Vuelva a intentarla cuando el otro programa la libere.")
+                          .arg(Veces)
+                    : QStringLiteral("Nada se perdió. Elija Reintentar cuando el otro programa la libere, o Cancelar "
+                                     "para dejar la operación sin hacer.");
+    int respuesta = vb::vbCancel;
+    try {
+        const int r = Operador::actual().MsgBox(texto, (ultima ? vb::vbOKOnly : vb::vbRetryCancel) | vb::vbExclamation,
+                                                QStringLiteral("Base de datos bloqueada"));
+        respuesta = !ultima && r == vb::vbRetry ? int(vb::vbRetry) : int(vb::vbCancel);
+    } catch (...) {
+    }
+    EscribeRegistro(QStringLiteral(" - ") + Rutina, texto,
+                    respuesta == vb::vbRetry ? QStringLiteral("Reintentar") : QStringLiteral("Cancelar"));
+    return respuesta;
+}
+
 int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, const QVariant& Rutina)
 {
     // Every step goes on past its own failure: the dialog never raises.
