@@ -26,6 +26,11 @@ QString ConfirmacionIncierta(const QString& palabras)
 
 } // namespace
 
+bool AdoConnection::EnlaceCaido() const
+{
+    return d->odbc && !d->odbc->hdbc();
+}
+
 void AdoConnection::Impl::fallaSinEnlace()
 {
     AdoError e;

@@ -7,6 +7,10 @@
 
 #include "platform/Equipo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 using namespace ModGlobal;
 
 namespace {
@@ -102,6 +106,48 @@ TEST_F(InicioServidorTds, UnNombreDeEquipoLargoNoPierdeElRegistroDeIngreso)
     EXPECT_TRUE(fila.first().contains(QStringLiteral("'PUESTO-DE-NOMBRE-LARGO-") + QString(27, QLatin1Char('X'))
                                       + QLatin1Char('\'')))
         << fila.first().toStdString();
+}
+
+// The link dropped as the login log's row is sent: one box for one loss, in
+// Spanish and without a raw native number, nothing more sent on the dead link
+// (no AUX_ERR), and the failed script kept in "DVERR.LOG" instead.
+TEST_F(InicioServidorTds, ElEnlaceCaidoEnElRegistroDeIngresoDaUnaCaja)
+{
+    for (const char* como : {"perder", "cerrar"}) {
+        SCOPED_TRACE(como);
+        op->olvida();
+        QFile::remove(QDir(carpeta()).filePath("DVERR.LOG"));
+        ServidorTdsPrueba tds(QString::fromLatin1(como));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+            {"si": "INSERT INTO Control_Acceso", "%2": true, "sesion": 1},
+            {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j")
+                       .arg(QString::fromUtf8(kTablasYUsuario), QString::fromLatin1(como)));
+        QString conexion;
+        IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                           .arg(tds.Servidor(), tds.Base()),
+                       conexion, 3);
+        const QStringList mensajes = op->mensajes();
+        const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+        ASSERT_EQ(mensajes.size(), 1) << todos;
+        EXPECT_FALSE(mensajes.first().contains(QRegularExpression(QStringLiteral("(^|\\n)-?\\d+ : ")))) << todos;
+        EXPECT_TRUE(mensajes.first().contains(QStringLiteral("Se perdió"))) << todos;
+        // Nothing was sent on the dead link after the row's batch.
+        QList<QStringList> sesiones = tds.LotesPorSesion();
+        ASSERT_FALSE(sesiones.isEmpty());
+        const QStringList primera = sesiones.first();
+        ASSERT_FALSE(primera.isEmpty());
+        EXPECT_TRUE(primera.last().contains(QStringLiteral("Control_Acceso"), Qt::CaseInsensitive))
+            << primera.join(QStringLiteral("\n")).toStdString();
+        for (const QStringList& sesion : sesiones)
+            for (const QString& lote : sesion)
+                EXPECT_FALSE(lote.contains(QStringLiteral("AUX_ERR"), Qt::CaseInsensitive)) << lote.toStdString();
+        QFile log(QDir(carpeta()).filePath("DVERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "sin DVERR.LOG";
+        const QString linea = QString::fromLatin1(log.readAll());
+        EXPECT_TRUE(linea.contains(QStringLiteral("INSERT INTO Control_Acceso"), Qt::CaseInsensitive)) << linea.toStdString();
+        EXPECT_FALSE(linea.contains(QStringLiteral("clave-de-prueba"))) << linea.toStdString();
+        LiberaTodo();
+    }
 }
 
 } // namespace
