@@ -8,6 +8,7 @@
 #include "platform/VB.h"
 
 #include "platform/CarpetaPrograma.h"
+#include "platform/ConexionOdbc.h"
 #include "platform/DialogoComun.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
@@ -138,6 +139,9 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
 {
     const QString CR = QStringLiteral("\r");
     const QString CRLF = QStringLiteral("\r\n");
+    // A driver this computer lacks: no user, password or server is to blame.
+    if (e.SQLState == QLatin1String(ConexionOdbc::EstadoSinControlador))
+        return SinClaves(e.Description) + CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
     QString m;
     m += QStringLiteral(" Estado de Sql: ") + e.SQLState + CR;
     m += QStringLiteral("Numero de Error: ") + QString::number(e.Number) + CR;

@@ -271,7 +271,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         }
         if (puerto.isEmpty())
             puerto = QStringLiteral("1433");
-        QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;").arg(valorOdbc(servidor), valorOdbc(puerto));
+        QString odbc = QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;")
+                           .arg(QLatin1String(ConexionOdbc::Controlador), valorOdbc(servidor), valorOdbc(puerto));
         if (!base.isEmpty())
             odbc += QStringLiteral("DATABASE=%1;").arg(valorOdbc(base));
         if (!usuario.isEmpty())

@@ -6,10 +6,15 @@
 #include "BaseStartup.h"
 
 #include "platform/Equipo.h"
+#include "../common/ProcesoHijo.h"
+#include "platform/OperadorGuionado.h"
+
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace ModGlobal;
 
@@ -148,6 +153,51 @@ TEST_F(InicioServidorTds, ElEnlaceCaidoEnElRegistroDeIngresoDaUnaCaja)
         EXPECT_FALSE(linea.contains(QStringLiteral("clave-de-prueba"))) << linea.toStdString();
         LiberaTodo();
     }
+}
+
+// The start-up on a SQL Server connection in a process of its own, whose driver manager
+// reads ODBCSYSINI afresh (it keeps what it read for the life of a process): it prints
+// each box it showed between "<<" and ">>", and 1 when the connection opened.
+const ProcesoHijo::Registro kInicioEnOtroProceso("inicio-tds", [] {
+    OperadorGuionado::Instalado op;
+    op->respondeMsgBox(vb::vbNo);
+    QString conexion;
+    const bool abierta = IniciarSistema(qEnvironmentVariable("VELMORA_INICIO_CADENA"), conexion, 3);
+    for (const QString& m : op->mensajes())
+        std::cout << "<<" << m.toStdString() << ">>" << std::endl;
+    return abierta ? 1 : 0;
+});
+
+// The FreeTDS driver not registered with the driver manager (ODBCSYSINI an
+// empty folder): one Spanish box that names the missing driver and how to
+// install it, not the user, password and server checklist.
+TEST_F(InicioServidorTds, SinElControladorOdbcSeDiceCualFaltaYComoInstalarlo)
+{
+    QTemporaryDir vacia;
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(kTablasYUsuario)));
+    const ProcesoHijo::Resultado r = ProcesoHijo::Lanza(
+        "inicio-tds", {{QStringLiteral("ODBCSYSINI"), vacia.path()},
+                       {QStringLiteral("VELMORA_INICIO_CADENA"),
+                        QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                            .arg(tds.Servidor(), tds.Base())}});
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    QStringList mensajes;
+    for (qsizetype desde = r.salida.indexOf(QStringLiteral("<<")); desde >= 0;
+         desde = r.salida.indexOf(QStringLiteral("<<"), desde + 2)) {
+        const qsizetype hasta = r.salida.indexOf(QStringLiteral(">>"), desde);
+        if (hasta < 0)
+            break;
+        mensajes << r.salida.mid(desde + 2, hasta - desde - 2);
+    }
+    const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+    ASSERT_EQ(mensajes.size(), 1) << r.salida.toStdString();
+    EXPECT_TRUE(mensajes.first().startsWith(QStringLiteral("No está instalado el controlador ODBC \"FreeTDS\""))) << todos;
+    EXPECT_TRUE(mensajes.first().contains(QStringLiteral("tdsodbc"))) << todos;
+    EXPECT_TRUE(mensajes.first().contains(QStringLiteral("odbcinst"))) << todos;
+    EXPECT_FALSE(mensajes.first().contains(QStringLiteral("Verifique el Usuario"))) << todos;
+    EXPECT_FALSE(mensajes.first().contains(QStringLiteral("clave-de-prueba"))) << todos;
+    EXPECT_EQ(tds.Ingresos(), 0);
 }
 
 } // namespace
