@@ -195,6 +195,10 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->dialecto = ado::Dialecto::Sqlite;
         d->proveedor = proveedor;
         const QString archivo = valorDe(partes, {"datasource", "database", "dbq", "filename"});
+        if (!archivo.trimmed().isEmpty() && QFileInfo(archivo).isDir())
+            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), SQLITE_CANTOPEN_ISDIR,
+                          QStringLiteral("No se puede abrir el archivo '%1': %2.")
+                              .arg(archivo, motivoSqlite(SQLITE_CANTOPEN_ISDIR)));
         if (archivo.trimmed().isEmpty() || !QFileInfo(archivo).isFile())
             fallaApertura(ado::E_FAIL, QStringLiteral("3024"), 3024,
                           QStringLiteral("No se encuentra el archivo '%1'.").arg(archivo));
