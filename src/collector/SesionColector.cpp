@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/ListaAcotada.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
@@ -40,11 +41,7 @@ void SesionColector::Libera()
 
 QString SesionColector::Lista(const QStringList& items)
 {
-    constexpr int kMaximo = 15;
-    QStringList lineas = items.mid(0, kMaximo);
-    if (items.size() > kMaximo)
-        lineas << QStringLiteral("... y %1 más.").arg(items.size() - kMaximo);
-    return lineas.join(QStringLiteral("\r\n"));
+    return ListaAcotada::De(items);
 }
 
 void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)

@@ -9,6 +9,7 @@
 
 #include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
+#include "platform/ConexionOdbc.h"
 #include "platform/DialogoComun.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
@@ -139,6 +140,9 @@ QString MensajeErrorDeConexion(const AdoError& e, const DB_Dll& db)
 {
     const QString CR = QStringLiteral("\r");
     const QString CRLF = QStringLiteral("\r\n");
+    // A driver this computer lacks: no user, password or server is to blame.
+    if (e.SQLState == QLatin1String(ConexionOdbc::EstadoSinControlador))
+        return SinClaves(e.Description) + CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
     QString m;
     m += QStringLiteral(" Estado de Sql: ") + e.SQLState + CR;
     m += QStringLiteral("Numero de Error: ") + QString::number(e.Number) + CR;
@@ -511,6 +515,33 @@ void DB_Dll::EscribeRegistro(const QString& ParteRutina, const QString& Mensaje,
 void DB_Dll::AnotaEnRegistro(const QString& Rutina, const QString& Mensaje)
 {
     EscribeRegistro(QStringLiteral(" - ") + Rutina, SinClaves(Mensaje), QString());
+}
+
+bool DB_Dll::BaseBloqueada() const
+{
+    return gCnn.Errors().Count() > 0 && gCnn.Errors().Item(0).Bloqueo;
+}
+
+int DB_Dll::CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina)
+{
+    const bool ultima = ++Veces >= ReintentosDeBloqueo;
+    QString texto = Trim(SinClaves(err.Description)) + QStringLiteral("\r\nBase de datos: ") + gDBName
+        + QStringLiteral("\r\n\r\n");
+    texto += ultima ? QStringLiteral("Sigue bloqueada después de %1 intentos: la operación se deja sin hacer. "
+                                     "Vuelva a intentarla cuando el otro programa la libere.")
+                          .arg(Veces)
+                    : QStringLiteral("Nada se perdió. Elija Reintentar cuando el otro programa la libere, o Cancelar "
+                                     "para dejar la operación sin hacer.");
+    int respuesta = vb::vbCancel;
+    try {
+        const int r = Operador::actual().MsgBox(texto, (ultima ? vb::vbOKOnly : vb::vbRetryCancel) | vb::vbExclamation,
+                                                QStringLiteral("Base de datos bloqueada"));
+        respuesta = !ultima && r == vb::vbRetry ? int(vb::vbRetry) : int(vb::vbCancel);
+    } catch (...) {
+    }
+    EscribeRegistro(QStringLiteral(" - ") + Rutina, texto,
+                    respuesta == vb::vbRetry ? QStringLiteral("Reintentar") : QStringLiteral("Cancelar"));
+    return respuesta;
 }
 
 int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, const QVariant& Rutina)

@@ -94,8 +94,18 @@ public:
     // How many times in a row a read reconnects and runs again on its own: a
     // server that takes each new login and drops it at once ends in a box.
     static constexpr int ReconexionesSeguidas = 3;
-    // The error is the connection (or the embedded file) lost.
+    // The error is the connection (or the embedded file) lost. A database held by another
+    // program is not (BaseBloqueada).
     bool ConexionPerdida(const ErrVB& err);
+    // The last failure was the embedded database held by another program (a typed reason of
+    // the connection's first error, not its text).
+    bool BaseBloqueada() const;
+    // How many times in a row a statement is offered again on one lock before only Cancelar is left.
+    static constexpr int ReintentosDeBloqueo = 10;
+    // The lock's box: the database named, "otro programa lo tiene bloqueado", Reintentar and
+    // Cancelar (Cancelar alone once `Veces` reached ReintentosDeBloqueo). Returns vb::vbRetry or
+    // vb::vbCancel, counts the box in `Veces` and logs it in "DVERR.LOG" with its answer.
+    int CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina);
     // The COMMIT that just failed may have been carried out all the same: the
     // link was lost at the COMMIT itself (08007), or a server's COMMIT timed out.
     bool ConfirmacionIncierta() const;

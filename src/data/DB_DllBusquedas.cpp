@@ -61,6 +61,8 @@ QString ValorNumero(const QString& v) { return NumeroSQL(vb::Val(v)); }
 // counts them), then the box shows it.
 int CajaDeError(DB_Dll& db, const ErrVB& e, int& reconexiones)
 {
+    if (db.BaseBloqueada())
+        return db.CajaDeBloqueo(e, reconexiones, QStringLiteral("Busqueda"));
     if (db.ConexionPerdida(e) && reconexiones < DB_Dll::ReconexionesSeguidas) {
         ++reconexiones;
         return db.RecuperaConexion() ? int(vb::vbRetry) : int(vb::vbAbort);

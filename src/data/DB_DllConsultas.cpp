@@ -69,7 +69,10 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
 {
     if (!Conexionactiva || *Conexionactiva == gCnn)
         ReabreSiSoltada();
+    int bloqueos = 0;
     PasoConReintento r([&](const ErrVB& err) {
+        if (BaseBloqueada())
+            return CajaDeBloqueo(err, bloqueos, QStringLiteral("AbrirRecordset"));
         if (ConexionPerdida(err)) {
             // Only a test's hook comes back from the end: the call ends, recordset closed.
             if (!RecuperaConexion())
@@ -135,7 +138,7 @@ bool DB_Dll::ConexionPerdida(const ErrVB& err)
     // A statement refused because its transaction was lost with an earlier link (25S03) is no
     // lost link of its own: reconnecting again would change nothing until the caller ends it.
     return EsConexionPerdida(err.Number) && gCnn.Errors().Count() > 0
-        && gCnn.Errors().Item(0).SQLState != QLatin1String("25S03");
+        && gCnn.Errors().Item(0).SQLState != QLatin1String("25S03") && !BaseBloqueada();
 }
 
 bool DB_Dll::ConfirmacionIncierta() const

@@ -214,6 +214,11 @@ void Lib_FrmCons3::Carga()
             mSQLBase = SQL;
         },
         [&] { db.AbrirRecordset(SQL, rs); },
+        [&] {
+            mLecturaDejada = rs.State() != ado::adStateOpen && db.BaseBloqueada();
+            if (mLecturaDejada)
+                r.Termina();
+        },
         [&] { mModelo->setCheckBoxes(CheckBoxes); },
         [&] {
             mRs = &rs;
@@ -634,6 +639,8 @@ int Lib_FrmCons3::MuestraModal()
 {
     if (!mCargado)
         Carga();
+    if (mLecturaDejada)
+        return 0;
     return Operador::actual().MuestraModal(*this);
 }
 

@@ -128,6 +128,9 @@ private:
     int mAnchoContenido = 0;      // width of the columns' strip in pixels; 0: as wide as the dialog
     AdoRecordset* mRs = nullptr;  // open only during a load
     bool mCargado = false;
+    // The list's read was left at the lock box of a database another program holds: no list is shown
+    // of a read not done.
+    bool mLecturaDejada = false;
     bool mEsArticulo = false;
     QString mTablaConsulta;
     QString mSQLInicial;

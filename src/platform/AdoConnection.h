@@ -92,6 +92,9 @@ public:
     // the embedded database) is still open. A SQL Server batch's own BEGIN TRANSACTION
     // runs on the server and is not counted here.
     bool EnTransaccion() const;
+    // The ODBC link was lost and dropped by this layer: nothing more can reach the server on it
+    // until it is opened again.
+    bool EnlaceCaido() const;
 
     AdoErrors& Errors();
     const AdoErrors& Errors() const;

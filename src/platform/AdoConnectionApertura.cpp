@@ -196,6 +196,10 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         d->dialecto = ado::Dialecto::Sqlite;
         d->proveedor = proveedor;
         const QString archivo = valorDe(partes, {"datasource", "database", "dbq", "filename"});
+        if (!archivo.trimmed().isEmpty() && QFileInfo(archivo).isDir())
+            fallaApertura(ado::E_FAIL, QStringLiteral("3051"), SQLITE_CANTOPEN_ISDIR,
+                          QStringLiteral("No se puede abrir el archivo '%1': %2.")
+                              .arg(archivo, motivoSqlite(SQLITE_CANTOPEN_ISDIR)));
         if (archivo.trimmed().isEmpty() || !QFileInfo(archivo).isFile())
             fallaApertura(ado::E_FAIL, QStringLiteral("3024"), 3024,
                           QStringLiteral("No se encuentra el archivo '%1'.").arg(archivo));
@@ -272,7 +276,8 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         }
         if (puerto.isEmpty())
             puerto = QStringLiteral("1433");
-        QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;").arg(valorOdbc(servidor), valorOdbc(puerto));
+        QString odbc = QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;")
+                           .arg(QLatin1String(ConexionOdbc::Controlador), valorOdbc(servidor), valorOdbc(puerto));
         if (!base.isEmpty())
             odbc += QStringLiteral("DATABASE=%1;").arg(valorOdbc(base));
         if (!usuario.isEmpty())

@@ -176,7 +176,8 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = rc;
-        e.Description = QStringLiteral("La base de datos está bloqueada por otro programa.");
+        e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
+        e.Bloqueo = true;
         return e;
     }
     if (primario == SQLITE_CANTOPEN || primario == SQLITE_IOERR || primario == SQLITE_NOTADB

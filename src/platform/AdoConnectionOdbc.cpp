@@ -26,6 +26,11 @@ QString ConfirmacionIncierta(const QString& palabras)
 
 } // namespace
 
+bool AdoConnection::EnlaceCaido() const
+{
+    return d->odbc && !d->odbc->hdbc();
+}
+
 void AdoConnection::Impl::fallaSinEnlace()
 {
     AdoError e;
@@ -139,7 +144,19 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
     AdoError e;
     e.Source = fuente();
     e.Number = ado::E_FAIL;
-    if (propio) {
+    const bool sinControlador =
+        !registros.isEmpty() && registros.first().estado == QLatin1String(ConexionOdbc::EstadoSinControlador);
+    if (sinControlador) {
+        textos.removeFirst();
+        e.SQLState = QLatin1String(ConexionOdbc::EstadoSinControlador);
+        e.Description = sinClave(
+            QStringLiteral("No está instalado el controlador ODBC \"%1\" con el que el programa se conecta con "
+                           "SQL Server: el administrador de ODBC de este equipo no lo tiene registrado. Instálelo "
+                           "(en Debian, el paquete tdsodbc: apt-get install tdsodbc) y regístrelo en odbcinst.ini "
+                           "(odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini), o pídaselo al administrador del "
+                           "equipo. (%2)")
+                .arg(QLatin1String(ConexionOdbc::Controlador), textos.join(QStringLiteral(" / "))));
+    } else if (propio) {
         e = errorOdbc(*propio);
     } else {
         const DiagnosticoOdbc& x = motivo ? *motivo : registros.first();
@@ -168,7 +185,7 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
         r.SQLState = x.estado;
         r.NativeError = x.nativo;
         r.Description = sinClave(sinMarcas(x.texto));
-        if (propio != &x)
+        if (propio != &x && !(sinControlador && &x == &registros.first()))
             errores.Add(r);
     }
     cierraBase();

@@ -11,6 +11,9 @@ struct AdoError {
     QString SQLState;
     int NativeError = 0;     // the server's own code: 2627, 547, 8152, 208 …
     QString Source;
+    // The embedded database is held by another connection (SQLITE_BUSY or SQLITE_LOCKED after the
+    // busy wait): nothing was lost, the statement may run again once it is let go.
+    bool Bloqueo = false;
 };
 
 class AdoErrors {

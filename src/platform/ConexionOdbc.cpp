@@ -6,6 +6,25 @@
 
 ConexionOdbc::~ConexionOdbc() { Cierra(); }
 
+namespace {
+// Whether the driver manager lists a driver of that name (its own enumeration, not its messages).
+bool Registrado(SQLHENV env, const QString& nombre)
+{
+    SQLCHAR descripcion[512];
+    SQLCHAR atributos[2048];
+    SQLSMALLINT largoDescripcion = 0;
+    SQLSMALLINT largoAtributos = 0;
+    SQLUSMALLINT direccion = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDrivers(env, direccion, descripcion, sizeof descripcion, &largoDescripcion, atributos,
+                                    sizeof atributos, &largoAtributos))) {
+        if (QString::fromLocal8Bit(reinterpret_cast<const char*>(descripcion)).compare(nombre, Qt::CaseInsensitive) == 0)
+            return true;
+        direccion = SQL_FETCH_NEXT;
+    }
+    return false;
+}
+} // namespace
+
 bool ConexionOdbc::Abre(const QString& texto, int segundos, QList<DiagnosticoOdbc>& diagnosticos)
 {
     Cierra();
@@ -30,6 +49,10 @@ bool ConexionOdbc::Abre(const QString& texto, int segundos, QList<DiagnosticoOdb
                                            static_cast<SQLSMALLINT>(t.size()), nullptr, 0, nullptr,
                                            SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
+        // A driver the manager does not know is told as such, before what the manager said of it.
+        if (texto.contains(QStringLiteral("DRIVER={%1}").arg(QLatin1String(Controlador)), Qt::CaseInsensitive)
+            && !Registrado(env, QLatin1String(Controlador)))
+            diagnosticos.append({QLatin1String(EstadoSinControlador), 0, QString()});
         LeeDiagnosticosOdbc(SQL_HANDLE_DBC, dbc, diagnosticos);
         if (diagnosticos.isEmpty())
             diagnosticos.append({QStringLiteral("08001"), 0, QStringLiteral("El controlador no pudo conectar.")});

@@ -11,6 +11,12 @@
 
 class ConexionOdbc {
 public:
+    // The ODBC driver the SQL Server road connects through, by its registered name.
+    static constexpr const char* Controlador = "FreeTDS";
+    // The diagnostic state a failed open carries first when the driver manager has no
+    // driver of the connection's name registered (ODBC's own "driver not found").
+    static constexpr const char* EstadoSinControlador = "IM002";
+
     ConexionOdbc() = default;
     ~ConexionOdbc();
     ConexionOdbc(const ConexionOdbc&) = delete;

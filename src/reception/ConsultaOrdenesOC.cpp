@@ -194,6 +194,19 @@ bool ConsultaOrdenesOC::HayLineaPendiente(AdoRecordset& Lineas)
     return false;
 }
 
+ConsultaOrdenesOC::LineasDeOrden ConsultaOrdenesOC::ResumenDeLineas(AdoRecordset& Lineas)
+{
+    LineasDeOrden l;
+    while (!Lineas.EOF_()) {
+        if (!l.enColectora)
+            l.enColectora = EstadoLineaOC::EnColectora(Lineas.Valor(QStringLiteral("ControladoPor")));
+        if (!l.pendiente)
+            l.pendiente = LineaPendiente(Lineas.Valor(QStringLiteral("Cantidad")), Lineas.Valor(QStringLiteral("recepcionado")));
+        Lineas.MoveNext();
+    }
+    return l;
+}
+
 QList<QVariant> ConsultaOrdenesOC::EstadosDeLineas(AdoRecordset& Lineas)
 {
     QList<QVariant> estados;

@@ -74,6 +74,9 @@ public:
         QHash<qint64, LineasDeOrden> mPorNumero;
         QHash<QString, LineasDeOrden> mPorTexto;
     };
+    // What a load keeps of one order's lines (all columns, as SentenciaLineas reads them), from the
+    // current row; the recordset is left at its end.
+    static LineasDeOrden ResumenDeLineas(AdoRecordset& Lineas);
     // The CONTROLADOPOR of every line, from the current row (the recordset is left at its end).
     static QList<QVariant> EstadosDeLineas(AdoRecordset& Lineas);
 };

@@ -10,6 +10,7 @@
 // lists, queries and line states lives in plain classes of src/reception.
 #include "platform/AdoRecordset.h"
 #include "posting/GrillasDetalle.h"
+#include "reception/ConsultaOrdenesOC.h"
 
 #include <QMainWindow>
 #include <QList>
@@ -73,6 +74,16 @@ public:
     void CargaOrdenesPendientes(bool VerIR, const QString& IdOrden);
     void ConfiguraColumnasLista(ListView& ListaOrdenes);
     bool MarcaOrdenEnLista(const QString& IdOrden);
+    // What a pending-order load does with one candidate order (null Lineas: it has none). The load and the
+    // check of a typed order before a detail is left both decide here, on the same filter and statements.
+    enum class DestinoOrden { NoSeLista, EnColectora, YaListada, Nueva };
+    DestinoOrden DestinoDeOrden(const ConsultaOrdenesOC::LineasDeOrden* Lineas, const QString& IdComprobante,
+                                bool UnaOrden) const;
+    // The filter of a pending-order load, as the window stands now.
+    ConsultaOrdenesOC::Filtro FiltroDeCarga(const QString& IdOrden) const;
+    // Whether the one-order load of IdOrden would list or tick it, on the filter left in Filtro. False when
+    // its read failed and the operator left it (SeCarga is then not known).
+    bool OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f);
     void CargaIRParaVisualizar();
     // The one supplier a stored receiving report's rows name ("" for several);
     // false when they could not be read.

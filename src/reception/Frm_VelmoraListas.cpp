@@ -24,6 +24,24 @@
 #include <QLabel>
 #include <QTabWidget>
 
+namespace {
+// Why a typed order was not loaded over the detail being entered: the one-order load looks for it by its id,
+// the supplier chosen (when one is) and the depot.
+QString TextoOrdenNoPendiente(const ConsultaOrdenesOC::Filtro& f)
+{
+    const QString id = f.IdOrden;
+    const QString proveedor = f.Proveedor.trimmed();
+    QString t = QStringLiteral("La orden de compra %1 (sucursal %2, número %3, letra %4) no está pendiente")
+                    .arg(id, id.left(4), id.mid(4, 8), id.mid(12));
+    if (!proveedor.isEmpty())
+        t += QStringLiteral(" para el proveedor \"%1\" y").arg(proveedor);
+    else
+        t += QStringLiteral(" para");
+    t += QStringLiteral(" el depósito \"%1\", o no existe.").arg(f.Deposito.trimmed());
+    return t + QStringLiteral("\r\nEl detalle que está cargando sigue como estaba.");
+}
+} // namespace
+
 void Frm_Velmora::CargaMarcandoOcupado(const std::function<void()>& carga)
 {
     // A long load yields to the event loop: no toolbar action may start meanwhile.
@@ -58,11 +76,104 @@ bool Frm_Velmora::MarcaOrdenEnLista(const QString& IdOrden)
     return false;
 }
 
+Frm_Velmora::DestinoOrden Frm_Velmora::DestinoDeOrden(const ConsultaOrdenesOC::LineasDeOrden* Lineas,
+                                                      const QString& IdComprobante, bool UnaOrden) const
+{
+    if (!Lineas)
+        return DestinoOrden::NoSeLista;
+    if (Lineas->enColectora)
+        return DestinoOrden::EnColectora;
+    if (UnaOrden) {
+        for (int i = 1; i <= LvwOC->ListItemsCount(); ++i)
+            if (LvwOC->ListItems(i)->SubItems(LayoutListaOC::colNumero).compare(IdComprobante, Qt::CaseInsensitive) == 0)
+                return DestinoOrden::YaListada;
+    }
+    return Lineas->pendiente ? DestinoOrden::Nueva : DestinoOrden::NoSeLista;
+}
+
+ConsultaOrdenesOC::Filtro Frm_Velmora::FiltroDeCarga(const QString& IdOrden) const
+{
+    ConsultaOrdenesOC::Filtro f;
+    f.Proveedor = TextoCampo(QStringLiteral("Cuenta"));
+    f.IdOrden = IdOrden;
+    f.Sucursal = cboSuc->Text();
+    f.Letra = cboLetra->Text();
+    f.FiltrarDeposito = chkFiltroDep->isChecked();
+    f.Deposito = TextoCampo(QStringLiteral("IdDeposito"));
+    f.FechaServidor = ModGlobal::FechaServidor();
+    return f;
+}
+
+bool Frm_Velmora::OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    SeCarga = false;
+    PasoConReintento r([&](const ErrVB& e) { return Utilidades::MuestraError(e); });
+    AdoRecordset ordenes;
+    std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
+    if (!r.Ejecuta({[&] { f = FiltroDeCarga(IdOrden); },
+                    [&] { db.AbrirLectura(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn); },
+                    [&] {
+                        const QString todas = ConsultaOrdenesOC::SentenciaLineasDeCandidatas(f);
+                        if (todas.isEmpty())
+                            return;
+                        AdoRecordset lineas;
+                        db.AbrirLectura(todas, lineas, &db.gCnn);
+                        lineasDeTodas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(lineas);
+                        db.CierraRecordset(lineas);
+                    }})
+        || r.UltimaRespuesta() == 5)
+        return false;
+    while (!SeCarga && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
+        bool leida = false;
+        if (!r.Ejecuta({[&] {
+                const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+                ConsultaOrdenesOC::LineasDeOrden resumen;
+                const ConsultaOrdenesOC::LineasDeOrden* de = nullptr;
+                if (lineasDeTodas) {
+                    de = lineasDeTodas->Busca(id);
+                } else {
+                    AdoRecordset lineas;
+                    db.AbrirLectura(ConsultaOrdenesOC::SentenciaLineas(
+                                        Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))), id),
+                                    lineas, &db.gCnn);
+                    if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
+                        resumen = ConsultaOrdenesOC::ResumenDeLineas(lineas);
+                        de = &resumen;
+                    }
+                    db.CierraRecordset(lineas);
+                }
+                const DestinoOrden d = DestinoDeOrden(de, id, !f.IdOrden.isEmpty());
+                SeCarga = d == DestinoOrden::YaListada || d == DestinoOrden::Nueva;
+                leida = true;
+            }})
+            || !leida)
+            return false;
+        ordenes.MoveNext();
+    }
+    db.CierraRecordset(ordenes);
+    return true;
+}
+
 void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
 {
-    // A new list takes the detail entered from the old one away: only with the operator's Sí.
-    if (!VerIR && EnDetalle() && !ConfirmaAbandono())
-        return;
+    // A new list takes the detail entered from the old one away: only with the operator's Sí, and for a
+    // typed order only when it would load (otherwise the detail stays and the operator is told why).
+    if (!VerIR && EnDetalle()) {
+        if (!IdOrden.isEmpty()) {
+            bool seCarga = false;
+            ConsultaOrdenesOC::Filtro f;
+            if (!OrdenSeCargaria(IdOrden, seCarga, f))
+                return;
+            if (!seCarga) {
+                Operador::actual().MsgBox(TextoOrdenNoPendiente(f), vb::vbExclamation | vb::vbOKOnly,
+                                          QStringLiteral("Aviso al Operador"));
+                return;
+            }
+        }
+        if (!ConfirmaAbandono())
+            return;
+    }
     CargaMarcandoOcupado([&] {
         DB_Dll& db = ModGlobal::gDB();
         Progreso& progreso = ModGlobal::gProgreso();
@@ -162,13 +273,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         LayoutListaOC::Vistos vistos;
         ConsultaOrdenesOC::Filtro f;
         paso([&] {
-            f.Proveedor = proveedor;
-            f.IdOrden = IdOrden;
-            f.Sucursal = cboSuc->Text();
-            f.Letra = cboLetra->Text();
-            f.FiltrarDeposito = chkFiltroDep->isChecked();
-            f.Deposito = TextoCampo(QStringLiteral("IdDeposito"));
-            f.FechaServidor = ModGlobal::FechaServidor();
+            f = FiltroDeCarga(IdOrden);
             db.AbrirLectura(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
         });
         paso([&] {
@@ -202,32 +307,29 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                                 lineas, &db.gCnn);
             });
             paso([&] {
-                const ConsultaOrdenesOC::LineasDeOrden* deTodas = nullptr;
+                ConsultaOrdenesOC::LineasDeOrden resumen;
+                const ConsultaOrdenesOC::LineasDeOrden* de = nullptr;
                 if (hayLineasDeTodas) {
-                    deTodas = lineasDeTodas->Busca(id);
-                    if (!deTodas)
-                        return;  // an order without lines is not listed
-                } else if (lineas.State() != ado::adStateOpen || lineas.EOF_()) {
-                    return;
+                    de = lineasDeTodas->Busca(id);
+                } else if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
+                    resumen = ConsultaOrdenesOC::ResumenDeLineas(lineas);
+                    de = &resumen;
                 }
-                if (deTodas ? deTodas->enColectora
-                            : EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                // An order listed by the items built so far is found among them.
+                if (!IdOrden.isEmpty())
+                    tanda.Agrega();
+                switch (DestinoDeOrden(de, id, !IdOrden.isEmpty())) {
+                case DestinoOrden::NoSeLista:
+                    return;
+                case DestinoOrden::EnColectora:
                     if (!lblTab1->text().contains(QStringLiteral("Con registros en colectora"), Qt::CaseInsensitive))
                         lblTab1->setText(lblTab1->text() + QStringLiteral(" (Con registros en Colectora)"));
                     return;
-                }
-                if (!IdOrden.isEmpty()) {
-                    tanda.Agrega();
-                    if (MarcaOrdenEnLista(id))
-                        return;
-                }
-                if (deTodas) {
-                    if (!deTodas->pendiente)
-                        return;
-                } else {
-                    lineas.MoveFirst();
-                    if (!ConsultaOrdenesOC::HayLineaPendiente(lineas))
-                        return;
+                case DestinoOrden::YaListada:
+                    MarcaOrdenEnLista(id);
+                    return;
+                case DestinoOrden::Nueva:
+                    break;
                 }
                 ListItem* item = tanda.Nuevo();
                 LayoutListaOC::LlenaItem(*item, ordenes, false, &vistos);

@@ -2,10 +2,11 @@
 
 #include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoIni.h"
+#include "platform/ListaAcotada.h"
 #include "platform/VB.h"
 
 
-QStringList ListaBases::Items(const QString& linea)
+QStringList ListaBases::Items(QStringView linea)
 {
     QStringList items;
     QString actual;
@@ -27,7 +28,7 @@ QStringList ListaBases::Items(const QString& linea)
     return items;
 }
 
-bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringList* malas, QString* error)
+bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, ListaAcotada* malas, QString* error)
 {
     entradas.clear();
     // Capped as the settings files are: a list of connections is small.
@@ -42,17 +43,22 @@ bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringL
         return false;
     }
     const QString contenido = ArchivoIni::Texto(leida.bytes);
-    const QStringList lineas = contenido.split(QLatin1Char('\n'));
-    for (int i = 0; i < lineas.size(); ++i) {
-        QString linea = lineas.at(i);
-        if (linea.endsWith(QLatin1Char('\r')))
-            linea.chop(1);
+    const QStringView texto(contenido);
+    int numero = 0;
+    for (qsizetype inicio = 0; inicio < texto.size();) {
+        qsizetype fin = inicio;
+        while (fin < texto.size() && texto[fin] != QLatin1Char('\r') && texto[fin] != QLatin1Char('\n'))
+            ++fin;
+        const QStringView linea = texto.mid(inicio, fin - inicio);
+        // CR LF is one line end; CR alone and LF alone are one each.
+        inicio = fin + (fin + 1 < texto.size() && texto[fin] == QLatin1Char('\r') && texto[fin + 1] == QLatin1Char('\n') ? 2 : 1);
+        ++numero;
         if (linea.trimmed().isEmpty())
             continue;
         const QStringList items = Items(linea);
         if (items.size() != 5) {
             if (malas)
-                *malas << QStringLiteral("línea %1: %2 elementos en lugar de 5").arg(i + 1).arg(items.size());
+                malas->Agrega(QStringLiteral("línea %1: %2 elementos en lugar de 5").arg(numero).arg(items.size()));
             continue;
         }
         EntradaBase e;
@@ -61,7 +67,7 @@ bool ListaBases::Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringL
         e.Usuario = items.at(2);
         e.Password = items.at(3);
         e.Servidor = items.at(4);
-        e.Linea = i + 1;
+        e.Linea = numero;
         entradas << e;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class ListaAcotada;
+
 struct EntradaBase {
     QString Nombre;
     QString DbName;
@@ -18,12 +20,13 @@ struct EntradaBase {
 class ListaBases
 {
 public:
-    // Reads the file. A line that does not hold exactly five items is left
-    // out (so it cannot shift the lines after it) and described in `malas`;
-    // blank lines are skipped. False when the file cannot be read (`error` tells why).
-    static bool Lee(const QString& ruta, QList<EntradaBase>& entradas, QStringList* malas = nullptr,
+    // Reads the file. CR, LF and CR LF each end a line. A line that does not
+    // hold exactly five items is left out (so it cannot shift the lines after
+    // it) and described in `malas`; blank lines are skipped. False when the
+    // file cannot be read (`error` tells why).
+    static bool Lee(const QString& ruta, QList<EntradaBase>& entradas, ListaAcotada* malas = nullptr,
                     QString* error = nullptr);
 
     // The items of one line: unquoted items trimmed of blanks, quotes removed.
-    static QStringList Items(const QString& linea);
+    static QStringList Items(QStringView linea);
 };

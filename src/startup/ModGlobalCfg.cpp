@@ -22,6 +22,7 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
 {
     QString resultado;
     AdoRecordset rs;
+    bool dejada = false;
     bool sigue = paso(
         [&] {
             if (Trim(gTablaConfiguracion).isEmpty())
@@ -32,6 +33,11 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
             if (clave == QStringLiteral("[FECHA DESDE]") || clave == QStringLiteral("[FECHA HASTA]"))
                 sql = sql.toUpper();
             db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            // Left at the box of a database another program holds: told there, and not read.
+            if (rs.State() != ado::adStateOpen && db.BaseBloqueada()) {
+                dejada = true;
+                return;
+            }
             if (rs.EOF_()) {
                 resultado = QStringLiteral(" ");
                 ValorAux.clear();
@@ -46,7 +52,7 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
             return r == vb::vbRetry ? int(vb::vbAbort) : r;
         });
     cierra(rs);
-    if (!sigue)
+    if (!sigue || dejada)
         return QString();
     if (leida)
         *leida = true;
@@ -219,7 +225,8 @@ void ConectarEstadisticas()
                 GrabaCfgDV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
         });
     }
-    if (gTimeOut == 0)
+    // A negative time-out is no time-out: it would wait on a lock for ever.
+    if (gTimeOut <= 0)
         gTimeOut = 360;
 }
 

@@ -20,9 +20,12 @@ QString textoDeErrores(const AdoErrors& errores)
     QString t;
     const int n = errores.Count();
     const int hasta = n == 1 ? 1 : n - 1;
-    for (int i = 0; i < hasta; ++i)
-        t += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ")
-            + ocultaClaves(errores.Item(i).Description) + kCRLF;
+    for (int i = 0; i < hasta; ++i) {
+        // A server's own number is worth showing; 0 (the link, the driver) is no number to the operator.
+        if (errores.Item(i).NativeError != 0)
+            t += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ");
+        t += ocultaClaves(errores.Item(i).Description) + kCRLF;
+    }
     return t;
 }
 
@@ -103,7 +106,16 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
                 MensajeError += kCRLF + aviso;
             }
             gDB().gCnn.Errors().Clear();
-            GrabarErrorAux(lote, NombreEjecutable(), numero, textoError);
+            if (gDB().gCnn.EnlaceCaido()) {
+                // Nothing more is sent on a link known lost: the failed script is kept in the log instead.
+                QString registro = lote;
+                registro.replace(kCR, QStringLiteral(" "));
+                gDB().AnotaEnRegistro(QStringLiteral("GActualizarDatoScript"),
+                                      QString(textoError).replace(kCRLF, QStringLiteral(" ")).trimmed()
+                                          + QStringLiteral(" Script: ") + registro.simplified());
+            } else {
+                GrabarErrorAux(lote, NombreEjecutable(), numero, textoError);
+            }
             if (!Trim(textoError).isEmpty() && MostrarMensaje)
                 Operador::actual().MsgBox(textoError, vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al Operador!"));
             NativeError = numero;

@@ -4,6 +4,7 @@
 #include "platform/AnchoTexto.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/CarpetaPrograma.h"
+#include "platform/ListaAcotada.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -215,7 +216,7 @@ void frmAcceso::llenarlist()
     if (!ModGlobal::ExisteArchivo(mArchivoBases))
         return;
     QList<EntradaBase>& entradas = mEntradas;
-    QStringList malas;
+    ListaAcotada malas;
     QString error;
     if (!ListaBases::Lee(mArchivoBases, entradas, &malas, &error)) {
         ModGlobal::ManejoError(ErrVB(ErrVB::PermisoDenegado,
@@ -230,9 +231,12 @@ void frmAcceso::llenarlist()
             lstBases->addItem(e.Nombre);
     if (!malas.isEmpty())
         Operador::actual().MsgBox(
-            QStringLiteral("La lista de conexiones %1 tiene líneas mal formadas, que no se muestran:\r\n%2\r\n"
+            QStringLiteral("La lista de conexiones %1 tiene %2, que no se muestran:\r\n%3\r\n"
                            "Las demás conexiones se muestran normalmente; el archivo no se modifica.")
-                .arg(QDir::toNativeSeparators(mArchivoBases), malas.join(QStringLiteral("\r\n"))),
+                .arg(QDir::toNativeSeparators(mArchivoBases),
+                     malas.Total() == 1 ? QStringLiteral("una línea mal formada")
+                                        : QStringLiteral("%1 líneas mal formadas").arg(malas.Total()),
+                     malas.Texto()),
             vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador"));
     if (lstBases->count() > 0)
         lstBases->setCurrentRow(0);

@@ -286,47 +286,51 @@ TEST_F(ConsultasTest, EjecutaConsultaRSQLMuestraSoloLoInesperado)
 
 // ---- a lost connection ----
 
-TEST_F(ConsultasTest, BaseBloqueadaReconectaYPreguntaConElErrorOriginal)
+// A database another program holds is no lost connection: the lock's own box
+// (Reintentar, Cancelar), the connection kept as it was, never an offer to end.
+TEST_F(ConsultasTest, BaseBloqueadaSeDiceBloqueoYReintentaSinReconectar)
 {
     db().gCnn.setCommandTimeout(1);
     QSqlQuery q(conexion());
     ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
-    // While the database stays locked the reconnections fail; the operator frees it
-    // and answers "SI", then "Reintentar" in the error dialog that follows.
-    op->respondeMsgBox(vb::vbYes);
+    // The operator frees it and answers "Reintentar".
     op->respondeMsgBox(vb::vbRetry);
     op->alMostrar = [&](const QString& mensaje) {
-        if (mensaje.contains("Se perdio la conexion"))
+        if (mensaje.contains("otro programa lo tiene bloqueado"))
             QSqlQuery(conexion()).exec("COMMIT");
     };
     AdoRecordset rs;
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
     EXPECT_TRUE(db().gOpenFlag);
-    EXPECT_EQ(db().gCnn.CommandTimeout(), 5);
+    EXPECT_EQ(db().gCnn.CommandTimeout(), 1) << "no reconnection";
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.Valor("N").toInt(), 0);
-    ASSERT_EQ(op->llamadas().size(), 2);
+    ASSERT_EQ(op->llamadas().size(), 1);
     const auto& aviso = op->llamadas().at(0);
-    EXPECT_EQ(aviso.titulo, QString("AVISO AL OPERADOR"));
-    EXPECT_EQ(aviso.estilo, 20);
-    EXPECT_TRUE(aviso.texto.startsWith("\r\n\r\n\r\nSe perdio la conexion con la base de datos "));
-    EXPECT_TRUE(aviso.texto.contains("Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion"));
-    EXPECT_TRUE(op->llamadas().at(1).titulo.contains("AbrirRecordset"));
+    EXPECT_EQ(aviso.titulo, QString("Base de datos bloqueada"));
+    EXPECT_EQ(aviso.estilo, vb::vbRetryCancel | vb::vbExclamation);
+    EXPECT_TRUE(aviso.texto.startsWith("No se puede usar la base de datos: otro programa lo tiene bloqueado.\r\n"))
+        << aviso.texto.toStdString();
+    EXPECT_FALSE(aviso.texto.contains("Se perdio"));
     EXPECT_EQ(terminaciones, 0);
 }
 
-TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCierra)
+TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCancela)
 {
     db().gCnn.setCommandTimeout(1);
     QSqlQuery q(conexion());
     ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
-    op->respondeMsgBox(vb::vbNo);
+    op->respondeMsgBox(vb::vbCancel);
     AdoRecordset rs;
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
-    EXPECT_EQ(terminaciones, 1);
-    EXPECT_FALSE(db().gOpenFlag);
+    EXPECT_EQ(terminaciones, 0);
+    EXPECT_TRUE(db().gOpenFlag);
     EXPECT_EQ(rs.State(), ado::adStateClosed);
+    EXPECT_EQ(op->llamadas().size(), 1);
     QSqlQuery(conexion()).exec("COMMIT");
+    // The connection is still the one it was: the next read runs.
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
 }
 
 TEST_F(ConsultasTest, BasePerdidaPreguntaYNoCierraElPrograma)

@@ -484,7 +484,7 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
             }
             break;
         }
-        case 4: {   // an order by its number; during a detail it asks first, answered Sí or No
+        case 4: {   // an order by its number; during a detail it asks first (answered Sí or No) when the order would load
             const char* ordenes[][3] = {{"1", "101", "X"}, {"1", "102", "X"}, {"1", "103", "A"}, {"1", "104", "X"}};
             const auto& o = ordenes[azar.entre(0, 3)];
             escribe("SUC", QString::fromLatin1(o[0]));
@@ -494,15 +494,23 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
             alm->abandona = azar.entre(0, 1) == 1;
             const int preguntas = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size();
             v.cmdCargarOC->click();
-            const bool pregunto = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox).size() > preguntas;
+            const auto cajas = alm->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+            const bool pregunto = cajas.size() > preguntas;
             ASSERT_EQ(pregunto, enDetalle) << pasos.join(QStringLiteral(" > ")).toStdString();
+            // An order that would not load is told, and the detail stays as it is.
+            const bool seCarga = pregunto && cajas.last().texto.startsWith(QStringLiteral("¿Realmente desea abandonar"));
+            if (pregunto && !seCarga)
+                ASSERT_TRUE(cajas.last().texto.startsWith(QStringLiteral("La orden de compra 0001")))
+                    << cajas.last().texto.toStdString();
             // "No" keeps the detail and what was typed in it; otherwise the list replaced it.
-            if (!enDetalle || alm->abandona)
+            if (!enDetalle || (seCarga && alm->abandona))
                 olvida();
             else
                 ASSERT_TRUE(v.EnDetalle());
             pasos << QStringLiteral("orden ") + QString::fromLatin1(o[1])
-                    + (enDetalle ? (alm->abandona ? QStringLiteral(" (Sí)") : QStringLiteral(" (No)")) : QString());
+                    + (!enDetalle ? QString()
+                                  : !seCarga ? QStringLiteral(" (no se carga)")
+                                             : alm->abandona ? QStringLiteral(" (Sí)") : QStringLiteral(" (No)"));
             alm->abandona = true;
             break;
         }

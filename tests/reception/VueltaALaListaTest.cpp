@@ -203,6 +203,108 @@ TEST_F(VueltaALaLista, CargarUnaOrdenDuranteElDetallePreguntaAntes)
     }
 }
 
+// "Cargar" of a typed order during a detail asks only when the load would list
+// or tick that order (the same statements decide both). Any other order leaves
+// the detail, its typed 40 and every control as they were, with one box that
+// names what the order was looked for with.
+TEST_F(VueltaALaLista, CargarUnaOrdenQueNoSeCargariaNoTocaElDetalle)
+{
+    struct Caso {
+        const char* nombre;
+        const char* suc;
+        const char* nro;
+        const char* ltr;
+        QStringList prepara;  // statements run once the detail is open
+        bool pregunta;
+    };
+    const QString alta = QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, FECHA_A_VENCER, "
+                                        "IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE, ANULADA, CERRADA, BLOQUEADO, FINALIZADO, "
+                                        "IDDEPOSITODESTINO) VALUES ('OC  ', '000100000150X', 'PRV001', 'Nueva', "
+                                        "'2026-11-01 00:00:00', '2030-12-31 00:00:00', 'REP ', 'Nueva', 100, 0, 0, 0, 0, '1   ')");
+    const QString lineaDe = QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD, "
+                                           "RECEPCIONADO, CONTROLADOPOR) VALUES ('OC  ', '000100000150X', 1, 'TORN-001', %1)");
+    const Caso casos[] = {
+        {"de otro proveedor", "1", "103", "A", {}, false},
+        {"de otra letra", "1", "102", "Z", {}, false},
+        {"inexistente", "1", "999", "X", {}, false},
+        {"cerrada", "1", "80", "X", {}, false},
+        {"anulada y cerrada", "1", "91", "X", {}, false},
+        {"vencida", "1", "102", "X",
+         {QStringLiteral("UPDATE C_MV_CPTE SET FECHA_A_VENCER = '2020-01-01 00:00:00' WHERE IDCOMPROBANTE = '000100000102X'")},
+         false},
+        {"para otro depósito", "1", "102", "X",
+         {QStringLiteral("UPDATE C_MV_CPTE SET IDDEPOSITODESTINO = '2   ' WHERE IDCOMPROBANTE = '000100000102X'")}, false},
+        {"en la colectora", "1", "102", "X",
+         {QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|1' "
+                         "WHERE IDCOMPROBANTE = '000100000102X' AND SECUENCIA = 2")},
+         false},
+        {"sin líneas", "1", "150", "X", {alta}, false},
+        {"recibida del todo", "1", "150", "X", {alta, lineaDe.arg(QStringLiteral("10, 10, NULL"))}, false},
+        {"pendiente y no listada", "1", "150", "X", {alta, lineaDe.arg(QStringLiteral("10, 9.5, NULL"))}, true},
+        {"pendiente y listada", "1", "102", "X", {}, true},
+        {"la del detalle", "0001", "00000101", "X", {}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        detalleCon40();
+        if (HasFatalFailure())
+            return;
+        for (const QString& sql : c.prepara)
+            ASSERT_TRUE(ejecuta(sql)) << sql.toStdString();
+        const QStringList porOrdenAntes = porOrden();
+        const QStringList consolidadoAntes = consolidado();
+        const QString antes = foto();
+        op->olvida();
+        // Sí where it asks: the typed order must then be what loads.
+        if (c.pregunta)
+            op->respondeMsgBox(vb::vbYes);
+        escribe("SUC", QString::fromUtf8(c.suc));
+        escribe("NRO", QString::fromUtf8(c.nro));
+        escribe("LTR", QString::fromUtf8(c.ltr));
+        QStringList estadoAntes = Estado(*ventana);
+        ventana->cmdCargarOC->click();
+        const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        ASSERT_EQ(cajas.size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(foto().toStdString(), antes.toStdString());
+        if (c.pregunta) {
+            EXPECT_EQ(cajas.first().texto.toStdString(), kAbandonar.toStdString());
+            EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+            const QString id = QStringLiteral("0001") + QString::fromUtf8(c.nro).rightJustified(8, QLatin1Char('0'))
+                + QString::fromUtf8(c.ltr);
+            bool tildada = false;
+            for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+                if (ventana->LvwOC->ListItems(i)->SubItems(2).compare(id, Qt::CaseInsensitive) == 0)
+                    tildada = ventana->LvwOC->ListItems(i)->Checked();
+            EXPECT_TRUE(tildada) << id.toStdString();
+            continue;
+        }
+        const QString id = QStringLiteral("0001") + QString::fromUtf8(c.nro).rightJustified(8, QLatin1Char('0'))
+            + QString::fromUtf8(c.ltr);
+        EXPECT_EQ(cajas.first().texto.toStdString(),
+                  (QStringLiteral("La orden de compra ") + id + QStringLiteral(" (sucursal 0001, número ")
+                   + id.mid(4, 8) + QStringLiteral(", letra ") + QString::fromUtf8(c.ltr)
+                   + QStringLiteral(") no está pendiente para el proveedor \"PRV001\" y el depósito \"1\", o no existe."
+                                    "\r\nEl detalle que está cargando sigue como estaba."))
+                      .toStdString());
+        EXPECT_EQ(cajas.first().estilo, vb::vbExclamation | vb::vbOKOnly);
+        EXPECT_EQ(ventana->SSTab1->currentIndex(), 1);
+        EXPECT_TRUE(porOrden() == porOrdenAntes) << porOrden().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(consolidado() == consolidadoAntes);
+        EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("40"));
+        const QStringList ahora = Estado(*ventana);
+        EXPECT_TRUE(ahora == estadoAntes) << Diferencias(estadoAntes, ahora);
+        // The detail is still the one to save: "Grabar" stores the 40 typed before.
+        grabaConfirmando();
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT ifnull(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
+                                       "IdComprobante_Origen = '000100000101X'"))
+                      .toDouble(),
+                  40.0);
+    }
+}
+
 // After the return answered Sí, the window is a fresh window's that listed
 // the same orders, control by control; and so it is again once both view the
 // same stored report.

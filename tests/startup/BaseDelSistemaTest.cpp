@@ -113,6 +113,29 @@ TEST_F(BaseDelSistema, ArchivoQueNoEsSqliteUnMensaje)
     EXPECT_EQ(filasAcceso(), 0);
 }
 
+// A @DbName that names a folder, or nothing that exists: one box that says which.
+TEST_F(BaseDelSistema, CarpetaOArchivoInexistenteUnMensajeQueLoDice)
+{
+    QDir(carpeta()).mkdir(QStringLiteral("una carpeta.db"));
+    const struct {
+        QString ruta;
+        QString mensaje;
+    } casos[] = {
+        {QDir(carpeta()).filePath("una carpeta.db"), QStringLiteral("No se puede abrir el archivo '%1': es una carpeta, no un archivo.")},
+        {QDir(carpeta()).filePath("no-existe.db"), QStringLiteral("No se encuentra el archivo '%1'.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        op->olvida();
+        QString conexion;
+        EXPECT_FALSE(IniciarSistema("@Server=EMBEBIDA; @DbName=" + c.ruta + "; @Usuario=SUPERVISOR; @Password=;",
+                                    conexion, 3));
+        ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+        EXPECT_EQ(op->mensajes().first().toStdString(), c.mensaje.arg(c.ruta).toStdString());
+        EXPECT_TRUE(QFileInfo(c.ruta).isDir() || !QFileInfo::exists(c.ruta)) << "nothing created";
+    }
+}
+
 // A database that cannot take writes (a read-only file, or a folder where its
 // journal cannot be made): named with why in Spanish, once, before anything
 // is written; started from the parameter string the start-up ends, from the

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 
@@ -224,6 +225,34 @@ TEST_F(Configuracion, EstadisticasSinClaveLaGrabaYUsa360)
     BaseEmbebida::Cierra("estadisticas_prueba");
     ConectarEstadisticas();
     EXPECT_EQ(gTimeOut, 600);
+}
+
+// A time-out that is not a positive number of seconds is the default 360: a
+// negative one would otherwise wait for ever on a lock.
+TEST_F(Configuracion, TiempoQueNoEsPositivoUsaElDefecto)
+{
+    conecta();
+    const QString archivo = QDir(carpeta()).filePath("DV_ESTADISTICAS.db");
+    ASSERT_TRUE(QFile::copy(rutaBase(), archivo));
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner);
+    const struct {
+        const char* valor;
+        int tiempo;
+    } casos[] = {{"-5", 360}, {"0", 360}, {"-1", 360}, {"-32768", 360}, {"abc", 360}, {"1", 1}, {"600", 600}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        {
+            QSqlDatabase db = BaseEmbebida::Abre(archivo, "estadisticas_prueba");
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("DELETE FROM TA_CONFIGURACION"));
+            q.prepare("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES ('TIMEOUT', ?, 'BaseDeDatos')");
+            q.addBindValue(QString::fromLatin1(c.valor));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        BaseEmbebida::Cierra("estadisticas_prueba");
+        ConectarEstadisticas();
+        EXPECT_EQ(gTimeOut, c.tiempo);
+    }
 }
 
 } // namespace

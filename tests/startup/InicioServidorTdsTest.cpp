@@ -6,6 +6,15 @@
 #include "BaseStartup.h"
 
 #include "platform/Equipo.h"
+#include "../common/ProcesoHijo.h"
+#include "platform/OperadorGuionado.h"
+
+#include <iostream>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace ModGlobal;
 
@@ -102,6 +111,93 @@ TEST_F(InicioServidorTds, UnNombreDeEquipoLargoNoPierdeElRegistroDeIngreso)
     EXPECT_TRUE(fila.first().contains(QStringLiteral("'PUESTO-DE-NOMBRE-LARGO-") + QString(27, QLatin1Char('X'))
                                       + QLatin1Char('\'')))
         << fila.first().toStdString();
+}
+
+// The link dropped as the login log's row is sent: one box for one loss, in
+// Spanish and without a raw native number, nothing more sent on the dead link
+// (no AUX_ERR), and the failed script kept in "DVERR.LOG" instead.
+TEST_F(InicioServidorTds, ElEnlaceCaidoEnElRegistroDeIngresoDaUnaCaja)
+{
+    for (const char* como : {"perder", "cerrar"}) {
+        SCOPED_TRACE(como);
+        op->olvida();
+        QFile::remove(QDir(carpeta()).filePath("DVERR.LOG"));
+        ServidorTdsPrueba tds(QString::fromLatin1(como));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+            {"si": "INSERT INTO Control_Acceso", "%2": true, "sesion": 1},
+            {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[41]]}]})j")
+                       .arg(QString::fromUtf8(kTablasYUsuario), QString::fromLatin1(como)));
+        QString conexion;
+        IniciarSistema(QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                           .arg(tds.Servidor(), tds.Base()),
+                       conexion, 3);
+        const QStringList mensajes = op->mensajes();
+        const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+        ASSERT_EQ(mensajes.size(), 1) << todos;
+        EXPECT_FALSE(mensajes.first().contains(QRegularExpression(QStringLiteral("(^|\\n)-?\\d+ : ")))) << todos;
+        EXPECT_TRUE(mensajes.first().contains(QStringLiteral("Se perdió"))) << todos;
+        // Nothing was sent on the dead link after the row's batch.
+        QList<QStringList> sesiones = tds.LotesPorSesion();
+        ASSERT_FALSE(sesiones.isEmpty());
+        const QStringList primera = sesiones.first();
+        ASSERT_FALSE(primera.isEmpty());
+        EXPECT_TRUE(primera.last().contains(QStringLiteral("Control_Acceso"), Qt::CaseInsensitive))
+            << primera.join(QStringLiteral("\n")).toStdString();
+        for (const QStringList& sesion : sesiones)
+            for (const QString& lote : sesion)
+                EXPECT_FALSE(lote.contains(QStringLiteral("AUX_ERR"), Qt::CaseInsensitive)) << lote.toStdString();
+        QFile log(QDir(carpeta()).filePath("DVERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "sin DVERR.LOG";
+        const QString linea = QString::fromLatin1(log.readAll());
+        EXPECT_TRUE(linea.contains(QStringLiteral("INSERT INTO Control_Acceso"), Qt::CaseInsensitive)) << linea.toStdString();
+        EXPECT_FALSE(linea.contains(QStringLiteral("clave-de-prueba"))) << linea.toStdString();
+        LiberaTodo();
+    }
+}
+
+// The start-up on a SQL Server connection in a process of its own, whose driver manager
+// reads ODBCSYSINI afresh (it keeps what it read for the life of a process): it prints
+// each box it showed between "<<" and ">>", and 1 when the connection opened.
+const ProcesoHijo::Registro kInicioEnOtroProceso("inicio-tds", [] {
+    OperadorGuionado::Instalado op;
+    op->respondeMsgBox(vb::vbNo);
+    QString conexion;
+    const bool abierta = IniciarSistema(qEnvironmentVariable("VELMORA_INICIO_CADENA"), conexion, 3);
+    for (const QString& m : op->mensajes())
+        std::cout << "<<" << m.toStdString() << ">>" << std::endl;
+    return abierta ? 1 : 0;
+});
+
+// The FreeTDS driver not registered with the driver manager (ODBCSYSINI an
+// empty folder): one Spanish box that names the missing driver and how to
+// install it, not the user, password and server checklist.
+TEST_F(InicioServidorTds, SinElControladorOdbcSeDiceCualFaltaYComoInstalarlo)
+{
+    QTemporaryDir vacia;
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(kTablasYUsuario)));
+    const ProcesoHijo::Resultado r = ProcesoHijo::Lanza(
+        "inicio-tds", {{QStringLiteral("ODBCSYSINI"), vacia.path()},
+                       {QStringLiteral("VELMORA_INICIO_CADENA"),
+                        QStringLiteral("@Server=%1; @DbName=%2; @Usuario=PRUEBA; @Password=clave-de-prueba;")
+                            .arg(tds.Servidor(), tds.Base())}});
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    QStringList mensajes;
+    for (qsizetype desde = r.salida.indexOf(QStringLiteral("<<")); desde >= 0;
+         desde = r.salida.indexOf(QStringLiteral("<<"), desde + 2)) {
+        const qsizetype hasta = r.salida.indexOf(QStringLiteral(">>"), desde);
+        if (hasta < 0)
+            break;
+        mensajes << r.salida.mid(desde + 2, hasta - desde - 2);
+    }
+    const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+    ASSERT_EQ(mensajes.size(), 1) << r.salida.toStdString();
+    EXPECT_TRUE(mensajes.first().startsWith(QStringLiteral("No está instalado el controlador ODBC \"FreeTDS\""))) << todos;
+    EXPECT_TRUE(mensajes.first().contains(QStringLiteral("tdsodbc"))) << todos;
+    EXPECT_TRUE(mensajes.first().contains(QStringLiteral("odbcinst"))) << todos;
+    EXPECT_FALSE(mensajes.first().contains(QStringLiteral("Verifique el Usuario"))) << todos;
+    EXPECT_FALSE(mensajes.first().contains(QStringLiteral("clave-de-prueba"))) << todos;
+    EXPECT_EQ(tds.Ingresos(), 0);
 }
 
 } // namespace

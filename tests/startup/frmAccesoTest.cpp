@@ -15,7 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <random>
 
 using namespace ModGlobal;
 
@@ -133,6 +136,84 @@ TEST_F(Acceso, LineaMalFormadaSeInformaSinPerderLasDemas)
     EXPECT_TRUE(op->ultimoMensaje().contains("línea 2"));
     // Nothing is lost: the file stays as it was.
     EXPECT_TRUE(leeBases().contains("MALA,sin,campos"));
+}
+
+// CR, LF and CR LF each end a line of the list, in any mix; a line's number
+// counts them so.
+TEST_F(Acceso, CadaFinDeLineaTerminaUnaLinea)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        QStringList nombres;
+        QString mala;  // the bad line the box names, empty for none
+    };
+    const Caso casos[] = {
+        {"CR", "A,a.db,u,,S\rB,b.db,u,,S\r", {"A", "B"}, {}},
+        {"LF", "A,a.db,u,,S\nB,b.db,u,,S", {"A", "B"}, {}},
+        {"CR LF", "A,a.db,u,,S\r\nB,b.db,u,,S\r\n", {"A", "B"}, {}},
+        {"mezclados", "A,a.db,u,,S\r\nB,b.db,u,,S\rC,c.db,u,,S\n\r\nMALA\rD,d.db,u,,S", {"A", "B", "C", "D"},
+         "línea 5: 1 elementos en lugar de 5"},
+        {"CR al final de un campo entre comillas", "\"A\r\",a.db,u,,S\r\n", {}, "línea 1: 1 elementos en lugar de 5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        op->olvida();
+        escribeBases(c.contenido);
+        frmAcceso f;
+        QStringList vistos;
+        for (int i = 0; i < f.lstBases->count(); ++i)
+            vistos << f.lstBases->item(i)->text();
+        EXPECT_EQ(vistos, c.nombres);
+        if (c.mala.isEmpty()) {
+            EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+        } else {
+            ASSERT_EQ(op->mensajes().size(), 1);
+            EXPECT_TRUE(op->ultimoMensaje().contains(c.mala)) << op->ultimoMensaje().toStdString();
+        }
+    }
+}
+
+// However many bad lines the list holds, the box names the first fifteen and
+// counts the rest: a box of a bounded size, laid out at once.
+TEST_F(Acceso, MuchasLineasMalasDanUnaCajaAcotada)
+{
+    QByteArray binario(20 * 1024, '\0');
+    std::mt19937 azar(7);
+    for (char& b : binario)
+        b = static_cast<char>(azar() % 256);
+    QByteArray muchas;
+    for (int i = 0; i < 200000; ++i)
+        muchas += "MALA,X\n";
+    muchas += "BUENA,b.db,u,,S\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        bool conBuena;
+    };
+    for (const Caso& c : {Caso{"200.000 líneas malas", muchas, true}, Caso{"binario", binario, false}}) {
+        SCOPED_TRACE(c.nombre);
+        op->olvida();
+        escribeBases(c.contenido);
+        frmAcceso f;
+        if (c.conBuena) {
+            ASSERT_EQ(f.lstBases->count(), 1);
+            EXPECT_EQ(f.lstBases->item(0)->text(), QString("BUENA"));
+        }
+        ASSERT_EQ(op->mensajes().size(), 1);
+        const QString caja = op->ultimoMensaje();
+        const QStringList renglones = caja.split(QStringLiteral("\r\n"));
+        EXPECT_LE(renglones.size(), 15 + 3) << caja.toStdString();
+        EXPECT_LE(caja.size(), 2000) << caja.toStdString();
+        EXPECT_EQ(renglones.filter(QRegularExpression(QStringLiteral("^línea \\d+: "))).size(), 15) << caja.toStdString();
+        EXPECT_TRUE(caja.contains(QRegularExpression(QStringLiteral("\\r\\n\\.\\.\\. y \\d+ más\\.\\r\\n"))))
+            << caja.toStdString();
+        if (c.conBuena) {
+            EXPECT_TRUE(caja.contains(QStringLiteral("200000 líneas mal formadas"))) << caja.toStdString();
+            EXPECT_TRUE(caja.contains(QStringLiteral("... y 199985 más."))) << caja.toStdString();
+            EXPECT_TRUE(caja.contains(QStringLiteral("línea 1: 2 elementos en lugar de 5")));
+        }
+    }
 }
 
 TEST_F(Acceso, RegistrarNoGuardaLaClave)

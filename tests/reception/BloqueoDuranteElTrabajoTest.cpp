@@ -1,0 +1,148 @@
+// The main embedded database locked by another program while the storekeeper
+// works (a lookup of the supplier, F5): it is told as a lock, with Reintentar
+// and Cancelar, never as a lost connection that offers to end the program.
+#include "PruebaVentana.h"
+
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "platform/BaseEmbebida.h"
+#include "posting/ConsultaCampo.h"
+
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Answers the lock's box: Reintentar the first `reintentos` times (the other
+// program lets the database go before the last of them when `libera`), then Cancelar.
+class OperadorDelBloqueo : public OperadorGuionado {
+public:
+    int reintentos = 0;
+    std::function<void()> alUltimoReintento;
+    int cajasDeBloqueo = 0;
+    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+    {
+        if (mensaje.contains(QStringLiteral("otro programa lo tiene bloqueado"))) {
+            ++cajasDeBloqueo;
+            if (cajasDeBloqueo <= reintentos) {
+                if (cajasDeBloqueo == reintentos && alUltimoReintento)
+                    alUltimoReintento();
+                respondeMsgBox(vb::vbRetry);
+            } else {
+                respondeMsgBox(vb::vbCancel);
+            }
+        }
+        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
+    }
+};
+
+class BloqueoDuranteElTrabajo : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto propio = std::make_unique<OperadorDelBloqueo>();
+        alm = propio.get();
+        op = alm;
+        mAnterior = Operador::instala(std::move(propio));
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        if (mAnterior)
+            Operador::instala(std::move(mAnterior));
+        alm = nullptr;
+        ConsultaCampo::Busqueda = nullptr;
+        if (mOtro.isValid()) {
+            QSqlQuery(mOtro).exec(QStringLiteral("ROLLBACK"));
+            mOtro = QSqlDatabase();
+        }
+        BaseEmbebida::Cierra(QStringLiteral("otro_programa"));
+        PruebaVentana::TearDown();
+    }
+    // Another program holds the database: BEGIN EXCLUSIVE on a connection of its own.
+    void bloquea()
+    {
+        mOtro = BaseEmbebida::Abre(rutaBase(), QStringLiteral("otro_programa"));
+        QSqlQuery q(mOtro);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << q.lastError().text().toStdString();
+    }
+    void libera() { QSqlQuery(mOtro).exec(QStringLiteral("COMMIT")); }
+    QSqlDatabase mOtro;
+    OperadorDelBloqueo* alm = nullptr;
+    std::unique_ptr<Operador> mAnterior;
+};
+
+} // namespace
+
+TEST_F(BloqueoDuranteElTrabajo, LaConsultaDelProveedorDiceBloqueoYNoOfreceCerrar)
+{
+    struct Caso {
+        const char* nombre;
+        int reintentos;
+        bool libera;       // the other program lets go before the last Reintentar
+        int cajas;         // lock boxes shown
+        int listas;        // lookup lists opened
+    };
+    const Caso casos[] = {
+        // F5 reads twice (the lookup's setting, then its list): a Cancelar leaves the read at hand.
+        {"Cancelar", 0, false, 2, 0},
+        {"Reintentar sigue bloqueada, luego Cancelar", 2, false, 4, 0},
+        {"Reintentar hasta el tope", 100, false, 2 * DB_Dll::ReintentosDeBloqueo, 0},
+        {"Reintentar cuando el otro programa la libera", 2, true, 2, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        Frm_Velmora& v = abre();
+        Lib_ClsCons3::Instala();
+        escribe("Cuenta", QStringLiteral("PRV001"));
+        enter("Cuenta");
+        // A short wait for the lock: the box comes after it.
+        ModGlobal::gDB().gCnn.setCommandTimeout(1);
+        int listas = 0;
+        op->registraModal(QStringLiteral("Lib_FrmCons3"), [&](QDialog& d) {
+            ++listas;
+            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
+            return d.result();
+        });
+        bloquea();
+        if (HasFatalFailure())
+            return;
+        alm->reintentos = c.reintentos;
+        if (c.libera)
+            alm->alUltimoReintento = [this] { libera(); };
+        op->olvida();
+        v.TxtFields_MouseDown(caja("Cuenta")->Index(), 1, 0, 0, 0);
+        int f5 = 116;
+        int s = 0;
+        v.Form_KeyDown(f5, s);
+        const QStringList mensajes = op->mensajes();
+        QStringList conTitulos;
+        for (const auto& llamada : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+            conTitulos << llamada.titulo + QStringLiteral(": ") + llamada.texto.left(90);
+        const std::string todos = conTitulos.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(alm->cajasDeBloqueo, c.cajas) << todos;
+        EXPECT_EQ(mensajes.size(), c.cajas) << todos;
+        EXPECT_EQ(listas, c.listas) << todos;
+        EXPECT_EQ(finales, 0);
+        const auto llamadas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        for (qsizetype i = 0; i < llamadas.size(); ++i) {
+            const auto& llamada = llamadas[i];
+            EXPECT_FALSE(llamada.texto.contains(QStringLiteral("Se perdio la conexion"))) << todos;
+            // The last box of the bound leaves only Aceptar: the read is not offered again.
+            EXPECT_EQ(llamada.estilo & 0xF,
+                      (i + 1) % DB_Dll::ReintentosDeBloqueo == 0 ? vb::vbOKOnly : vb::vbRetryCancel)
+                << todos;
+            EXPECT_TRUE(llamada.texto.contains(QStringLiteral("otro programa lo tiene bloqueado"))) << todos;
+        }
+        EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV001"));
+        EXPECT_EQ(v.lblProv->text(), QStringLiteral("Bulonera Quilmes S.R.L."));
+    }
+}
