@@ -6,6 +6,7 @@
 #include "PruebaRecepcion.h"
 
 #include "../common/AzarDePrueba.h"
+#include "../common/ConceptosDePrueba.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "posting/CargaOrdenesDetalle.h"
@@ -585,26 +586,14 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
 TEST_F(GrabacionServidorTds, ElConceptoYLaDescripcionSeCortanEnCaracteres)
 {
     const QString a = QStringLiteral("á");
-    const QString mixto = QStringLiteral("Reposición de cañerías, válvulas y codos de 1/2\" para la obra de Jujuy");
-    ASSERT_EQ(mixto.size(), 70);
-    const struct {
-        QString concepto;
-        QString escrito;
-    } casos[] = {
-        {a.repeated(50), a.repeated(50)},
-        {a.repeated(60), a.repeated(50)},
-        {mixto, mixto.left(50)},
-        {QString(49, QLatin1Char('x')) + QStringLiteral("é"), QString(49, QLatin1Char('x')) + QStringLiteral("é")},
-        {QStringLiteral("€").repeated(20), QStringLiteral("€").repeated(20)},
-    };
+    const ConceptosDePrueba conceptos;
+    ASSERT_EQ(conceptos.mixto.size(), 70);
     cargaYTipea();
     guion->olvida();
     int i = 0;
-    for (const auto& c : casos) {
+    for (const auto& c : conceptos.casos()) {
         SCOPED_TRACE(c.concepto.toStdString());
-        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = '%1' WHERE IDCOMPROBANTE = "
-                                           "'000100000101X'")
-                                .arg(QString(c.concepto).replace(QLatin1Char('\''), QStringLiteral("''")))));
+        ASSERT_TRUE(ejecuta(ConceptosDePrueba::Pone(c.concepto)));
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(kEscenaComun));
         for (int k = 0; k < 3; ++k)

@@ -2,6 +2,7 @@
 // order's concept on its stock rows, and a disk read that fails after the COMMIT.
 #include "PruebaVentana.h"
 
+#include "../common/ConceptosDePrueba.h"
 #include "../common/DiscoQueFalla.h"
 
 #include <functional>
@@ -83,29 +84,14 @@ private:
 // characters, whatever bytes they take.
 TEST_F(GrabacionVentana, ElConceptoDeLaOrdenSonSusPrimeros50Caracteres)
 {
-    const QString a = QStringLiteral("á");
-    const QString mixto = QStringLiteral("Reposición de cañerías, válvulas y codos de 1/2\" para la obra de Jujuy");
-    ASSERT_EQ(mixto.size(), 70);
-    const QString cuarenta = QStringLiteral("Materiales para el depósito de Añatuya é");
-    ASSERT_EQ(cuarenta.size(), 40);
-    const struct {
-        QString concepto;
-        QString escrito;
-    } casos[] = {
-        {cuarenta, cuarenta},
-        {a.repeated(50), a.repeated(50)},
-        {a.repeated(60), a.repeated(50)},
-        {mixto, mixto.left(50)},
-        {QString(49, QLatin1Char('x')) + QStringLiteral("é"), QString(49, QLatin1Char('x')) + QStringLiteral("é")},
-        {QStringLiteral("€").repeated(20), QStringLiteral("€").repeated(20)},
-    };
+    const ConceptosDePrueba conceptos;
+    ASSERT_EQ(conceptos.mixto.size(), 70);
+    ASSERT_EQ(conceptos.cuarenta.size(), 40);
     abre();
     int informes = 0;
-    for (const auto& c : casos) {
+    for (const auto& c : conceptos.casos()) {
         SCOPED_TRACE(c.concepto.toStdString());
-        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET COMENTARIOS = '%1' WHERE IDCOMPROBANTE = "
-                                           "'000100000101X'")
-                                .arg(QString(c.concepto).replace(QLatin1Char('\''), QStringLiteral("''")))));
+        ASSERT_TRUE(ejecuta(ConceptosDePrueba::Pone(c.concepto)));
         cargaYTipea(QStringLiteral("000100000101X"), QStringLiteral("1"));
         barra("GRABAR");
         ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
