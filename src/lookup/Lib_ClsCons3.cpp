@@ -76,12 +76,13 @@ Lib_ClsCons3::Lib_ClsCons3()
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
 
-long long Lib_ClsCons3::LimiteFilas()
+namespace {
+long long LimiteDe(const QString& valor)
 {
     double n = 0;
     try {
         // Halves go to the even neighbour, as the suite rounds.
-        n = std::nearbyint(vb::Val(LeeCfg("TopConsArt")));
+        n = std::nearbyint(vb::Val(valor));
     } catch (const ErrVB&) {
         return 1000;  // a number too big to read
     }
@@ -91,6 +92,9 @@ long long Lib_ClsCons3::LimiteFilas()
         return 1000;
     return static_cast<long long>(n);
 }
+} // namespace
+
+long long Lib_ClsCons3::LimiteFilas() { return LimiteDe(LeeCfg("TopConsArt")); }
 
 QString Lib_ClsCons3::FiltroEntreParentesis(const QString& Where)
 {
@@ -100,7 +104,7 @@ QString Lib_ClsCons3::FiltroEntreParentesis(const QString& Where)
 }
 
 QString Lib_ClsCons3::SentenciaAutomatica(const QString& SQL, QString& CampoBusqueda, const QString& Where,
-                                          const QString& SentenciaOpcional, long long n)
+                                          const QString& SentenciaOpcional, long long n, bool& Dejada)
 {
     if (!SentenciaOpcional.isEmpty())
         return SentenciaOpcional;
@@ -113,6 +117,10 @@ QString Lib_ClsCons3::SentenciaAutomatica(const QString& SQL, QString& CampoBusq
             DB_Dll& db = ModGlobal::gDB();
             AdoRecordset rs;
             db.AbrirRecordset(QStringLiteral("select top 1 * from ") + SQL, rs);
+            if (rs.State() != ado::adStateOpen && db.BaseBloqueada()) {
+                Dejada = true;
+                return QString();
+            }
             const AdoFields campos = rs.Fields();
             const bool conId = Es(SQL, "v_mv_mutuales") || Es(SQL, "V_MV_TROPA_STOCK");
             for (int i = 0; i < campos.Count(); ++i) {
@@ -146,7 +154,18 @@ QString Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString& CampoBusqueda, 
 {
     Rechazada = false;
     Where = FiltroEntreParentesis(Where);
-    const long long n = LimiteFilas();
+    // A read left at the lock box ends the lookup: the operator answered there, once.
+    std::optional<QString> limite;
+    try {
+        limite = ModGlobal::CfgSalvoBloqueo(QStringLiteral("TopConsArt"));
+    } catch (...) {
+        limite = QString();
+    }
+    if (!limite) {
+        Rechazada = true;
+        return QString();
+    }
+    const long long n = LimiteDe(*limite);
 
     if (SQL.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
         QString s = SQL;
@@ -160,13 +179,13 @@ QString Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString& CampoBusqueda, 
         return s;
     }
     if (!gUsarMascarasConsultas)
-        return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n);
+        return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n, Rechazada);
 
     // Without the mask file (removed after start-up) the statement is built as
     // for a table without mask, never handed over as a bare name.
     const std::optional<MascaraConsultas::Mascara> m = MascaraConsultas::Busca(gRutaMascaraConsultas, SQL);
     if (!m)
-        return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n);
+        return SentenciaAutomatica(SQL, CampoBusqueda, Where, SentenciaOpcional, n, Rechazada);
 
     QString tabla = m->Tabla;
     const QString columnas = m->Columnas;

@@ -49,7 +49,8 @@ public:
                         QString& Where, QString& SentenciaOpcional, bool& TreeView, QString& ValoresDefault);
 
     // The statement ConsultaSearch lists (steps before any dialog). Rechazada: the mask
-    // names a single column and no search column was given (the operator was told).
+    // names a single column and no search column was given, or a read it needs was left at the
+    // lock box of a database another program holds (the operator was told either way).
     QString ArmaSentencia(const QString& SQL, QString& CampoBusqueda, QString& Where,
                           const QString& SentenciaOpcional, bool& Rechazada);
 
@@ -66,7 +67,7 @@ private:
     void MuestraDialogo(const QString& sentencia, QStringList* CmpsDevueltos, const QString& Clave,
                         const QString& CampoBusqueda, bool TreeView, const QString& ValoresDefault);
     QString SentenciaAutomatica(const QString& SQL, QString& CampoBusqueda, const QString& Where,
-                                const QString& SentenciaOpcional, long long n);
+                                const QString& SentenciaOpcional, long long n, bool& Dejada);
 
     bool mUsaConsultaLike = false;
 };

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class DB_Dll;
 class Utilidades;
@@ -149,6 +150,10 @@ void SetearIconoForm(QWidget& Formulario);
 // ---- configuration table ----
 QString Cfg(const QString& Clave, QString& ValorAux);
 QString Cfg(const QString& Clave);
+// As Cfg, but a read left at the lock box of a database another program holds (the operator was
+// told there, and chose to leave the action or reached the bound) gives no value: the action that
+// needed the setting ends, without reading anything more.
+std::optional<QString> CfgSalvoBloqueo(const QString& Clave);
 // While one is alive, Cfg answers a key already read from its first reading
 // (a posting reads the same settings for every order); writing a setting
 // forgets them.

@@ -18,7 +18,7 @@ using namespace interno;
 // =====================================================================
 namespace {
 QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina,
-                 bool* leida = nullptr)
+                 bool* leida = nullptr, bool* dejadaPorBloqueo = nullptr)
 {
     QString resultado;
     AdoRecordset rs;
@@ -52,6 +52,8 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
             return r == vb::vbRetry ? int(vb::vbAbort) : r;
         });
     cierra(rs);
+    if (dejadaPorBloqueo)
+        *dejadaPorBloqueo = dejada;
     if (!sigue || dejada)
         return QString();
     if (leida)
@@ -105,21 +107,35 @@ void grabaClave(DB_Dll& db, const QString& Clave, const QVariant& Valor, const Q
 }
 } // namespace
 
-QString Cfg(const QString& Clave, QString& ValorAux)
+namespace {
+QString leeCfg(const QString& Clave, QString& ValorAux, bool* dejadaPorBloqueo)
 {
     if (!gDB().gOpenFlag)
         return QString();
     if (!gCfgRetenida)
-        return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+        return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), nullptr, dejadaPorBloqueo);
     const auto vista = gCfgRetenida->constFind(Clave);
     if (vista != gCfgRetenida->cend()) {
         ValorAux = vista->aux;
         return vista->valor;
     }
     bool leida = false;
-    QString valor = leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), &leida);
+    QString valor = leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), &leida, dejadaPorBloqueo);
     if (leida && gCfgRetenida)
         gCfgRetenida->insert(Clave, LecturaCfg{valor, ValorAux});
+    return valor;
+}
+} // namespace
+
+QString Cfg(const QString& Clave, QString& ValorAux) { return leeCfg(Clave, ValorAux, nullptr); }
+
+std::optional<QString> CfgSalvoBloqueo(const QString& Clave)
+{
+    QString aux;
+    bool dejada = false;
+    QString valor = leeCfg(Clave, aux, &dejada);
+    if (dejada)
+        return std::nullopt;
     return valor;
 }
 

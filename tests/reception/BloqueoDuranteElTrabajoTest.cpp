@@ -88,10 +88,11 @@ TEST_F(BloqueoDuranteElTrabajo, LaConsultaDelProveedorDiceBloqueoYNoOfreceCerrar
         int listas;        // lookup lists opened
     };
     const Caso casos[] = {
-        // F5 reads twice (the lookup's setting, then its list): a Cancelar leaves the read at hand.
-        {"Cancelar", 0, false, 2, 0},
-        {"Reintentar sigue bloqueada, luego Cancelar", 2, false, 4, 0},
-        {"Reintentar hasta el tope", 100, false, 2 * DB_Dll::ReintentosDeBloqueo, 0},
+        // F5 reads the lookup's setting, then its list: one Cancelar (or the bound) ends the whole
+        // lookup, never a second box for the read that follows.
+        {"Cancelar", 0, false, 1, 0},
+        {"Reintentar sigue bloqueada, luego Cancelar", 2, false, 3, 0},
+        {"Reintentar hasta el tope", 100, false, DB_Dll::ReintentosDeBloqueo, 0},
         {"Reintentar cuando el otro programa la libera", 2, true, 2, 1},
     };
     for (const Caso& c : casos) {
