@@ -194,8 +194,10 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
         },
     });
     // Left or gone past at the box, the query never answered: no "not there".
-    if (!leido)
+    if (!leido) {
         Fallo = r.UltimoError();
+        Fallo->DejadaEnBloqueo = BaseBloqueada();
+    }
     return resultado;
 }
 

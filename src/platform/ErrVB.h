@@ -44,6 +44,9 @@ public:
     // Running the failed step again cannot get past it (a transaction lost with its link: only
     // ending the transaction does), so its box offers no Retry.
     bool SinReintento = false;
+    // The read was left at the lock box of a database another program holds: the operator
+    // answered there, so the action it belongs to ends without a box of its own.
+    bool DejadaEnBloqueo = false;
 
     const char* what() const noexcept override;
 

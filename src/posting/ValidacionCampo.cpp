@@ -98,6 +98,11 @@ void ValidacionCampo::CampoValida(CajaTexto& Texto)
         } catch (const Rechazo&) {
             return;
         } catch (const ErrVB& e) {
+            // Already answered at the lock's box: the value stays refused, with no second box.
+            if (e.DejadaEnBloqueo) {
+                *c.mError = true;
+                return;
+            }
             const int r = Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
             if (r == vb::vbRetry)
                 continue;

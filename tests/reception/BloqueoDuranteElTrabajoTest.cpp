@@ -147,3 +147,62 @@ TEST_F(BloqueoDuranteElTrabajo, LaConsultaDelProveedorDiceBloqueoYNoOfreceCerrar
         EXPECT_EQ(v.lblProv->text(), QStringLiteral("Bulonera Quilmes S.R.L."));
     }
 }
+
+// The other keys a storekeeper starts an action with on the header: each read the action makes
+// after a Cancelar would ask again; one Cancelar ends the action, one box, no box after it.
+TEST_F(BloqueoDuranteElTrabajo, UnaTeclaDelEncabezadoCanceladaMuestraUnaSolaCaja)
+{
+    struct Caso {
+        const char* nombre;
+        const char* campo;  // the box the key is pressed on (null: the window's key)
+        int tecla;          // 13 Enter, 116 F5, 120 F9
+    };
+    const Caso casos[] = {
+        {"Enter en el proveedor", "Cuenta", 13},
+        {"Enter en el depósito", "IdDeposito", 13},
+        {"F5 en el depósito", "IdDeposito", 116},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        Frm_Velmora& v = abre();
+        Lib_ClsCons3::Instala();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ModGlobal::gDB().gCnn.setCommandTimeout(1);
+        int listas = 0;
+        op->registraModal(QStringLiteral("Lib_FrmCons3"), [&](QDialog& d) {
+            ++listas;
+            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
+            return d.result();
+        });
+        bloquea();
+        if (HasFatalFailure())
+            return;
+        op->olvida();
+        if (c.campo && c.tecla == 116) {
+            v.TxtFields_MouseDown(caja(c.campo)->Index(), 1, 0, 0, 0);
+            tecla(116);
+        } else if (c.campo) {
+            enter(c.campo);
+        } else {
+            tecla(c.tecla);
+        }
+        QStringList conTitulos;
+        for (const auto& llamada : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+            conTitulos << llamada.titulo + QStringLiteral(": ") + llamada.texto.left(90);
+        const std::string todos = conTitulos.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(alm->cajasDeBloqueo, 1) << todos;
+        EXPECT_EQ(op->mensajes().size(), 1) << todos;
+        EXPECT_EQ(listas, 0) << todos;
+        EXPECT_EQ(finales, 0);
+        EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV001"));
+        EXPECT_EQ(v.lblProv->text(), c.campo && QByteArray(c.campo) == "Cuenta" && c.tecla == 13
+                                         ? QStringLiteral("...")
+                                         : QStringLiteral("Bulonera Quilmes S.R.L."));
+    }
+}
