@@ -284,7 +284,8 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             QString consulta = sql;
             std::optional<ErrVB> fallo =
                 AbreRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-            if (fallo && gOpenFlag && !fallo->SinReintento)
+            // Nor is one left at the lock's box offered again: the operator answered there.
+            if (fallo && gOpenFlag && !fallo->SinReintento && !fallo->DejadaEnBloqueo)
                 throw std::move(*fallo);
         },
         [&] {

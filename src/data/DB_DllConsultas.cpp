@@ -93,8 +93,11 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
     });
     if (Lrcs.State() == ado::adStateOpen)
         return std::nullopt;
-    if (r.UltimoError().Number != 0)
-        return r.UltimoError();
+    if (r.UltimoError().Number != 0) {
+        ErrVB fallo = r.UltimoError();
+        fallo.DejadaEnBloqueo = BaseBloqueada();
+        return fallo;
+    }
     return ErrVB(ErrVB::ObjetoCerrado, ErrVB::DescripcionEstandar(ErrVB::ObjetoCerrado));
 }
 

@@ -184,6 +184,9 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             frmBotones->setEnabled(true);
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
+            // Left at the lock's box: the operator answered there, the load ends with no box of its own.
+            if (e.DejadaEnBloqueo)
+                return int(vb::vbCancel);
             return Utilidades::MuestraError(e);
         });
         auto paso = [&](const std::function<void()>& sentencia) {
@@ -220,11 +223,16 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             }
         });
         paso([&] {
-            const QString razon = proveedor.trimmed().isEmpty()
-                ? QString()
-                : Utilidades::NzTexto(db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor,
-                                                    QStringLiteral("razon_social"), QStringLiteral("codigo"), 8,
-                                                    QString(), true, false));
+            const QVariant leida = proveedor.trimmed().isEmpty()
+                ? QVariant(QString())
+                : db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor, QStringLiteral("razon_social"),
+                                QStringLiteral("codigo"), 8, QString(), true, false);
+            // The supplier's name left at the lock's box ends the load: no read after that answer.
+            if (!leida.isValid() && db.BaseBloqueada()) {
+                dejar = true;
+                return;
+            }
+            const QString razon = Utilidades::NzTexto(leida);
             lblTab1->setText(LayoutListaOC::TituloPendientes(proveedor, razon));
         });
         paso([&] {

@@ -161,6 +161,7 @@ TEST_F(BloqueoDuranteElTrabajo, UnaTeclaDelEncabezadoCanceladaMuestraUnaSolaCaja
         {"Enter en el proveedor", "Cuenta", 13},
         {"Enter en el depósito", "IdDeposito", 13},
         {"F5 en el depósito", "IdDeposito", 116},
+        {"F9", nullptr, 120},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
