@@ -71,6 +71,31 @@ protected:
         ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << q.lastError().text().toStdString();
     }
     void libera() { QSqlQuery(mOtro).exec(QStringLiteral("COMMIT")); }
+    // A fresh window with PRV001 and depot 1 taken, then the other program holds the database.
+    // Counts the lookup lists that open in `listas` (each closed without a choice). Null on a failure.
+    Frm_Velmora* abreYBloquea(int& listas)
+    {
+        TearDown();
+        SetUp();
+        if (HasFatalFailure())
+            return nullptr;
+        Frm_Velmora& v = abre();
+        Lib_ClsCons3::Instala();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        // A short wait for the lock: the box comes after it.
+        ModGlobal::gDB().gCnn.setCommandTimeout(1);
+        op->registraModal(QStringLiteral("Lib_FrmCons3"), [&listas](QDialog& d) {
+            ++listas;
+            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
+            return d.result();
+        });
+        bloquea();
+        if (HasFatalFailure())
+            return nullptr;
+        return &v;
+    }
     QSqlDatabase mOtro;
     OperadorDelBloqueo* alm = nullptr;
     std::unique_ptr<Operador> mAnterior;
@@ -97,25 +122,11 @@ TEST_F(BloqueoDuranteElTrabajo, LaConsultaDelProveedorDiceBloqueoYNoOfreceCerrar
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        TearDown();
-        SetUp();
-        if (HasFatalFailure())
-            return;
-        Frm_Velmora& v = abre();
-        Lib_ClsCons3::Instala();
-        escribe("Cuenta", QStringLiteral("PRV001"));
-        enter("Cuenta");
-        // A short wait for the lock: the box comes after it.
-        ModGlobal::gDB().gCnn.setCommandTimeout(1);
         int listas = 0;
-        op->registraModal(QStringLiteral("Lib_FrmCons3"), [&](QDialog& d) {
-            ++listas;
-            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
-            return d.result();
-        });
-        bloquea();
-        if (HasFatalFailure())
+        Frm_Velmora* abierta = abreYBloquea(listas);
+        if (!abierta)
             return;
+        Frm_Velmora& v = *abierta;
         alm->reintentos = c.reintentos;
         if (c.libera)
             alm->alUltimoReintento = [this] { libera(); };
@@ -165,25 +176,11 @@ TEST_F(BloqueoDuranteElTrabajo, UnaTeclaDelEncabezadoCanceladaMuestraUnaSolaCaja
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        TearDown();
-        SetUp();
-        if (HasFatalFailure())
-            return;
-        Frm_Velmora& v = abre();
-        Lib_ClsCons3::Instala();
-        proveedor(QStringLiteral("PRV001"));
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        ModGlobal::gDB().gCnn.setCommandTimeout(1);
         int listas = 0;
-        op->registraModal(QStringLiteral("Lib_FrmCons3"), [&](QDialog& d) {
-            ++listas;
-            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
-            return d.result();
-        });
-        bloquea();
-        if (HasFatalFailure())
+        Frm_Velmora* abierta = abreYBloquea(listas);
+        if (!abierta)
             return;
+        Frm_Velmora& v = *abierta;
         op->olvida();
         if (c.campo && c.tecla == 116) {
             v.TxtFields_MouseDown(caja(c.campo)->Index(), 1, 0, 0, 0);
