@@ -212,6 +212,7 @@ struct ImportacionColector::Corrida {
     QString deposito;
 
     QHash<QString, QSet<QString>> cuentasMarcadas;   // order → suppliers of its lines held in the collector
+    QHash<QString, QString> cuentas;                 // order → the supplier the export read its lines of
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
     QStringList enOrden;                         // the keys of `grupos` in load order
     QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
@@ -245,6 +246,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     enOrden.clear();
     porCorte.clear();
     cuentasMarcadas.clear();
+    cuentas.clear();
     datos.clear();
     conEquivalencias.clear();
     hayLineas = !archivo.isEmpty();
@@ -309,10 +311,11 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     // collector keep their place, so the supplier is told by the order's lines
     // still marked, not the marked lines themselves.
     for (const QString& orden : std::as_const(ordenes)) {
+        cuentas.insert(orden.toUpper(), CuentaExportada(cuentasMarcadas.value(orden.toUpper())));
         AdoRecordset rs;
         SesionColector::Abre(
             CargaOrdenesDetalle::LecturaLineas(
-                orden, CuentaExportada(cuentasMarcadas.value(orden.toUpper())),
+                orden, cuentas.value(orden.toUpper()),
                 QStringLiteral(", MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR ELSE NULL END) "
                                "AS ENCOLECTORA, MAX(CASE WHEN ")
                     + EstadoLineaOC::CondicionEnColectora() + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA")),
@@ -567,10 +570,11 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
             const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
             const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
             AdoRecordset r;
-            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
-                                                "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                     + orden + QStringLiteral(" AND idunidad = ") + ud4
-                                     + QStringLiteral(" AND IDARTICULO = ") + articulo,
+            // Ordered of the lines the export wrote, as the load sums them.
+            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
+                                     + CargaOrdenesDetalle::CondicionLineas(l.orden, cuentas.value(l.orden.toUpper()))
+                                     + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ")
+                                     + articulo,
                                  r);
             const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
             db.CierraRecordset(r);

@@ -2379,6 +2379,35 @@ INSTANTIATE_TEST_SUITE_P(
         LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""}),
     [](const ::testing::TestParamInfo<LineaDeOtraCuenta>& i) { return std::string(i.param.nombre); });
 
+// A weighed article's ordered quantity, summed again by the import over its
+// order lines in the unit, counts the lines the export wrote, as the load
+// did: not another supplier's line of it.
+TEST_F(ColectorVentana, ElPedidoDeUnPesableImportadoEsElDeLaCarga)
+{
+    prepara();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
+        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0)")));
+    cargaConCaja(QStringLiteral("PRV001"));
+    ASSERT_FALSE(HasFatalFailure());
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    const QString cargado = ventana->MSFlexGrid1->TextMatrix(r, G::cPedido);
+    ASSERT_EQ(cargado, QStringLiteral("50"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("000010")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const int i = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(i, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(i, G::cPedido).toStdString(), cargado.toStdString());
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200"), i), -1);
+}
+
 // A stopped export whose lines the database holds marked (its mark not yet
 // renamed, as when killed right after its COMMIT), found by a holder that
 // cannot read the database: it cannot tell, so the folder stays as it is
