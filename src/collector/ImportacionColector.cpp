@@ -58,6 +58,15 @@ QString Clave(const QString& a, const QString& b)
     return vb::Trim(a).toUpper() + QChar(0x1F) + vb::Trim(b).toUpper();
 }
 
+// The supplier an export read an order's lines of, told by the suppliers of
+// the lines it marked (it marks the lines it read, of its written articles):
+// their one supplier, or none (every line) when they are of several or some
+// are of none.
+QString CuentaExportada(const QSet<QString>& cuentas)
+{
+    return cuentas.size() == 1 ? *cuentas.cbegin() : QString();
+}
+
 // "1" for a true flag, "0" for false or null.
 QString Bandera(const QVariant& v)
 {
@@ -202,6 +211,8 @@ struct ImportacionColector::Corrida {
     QStringList aMano;   // placed with nothing received: the count could not be read, or not its article
     QString deposito;
 
+    QHash<QString, QSet<QString>> cuentasMarcadas;   // order → suppliers of its lines held in the collector
+    QHash<QString, QString> cuentas;                 // order → the supplier the export read its lines of
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
     QStringList enOrden;                         // the keys of `grupos` in load order
     QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
@@ -234,6 +245,8 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     grupos.clear();
     enOrden.clear();
     porCorte.clear();
+    cuentasMarcadas.clear();
+    cuentas.clear();
     datos.clear();
     conEquivalencias.clear();
     hayLineas = !archivo.isEmpty();
@@ -245,11 +258,13 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     {
         QSet<QString> vistos;
         AdoRecordset rs;
-        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+        SesionColector::Abre(QStringLiteral("SELECT DISTINCT IDCOMPROBANTE, CONTROLADOPOR, CUENTA FROM C_MV_CPTEINSUMOS "
                                             "with(nolock) WHERE TC = 'OC' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"),
                              rs);
         while (!rs.EOF_()) {
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
+            // A line without a supplier counts as a blank one: neither can be the supplier the export read.
+            cuentasMarcadas[id.toUpper()].insert(vb::Trim(Nz(rs, "CUENTA")).toUpper());
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
             if (letra.isEmpty())
                 letra = letraCaja;
@@ -289,20 +304,21 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         lineas.push_back(l);
     }
 
-    // The lines of those orders, grouped and ordered as the manual load
-    // groups and orders them, so that the k-th line of an article in the file
-    // is its k-th row.
+    // The lines of those orders the export wrote, grouped and ordered as the
+    // manual load groups and orders them, so that the k-th line of an article
+    // in the file is its k-th row: the same read the export's load made, of
+    // the supplier it read them of. Lines already received or taken out of the
+    // collector keep their place, so the supplier is told by the order's lines
+    // still marked, not the marked lines themselves.
     for (const QString& orden : std::as_const(ordenes)) {
+        cuentas.insert(orden.toUpper(), CuentaExportada(cuentasMarcadas.value(orden.toUpper())));
         AdoRecordset rs;
         SesionColector::Abre(
-            QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,SUM(IMPORTE) AS IMPORTE , nro_serie, nro_lote, "
-                           "IdUnidadBase,Equiv_UdBase, SUM(cantidad) AS CANTIDAD,SUM(ISNULL(recepcionado,0)) AS "
-                           "RECEPCIONADO, MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR "
-                           "ELSE NULL END) AS ENCOLECTORA, MAX(CASE WHEN ")
-                + EstadoLineaOC::CondicionEnColectora()
-                + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA FROM C_MV_CPTEINSUMOS  with(nolock) WHERE TC = 'OC' "
-                                 "AND IDCOMPROBANTE = ")
-                + DB_Dll::SQLValue(orden, QStringLiteral("'")) + CargaOrdenesDetalle::AgrupaYOrdenaFilas(),
+            CargaOrdenesDetalle::LecturaLineas(
+                orden, cuentas.value(orden.toUpper()),
+                QStringLiteral(", MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR ELSE NULL END) "
+                               "AS ENCOLECTORA, MAX(CASE WHEN ")
+                    + EstadoLineaOC::CondicionEnColectora() + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA")),
             rs);
         while (!rs.EOF_()) {
             Grupo gr;
@@ -554,10 +570,11 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
             const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
             const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
             AdoRecordset r;
-            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) "
-                                                "WHERE TC = 'OC' AND IDCOMPROBANTE = ")
-                                     + orden + QStringLiteral(" AND idunidad = ") + ud4
-                                     + QStringLiteral(" AND IDARTICULO = ") + articulo,
+            // Ordered of the lines the export wrote, as the load sums them.
+            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
+                                     + CargaOrdenesDetalle::CondicionLineas(l.orden, cuentas.value(l.orden.toUpper()))
+                                     + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ")
+                                     + articulo,
                                  r);
             const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
             db.CierraRecordset(r);

@@ -187,6 +187,25 @@ protected:
         ASSERT_GT(ventana->MSFlexGrid1->Rows(), 5);
         ASSERT_TRUE(ventana->cmdExportar->isEnabled());
     }
+    // The two demo orders loaded into the grids, the supplier box as given
+    // (left empty when blank).
+    void cargaConCaja(const QString& caja)
+    {
+        abre();
+        if (!caja.isEmpty()) {
+            escribe("Cuenta", caja);
+            enter("Cuenta");
+        }
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        for (const QString& o : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+            ASSERT_NE(item(o), nullptr) << o.toStdString();
+            item(o)->setChecked(true);
+        }
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(ventana->cmdExportar->isEnabled());
+    }
     void exporta(const QString& elegido)
     {
         op->respondeMsgBox(vb::vbYes);
@@ -2207,25 +2226,9 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
          QStringLiteral("PRV001")},
         {"la caja del proveedor vacía", QStringLiteral("'PRV009'"), QStringLiteral("PINT-020"), pintura, QString()},
     };
-    auto carga = [&](const QString& caja) {
-        abre();
-        if (!caja.isEmpty()) {
-            escribe("Cuenta", caja);
-            enter("Cuenta");
-        }
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        ventana->cmdCargar_Click();
-        for (const QString& o : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
-            ASSERT_NE(item(o), nullptr) << o.toStdString();
-            item(o)->setChecked(true);
-        }
-        ventana->SSTab1->setCurrentIndex(1);
-        ASSERT_TRUE(ventana->cmdExportar->isEnabled());
-    };
     // What the same export writes without the added line.
     prepara();
-    carga(QStringLiteral("PRV001"));
+    cargaConCaja(QStringLiteral("PRV001"));
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
     ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
@@ -2236,7 +2239,7 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
             const std::string caso = std::string(c.nombre) + (detenida ? ", detenida tras marcar" : "");
             prepara();
             ASSERT_TRUE(ejecuta(agregada.arg(c.cuenta, c.articulo, c.descripcion))) << caso;
-            carga(c.caja);
+            cargaConCaja(c.caja);
             const bool todas = c.caja.isEmpty();
             op->olvida();
             {
@@ -2282,6 +2285,127 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
                                                "C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")))
                 << caso;
         }
+}
+
+// An order holding a line of another supplier, or of none, for an article it
+// also carries, in a group of its own: the import pairs the file's counts with
+// the lines the export wrote, whether the other line sorts before or after,
+// so neither its detail nor the report's save reach the other line, unless
+// the export (the supplier box blank) wrote it too.
+struct LineaDeOtraCuenta {
+    const char* nombre;
+    const char* cuenta;        // of the line added to 101X
+    const char* descripcion;   // of the line added: where its group sorts
+    const char* caja;          // the supplier box
+};
+
+class OtraCuentaImportada : public ColectorVentana, public ::testing::WithParamInterface<LineaDeOtraCuenta> {};
+
+TEST_P(OtraCuentaImportada, SeImportaComoSeExporto)
+{
+    const LineaDeOtraCuenta& c = GetParam();
+    const QString descripcion = QString::fromUtf8(c.descripcion);
+    const QString caja = QString::fromUtf8(c.caja);
+    const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
+    const bool todas = caja.isEmpty();
+    const bool antes = descripcion.startsWith(QLatin1Char('A'));
+    auto recibido = [&](const QString& secuencia) {
+        return valor(QStringLiteral("SELECT SUM(RECEPCIONADO) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                    "'000100000101X' AND IDARTICULO = 'TORN-001' AND SECUENCIA %1")
+                         .arg(secuencia))
+            .toDouble();
+    };
+    prepara();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+                            "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, "
+                            "DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', "
+                            "'000100000101X', 9, %1, 'TORN-001', '%2', 'UN  ', 'UN  ', 1, 70, 0)")
+                            .arg(QString::fromUtf8(c.cuenta), descripcion)));
+    cargaConCaja(caja);
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // The collector counts 101X's screws line by line: 30 for the added line
+    // where it was written, 100 for the other.
+    QStringList lineas = detalle();
+    int k = 0;
+    for (QString& l : lineas)
+        if (l.left(6) == QStringLiteral("000101") && l.mid(36, 6).trimmed() == QStringLiteral("TORN-0")) {
+            const bool agregada = todas && k++ == (antes ? 0 : 1);
+            l = l.left(56) + (agregada ? QStringLiteral("000030") : QStringLiteral("000100")) + QStringLiteral("00000007");
+        }
+    ASSERT_EQ(k, todas ? 2 : 0);
+    ASSERT_EQ(lineas.filter(QStringLiteral("TORN-0")).size(), todas ? 3 : 2);
+    Graba(ruta(F::NombreDetalle()), lineas);
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_FALSE(mensaje(QStringLiteral("Importación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // 101X's screw rows: the lines written, each with its own count.
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    const int o2 = cabecera(QStringLiteral("000100000102X"));
+    ASSERT_GT(o1, 0);
+    ASSERT_GT(o2, o1);
+    QStringList filas;
+    for (int r = o1 + 1; r < o2; ++r)
+        if (g.TextMatrix(r, G::cCodigo) == QStringLiteral("TORN-001"))
+            filas << g.TextMatrix(r, G::cDescripcion) + QLatin1Char('=') + g.TextMatrix(r, G::cCantidad);
+    QStringList esperadas{tornillo + QStringLiteral("=100")};
+    if (todas)
+        esperadas.insert(antes ? 0 : 1, descripcion + QStringLiteral("=30"));
+    EXPECT_EQ(filas.join(QStringLiteral(" | ")).toStdString(), esperadas.join(QStringLiteral(" | ")).toStdString());
+
+    // The report receives each count on the line it was counted for.
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("= 9")), todas ? 30.0 : 0.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColectorVentana, OtraCuentaImportada,
+    ::testing::Values(
+        LineaDeOtraCuenta{"OtraCuentaAntes", "'PRV009'", "Abrazadera de otra cuenta", "PRV001"},
+        LineaDeOtraCuenta{"SinCuentaAntes", "NULL", "Abrazadera sin cuenta", "PRV001"},
+        LineaDeOtraCuenta{"OtraCuentaDespues", "'PRV009'", "Zuncho de otra cuenta", "PRV001"},
+        LineaDeOtraCuenta{"CajaVaciaOtraCuenta", "'PRV009'", "Abrazadera de otra cuenta", ""},
+        LineaDeOtraCuenta{"CajaVaciaSinCuenta", "NULL", "Abrazadera sin cuenta", ""},
+        LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""}),
+    [](const ::testing::TestParamInfo<LineaDeOtraCuenta>& i) { return std::string(i.param.nombre); });
+
+// A weighed article's ordered quantity, summed again by the import over its
+// order lines in the unit, counts the lines the export wrote, as the load
+// did: not another supplier's line of it.
+TEST_F(ColectorVentana, ElPedidoDeUnPesableImportadoEsElDeLaCarga)
+{
+    prepara();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
+        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0)")));
+    cargaConCaja(QStringLiteral("PRV001"));
+    ASSERT_FALSE(HasFatalFailure());
+    const int r = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(r, 0);
+    const QString cargado = ventana->MSFlexGrid1->TextMatrix(r, G::cPedido);
+    ASSERT_EQ(cargado, QStringLiteral("50"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("000010")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const int i = fila(QStringLiteral("CLAV-200"));
+    ASSERT_GT(i, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(i, G::cPedido).toStdString(), cargado.toStdString());
+    EXPECT_EQ(fila(QStringLiteral("CLAV-200"), i), -1);
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
