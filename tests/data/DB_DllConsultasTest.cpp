@@ -1,6 +1,7 @@
 // Opening and closing recordsets, running commands: rewriting, errors, the
 // truncation rule and a lost connection.
 #include "BaseDll.h"
+#include "../common/BloqueoEnSentencia.h"
 
 #include "platform/ErrVB.h"
 
@@ -331,6 +332,38 @@ TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCancela)
     // The connection is still the one it was: the next read runs.
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
     EXPECT_EQ(rs.State(), ado::adStateOpen);
+}
+
+// The lock taken right before the k-th statement from now on: that statement's read alone meets
+// it (its box at once, no wait), the reads before and after it run.
+TEST_F(ConsultasTest, ElBloqueoTomadoEnLaSentenciaKSoloDetieneEsaLectura)
+{
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        BloqueoEnSentencia bloqueo(db().gCnn, rutaBase(), k);
+        ASSERT_TRUE(bloqueo.activo());
+        op->olvida();
+        op->respondeMsgBox(vb::vbCancel);
+        op->alMostrar = [&](const QString& mensaje) {
+            if (mensaje.contains("otro programa lo tiene bloqueado"))
+                bloqueo.libera();
+        };
+        QList<int> abiertas;
+        for (int i = 1; i <= 3; ++i) {
+            AdoRecordset rs;
+            db().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM TA_USUARIOS WHERE %1 = %1").arg(i), rs);
+            if (rs.State() == ado::adStateOpen)
+                abiertas << i;
+            db().CierraRecordset(rs);
+        }
+        op->alMostrar = nullptr;
+        EXPECT_EQ(bloqueo.tomadoEn(), k);
+        EXPECT_EQ(abiertas.size(), 2);
+        EXPECT_FALSE(abiertas.contains(k));
+        ASSERT_EQ(op->llamadas().size(), 1);
+        EXPECT_EQ(op->llamadas().first().titulo, QString("Base de datos bloqueada"));
+        EXPECT_EQ(terminaciones, 0);
+    }
 }
 
 TEST_F(ConsultasTest, BasePerdidaPreguntaYNoCierraElPrograma)
