@@ -371,3 +371,45 @@ TEST_F(DllServidorTds, UnaSesionSoltadaQueNoSeReabreTerminaUnaVez)
     EXPECT_EQ(terminaciones, 1);
     EXPECT_EQ(tds.LotesPorSesion().size(), 1) << "nada llegó al servidor";
 }
+
+// A session the server closed (a restart) while it refuses new logins for a while (18456): the
+// read's reconnection asks the lost connection's question in Spanish, never with the server's
+// "Login failed" in a box of its own; once the server takes logins again, Sí reconnects, and
+// the read's box offers Retry, which reads on the new session.
+TEST_F(DllServidorTds, UnIngresoRechazadoAlReconectarSePreguntaSinElTextoDelServidor)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j"));
+    DB_Dll servidor;
+    conecta(servidor, tds);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(tds.CierraSesiones());
+    tds.RechazaIngresos(true);
+    op->alMostrar = [&](const QString& mensaje) {
+        if (mensaje.contains(QStringLiteral("Se perdio la conexion")))
+            tds.RechazaIngresos(false);
+    };
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbRetry);
+    AdoRecordset rs;
+    servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    op->alMostrar = nullptr;
+    tds.RechazaIngresos(false);
+
+    ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    EXPECT_TRUE(op->llamadas()[0].texto.contains(QStringLiteral("Se perdio la conexion con la base de datos ")
+                                                 + tds.Base()))
+        << cajas().toStdString();
+    EXPECT_EQ(op->llamadas()[1].texto.toStdString(), "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la "
+                                                      "comunicación con el servidor. (Unknown error)");
+    EXPECT_FALSE(cajas().contains(QLatin1String("Login failed"))) << cajas().toStdString();
+    EXPECT_EQ(tds.Rechazos(), 2) << "dos intentos callados antes de preguntar";
+    EXPECT_EQ(terminaciones, 0);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    const QList<QStringList> sesiones = tds.LotesPorSesion();
+    ASSERT_EQ(sesiones.size(), 2);
+    EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT ID FROM T")});
+    servidor.CierraRecordset(rs);
+}
