@@ -24,7 +24,8 @@ session of that database that logged in before the number last grew and is waiti
 for a request ({"tipo": "cierre"} in the record); sessions that log in later are
 kept. While the file DIR/rechazos/<database> exists, every login to that database is refused
 (error 18456, {"tipo": "rechazo"} in the record), as by a server that takes no new sessions
-for a while. The listener ends by itself after SEGUNDOS (3600 by default) or once process
+for a while. While the file DIR/caidas/<database> exists, every login to that database is
+closed without an answer ({"tipo": "caida"} in the record), as by a server that is down. The listener ends by itself after SEGUNDOS (3600 by default) or once process
 PID is gone.
 
 Scenario (every key optional):
@@ -75,6 +76,9 @@ Scenario (every key optional):
                                          number the regex's group takes (a group that is not
                                          a number: the session's SCOPE_IDENTITY(), any write
                                          when it has none)
+               "compila": true,          with "error": the batch holding it is refused whole and
+                                         none of it runs, as one that does not compile (207,
+                                         a column the table lacks)
                "aborta": true,           with "error": the rest of the batch is not run, as
                                          after a batch-aborting error (208, a missing table)
                "deshace_transaccion": true,  with "error": the session's transaction is rolled
@@ -345,7 +349,7 @@ def columnas_de(s):
 
 
 # Rule keys that mark the batch holding the statement instead of answering it.
-MARCAS = ("ignorar", "tras_cancelar", "perder")
+MARCAS = ("ignorar", "tras_cancelar", "perder", "compila")
 
 # The COMMITs that took effect, per database, whichever session sent them.
 confirmaciones = {}
@@ -563,12 +567,16 @@ class Conexion:
         ignorado = not self.callada and any(self.regla(s, "ignorar") for s in lista)
         # A batch the link was lost with, as it arrived: nothing of it ran.
         perdido = not self.callada and not ignorado and any(self.regla(s, "perder") for s in lista)
+        # A batch that does not compile: refused whole, nothing of it runs.
+        rechazo = None
+        if not self.callada and not ignorado and not perdido:
+            rechazo = next((r for r in (self.regla(s, "compila") for s in lista) if r), None)
         # A batch that runs, but whose answer the client gets only after its cancel.
-        retenido = (not self.callada and not ignorado and not perdido
+        retenido = (not self.callada and not ignorado and not perdido and not rechazo
                     and any(self.regla(s, "tras_cancelar") for s in lista))
         for s in lista:
             registradas.append({"sql": s, "nivel": self.nivel, "transacciones": self.transacciones})
-            if self.callada or ignorado or perdido or self.cerrar or self.abortado:
+            if self.callada or ignorado or perdido or self.cerrar or self.abortado or rechazo:
                 continue
             r = self.responde(s)
             if r is None:
@@ -579,6 +587,10 @@ class Conexion:
         if perdido:
             self.cerrar = True
             return None
+        if rechazo:
+            e = rechazo.get("error", {})
+            return (mensaje(0xAA, e.get("numero", 207), e.get("estado", 1), e.get("clase", 16),
+                            e.get("texto", "Invalid column name.")) + done(DONE_ERROR | self.estado()))
         if ignorado or (self.callada and not partes):
             return None
         if not partes:
@@ -668,6 +680,11 @@ class Guionado(socketserver.BaseRequestHandler):
                     datos_login = lee_login(datos)
                     tamano = min(max(datos_login["paquete"] or 4096, 512), 32767)
                     base = datos_login["base"] or "master"
+                    if os.path.exists(os.path.join(carpeta, "caidas", base)):
+                        with cerrojo:
+                            with open(os.path.join(carpeta, "registro", base + ".jsonl"), "a", encoding="utf-8") as f:
+                                f.write(json.dumps({"tipo": "caida", "cuando": time.time()}) + "\n")
+                        return
                     if os.path.exists(os.path.join(carpeta, "rechazos", base)):
                         with cerrojo:
                             with open(os.path.join(carpeta, "registro", base + ".jsonl"), "a", encoding="utf-8") as f:

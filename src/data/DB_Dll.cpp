@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QRegularExpression>
 
@@ -58,8 +59,46 @@ QString db_dll_texto::SinClaves(const QString& texto) { return Utilidades::Ocult
 struct DB_Dll::Impl {
 };
 
-DB_Dll::DB_Dll() : d(std::make_unique<Impl>()) {}
-DB_Dll::~DB_Dll() = default;
+namespace {
+
+// Every object alive, to find the one whose connection is to be reopened.
+QMutex gMutexObjetos;
+QList<DB_Dll*> gObjetos;
+
+} // namespace
+
+DB_Dll::DB_Dll() : d(std::make_unique<Impl>())
+{
+    static const bool instalada = [] {
+        AdoConnection::ReabreSesion = &DB_Dll::ReabreDeSuDueno;
+        return true;
+    }();
+    Q_UNUSED(instalada);
+    QMutexLocker cerrojo(&gMutexObjetos);
+    gObjetos.append(this);
+}
+
+DB_Dll::~DB_Dll()
+{
+    QMutexLocker cerrojo(&gMutexObjetos);
+    gObjetos.removeOne(this);
+}
+
+AdoConnection::Reapertura DB_Dll::ReabreDeSuDueno(AdoConnection& Conexion)
+{
+    DB_Dll* dueno = nullptr;
+    {
+        QMutexLocker cerrojo(&gMutexObjetos);
+        for (DB_Dll* db : std::as_const(gObjetos))
+            if (db->gCnn == Conexion) {
+                dueno = db;
+                break;
+            }
+    }
+    if (!dueno)
+        return AdoConnection::Reapertura::SinDueno;
+    return dueno->ReabreSesion() ? AdoConnection::Reapertura::Reabierta : AdoConnection::Reapertura::Dejada;
+}
 
 // ---------------------------------------------------------------- provider names
 
@@ -400,9 +439,12 @@ void DB_Dll::AbreConexion(bool PideParametrosSQL, long long lCursor, const QStri
 
 void DB_Dll::ReintentaConectar()
 {
-    PasoConReintento r([this](const ErrVB& e) {
+    bool abriendo = false;
+    PasoConReintento r([this, &abriendo](const ErrVB& e) {
         gOpenFlag = false;
-        if (e.Number == ado::E_FAIL)
+        // A server still away, or one that refuses the login (its own English words): the
+        // reconnection's question follows, in the operator's words.
+        if (e.Number == ado::E_FAIL || abriendo)
             return 0;
         return TratamientoErrores(e, QVariant(), QStringLiteral("AbrirRecordset"));
     });
@@ -411,7 +453,11 @@ void DB_Dll::ReintentaConectar()
         [this] { gOpenFlag = false; },
         [this] { gCnn.setCommandTimeout(5); },
         [this] { gCnn.Close(); },
-        [this] { gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1); },
+        [this, &abriendo] {
+            abriendo = true;
+            gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1);
+            abriendo = false;
+        },
         // An open skipped by the operator leaves the connection closed, and so the flag down.
         [this] { gOpenFlag = gCnn.State() == ado::adStateOpen; },
     });

@@ -87,10 +87,6 @@ public:
     // fails; false when the operator chose to end the program (after the end
     // hook, which only a test's hook returns from).
     bool RecuperaConexion();
-    // A session the connection dropped on purpose (AdoConnection::Suelta) is opened again here,
-    // without a word, before the next statement or read; one that cannot be opened then is a
-    // lost connection of that statement's, told as any.
-    void ReabreSiSoltada();
     // How many times in a row a read reconnects and runs again on its own: a
     // server that takes each new login and drops it at once ends in a box.
     static constexpr int ReconexionesSeguidas = 3;
@@ -249,6 +245,13 @@ private:
     // Motivo receives why the users could not be read (Ilegible).
     UsuarioEmbebido UsuarioDelSistema(QString& Motivo);
     void CierraSinError();
+    // The session its connection dropped (AdoConnection::Suelta), opened again on the connection's
+    // next use by whoever: without a word when the server takes the login, else through the lost
+    // connection's question; the session's command time-out kept. False when the operator chose
+    // to end the program.
+    bool ReabreSesion();
+    // AdoConnection::ReabreSesion: the object whose gCnn the connection is reopens it.
+    static AdoConnection::Reapertura ReabreDeSuDueno(AdoConnection& Conexion);
 
     // ExisteEnTabla's body; Fallo receives the error the lookup was left with
     // when its query did not answer.
@@ -265,6 +268,9 @@ private:
     std::optional<ErrVB> EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs);
     QString FiltraSentenciaOracle(QString& Sentencia);
     QString EjecutaScriptOracle(QString& Script, long long& RecordsAffected);
+
+    // The operator chose to end the program at a dropped session's reopening (ReabreSesion).
+    bool mFinElegido = false;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 using namespace db_dll_texto;
 
@@ -67,8 +68,6 @@ void DB_Dll::AbrirLectura(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoCo
 std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
                                            int CursorType, int LockType, long long Options, bool ConvOracle)
 {
-    if (!Conexionactiva || *Conexionactiva == gCnn)
-        ReabreSiSoltada();
     int bloqueos = 0;
     PasoConReintento r([&](const ErrVB& err) {
         if (BaseBloqueada())
@@ -103,6 +102,10 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
 
 bool DB_Dll::RecuperaConexion()
 {
+    // The operator has just chosen to end the program at the reopening of a dropped session
+    // (only a test's end comes back): this loss is not asked about again.
+    if (std::exchange(mFinElegido, false) && gCnn.State() != ado::adStateOpen)
+        return false;
     ReintentaConectar();
     if (!gOpenFlag)
         ReintentaConectar();
@@ -126,14 +129,15 @@ bool DB_Dll::RecuperaConexion()
     return true;
 }
 
-void DB_Dll::ReabreSiSoltada()
+bool DB_Dll::ReabreSesion()
 {
-    if (!gCnn.Soltada())
-        return;
     // The reconnection's own short time-out is not the session's.
     const int espera = gCnn.CommandTimeout();
-    ReintentaConectar();
-    gCnn.setCommandTimeout(espera);
+    const bool abierta = RecuperaConexion();
+    if (abierta)
+        gCnn.setCommandTimeout(espera);
+    mFinElegido = !abierta;
+    return abierta;
 }
 
 bool DB_Dll::ConexionPerdida(const ErrVB& err)
@@ -287,7 +291,6 @@ std::optional<ErrVB> CorreComando(AdoConnection& cnn, Ejecutor&& ejecuta)
 
 std::optional<ErrVB> DB_Dll::EjecutaComando(QString& SentenciaSQL, long long& RecordsAffected, AdoRecordset* Lrcs)
 {
-    ReabreSiSoltada();
     return CorreComando(gCnn, [&] {
         switch (ReescrituraDeComando(SentenciaSQL)) {
         case Reescritura::QuitaAdmin:
@@ -324,7 +327,6 @@ void DB_Dll::EjecutaLoteSQL(const QString& Texto, qsizetype Desde, const QList<Q
     const QStringView resto = QStringView(Texto).mid(Desde);
     const PalabrasDeComando palabras = gCnn.Dialecto() == ado::Dialecto::Sqlite ? BuscaPalabras(resto)
                                                                                 : PalabrasDeComando{};
-    ReabreSiSoltada();
     if (gCnn.Dialecto() != ado::Dialecto::Sqlite || ReescrituraDe(palabras) != Reescritura::QuitaAdmin
         || palabras.admin || InStr(gCnn.ConnectionString(), QStringLiteral("ORACLE")) > 0) {
         QString lote = Desde == 0 ? Texto : resto.toString();

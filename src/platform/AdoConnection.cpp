@@ -33,22 +33,12 @@ void AdoConnection::Impl::anota(const QString& sql) const
 
 // ---- AdoConnection --------------------------------------------------------------------
 
-AdoConnection::AdoConnection() : d(std::make_shared<Impl>()) {}
+AdoConnection::AdoConnection() : d(std::make_shared<Impl>()) { d->propio = d; }
 AdoConnection::~AdoConnection() = default;
 AdoConnection::AdoConnection(const AdoConnection&) = default;
 AdoConnection& AdoConnection::operator=(const AdoConnection&) = default;
 
 int AdoConnection::State() const { return d->estado; }
-
-void AdoConnection::Suelta(const QString& motivo)
-{
-    if (!d->odbc)
-        return;
-    // One the layer dropped already (a lost link) is only marked.
-    if (d->odbc->hdbc())
-        d->cierraOdbc(motivo);
-    d->soltada = true;
-}
 
 bool AdoConnection::Soltada() const { return d->soltada && d->estado == ado::adStateOpen; }
 
@@ -75,6 +65,11 @@ void AdoConnection::setDefaultDatabase(const QString& nombre)
     d->defaultDatabase = nombre.trimmed();
     if (d->estado != ado::adStateOpen || !d->odbc || d->defaultDatabase.isEmpty())
         return;
+    // A new session starts in the database just set.
+    if (d->soltada && !d->reabriendo) {
+        d->reabreSiSoltada();
+        return;
+    }
     d->errores.Clear();
     d->ordenOdbc(QStringLiteral("USE [%1]").arg(QString(d->defaultDatabase).replace(QStringLiteral("]"), QStringLiteral("]]"))));
 }

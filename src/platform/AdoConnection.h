@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -36,10 +37,19 @@ public:
     // Error 3704 when already closed. Rolls back an open transaction.
     void Close();
     // Drops a server session that must not be used again (one left with a setting it must not
-    // keep), sending nothing: what follows fails as a lost link until it is opened again, and
-    // Soltada() tells the data class to open it again, without a word, at its next use.
+    // keep), sending nothing. Whoever uses the connection next (a statement, a recordset, a
+    // transaction, a row write, a schema read) gets a new session, opened first through
+    // ReabreSesion; a transaction open on the dropped session is lost with it.
     void Suelta(const QString& motivo);
     bool Soltada() const;
+
+    // How a dropped session is opened again at the connection's next use. The connection's owner
+    // (the data class, which asks the operator while the server is away or refuses the login)
+    // reopens it on the same connection and answers Reabierta, or Dejada when it could not; an
+    // owner that does not know the connection answers SinDueno, and the connection then opens
+    // itself again with its own text, without a word. Unset: as SinDueno.
+    enum class Reapertura { SinDueno, Reabierta, Dejada };
+    static inline std::function<Reapertura(AdoConnection& Conexion)> ReabreSesion;
     int State() const;   // ado::adStateClosed / adStateOpen
 
     // The text as the connection reports it, "Provider=…" first. It keeps the password
@@ -130,5 +140,6 @@ public:
     explicit AdoConnection(Ninguna) noexcept {}
 
 private:
+    explicit AdoConnection(std::shared_ptr<Impl> impl) noexcept : d(std::move(impl)) {}
     std::shared_ptr<Impl> d;
 };

@@ -166,6 +166,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
     valorDe(partes, {"dsn", "filedsn"}, &hayDsn);
 
     d->clave = Password.isEmpty() ? valorDe(partes, {"pwd", "password"}) : Password;
+    d->usuario = UserID;
     d->nombreQt = QStringLiteral("ado_%1").arg(gContador.fetchAndAddRelaxed(1) + 1);
     d->lite = nullptr;
     d->traduce = false;

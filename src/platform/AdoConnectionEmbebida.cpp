@@ -546,6 +546,7 @@ const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
 std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& texto, long long& afectadas,
                                                                bool esConsulta, const QString& ocultaRowid)
 {
+    reabreSiSoltada();
     exigeAbierta();
     if (!odbc)
         anota(texto);

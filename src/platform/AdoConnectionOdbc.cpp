@@ -26,6 +26,57 @@ QString ConfirmacionIncierta(const QString& palabras)
 
 } // namespace
 
+void AdoConnection::Suelta(const QString& motivo)
+{
+    if (!d->odbc)
+        return;
+    // The server rolls back the open transaction of the session it loses: the caller must end
+    // it, and nothing it sends meanwhile may be stored on its own on the next session.
+    if (d->nivelTransaccion > 0 || d->transaccionDeTexto)
+        d->transaccionPerdida = TransaccionPerdida(motivo);
+    // One the layer dropped already (a lost link) is only marked.
+    if (d->odbc->hdbc())
+        d->cierraOdbc(motivo);
+    d->soltada = true;
+}
+
+void AdoConnection::Impl::reabreSiSoltada()
+{
+    if (!soltada || estado != ado::adStateOpen || reabriendo || !transaccionPerdida.isEmpty())
+        return;
+    reabriendo = true;
+    struct Fin {
+        bool& reabriendo;
+        ~Fin() { reabriendo = false; }
+    } fin{reabriendo};
+    AdoConnection conexion(propio.lock());
+    Reapertura r = AdoConnection::ReabreSesion ? AdoConnection::ReabreSesion(conexion) : Reapertura::SinDueno;
+    QString porque;
+    if (r == Reapertura::SinDueno) {
+        // Nobody to ask: opened again as it was, with its own text and login.
+        try {
+            if (estado == ado::adStateOpen)
+                cierraBase();
+            conexion.Open(cadena, usuario, clave);
+        } catch (const ErrVB& e) {
+            // The server's own words of a refused login are not the operator's.
+            porque = e.Number == ado::E_FAIL ? e.Description
+                                             : QStringLiteral("el servidor no aceptó el inicio de sesión");
+        }
+    }
+    if (estado == ado::adStateOpen && !soltada && odbc && odbc->hdbc())
+        return;
+    errores.Clear();
+    AdoError e;
+    e.Number = ado::E_FAIL;
+    e.SQLState = QStringLiteral("08S01");
+    e.Source = fuente();
+    e.Description = QStringLiteral("Se perdió la comunicación con el servidor y no pudo abrirse otra sesión.");
+    if (!porque.isEmpty())
+        e.Description += QStringLiteral(" (") + porque + u')';
+    falla(e);
+}
+
 bool AdoConnection::EnlaceCaido() const
 {
     return d->odbc && !d->odbc->hdbc();

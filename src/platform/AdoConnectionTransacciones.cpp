@@ -185,6 +185,7 @@ void AdoConnection::Impl::confirma()
     // A transaction lost with its link cannot be committed; on a link the layer dropped, the
     // COMMIT fails as every operation does (not as one without a transaction).
     exigeTransaccionViva();
+    reabreSiSoltada();
     if (odbc && !odbc->hdbc())
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
@@ -222,6 +223,7 @@ void AdoConnection::Impl::deshace()
     // The server undid it as the session ended: ending it here sends nothing.
     if (olvidaTransaccionPerdida())
         return;
+    reabreSiSoltada();
     if (odbc && !odbc->hdbc())
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
@@ -249,6 +251,7 @@ void AdoConnection::Impl::deshace()
 
 int AdoConnection::BeginTrans()
 {
+    d->reabreSiSoltada();
     d->exigeAbierta();
     d->errores.Clear();
     d->inicia();

@@ -113,8 +113,14 @@ struct AdoConnection::Impl {
     bool transaccionDeTexto = false;
     // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
     QString motivoCierre;
-    // `odbc` was dropped on purpose (Suelta): the data class opens it again at its next use.
+    // `odbc` was dropped on purpose (Suelta): the next use opens it again first
+    // (reabreSiSoltada), `reabriendo` while it does.
     bool soltada = false;
+    bool reabriendo = false;
+    // The handle's own object, to hand the owner's reopening a handle of this connection.
+    std::weak_ptr<Impl> propio;
+    // The user given to Open apart from the text (its password is `clave`), for a reopening.
+    QString usuario;
     // The link (or the embedded file) was lost while a transaction was open, which went with
     // it: what the operator is told. Until the caller ends that transaction (RollbackTrans or
     // a ROLLBACK text; a COMMIT is refused) every statement is refused with it, sending
@@ -190,6 +196,10 @@ struct AdoConnection::Impl {
                                                Orden orden = Orden::Sentencia);
     // The failure of an operation on a connection the layer dropped: nothing is sent.
     [[noreturn]] void fallaSinEnlace();
+    // A session dropped on purpose is opened again before the operation that uses it, by its
+    // owner (AdoConnection::ReabreSesion) or by itself; one that stays unopened fails as lost.
+    // Nothing is done for a transaction lost with its link: its refusal sends nothing.
+    void reabreSiSoltada();
     // A transaction lost with its link refuses the statement at once (`transaccionPerdida`).
     void exigeTransaccionViva();
     // Ends a transaction lost with its link, quietly: true when there was one.

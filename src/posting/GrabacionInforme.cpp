@@ -520,7 +520,9 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
     // The suite's widths (Proceso 100, PC and Usuario 50): a value too long would refuse the row.
     // The description is 232 bytes in UTF-8: within Descripcion's 250 in any collation.
     // What the server made of the INSERT comes back in the same round trip: how many rows it
-    // wrote and its key, for the removal and the check to find it by.
+    // wrote and its key, for the removal and the check to find it by. The row is read back by
+    // its text, which no other row holds: a site's AUX_ERR may have no ID column, or one that
+    // is no identity, and a batch that named it would not compile or never see its row.
     QString sql = QStringLiteral("SAVE TRANSACTION ") + kPuntoIntento + CRLF
         + QStringLiteral("INSERT INTO AUX_ERR ([Proceso], [Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) "
                          "VALUES (N'")
@@ -531,8 +533,7 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
         + QStringLiteral("SELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
                          "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad, "
                          "(SELECT COUNT(*) FROM AUX_ERR WITH (NOLOCK) WHERE ")
-        + CondicionIntento(QStringLiteral("ISNULL(CAST(SCOPE_IDENTITY() AS bigint), [ID])"))
-        + QStringLiteral(") AS Vista");
+        + CondicionIntento(QString()) + QStringLiteral(") AS Vista");
     long long filas = 0;
     AdoErrors& errores = db.gCnn.Errors();
     QString motivo;
@@ -575,7 +576,7 @@ GrabacionInforme::Intento GrabacionInforme::AnotaIntento(DB_Dll& db)
                     + (escritas == 1 ? QStringLiteral(" fila") : QStringLiteral(" filas"))
                     + (identidad && clave <= 0 ? QStringLiteral(", sin clave") : QString());
             else
-                motivo = QStringLiteral("el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su clave "
+                motivo = QStringLiteral("el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su texto "
                                         "en la misma transacción (")
                     + (vista < 0 ? QStringLiteral("no se pudo leer") : QString::number(vista) + QStringLiteral(" filas"))
                     + QLatin1Char(')');

@@ -105,6 +105,20 @@ void ServidorTdsPrueba::RechazaIngresos(bool rechaza) const
 
 int ServidorTdsPrueba::Rechazos() const { return Cuenta(Registro(), QStringLiteral("rechazo")); }
 
+void ServidorTdsPrueba::Apaga(bool apagado) const
+{
+    const QString ruta = QDir(Carpeta()).filePath(QStringLiteral("caidas/%1").arg(mBase));
+    if (!apagado) {
+        QFile::remove(ruta);
+        return;
+    }
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+}
+
+int ServidorTdsPrueba::Caidas() const { return Cuenta(Registro(), QStringLiteral("caida")); }
+
 int ServidorTdsPrueba::Ingresos() const { return Cuenta(Registro(), QStringLiteral("login")); }
 
 int ServidorTdsPrueba::Confirmaciones() const { return Cuenta(Registro(), QStringLiteral("confirmacion")); }
@@ -116,7 +130,7 @@ const char* const ServidorTdsPrueba::ReglasDeLaGrabacion = R"j(
      "filas": []},
     {"si": "KEY_COLUMN_USAGE", "columnas": [["COLUMN_NAME", "nvarchar"]], "filas": [["ID"]]},
     {"si": "^SELECT @@ROWCOUNT AS Filas, CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\)",
-     "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'", "cuenta_id": "\\[ID\\] = (ISNULL\\(CAST\\(SCOPE_IDENTITY\\(\\) AS bigint\\), \\[ID\\]\\))",
+     "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
      "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"], ["Vista", "int"]],
      "filas": [["$filas", "$identidad", 1, "$cuenta"]]},
     {"si": "^SELECT XACT_STATE\\(\\)", "columnas": [["Estado", "int"]], "filas": [["$estado"]]})j";

@@ -43,6 +43,10 @@ public:
     // takes no new sessions for a while; the logins refused so far.
     void RechazaIngresos(bool rechaza) const;
     int Rechazos() const;
+    // While on, every login to this test's database is closed unanswered, as by a server that is
+    // down; the logins so lost.
+    void Apaga(bool apagado) const;
+    int Caidas() const;
 
     // What reached the wire, in order: every request as the listener recorded it.
     QList<QJsonObject> Registro() const;

@@ -224,3 +224,192 @@ TEST_F(DllServidorTds, UnaBusquedaQueReconectaSinFinTerminaEnSuCaja)
     EXPECT_EQ(tds.Ingresos(), 1 + 2 * DB_Dll::ReconexionesSeguidas);
     EXPECT_EQ(terminaciones, 0);
 }
+
+// A session dropped on purpose (AdoConnection::Suelta, as the save does with one left with a
+// short lock wait) is opened again by the connection at its next use, whatever that use is and
+// whoever makes it: the data class's read or command, a recordset or a transaction opened on
+// gCnn itself, the maximum of the numbering, a lookup of the suite's module, the failed-script
+// row. The server takes the login: not a word. It refuses it (18456) or is down: one question,
+// in Spanish, whose Sí tries again, and the use then runs on the new session; never the
+// server's login text, never a closed connection's 3709.
+TEST_F(DllServidorTds, UnaSesionSoltadaLaReabreLaConexionParaQuienLaUse)
+{
+    struct Uso {
+        const char* nombre;
+        std::function<void(DB_Dll&)> usa;
+        const char* primero;   // what the new session receives first
+    };
+    const QList<Uso> usos = {
+        {"lectura",
+         [](DB_Dll& db) {
+             AdoRecordset rs;
+             db.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+             ASSERT_EQ(rs.State(), ado::adStateOpen);
+             EXPECT_EQ(rs.RecordCount(), 2);
+             db.CierraRecordset(rs);
+         },
+         "SELECT ID FROM T"},
+        {"sentencia",
+         [](DB_Dll& db) {
+             db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+             EXPECT_EQ(db.gCnn.Errors().Count(), 0);
+         },
+         "UPDATE T SET N = 1 WHERE ID = 1"},
+        {"recordset abierto en la conexión",
+         [](DB_Dll& db) {
+             AdoRecordset rs;
+             rs.Open(QStringLiteral("SELECT ID FROM T"), db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+             EXPECT_EQ(rs.RecordCount(), 2);
+             rs.Close();
+         },
+         "SELECT ID FROM T"},
+        {"transacción",
+         [](DB_Dll& db) {
+             db.gCnn.BeginTrans();
+             db.gCnn.CommitTrans();
+         },
+         "BEGIN TRANSACTION"},
+        {"máximo",
+         [](DB_Dll& db) { EXPECT_EQ(db.BuscaMaximo(QStringLiteral("T"), QStringLiteral("ID")).toInt(), 7); },
+         "SELECT MAX(ID) AS MAYOR FROM T"},
+        {"numeración",
+         [](DB_Dll&) {
+             EXPECT_TRUE(ModGlobal::ExisteRegistro(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("ID"),
+                                                   nullptr, 3));
+         },
+         "SELECT * FROM T  with(nolock)  WHERE ID = 1"},
+        {"fila del guion fallido",
+         [](DB_Dll&) {
+             ModGlobal::GrabarErrorAux(QStringLiteral("UPDATE T SET N = 1"), QStringLiteral("velmora"), 547,
+                                       QStringLiteral("rechazado"));
+         },
+         "select  top 1 * from AUX_ERR  with(nolock) "},
+    };
+    enum class Servidor { Acepta, Rechaza, Apagado };
+    int i = 0;
+    for (const Uso& uso : usos) {
+        for (Servidor estado : {Servidor::Acepta, Servidor::Rechaza, Servidor::Apagado}) {
+            SCOPED_TRACE(std::string(uso.nombre)
+                         + (estado == Servidor::Acepta ? ", acepta" : estado == Servidor::Rechaza ? ", rechaza" : ", apagado"));
+            op->olvida();
+            ServidorTdsPrueba tds(QStringLiteral("_%1").arg(++i));
+            tds.Escena(QStringLiteral(R"j({"reglas": [
+                {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]},
+                {"si": "^SELECT MAX", "columnas": [["MAYOR", "int"]], "filas": [[7]]},
+                {"si": "^SELECT \\* FROM T", "columnas": [["ID", "int"]], "filas": [[1]]}, %1]})j")
+                           .arg(QString::fromUtf8(ServidorTdsPrueba::ReglasDeLaGrabacion)));
+            conecta(db(), tds);
+            ASSERT_FALSE(HasFatalFailure());
+            db().gCnn.Suelta(QStringLiteral("prueba"));
+            ASSERT_TRUE(db().gCnn.Soltada());
+            if (estado == Servidor::Rechaza)
+                tds.RechazaIngresos(true);
+            else if (estado == Servidor::Apagado)
+                tds.Apaga(true);
+            // The server takes logins again when the operator is asked.
+            op->alMostrar = [&](const QString&) {
+                tds.RechazaIngresos(false);
+                tds.Apaga(false);
+            };
+            op->respondeMsgBox(vb::vbYes);
+            uso.usa(db());
+            op->alMostrar = nullptr;
+            tds.RechazaIngresos(false);
+            tds.Apaga(false);
+
+            if (estado == Servidor::Acepta) {
+                EXPECT_TRUE(op->llamadas().isEmpty()) << cajas().toStdString();
+            } else {
+                ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
+                EXPECT_TRUE(op->llamadas().first().texto.contains(
+                    QStringLiteral("Se perdio la conexion con la base de datos ") + tds.Base()))
+                    << cajas().toStdString();
+            }
+            for (const auto& caja : op->llamadas()) {
+                EXPECT_FALSE(caja.texto.contains(QLatin1String("Login failed"))) << caja.texto.toStdString();
+                EXPECT_FALSE(caja.texto.contains(QLatin1String("3709"))) << caja.texto.toStdString();
+            }
+            EXPECT_EQ(tds.Rechazos() > 0, estado == Servidor::Rechaza);
+            EXPECT_EQ(tds.Caidas() > 0, estado == Servidor::Apagado);
+            EXPECT_EQ(terminaciones, 0);
+            EXPECT_TRUE(db().gOpenFlag);
+            EXPECT_FALSE(db().gCnn.Soltada());
+            EXPECT_EQ(db().gCnn.CommandTimeout(), 30) << "el tiempo de espera de la sesión, no el de reconectar";
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_EQ(sesiones.size(), 2);
+            ASSERT_FALSE(sesiones[1].isEmpty());
+            EXPECT_EQ(sesiones[1].first().toStdString(), uso.primero);
+            if (QLatin1String(uso.nombre) == QLatin1String("fila del guion fallido")) {
+                EXPECT_EQ(sesiones[1].filter(QStringLiteral("INSERT INTO [AUX_ERR] (")).size(), 1)
+                    << sesiones[1].join(QStringLiteral(" | ")).toStdString();
+            }
+            db().gCnn.Close();
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// The operator answers No at the question of a refused reopening: the program is ended once,
+// and the read that found the session dropped is left closed, without a second question.
+TEST_F(DllServidorTds, UnaSesionSoltadaQueNoSeReabreTerminaUnaVez)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j"));
+    conecta(db(), tds);
+    ASSERT_FALSE(HasFatalFailure());
+    db().gCnn.Suelta(QStringLiteral("prueba"));
+    tds.RechazaIngresos(true);
+    op->respondeMsgBox(vb::vbNo);
+    AdoRecordset rs;
+    db().AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    tds.RechazaIngresos(false);
+    EXPECT_NE(rs.State(), ado::adStateOpen);
+    ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
+    EXPECT_TRUE(op->llamadas().first().texto.contains(QStringLiteral("Se perdio la conexion"))) << cajas().toStdString();
+    EXPECT_EQ(terminaciones, 1);
+    EXPECT_EQ(tds.LotesPorSesion().size(), 1) << "nada llegó al servidor";
+}
+
+// A session the server closed (a restart) while it refuses new logins for a while (18456): the
+// read's reconnection asks the lost connection's question in Spanish, never with the server's
+// "Login failed" in a box of its own; once the server takes logins again, Sí reconnects, and
+// the read's box offers Retry, which reads on the new session.
+TEST_F(DllServidorTds, UnIngresoRechazadoAlReconectarSePreguntaSinElTextoDelServidor)
+{
+    ServidorTdsPrueba tds;
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j"));
+    DB_Dll servidor;
+    conecta(servidor, tds);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(tds.CierraSesiones());
+    tds.RechazaIngresos(true);
+    op->alMostrar = [&](const QString& mensaje) {
+        if (mensaje.contains(QStringLiteral("Se perdio la conexion")))
+            tds.RechazaIngresos(false);
+    };
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeMsgBox(vb::vbRetry);
+    AdoRecordset rs;
+    servidor.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+    op->alMostrar = nullptr;
+    tds.RechazaIngresos(false);
+
+    ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
+    EXPECT_TRUE(op->llamadas()[0].texto.contains(QStringLiteral("Se perdio la conexion con la base de datos ")
+                                                 + tds.Base()))
+        << cajas().toStdString();
+    EXPECT_EQ(op->llamadas()[1].texto.toStdString(), "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la "
+                                                      "comunicación con el servidor. (Unknown error)");
+    EXPECT_FALSE(cajas().contains(QLatin1String("Login failed"))) << cajas().toStdString();
+    EXPECT_EQ(tds.Rechazos(), 2) << "dos intentos callados antes de preguntar";
+    EXPECT_EQ(terminaciones, 0);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    const QList<QStringList> sesiones = tds.LotesPorSesion();
+    ASSERT_EQ(sesiones.size(), 2);
+    EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT ID FROM T")});
+    servidor.CierraRecordset(rs);
+}

@@ -284,8 +284,9 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
     ASSERT_TRUE(mGrabacion.UltimoLote().startsWith(apertura));
     EXPECT_EQ(lotes[2], mGrabacion.UltimoLote().mid(apertura.size())) << "el lote del informe, tal cual";
     EXPECT_TRUE(lotes[3].startsWith(QLatin1String("SELECT s.IdComprobante_Origen"))) << lotes[3].toStdString();
-    // The attempt's own row, last in the transaction behind a savepoint, its key fetched in the
-    // same round trip; removed by that key once the COMMIT is known, with a short lock wait.
+    // The attempt's own row, last in the transaction behind a savepoint, its key fetched and the
+    // row read back by its text in the same round trip; removed by that key once the COMMIT is
+    // known, with a short lock wait.
     const QString descripcion = DescripcionDeLaFila(lotes[4]);
     EXPECT_TRUE(lotes[4].startsWith(QLatin1String("SAVE TRANSACTION VelmoraIntento\r\nINSERT INTO AUX_ERR ([Proceso], "
                                                   "[Fecha], [Error], [Descripcion], [SQL], [PC], [Usuario]) VALUES (N'")))
@@ -294,8 +295,7 @@ TEST_F(GrabacionServidorTds, ElInformeLlegaComoLotesYSeConfirma)
                                   + Equipo::NombrePC() + QStringLiteral("', N'") + ModGlobal::gDB().gUsuario
                                   + QStringLiteral("')\r\nSELECT @@ROWCOUNT AS Filas, CAST(SCOPE_IDENTITY() AS bigint) AS ID, "
                                                    "COLUMNPROPERTY(OBJECT_ID(N'AUX_ERR'), N'ID', 'IsIdentity') AS EsIdentidad, "
-                                                   "(SELECT COUNT(*) FROM AUX_ERR WITH (NOLOCK) WHERE [ID] = "
-                                                   "ISNULL(CAST(SCOPE_IDENTITY() AS bigint), [ID]) AND [Error] = 0 AND "
+                                                   "(SELECT COUNT(*) FROM AUX_ERR WITH (NOLOCK) WHERE [Error] = 0 AND "
                                                    "[Descripcion] = N'")
                                   + descripcion + QStringLiteral("') AS Vista")))
         << lotes[4].toStdString();
@@ -537,10 +537,10 @@ TEST_F(GrabacionServidorTds, UnaFilaDeControlRechazadaNoDetieneLaGrabacion)
              "filas": [["$filas", null, 1, 1]]})j",
          false, "el servidor escribió 1 fila, sin clave"},
         // Answered as written, with its key, but moved away by an AFTER trigger: read back by
-        // its key in its own batch, it is not there.
+        // its text in its own batch, it is not there.
         {"escrita y no guardada (un disparador que la mueve)",
          R"j({"si": "^INSERT INTO AUX_ERR \\(", "no_queda": true})j", false,
-         "el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su clave en la misma transacción (0 filas)"},
+         "el servidor escribió 1 fila, pero no estaba al leerla de nuevo por su texto en la misma transacción (0 filas)"},
     };
     cargaYTipea();
     guion->olvida();
@@ -817,6 +817,166 @@ TEST_F(GrabacionServidorTds, UnaSesionConLaEsperaCortaNoSeReconectaDuranteLaGrab
     ASSERT_EQ(sesiones.size(), 2);
     EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT 1 AS Uno")});
     central.gCnn.Close();
+}
+
+// The attempt's row on the AUX_ERR a site has: the suite's columns, and an identity ID, an ID
+// that is no identity (nullable, left NULL) or no ID at all. Read back by its text, the row is
+// seen on each: the save is stored once, with its row, and the row removed by its key when the
+// table has one, else by its text; nothing is run twice, nothing goes to DVERR.LOG.
+TEST_F(GrabacionServidorTds, LaFilaDeControlSeLeePorSuTextoEnCualquierAuxErr)
+{
+    struct Forma {
+        const char* nombre;
+        const char* reglas;   // the table's answers, before the save's own
+        bool conClave;        // removed by its key
+    } formas[] = {
+        {"ID identidad", "", true},
+        // A batch that names [ID] in the read-back's condition compares it with NULL: never its row.
+        {"ID que no es identidad",
+         R"j({"si": "^SELECT @@ROWCOUNT AS Filas.*\\[ID\\] =", "columnas": [["Filas", "int"], ["ID", "bigint"],
+              ["EsIdentidad", "int"], ["Vista", "int"]], "filas": [["$filas", null, 0, 0]]},
+             {"si": "^SELECT @@ROWCOUNT AS Filas", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+              "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"], ["Vista", "int"]],
+              "filas": [["$filas", null, 0, "$cuenta"]]},)j",
+         false},
+        // A batch that names [ID] does not compile: none of it runs.
+        {"sin ID",
+         R"j({"si": "\\[ID\\]", "compila": true, "error": {"numero": 207, "texto": "Invalid column name 'ID'."}},
+             {"si": "^SELECT @@ROWCOUNT AS Filas", "cuenta": "\\[Descripcion\\] = N'((?:[^']|'')*)'",
+              "columnas": [["Filas", "int"], ["ID", "bigint"], ["EsIdentidad", "int"], ["Vista", "int"]],
+              "filas": [["$filas", null, null, "$cuenta"]]},)j",
+         false},
+    };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Forma& forma : formas) {
+        SCOPED_TRACE(forma.nombre);
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1 %2]})j").arg(QString::fromUtf8(forma.reglas), kEscenaComun));
+        for (int k = 0; k < 3; ++k)
+            guion->respondeMsgBox(vb::vbYes);
+        graba(tds);
+        EXPECT_FALSE(*ctx.mError) << guion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(tds.Confirmaciones(), 1);
+        const QStringList lotes = tds.Lotes();
+        EXPECT_EQ(lotes.filter(QStringLiteral("INSERT INTO V_MV_STOCK")).size(), 1) << "el informe, una vez";
+        const qsizetype confirma = lotes.indexOf(QStringLiteral("COMMIT TRANSACTION"));
+        ASSERT_GE(confirma, 1) << lotes.join(QStringLiteral("\n")).toStdString();
+        const QString descripcion = DescripcionDeLaFila(lotes[confirma - 1]);
+        ASSERT_TRUE(descripcion.startsWith(QString::fromUtf8(kIntento))) << lotes[confirma - 1].toStdString();
+        ASSERT_EQ(lotes.size(), confirma + 2) << lotes.join(QStringLiteral("\n")).toStdString();
+        const QString porTexto = QStringLiteral("[Error] = 0 AND [Descripcion] = N'") + descripcion + u'\'';
+        if (forma.conClave) {
+            EXPECT_TRUE(lotes.last().startsWith(QLatin1String("SET LOCK_TIMEOUT 2000\r\nDELETE FROM AUX_ERR WHERE [ID] = ")))
+                << lotes.last().toStdString();
+            EXPECT_TRUE(lotes.last().contains(porTexto)) << lotes.last().toStdString();
+        } else {
+            EXPECT_EQ(lotes.last().toStdString(), Borrado(porTexto).toStdString());
+        }
+        EXPECT_EQ(registro(), QString()) << "nada que anotar";
+        guion->olvida();
+        if (HasFailure())
+            break;
+    }
+}
+
+// After the COMMIT the row's removal is cut or left unanswered, and the session is dropped;
+// then the central server refuses the copy (547), or its batch or its COMMIT is cut. The
+// storekeeper is told the copy was not made (or may not have been), and the central batch is
+// kept for a replay in the local AUX_ERR (saying to look there first when it may be stored):
+// the row's write opens the dropped session again, whether the server takes the login at once,
+// refuses it (18456) or is down for a while (one question in Spanish, whose Sí finds it back).
+TEST_F(GrabacionServidorTds, UnaCopiaCentralFallidaTrasSoltarLaSesionQuedaParaReenviar)
+{
+    const char* retiros[] = {
+        R"j({"si": "^DELETE FROM AUX_ERR", "cerrar": true})j",
+        R"j({"si": "^(DELETE FROM AUX_ERR|SET LOCK_TIMEOUT -1)", "sesion": 1, "ignorar": true})j",
+    };
+    struct Central {
+        const char* nombre;
+        const char* regla;
+        const char* aviso;
+        const char* fila;   // what the kept row says
+    } centrales[] = {
+        {"rechazada",
+         R"j({"si": "^INSERT INTO V_MV_STOCK", "error": {"numero": 547, "clase": 16, "texto": "The INSERT statement conflicted with the FOREIGN KEY constraint."}})j",
+         "El Informe de Recepción se grabó, pero no pudo actualizarse en el servidor central:", ", 547, N'"},
+        {"lote cortado", R"j({"si": "^INSERT INTO V_MV_STOCK", "cerrar": true})j",
+         "El Informe de Recepción se grabó, pero no pudo actualizarse en el servidor central:", ", 0, N'Se perdió"},
+        {"confirmación cortada", R"j({"si": "^COMMIT", "cerrar": true})j",
+         "El Informe de Recepción se grabó, pero no se sabe si su copia quedó grabada en el servidor central:",
+         "verificarlo allí"},
+    };
+    enum class Local { Acepta, Rechaza, Apagado };
+    int finales = 0;
+    DB_Dll::TerminaPrograma = [&] { ++finales; };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Central& central : centrales) {
+        for (Local local : {Local::Acepta, Local::Rechaza, Local::Apagado}) {
+            const int caso = i++;
+            SCOPED_TRACE(std::string(central.nombre) + (local == Local::Acepta ? ", local acepta"
+                                                        : local == Local::Rechaza ? ", local rechaza"
+                                                                                  : ", local apagado")
+                         + (caso % 2 ? ", retiro sin respuesta" : ", retiro cortado"));
+            ServidorTdsPrueba tds(QStringLiteral("_local%1").arg(caso));
+            preparaCaso(tds, retiros[caso % 2]);
+            if (local != Local::Acepta)
+                guion->respondeMsgBox(vb::vbYes);
+            ServidorTdsPrueba servidorCentral(QStringLiteral("_central%1").arg(caso));
+            servidorCentral.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(central.regla)));
+            DB_Dll db;
+            db.gCnn.Open(servidorCentral.Conexion());
+            db.gCnn.setCommandTimeout(30);
+            db.gOpenFlag = true;
+            ctx.mDBCentral = [&]() -> DB_Dll& { return db; };
+            guion->alMostrarMensaje = [&](const QString& mensaje) {
+                if (!mensaje.contains(QStringLiteral("Se perdio la conexion")))
+                    return;
+                tds.RechazaIngresos(false);
+                tds.Apaga(false);
+            };
+            graba(tds, caso % 2 ? 2 : 30, [&] {
+                tds.RechazaIngresos(local == Local::Rechaza);
+                tds.Apaga(local == Local::Apagado);
+            });
+            guion->alMostrarMensaje = nullptr;
+            ctx.mDBCentral = nullptr;
+            tds.RechazaIngresos(false);
+            tds.Apaga(false);
+            if (db.gCnn.State() == ado::adStateOpen)
+                db.gCnn.Close();
+
+            EXPECT_FALSE(*ctx.mError);
+            EXPECT_EQ(tds.Confirmaciones(), 1);
+            const QStringList mensajes = guion->mensajes();
+            const QString todos = mensajes.join(QStringLiteral(" / "));
+            EXPECT_EQ(mensajes.filter(QString::fromUtf8(central.aviso)).size(), 1) << todos.toStdString();
+            EXPECT_EQ(mensajes.filter(QStringLiteral("Se perdio la conexion")).size(), local == Local::Acepta ? 0 : 1)
+                << todos.toStdString();
+            EXPECT_FALSE(todos.contains(QLatin1String("Login failed"))) << todos.toStdString();
+            EXPECT_FALSE(todos.contains(QLatin1String("(3709)"))) << todos.toStdString();
+            EXPECT_EQ(finales, 0);
+            // The central batch kept once, on a session of its own (the dropped one is not used again).
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_EQ(sesiones.size(), 2) << todos.toStdString();
+            const QStringList guardado = sesiones[1].filter(QStringLiteral("INSERT INTO [AUX_ERR] ("));
+            ASSERT_EQ(guardado.size(), 1) << sesiones[1].join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(guardado[0].contains(QString::fromUtf8(central.fila))) << guardado[0].toStdString();
+            EXPECT_TRUE(guardado[0].contains(QStringLiteral("INSERT INTO V_MV_STOCK"))) << "el lote central";
+            for (const QString& l : sesiones[1])
+                EXPECT_FALSE(l.contains(QLatin1String("LOCK_TIMEOUT"))) << l.toStdString();
+            guion->olvida();
+            if (HasFailure())
+                break;
+        }
+        if (HasFailure())
+            break;
+    }
+    DB_Dll::TerminaPrograma = nullptr;
 }
 
 // Without its row (refused), a save whose COMMIT lost its answer has nothing of its own to look
