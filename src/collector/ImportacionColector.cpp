@@ -10,6 +10,7 @@
 #include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
+#include "platform/ColacionEspanol.h"
 #include "platform/ComboVB.h"
 #include "platform/DialogoComun.h"
 #include "platform/ErrVB.h"
@@ -61,10 +62,17 @@ QString Clave(const QString& a, const QString& b)
 // The supplier an export read an order's lines of, told by the suppliers of
 // the lines it marked (it marks the lines it read, of its written articles):
 // their one supplier, or none (every line) when they are of several or some
-// are of none.
-QString CuentaExportada(const QSet<QString>& cuentas)
+// are of none. Suppliers are one as the database compares them (letter case
+// and trailing blanks ignored, a leading blank or a tab not), since the
+// export's read selected its lines so.
+QString CuentaExportada(const QStringList& cuentas)
 {
-    return cuentas.size() == 1 ? *cuentas.cbegin() : QString();
+    if (cuentas.isEmpty() || vb::Trim(cuentas.front()).isEmpty())
+        return QString();
+    for (const QString& c : cuentas)
+        if (ColacionEspanol::Compara(c, cuentas.front()) != 0)
+            return QString();
+    return cuentas.front();
 }
 
 // "1" for a true flag, "0" for false or null.
@@ -211,7 +219,7 @@ struct ImportacionColector::Corrida {
     QStringList aMano;   // placed with nothing received: the count could not be read, or not its article
     QString deposito;
 
-    QHash<QString, QSet<QString>> cuentasMarcadas;   // order → suppliers of its lines held in the collector
+    QHash<QString, QStringList> cuentasMarcadas;     // order → suppliers of its lines held in the collector, as stored
     QHash<QString, QString> cuentas;                 // order → the supplier the export read its lines of
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
     QStringList enOrden;                         // the keys of `grupos` in load order
@@ -264,7 +272,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         while (!rs.EOF_()) {
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
             // A line without a supplier counts as a blank one: neither can be the supplier the export read.
-            cuentasMarcadas[id.toUpper()].insert(vb::Trim(Nz(rs, "CUENTA")).toUpper());
+            cuentasMarcadas[id.toUpper()] << Nz(rs, "CUENTA");
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
             if (letra.isEmpty())
                 letra = letraCaja;

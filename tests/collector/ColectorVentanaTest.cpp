@@ -2291,12 +2291,15 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
 // also carries, in a group of its own: the import pairs the file's counts with
 // the lines the export wrote, whether the other line sorts before or after,
 // so neither its detail nor the report's save reach the other line, unless
-// the export (the supplier box blank) wrote it too.
+// the export (the supplier box blank) wrote it too. A supplier is the box's
+// as the database compares them: letter case and trailing blanks ignored, a
+// leading blank or a tab not.
 struct LineaDeOtraCuenta {
     const char* nombre;
     const char* cuenta;        // of the line added to 101X
     const char* descripcion;   // of the line added: where its group sorts
     const char* caja;          // the supplier box
+    bool delProveedor = false; // the added line's supplier is PRV001 to the database
 };
 
 class OtraCuentaImportada : public ColectorVentana, public ::testing::WithParamInterface<LineaDeOtraCuenta> {};
@@ -2307,7 +2310,8 @@ TEST_P(OtraCuentaImportada, SeImportaComoSeExporto)
     const QString descripcion = QString::fromUtf8(c.descripcion);
     const QString caja = QString::fromUtf8(c.caja);
     const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
-    const bool todas = caja.isEmpty();
+    // The export writes the added line: every line, or one of the box's supplier.
+    const bool todas = caja.isEmpty() || c.delProveedor;
     const bool antes = descripcion.startsWith(QLatin1Char('A'));
     auto recibido = [&](const QString& secuencia) {
         return valor(QStringLiteral("SELECT SUM(RECEPCIONADO) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
@@ -2376,7 +2380,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineaDeOtraCuenta{"OtraCuentaDespues", "'PRV009'", "Zuncho de otra cuenta", "PRV001"},
         LineaDeOtraCuenta{"CajaVaciaOtraCuenta", "'PRV009'", "Abrazadera de otra cuenta", ""},
         LineaDeOtraCuenta{"CajaVaciaSinCuenta", "NULL", "Abrazadera sin cuenta", ""},
-        LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""}),
+        LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""},
+        LineaDeOtraCuenta{"EspacioDelante", "' PRV001'", "Abrazadera con espacio delante", "PRV001"},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDelante", "' PRV001'", "Abrazadera con espacio delante", ""},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDelanteDespues", "' PRV001'", "Zuncho con espacio delante", ""},
+        LineaDeOtraCuenta{"EspacioDetras", "'PRV001 '", "Abrazadera con espacio detrás", "PRV001", true},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDetras", "'PRV001 '", "Abrazadera con espacio detrás", "", true},
+        LineaDeOtraCuenta{"Minusculas", "'prv001'", "Abrazadera en minúsculas", "PRV001", true},
+        LineaDeOtraCuenta{"CajaVaciaMinusculas", "'prv001'", "Abrazadera en minúsculas", "", true},
+        LineaDeOtraCuenta{"Tabulador", "'PRV001\t'", "Abrazadera con tabulador", "PRV001"},
+        LineaDeOtraCuenta{"CajaVaciaTabulador", "'PRV001\t'", "Abrazadera con tabulador", ""},
+        LineaDeOtraCuenta{"CajaVaciaTabuladorDespues", "'PRV001\t'", "Zuncho con tabulador", ""}),
     [](const ::testing::TestParamInfo<LineaDeOtraCuenta>& i) { return std::string(i.param.nombre); });
 
 // A weighed article's ordered quantity, summed again by the import over its
