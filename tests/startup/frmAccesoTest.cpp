@@ -1,5 +1,6 @@
 // The connection dialog and the connection list file "BASES.TXT".
 #include "BaseStartup.h"
+#include "../common/AzarDePrueba.h"
 #include "startup/LBM_Common.h"
 #include "startup/ListaBases.h"
 #include "platform/ListaAcotada.h"
@@ -369,8 +370,9 @@ TEST_F(Acceso, LaConexionRegistradaVaEnUnaLineaPropia)
         LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
         const QByteArray escrito = leeBases();
         EXPECT_TRUE(escrito.startsWith(c.antes.isNull() ? QByteArray() : c.antes));
-        if (!c.despues.isEmpty())
+        if (!c.despues.isEmpty()) {
             EXPECT_EQ(escrito, c.despues);
+        }
         QList<EntradaBase> entradas;
         ListaAcotada malas;
         ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas, &malas));
@@ -382,6 +384,52 @@ TEST_F(Acceso, LaConexionRegistradaVaEnUnaLineaPropia)
         ASSERT_FALSE(entradas.isEmpty());
         EXPECT_EQ(entradas.back().DbName, QStringLiteral("nueva.db"));
         EXPECT_EQ(entradas.back().Servidor, QStringLiteral("EMBEBIDA"));
+    }
+}
+
+// Whatever a list holds before (lines of any ends, quotes, junk, a
+// byte-order mark), a registration keeps its bytes and what its reader
+// listed and left out, and adds the new connection last.
+TEST_F(Acceso, LaConexionRegistradaNoCambiaLoQueLaListaTenia)
+{
+    AzarDePrueba azar("VELMORA_CASOS_BASES", 300);
+    const char piezas[] = {'A', 'b', ',', ',', ',', ' ', '"', '\r', '\n', '\0', '\xFF', '\x81', '\t'};
+    const QByteArray marcas[] = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
+                                 QByteArray("\xFE\xFF")};
+    auto lista = [&](QStringList& nombres, qsizetype& malas) {
+        QList<EntradaBase> entradas;
+        ListaAcotada m;
+        if (!ListaBases::Lee(archivoBases(), entradas, &m))
+            return false;
+        nombres.clear();
+        for (const EntradaBase& e : entradas)
+            nombres << e.Nombre;
+        malas = m.Total();
+        return true;
+    };
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        const QByteArray& marca = marcas[azar.entre(0, 3)];
+        QByteArray antes = marca;
+        const int largo = azar.entre(0, 40);
+        for (int i = 0; i < largo; ++i)
+            antes += piezas[azar.entre(0, int(sizeof piezas) - 1)];
+        // In UTF-16 a whole number of characters: a half one last is the other table's.
+        if (marca.size() == 2 && antes.size() % 2 != 0)
+            antes.chop(1);
+        const std::string dicho = "caso " + std::to_string(caso) + ": " + antes.toHex().toStdString();
+        escribeBases(antes);
+        QStringList nombres;
+        qsizetype malas = 0;
+        ASSERT_TRUE(lista(nombres, malas)) << dicho;
+        LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
+        EXPECT_TRUE(leeBases().startsWith(antes)) << dicho;
+        QStringList despues;
+        qsizetype malasDespues = 0;
+        ASSERT_TRUE(lista(despues, malasDespues)) << dicho;
+        EXPECT_EQ(despues, nombres + QStringList{QStringLiteral("Nueva")}) << dicho;
+        EXPECT_EQ(malasDespues, malas) << dicho;
+        if (HasFailure())
+            break;
     }
 }
 
