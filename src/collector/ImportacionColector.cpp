@@ -10,6 +10,7 @@
 #include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
 #include "platform/CajaTexto.h"
+#include "platform/ColacionEspanol.h"
 #include "platform/ComboVB.h"
 #include "platform/DialogoComun.h"
 #include "platform/ErrVB.h"
@@ -36,6 +37,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -61,10 +63,17 @@ QString Clave(const QString& a, const QString& b)
 // The supplier an export read an order's lines of, told by the suppliers of
 // the lines it marked (it marks the lines it read, of its written articles):
 // their one supplier, or none (every line) when they are of several or some
-// are of none.
-QString CuentaExportada(const QSet<QString>& cuentas)
+// are of none. Suppliers are one as the database compares them (letter case
+// and trailing blanks ignored, a leading blank or a tab not), since the
+// export's read selected its lines so.
+QString CuentaExportada(const QStringList& cuentas)
 {
-    return cuentas.size() == 1 ? *cuentas.cbegin() : QString();
+    if (cuentas.isEmpty() || vb::Trim(cuentas.front()).isEmpty())
+        return QString();
+    for (const QString& c : cuentas)
+        if (ColacionEspanol::Compara(c, cuentas.front()) != 0)
+            return QString();
+    return cuentas.front();
 }
 
 // "1" for a true flag, "0" for false or null.
@@ -142,6 +151,7 @@ struct ImportacionColector::Corrida {
         Moneda cantidad;
         Moneda recibido;
         bool retenida = false;   // a line of the group is still held in the collector
+        bool ajenas = false;     // the group holds a line of another supplier than the one asked, or of none
         QString deposito;        // from a line held in the collector
     };
     struct Articulo {
@@ -169,6 +179,10 @@ struct ImportacionColector::Corrida {
     // Places lines[i] whole, or lists it. A failed read throws and leaves
     // nothing of the line in the grids.
     void Coloca(int i);
+    // lines[i] of a code whose lines the file does not tell apart (`sinDecidir`):
+    // listed for hand entry, the supplier's held lines of the code placed
+    // once with nothing received.
+    void ColocaSinDecidir(int i, const QString& cuenta);
     // The row of the order line `gr` for lines[i], its quantity rule run as
     // if the count were typed (0 when `aMano`); nullopt when the line was
     // left out (NoImportada). A failed read throws.
@@ -211,9 +225,12 @@ struct ImportacionColector::Corrida {
     QStringList aMano;   // placed with nothing received: the count could not be read, or not its article
     QString deposito;
 
-    QHash<QString, QSet<QString>> cuentasMarcadas;   // order → suppliers of its lines held in the collector
+    QHash<QString, QStringList> cuentasMarcadas;     // order → suppliers of its lines held in the collector, as stored
     QHash<QString, QString> cuentas;                 // order → the supplier the export read its lines of
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
+    QSet<QString> todasLasLineas;                // order and article read of every line, though one supplier's are marked
+    QHash<QString, QString> sinDecidir;          // order and code as the file carries it → the supplier marked, where
+                                                 // the file does not tell whether the export read its lines alone
     QStringList enOrden;                         // the keys of `grupos` in load order
     QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
     QHash<QString, Articulo> datos;
@@ -243,6 +260,8 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     lineas.clear();
     noUbicadas.clear();
     grupos.clear();
+    todasLasLineas.clear();
+    sinDecidir.clear();
     enOrden.clear();
     porCorte.clear();
     cuentasMarcadas.clear();
@@ -264,7 +283,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         while (!rs.EOF_()) {
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
             // A line without a supplier counts as a blank one: neither can be the supplier the export read.
-            cuentasMarcadas[id.toUpper()].insert(vb::Trim(Nz(rs, "CUENTA")).toUpper());
+            cuentasMarcadas[id.toUpper()] << Nz(rs, "CUENTA");
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
             if (letra.isEmpty())
                 letra = letraCaja;
@@ -310,15 +329,19 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     // the supplier it read them of. Lines already received or taken out of the
     // collector keep their place, so the supplier is told by the order's lines
     // still marked, not the marked lines themselves.
-    for (const QString& orden : std::as_const(ordenes)) {
-        cuentas.insert(orden.toUpper(), CuentaExportada(cuentasMarcadas.value(orden.toUpper())));
+    auto lee = [&](const QString& orden, const QString& cuenta, const QString& ajenas) {
+        std::vector<Grupo> leidos;
         AdoRecordset rs;
         SesionColector::Abre(
             CargaOrdenesDetalle::LecturaLineas(
-                orden, cuentas.value(orden.toUpper()),
+                orden, cuenta,
                 QStringLiteral(", MAX(CASE WHEN CONTROLADOPOR LIKE 'EN COLECTORA|%' THEN CONTROLADOPOR ELSE NULL END) "
                                "AS ENCOLECTORA, MAX(CASE WHEN ")
-                    + EstadoLineaOC::CondicionEnColectora() + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA")),
+                    + EstadoLineaOC::CondicionEnColectora() + QStringLiteral(" THEN 1 ELSE 0 END) AS RETENIDA")
+                    + (ajenas.isEmpty() ? QString()
+                                        : QStringLiteral(", SUM(CASE WHEN CUENTA = ")
+                                              + DB_Dll::SQLValue(ajenas, QStringLiteral("'"))
+                                              + QStringLiteral(" THEN 0 ELSE 1 END) AS AJENAS"))),
             rs);
         while (!rs.EOF_()) {
             Grupo gr;
@@ -334,16 +357,80 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
             gr.cantidad = Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD")));
             gr.recibido = Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")));
             gr.retenida = Utilidades::ACurrency(rs.Valor(QStringLiteral("RETENIDA"))) != Moneda(0);
+            gr.ajenas = !ajenas.isEmpty() && Utilidades::ACurrency(rs.Valor(QStringLiteral("AJENAS"))) != Moneda(0);
             const QString estado = Nz(rs, "ENCOLECTORA");
             if (EnColectora(estado))
                 gr.deposito = vb::Trim(estado.section(QLatin1Char('|'), -1));
-            std::vector<Grupo>& suyos = grupos[Clave(orden, gr.idArticulo)];
-            if (suyos.empty())
-                enOrden << Clave(orden, gr.idArticulo);
-            suyos.push_back(gr);
+            leidos.push_back(gr);
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
+        return leidos;
+    };
+    // The file's lines of each order and code as the file carries it.
+    QHash<QString, int> enArchivo;
+    for (const Linea& l : lineas)
+        ++enArchivo[Clave(l.orden, l.d.codigo)];
+    for (const QString& orden : std::as_const(ordenes)) {
+        const QString cuenta = CuentaExportada(cuentasMarcadas.value(orden.toUpper()));
+        cuentas.insert(orden.toUpper(), cuenta);
+        // Every line, telling the groups that hold a line of another supplier
+        // or of none: without them, the supplier's lines are every line.
+        const std::vector<Grupo> todos = lee(orden, QString(), cuenta);
+        const bool conAjenas = std::any_of(todos.begin(), todos.end(), [](const Grupo& g) { return g.ajenas; });
+        // Those lines received or taken out of the collector, the export may
+        // have read the supplier's lines alone (its box filled) or every line
+        // (the box empty, the other lines saved since): where the two reads
+        // differ, the file's lines of the code tell which one it wrote.
+        const std::vector<Grupo> suyos = conAjenas ? lee(orden, cuenta, QString()) : std::vector<Grupo>();
+        QHash<QString, std::vector<Grupo>> deTodos, deSuyos;
+        QStringList articulosEnOrden;   // the order's articles in load order, of every line
+        for (const Grupo& gr : todos) {
+            std::vector<Grupo>& v = deTodos[gr.idArticulo.toUpper()];
+            if (v.empty())
+                articulosEnOrden << gr.idArticulo;
+            v.push_back(gr);
+        }
+        for (const Grupo& gr : suyos)
+            deSuyos[gr.idArticulo.toUpper()].push_back(gr);
+        // The articles by the code the file carries.
+        QHash<QString, QStringList> cortes;
+        for (const QString& a : std::as_const(articulosEnOrden))
+            cortes[Clave(orden, a.left(FormatoColector::AnchoCodigo))] << a;
+        QSet<QString> deTodasLasLineas;
+        for (const auto& [corte, delCorte] : cortes.asKeyValueRange()) {
+            qsizetype nTodos = 0, nSuyos = 0;
+            bool ajenas = false;
+            bool mismasFilas = true;   // both reads give the same groups, in the same order
+            for (const QString& a : delCorte) {
+                const std::vector<Grupo>& t = deTodos[a.toUpper()];
+                const std::vector<Grupo> u = deSuyos.value(a.toUpper());
+                nTodos += qsizetype(t.size());
+                nSuyos += qsizetype(u.size());
+                ajenas = ajenas || std::any_of(t.begin(), t.end(), [](const Grupo& g) { return g.ajenas; });
+                mismasFilas = mismasFilas && t.size() == u.size()
+                              && std::equal(t.begin(), t.end(), u.begin(),
+                                            [](const Grupo& x, const Grupo& y) { return x.clave == y.clave; });
+            }
+            const int n = enArchivo.value(corte);
+            // Where the file's k-th line of the code names the same group
+            // either way, it is placed on the supplier's lines of it.
+            if (!ajenas || (!mismasFilas && n == nTodos && n != nSuyos))
+                deTodasLasLineas.insert(corte);
+            else if (!mismasFilas && !(n == nSuyos && n != nTodos))
+                sinDecidir.insert(corte, cuenta);
+        }
+        for (const QString& a : std::as_const(articulosEnOrden)) {
+            const QString corte = Clave(orden, a.left(FormatoColector::AnchoCodigo));
+            const bool deTodas = deTodasLasLineas.contains(corte);
+            const std::vector<Grupo> v = deTodas ? deTodos.value(a.toUpper()) : deSuyos.value(a.toUpper());
+            if (v.empty())
+                continue;
+            if (deTodas && conAjenas)
+                todasLasLineas.insert(Clave(orden, a));
+            grupos.insert(Clave(orden, a), v);
+            enOrden << Clave(orden, a);
+        }
     }
 
     // The articles of those lines and which of them have unit equivalences.
@@ -389,6 +476,11 @@ void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
     pendiente.clear();
+    const auto sinSaber = sinDecidir.constFind(Clave(l.orden, l.d.codigo));
+    if (sinSaber != sinDecidir.constEnd()) {
+        ColocaSinDecidir(i, *sinSaber);
+        return;
+    }
     // The order line is found by its article code; the bar code only tells
     // apart articles whose codes share the six characters the file carries.
     const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
@@ -505,6 +597,52 @@ void ImportacionColector::Corrida::Coloca(int i)
     }
 }
 
+void ImportacionColector::Corrida::ColocaSinDecidir(int i, const QString& cuenta)
+{
+    const Linea& l = lineas[size_t(i)];
+    const QString porque = QStringLiteral("no se puede saber de qué línea de la Orden de Compra ") + l.orden
+                           + QStringLiteral(" es: la exportación pudo escribir solo las líneas del proveedor ")
+                           + vb::Trim(cuenta)
+                           + QStringLiteral(" o todas las de la orden, y las de otros proveedores o sin proveedor ya no "
+                                            "están en la Colectora");
+    const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
+    if (porCodigo.size() == 1)
+        articulos.insert(l.n, Completo(l.orden, porCodigo.front()));
+    // The supplier's lines of the code still held are placed once with
+    // nothing received, for the operator to type what came in of each.
+    std::vector<Fila> filas;
+    QStringList colocadas;
+    for (const QString& codigo : porCodigo) {
+        const QString clave = Clave(l.orden, codigo);
+        const auto art = datos.constFind(codigo.toUpper());
+        if (dudosas.contains(clave) || art == datos.constEnd())
+            continue;
+        for (const Grupo& gr : *grupos.constFind(clave)) {
+            if (!gr.retenida)
+                continue;
+            auto fila = Arma(i, gr, *art, true);
+            if (!fila)
+                return;
+            filas.push_back(std::move(*fila));
+        }
+        colocadas << clave;
+    }
+    for (const Fila& fila : filas)
+        Une(l, fila);
+    for (const QString& clave : std::as_const(colocadas))
+        dudosas.insert(clave);
+    bool enDetalle = false;
+    for (const QString& codigo : porCodigo)
+        enDetalle = enDetalle || dudosas.contains(Clave(l.orden, codigo));
+    if (!enDetalle) {
+        NoUbicada(l, porque + QLatin1Char('.'));
+        return;
+    }
+    aMano << Nombre(l) + QStringLiteral(": ") + porque
+                 + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto() : QString())
+                 + QLatin1Char('.');
+}
+
 std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,
                                                                                     const Articulo& art, bool aMano)
 {
@@ -572,7 +710,10 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
             AdoRecordset r;
             // Ordered of the lines the export wrote, as the load sums them.
             SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
-                                     + CargaOrdenesDetalle::CondicionLineas(l.orden, cuentas.value(l.orden.toUpper()))
+                                     + CargaOrdenesDetalle::CondicionLineas(
+                                         l.orden, todasLasLineas.contains(Clave(l.orden, gr.idArticulo))
+                                                      ? QString()
+                                                      : cuentas.value(l.orden.toUpper()))
                                      + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ")
                                      + articulo,
                                  r);

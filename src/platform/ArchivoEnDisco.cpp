@@ -134,11 +134,24 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::GrabaNuevo(const QString& ruta, const 
 
 ArchivoEnDisco::Resultado ArchivoEnDisco::Agrega(const QString& ruta, const QByteArray& bytes, bool sigueEnlaces)
 {
+    return Agrega(ruta, [&](const Extremos&) { return bytes; }, sigueEnlaces);
+}
+
+ArchivoEnDisco::Resultado ArchivoEnDisco::Agrega(const QString& ruta,
+                                                 const std::function<QByteArray(const Extremos&)>& bytes,
+                                                 bool sigueEnlaces)
+{
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = -1;
     // Without waiting: a pipe nobody reads fails (ENXIO) instead of holding the open.
-    const int banderas = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | (sigueEnlaces ? 0 : O_NOFOLLOW);
-    Resultado r{ruta, Abre(ruta, nombre, banderas, fd)};
+    const int banderas = O_APPEND | O_CREAT | O_NONBLOCK | (sigueEnlaces ? 0 : O_NOFOLLOW);
+    Resultado r{ruta, Abre(ruta, nombre, banderas | O_RDWR, fd)};
+    // A file this user may write but not read still takes the bytes, its ends unknown.
+    bool legible = true;
+    if (r.numero == EACCES) {
+        legible = false;
+        r.numero = Abre(ruta, nombre, banderas | O_WRONLY, fd);
+    }
     if (!r.ok())
         return r;
     // Only a file takes the bytes: a pipe that someone reads, or a device, is left alone.
@@ -147,8 +160,27 @@ ArchivoEnDisco::Resultado ArchivoEnDisco::Agrega(const QString& ruta, const QByt
         r.numero = errno;
     else if (!S_ISREG(st.st_mode))
         r.numero = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-    if (r.ok())
-        r.numero = EscribeYSincroniza(fd, ruta, bytes);
+    if (r.ok()) {
+        Extremos e;
+        e.tamano = legible ? qint64(st.st_size) : -1;
+        auto lee = [&](qint64 desde, qint64 n) {
+            QByteArray b(n, '\0');
+            ssize_t leidos = -1;
+            do
+                leidos = ::pread(fd, b.data(), size_t(n), off_t(desde));
+            while (leidos < 0 && errno == EINTR);
+            if (leidos < 0)
+                e.tamano = -1;
+            b.resize(leidos > 0 ? leidos : 0);
+            return b;
+        };
+        if (e.tamano > 0) {
+            const qint64 n = qMin<qint64>(Extremos::Ancho, e.tamano);
+            e.inicio = lee(0, n);
+            e.fin = lee(e.tamano - n, n);
+        }
+        r.numero = EscribeYSincroniza(fd, ruta, bytes(e));
+    }
     const int cierre = Cierra(fd, ruta);
     if (r.ok())
         r.numero = cierre;

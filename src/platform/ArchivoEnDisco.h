@@ -42,6 +42,18 @@ public:
     // ENXIO, without waiting for them; a link under the name fails with ELOOP
     // unless `SigueEnlaces`.
     static Resultado Agrega(const QString& Ruta, const QByteArray& Bytes, bool SigueEnlaces);
+    // The ends of a file about to take an append: its size and its first and
+    // last bytes (at most `Ancho` each); a size below 0 when it cannot be read.
+    struct Extremos {
+        static constexpr int Ancho = 4;
+        qint64 tamano = 0;
+        QByteArray inicio;
+        QByteArray fin;
+    };
+    // As `Agrega`, the bytes worked out from the file as it stands once
+    // opened, on the same descriptor (what ends it decides how to go on).
+    static Resultado Agrega(const QString& Ruta, const std::function<QByteArray(const Extremos&)>& Bytes,
+                            bool SigueEnlaces);
     // Gives `Desde` the name `Hasta`, replacing a file of that name.
     static Resultado Renombra(const QString& Desde, const QString& Hasta);
     // Gives `Desde` the name `Hasta` only where nothing stands under it

@@ -15,7 +15,9 @@ QString RutaArchivoBases();
 
 // Appends one line: name, database, user, an empty password field (no
 // password is ever stored) and the server with "#" for Oracle and its
-// alternate server or port. Raises ErrVB when the file cannot be written.
+// alternate server or port; always on a line of its own (after a last line
+// left without its end, a line end first) and in the encoding the file's
+// byte-order mark names. Raises ErrVB when the file cannot be written.
 void RegistraBaseEnLista(const QString& Nombre, const QString& DbName, const QString& Usuario,
                          const QString& Password, const QString& Servidor, const QString& Alternativo,
                          bool EsOracle);

@@ -2291,12 +2291,15 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
 // also carries, in a group of its own: the import pairs the file's counts with
 // the lines the export wrote, whether the other line sorts before or after,
 // so neither its detail nor the report's save reach the other line, unless
-// the export (the supplier box blank) wrote it too.
+// the export (the supplier box blank) wrote it too. A supplier is the box's
+// as the database compares them: letter case and trailing blanks ignored, a
+// leading blank or a tab not.
 struct LineaDeOtraCuenta {
     const char* nombre;
     const char* cuenta;        // of the line added to 101X
     const char* descripcion;   // of the line added: where its group sorts
     const char* caja;          // the supplier box
+    bool delProveedor = false; // the added line's supplier is PRV001 to the database
 };
 
 class OtraCuentaImportada : public ColectorVentana, public ::testing::WithParamInterface<LineaDeOtraCuenta> {};
@@ -2307,7 +2310,8 @@ TEST_P(OtraCuentaImportada, SeImportaComoSeExporto)
     const QString descripcion = QString::fromUtf8(c.descripcion);
     const QString caja = QString::fromUtf8(c.caja);
     const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
-    const bool todas = caja.isEmpty();
+    // The export writes the added line: every line, or one of the box's supplier.
+    const bool todas = caja.isEmpty() || c.delProveedor;
     const bool antes = descripcion.startsWith(QLatin1Char('A'));
     auto recibido = [&](const QString& secuencia) {
         return valor(QStringLiteral("SELECT SUM(RECEPCIONADO) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
@@ -2376,8 +2380,110 @@ INSTANTIATE_TEST_SUITE_P(
         LineaDeOtraCuenta{"OtraCuentaDespues", "'PRV009'", "Zuncho de otra cuenta", "PRV001"},
         LineaDeOtraCuenta{"CajaVaciaOtraCuenta", "'PRV009'", "Abrazadera de otra cuenta", ""},
         LineaDeOtraCuenta{"CajaVaciaSinCuenta", "NULL", "Abrazadera sin cuenta", ""},
-        LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""}),
+        LineaDeOtraCuenta{"CajaVaciaDespues", "NULL", "Zuncho sin cuenta", ""},
+        LineaDeOtraCuenta{"EspacioDelante", "' PRV001'", "Abrazadera con espacio delante", "PRV001"},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDelante", "' PRV001'", "Abrazadera con espacio delante", ""},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDelanteDespues", "' PRV001'", "Zuncho con espacio delante", ""},
+        LineaDeOtraCuenta{"EspacioDetras", "'PRV001 '", "Abrazadera con espacio detrás", "PRV001", true},
+        LineaDeOtraCuenta{"CajaVaciaEspacioDetras", "'PRV001 '", "Abrazadera con espacio detrás", "", true},
+        LineaDeOtraCuenta{"Minusculas", "'prv001'", "Abrazadera en minúsculas", "PRV001", true},
+        LineaDeOtraCuenta{"CajaVaciaMinusculas", "'prv001'", "Abrazadera en minúsculas", "", true},
+        LineaDeOtraCuenta{"Tabulador", "'PRV001\t'", "Abrazadera con tabulador", "PRV001"},
+        LineaDeOtraCuenta{"CajaVaciaTabulador", "'PRV001\t'", "Abrazadera con tabulador", ""},
+        LineaDeOtraCuenta{"CajaVaciaTabuladorDespues", "'PRV001\t'", "Zuncho con tabulador", ""}),
     [](const ::testing::TestParamInfo<LineaDeOtraCuenta>& i) { return std::string(i.param.nombre); });
+
+// An order exported with the supplier box empty whose other supplier's line
+// of an article it also carries was received since: the whole file
+// imported again places each count on the line it was counted for (the other
+// line's is not received twice). A file whose lines of the article match
+// neither what the export could have written lists them for typing by hand,
+// naming why, and places none.
+class OtraCuentaYaRecibida : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
+{
+    const bool repetida = GetParam();   // the file holds the other line twice
+    const QString tornillo = QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado");
+    auto recibido = [&](const QString& secuencia) {
+        return valor(QStringLiteral("SELECT SUM(RECEPCIONADO) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                    "'000100000101X' AND IDARTICULO = 'TORN-001' AND SECUENCIA %1")
+                         .arg(secuencia))
+            .toDouble();
+    };
+    auto tornillos = [&]() {
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        const int o1 = cabecera(QStringLiteral("000100000101X"));
+        QStringList filas;
+        for (int r = o1 + 1; o1 > 0 && r < g.Rows() && g.TextMatrix(r, G::cTipo) != QStringLiteral("CPTE"); ++r)
+            if (g.TextMatrix(r, G::cCodigo) == QStringLiteral("TORN-001"))
+                filas << g.TextMatrix(r, G::cDescripcion) + QLatin1Char('=') + g.TextMatrix(r, G::cCantidad);
+        return filas.join(QStringLiteral(" | ")).toStdString();
+    };
+    prepara();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
+        "'TORN-001', 'Abrazadera de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0)")));
+    cargaConCaja(QString());
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+
+    // The collector counts 2 on the other supplier's line (written first) and 100 on PRV001's.
+    QStringList lineas = detalle();
+    QString otra;
+    int k = 0;
+    for (QString& l : lineas)
+        if (l.left(6) == QStringLiteral("000101") && l.mid(36, 6).trimmed() == QStringLiteral("TORN-0")) {
+            l = l.left(56) + (k++ == 0 ? QStringLiteral("000002") : QStringLiteral("000100"))
+                + QStringLiteral("00000007");
+            if (k == 1)
+                otra = l;
+        }
+    ASSERT_EQ(k, 2);
+
+    // The other supplier's line is received since (saved from a file of its own): no longer held.
+    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'RECEPCIONADO|000100000009X', "
+                                       "RECEPCIONADO = 2 WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9")));
+
+    // Then the whole file.
+    if (repetida)
+        lineas << otra;
+    Graba(ruta(F::NombreDetalle()), lineas);
+    abre();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+    EXPECT_FALSE(mensaje(QStringLiteral("Importación Incompleta.")).isEmpty()) << dicho.toStdString();
+    if (!repetida) {
+        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("ya no está en la Colectora"))) << dicho.toStdString();
+    } else {
+        // PRV001's screws wait for the count typed by hand.
+        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=0")).toStdString()) << dicho.toStdString();
+        EXPECT_EQ(dicho.count(QStringLiteral("no se puede saber de qué línea de la Orden de Compra 000100000101X")),
+                  3)
+            << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("la Colectora contó 100"))) << dicho.toStdString();
+    }
+    EXPECT_FALSE(dicho.contains(QStringLiteral("no tiene otra línea"))) << dicho.toStdString();
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    // The report stores PRV001's count alone (or nothing of the screws, left to the hand).
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                          "IDCOMPROBANTE_ORIGEN = '000100000101X' AND IDARTICULO = 'TORN-001'"))
+                         .toDouble(),
+                     repetida ? 0.0 : 100.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), repetida ? 0.0 : 100.0);
+}
+INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "UnaLineaRepetida" : "ElArchivoEntero");
+                         });
 
 // A weighed article's ordered quantity, summed again by the import over its
 // order lines in the unit, counts the lines the export wrote, as the load

@@ -1,7 +1,9 @@
 // The connection dialog and the connection list file "BASES.TXT".
 #include "BaseStartup.h"
+#include "../common/AzarDePrueba.h"
 #include "startup/LBM_Common.h"
 #include "startup/ListaBases.h"
+#include "platform/ListaAcotada.h"
 #include "platform/ArchivoEnDisco.h"
 #include "startup/frmAcceso.h"
 
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <random>
@@ -317,6 +320,117 @@ TEST_F(Acceso, RegistraBaseEnListaFormatos)
     EXPECT_EQ(leeBases(), QByteArray("CONTA / SRV01,conta,ana,,SRV01\\INST:1433\r\n"
                                      "ORA / X,XE,u,,#ORA1/ALT:1433\r\n"
                                      "SIN / PUERTO,b,u,,SRV\r\n"));
+}
+
+// A connection registered into a list whose last line a hand edit or a
+// damage left without its end goes on a line of its own, in the file's
+// encoding: every good line is still listed, the new one last, and what the
+// file held stays as it was.
+TEST_F(Acceso, LaConexionRegistradaVaEnUnaLineaPropia)
+{
+    const QByteArray nueva = "Nueva,nueva.db,u,,EMBEBIDA\r\n";
+    auto utf16 = [](const QString& t) {
+        QStringEncoder e(QStringConverter::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(e(t));
+    };
+    struct Caso {
+        const char* nombre;
+        QByteArray antes;     // the file before (nothing: no file)
+        QStringList nombres;  // listed after the registration
+        int malas;            // lines the reader leaves out
+        QByteArray despues;   // the whole file after, when it is told
+    };
+    const Caso casos[] = {
+        {"sin archivo", QByteArray(), {"Nueva"}, 0, nueva},
+        {"vacío", QByteArray(""), {"Nueva"}, 0, nueva},
+        {"sin fin de línea", "A,a.db,u,,S", {"A", "Nueva"}, 0, "A,a.db,u,,S\r\n" + nueva},
+        {"CR", "A,a.db,u,,S\r", {"A", "Nueva"}, 0, "A,a.db,u,,S\r" + nueva},
+        {"LF", "A,a.db,u,,S\n", {"A", "Nueva"}, 0, "A,a.db,u,,S\n" + nueva},
+        {"CR LF", "A,a.db,u,,S\r\n", {"A", "Nueva"}, 0, "A,a.db,u,,S\r\n" + nueva},
+        {"dos líneas, la última sin fin", "A,a.db,u,,S\r\nB,b.db,u,,S", {"A", "B", "Nueva"}, 0,
+         "A,a.db,u,,S\r\nB,b.db,u,,S\r\n" + nueva},
+        {"basura binaria sin comas", QByteArray("A,a.db,u,,S\r\n\x00\xFF\x81\x90\x07", 18), {"A", "Nueva"}, 1,
+         QByteArray("A,a.db,u,,S\r\n\x00\xFF\x81\x90\x07\r\n", 20) + nueva},
+        {"basura binaria con comas", QByteArray("A,a.db,u,,S\r\n\xFE,\x00,\x9D", 18), {"A", "Nueva"}, 1,
+         QByteArray("A,a.db,u,,S\r\n\xFE,\x00,\x9D\r\n", 20) + nueva},
+        {"UTF-8 sin fin de línea", "\xEF\xBB\xBF" "Año,a.db,u,,S", {"Año", "Ñandú", "Nueva"}, 0, QByteArray()},
+        {"UTF-16 sin fin de línea", utf16("Año,a.db,u,,S"), {"Año", "Ñandú", "Nueva"}, 0, QByteArray()},
+        {"UTF-16 con fin de línea", utf16("Año,a.db,u,,S\r\n"), {"Año", "Ñandú", "Nueva"}, 0, QByteArray()},
+        {"UTF-16 con medio carácter al final", utf16("Año,a.db,u,,S\r\n") + "x", {"Año", "Ñandú", "Nueva"}, 1,
+         QByteArray()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(archivoBases());
+        if (!c.antes.isNull())
+            escribeBases(c.antes);
+        const bool conAcentos = QString::fromLatin1(c.nombre).startsWith(QStringLiteral("UTF"));
+        if (conAcentos)
+            LBM_Common::RegistraBaseEnLista(QStringLiteral("Ñandú"), "n.db", "u", "", "EMBEBIDA", "", false);
+        LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
+        const QByteArray escrito = leeBases();
+        EXPECT_TRUE(escrito.startsWith(c.antes.isNull() ? QByteArray() : c.antes));
+        if (!c.despues.isEmpty()) {
+            EXPECT_EQ(escrito, c.despues);
+        }
+        QList<EntradaBase> entradas;
+        ListaAcotada malas;
+        ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas, &malas));
+        QStringList nombres;
+        for (const EntradaBase& e : entradas)
+            nombres << e.Nombre;
+        EXPECT_EQ(nombres, c.nombres) << malas.Texto().toStdString();
+        EXPECT_EQ(malas.Total(), c.malas) << malas.Texto().toStdString();
+        ASSERT_FALSE(entradas.isEmpty());
+        EXPECT_EQ(entradas.back().DbName, QStringLiteral("nueva.db"));
+        EXPECT_EQ(entradas.back().Servidor, QStringLiteral("EMBEBIDA"));
+    }
+}
+
+// Whatever a list holds before (lines of any ends, quotes, junk, a
+// byte-order mark), a registration keeps its bytes and what its reader
+// listed and left out, and adds the new connection last.
+TEST_F(Acceso, LaConexionRegistradaNoCambiaLoQueLaListaTenia)
+{
+    AzarDePrueba azar("VELMORA_CASOS_BASES", 300);
+    const char piezas[] = {'A', 'b', ',', ',', ',', ' ', '"', '\r', '\n', '\0', '\xFF', '\x81', '\t'};
+    const QByteArray marcas[] = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
+                                 QByteArray("\xFE\xFF")};
+    auto lista = [&](QStringList& nombres, qsizetype& malas) {
+        QList<EntradaBase> entradas;
+        ListaAcotada m;
+        if (!ListaBases::Lee(archivoBases(), entradas, &m))
+            return false;
+        nombres.clear();
+        for (const EntradaBase& e : entradas)
+            nombres << e.Nombre;
+        malas = m.Total();
+        return true;
+    };
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        const QByteArray& marca = marcas[azar.entre(0, 3)];
+        QByteArray antes = marca;
+        const int largo = azar.entre(0, 40);
+        for (int i = 0; i < largo; ++i)
+            antes += piezas[azar.entre(0, int(sizeof piezas) - 1)];
+        // In UTF-16 a whole number of characters: a half one last is the other table's.
+        if (marca.size() == 2 && antes.size() % 2 != 0)
+            antes.chop(1);
+        const std::string dicho = "caso " + std::to_string(caso) + ": " + antes.toHex().toStdString();
+        escribeBases(antes);
+        QStringList nombres;
+        qsizetype malas = 0;
+        ASSERT_TRUE(lista(nombres, malas)) << dicho;
+        LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
+        EXPECT_TRUE(leeBases().startsWith(antes)) << dicho;
+        QStringList despues;
+        qsizetype malasDespues = 0;
+        ASSERT_TRUE(lista(despues, malasDespues)) << dicho;
+        EXPECT_EQ(despues, nombres + QStringList{QStringLiteral("Nueva")}) << dicho;
+        EXPECT_EQ(malasDespues, malas) << dicho;
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(Acceso, RegistraBaseEnListaSinPermisoLanzaError)
