@@ -242,10 +242,13 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
     return r;
 }
 
-// A stopped export whose lines were marked, its pair in place: the earlier
-// pair's copy goes (the header first, the detail only when the header went),
-// then its temporary names and its mark. A name of the pair left free (its
-// file removed by another program) takes this export's file again from its
+// A stopped export whose lines were marked, its pair in place: its mark says
+// so first (renamed "entregada", on the disk), as the export itself would
+// have, so that a holder stopped while removing the earlier pair's copy leaves
+// the next one a pair it still knows for this export's; then that copy goes
+// (the header first, the detail only when the header went), then its
+// temporary names and its mark. A name of the pair left free (its file
+// removed by another program) takes this export's file again from its
 // temporary name. Nothing when a name holds a file that is not its own.
 std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString& id)
 {
@@ -265,6 +268,14 @@ std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString
     }
     ParColector::Recuperacion r;
     r.completadas << dir.filePath(kNombres[kCab]) << dir.filePath(kNombres[kDet]);
+    const QString enCurso = dir.filePath(EnCurso(id));
+    if (ArchivoEnDisco::Ocupado(enCurso)) {
+        ArchivoEnDisco::Resultado e = ArchivoEnDisco::Mueve(enCurso, dir.filePath(Entregada(id)));
+        if (e.ok())
+            e = ArchivoEnDisco::SincronizaCarpeta(dir.path());
+        if (!e.ok())
+            r.fallas << Nativa(e.ruta) + QStringLiteral(": ") + e.Motivo();
+    }
     for (int i : {kCab, kDet})
         for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)}) {
             const QString copia = dir.filePath(nombre);

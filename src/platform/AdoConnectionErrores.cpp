@@ -172,10 +172,12 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Description = QStringLiteral("Query timeout expired");
         return e;
     }
+    // The database file's own failures are no server's numbered errors: as a
+    // lost link's, they carry none (the boxes show no number before the text).
     if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("HYT00");
-        e.NativeError = rc;
+        e.NativeError = 0;
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
         e.Bloqueo = true;
         return e;
@@ -185,7 +187,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         || primario == SQLITE_READONLY || primario == SQLITE_NOMEM || primario == SQLITE_PROTOCOL) {
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("08S01");
-        e.NativeError = rc;
+        e.NativeError = 0;
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
         return e;
     }

@@ -23,16 +23,18 @@ constexpr int kIntentosNombre = 16;
 // How long a writer waits for another's turn before it gives up and says so.
 constexpr std::chrono::seconds kEsperaReserva{20};
 
-// This workstation in a file name: letters, digits and "-" only, so that the
-// name splits back at its dots.
+// This workstation in a file name: the start of its name for whoever looks
+// at the folder (ASCII letters, digits and "-") and what tells it from every
+// other one (Equipo::Huella), so that the name splits back at its dots and
+// fits any disk; never the same for two workstations whose names differ.
 QString EquipoEnNombre()
 {
     QString n;
     for (const QChar c : Equipo::NombrePC())
         if ((c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-'))
             n += c;
-    n.truncate(40);
-    return n.isEmpty() ? QStringLiteral("equipo") : n;
+    n.truncate(15);
+    return (n.isEmpty() ? QStringLiteral("equipo") : n) + QLatin1Char('-') + Equipo::Huella();
 }
 
 bool SoloDigitos(const QString& t)
@@ -63,13 +65,13 @@ bool Corre(qint64 pid)
 }
 
 // The id of the process that gave `nombre`, a temporary name of `prefijo`
-// given on this workstation; 0 when it is no such name.
-qint64 ProcesoDelNombre(const QString& nombre, const QString& prefijo)
+// given on the workstation `equipo` (EquipoEnNombre); 0 when it is no such name.
+qint64 ProcesoDelNombre(const QString& nombre, const QString& prefijo, const QString& equipo)
 {
     if (!nombre.startsWith(prefijo + QLatin1Char('.')))
         return 0;
     const QStringList partes = nombre.mid(prefijo.size() + 1).split(QLatin1Char('.'));
-    if (partes.size() == 4 && partes[0] == EquipoEnNombre() && SoloDigitos(partes[1]) && Hexadecimal16(partes[2])
+    if (partes.size() == 4 && partes[0] == equipo && SoloDigitos(partes[1]) && Hexadecimal16(partes[2])
         && partes[3] == QLatin1String("nuevo"))
         return partes[1].toLongLong();
     if (partes.size() == 2 && SoloDigitos(partes[0]) && partes[1] == QLatin1String("nuevo"))
@@ -175,12 +177,13 @@ ArchivoEnDisco::Resultado ArchivoPropio::GrabaTemporal(const QString& prefijo, c
 QStringList ArchivoPropio::BorraAbandonados(const QString& carpeta, const QStringList& prefijos)
 {
     QStringList borrados;
+    const QString equipo = EquipoEnNombre();
     const QDir dir(carpeta);
     const QStringList nombres =
         dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& nombre : nombres) {
         for (const QString& prefijo : prefijos) {
-            const qint64 pid = ProcesoDelNombre(nombre, prefijo);
+            const qint64 pid = ProcesoDelNombre(nombre, prefijo, equipo);
             if (pid <= 0 || Corre(pid))
                 continue;
             if (ArchivoEnDisco::Borra(dir.filePath(nombre)).ok())

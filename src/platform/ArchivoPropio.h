@@ -18,8 +18,9 @@ public:
     // of the system ending the program (SIGXFSZ); the database's writes too.
     static void SinSenalPorTamano();
 
-    // A new name beside `Prefijo` (a path): the prefix, this workstation's
-    // name, this process's id, a random part and ".nuevo".
+    // A new name beside `Prefijo` (a path): the prefix, this workstation (the
+    // start of its name and its Equipo::Huella), this process's id, a random
+    // part and ".nuevo".
     static QString NombreTemporal(const QString& Prefijo);
     // Source of the random part (tests only; the system's random source otherwise).
     static inline std::function<quint64()> Aleatorio;

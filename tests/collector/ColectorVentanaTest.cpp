@@ -3423,6 +3423,78 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
 // replays one, VELMORA_CASOS_COLECTORA sets how many.
 // The same on a disk that refuses second names (FAT, exFAT, some network
 // shares), where the export puts its files in place by a rename.
+// An export stopped right after its COMMIT (its mark not yet renamed), then
+// a holder settling it stopped right before each of its disk calls in turn,
+// then a whole one: the folder holds the export's pair and nothing else of
+// it, whatever the disk (with second names or without).
+class AsientoCortado : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
+{
+    struct Corte {};
+    const QString carpeta = carpetaColector;
+    if (GetParam())
+        ArchivoEnDisco::SinSegundosNombres = [carpeta](const QString& r) { return r.startsWith(carpeta); };
+    struct Vuelve {
+        ~Vuelve() { ArchivoEnDisco::SinSegundosNombres = nullptr; }
+    } vuelve;
+    bool cortado = true;
+    for (int donde = 1; cortado; ++donde) {
+        ASSERT_LT(donde, 40);
+        prepara();
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        cargaOrdenes();
+        op->olvida();
+        {
+            Disco disco([](int, Disco::Llamada l, const QString& r) {
+                return l == Disco::Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+            });
+            exporta(ruta(QStringLiteral("x")));
+        }
+        ASSERT_GT(marcadas(), 0) << donde;
+        const QByteArray cab = Lee(ruta(F::NombreCabecera()));
+        const QByteArray det = Lee(ruta(F::NombreDetalle()));
+        ASSERT_NE(cab, cabeceraVieja);
+        cortado = false;
+        {
+            BloqueoColector b(carpeta);
+            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+            Disco disco([&](int i, Disco::Llamada, const QString&) -> int {
+                if (i == donde && std::uncaught_exceptions() == 0) {
+                    cortado = true;
+                    throw Corte{};
+                }
+                return 0;
+            });
+            try {
+                ParColector::Recupera(carpeta, &ExportacionColector::Juzga);
+            } catch (const Corte&) {
+            }
+        }
+        QString nota;
+        {
+            BloqueoColector b(carpeta);
+            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+            nota = ParColector::Recupera(carpeta, &ExportacionColector::Juzga).Nota();
+        }
+        const std::string dicho = "cortado antes de su llamada " + std::to_string(donde) + ": " + nota.toStdString();
+        EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cab) << dicho;
+        EXPECT_EQ(Lee(ruta(F::NombreDetalle())), det) << dicho;
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~velmora-")),
+                  QStringList())
+            << dicho;
+        EXPECT_FALSE(nota.contains(QStringLiteral("no había marcado sus líneas"))) << dicho;
+        EXPECT_FALSE(nota.contains(QStringLiteral("Quite de la carpeta"))) << dicho;
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discos, AsientoCortado, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("SinSegundosNombres") : std::string("ConSegundosNombres");
+                         });
+
 TEST_F(ColectorVentana, LosArchivosDelOperadorSobrevivenCualquierCorte)
 {
     SobrevivenCualquierCorte(false);
@@ -3515,10 +3587,24 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
     };
     // Settled by the next holder, as the next program's hold does before
     // anything else (at random first by one that cannot read the database,
-    // which leaves a stopped export as it stands); a pair left half
+    // which leaves a stopped export as it stands, and by holders stopped
+    // right before a disk call of their settling, `cortes`); a pair left half
     // replaced is left as it stands too, until the operator removes what the
     // box says; then, at random, an import reads the folder.
-    auto asienta = [&](int como, bool ilegible, const std::string& caso) {
+    auto asienta = [&](int como, bool ilegible, const std::vector<int>& cortes, const std::string& caso) {
+        for (const int donde : cortes) {
+            BloqueoColector b(carpetaColector);
+            ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
+            Disco disco([donde](int i, Disco::Llamada, const QString&) -> int {
+                if (i == donde && std::uncaught_exceptions() == 0)
+                    throw Corte{};
+                return 0;
+            });
+            try {
+                ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+            } catch (const Corte&) {
+            }
+        }
         if (ilegible) {
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTEINSUMOS")));
@@ -3557,6 +3643,14 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
             descarta();
             importa(ruta(F::NombreCabecera()));
         }
+    };
+    // Where the holders that settle before the next whole one stop: none
+    // to two of them, each right before one of its first disk calls.
+    auto cortesDelAsiento = [&] {
+        std::vector<int> cortes(entre(0, 2));
+        for (int& c : cortes)
+            c = entre(1, 12);
+        return cortes;
     };
     for (int caso = 1; caso <= casos; ++caso) {
         prepara();
@@ -3700,8 +3794,11 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
             // for the next export.
             const int como = entre(0, 1);
             const bool ilegible = entre(0, 1) == 1;
+            const std::vector<int> cortes = cortesDelAsiento();
             historia += std::to_string(como) + (ilegible ? "i" : "");
-            asienta(como, ilegible, dicho);
+            for (const int c : cortes)
+                historia += "c" + std::to_string(c);
+            asienta(como, ilegible, cortes, dicho);
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), esperado.value(F::NombreCabecera())) << dicho;
             EXPECT_EQ(Lee(ruta(F::NombreDetalle())), esperado.value(F::NombreDetalle())) << dicho;
             if (modo == 10) {
@@ -3713,7 +3810,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
             if (HasFailure())
                 break;
         }
-        asienta(1, false, historia);
+        asienta(1, false, cortesDelAsiento(), historia);
         EXPECT_EQ(Contenido(carpetaColector), esperado)
             << "caso " << caso << " de la semilla " << semilla << ":" << historia;
         if (HasFailure())

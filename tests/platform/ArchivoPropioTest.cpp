@@ -2,11 +2,13 @@
 // written through what stands under a name; lines appended only to a file;
 // what dead processes left under those names removed, nothing else.
 #include "platform/ArchivoPropio.h"
+#include "platform/Equipo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -183,4 +185,61 @@ TEST(ArchivoPropio, SeBorraSoloLoQueDejaronProcesosTerminados)
         EXPECT_TRUE(QFileInfo::exists(d.filePath(n))) << n.toStdString();
     EXPECT_TRUE(QFileInfo(d.filePath(carpeta)).isDir());
     EXPECT_EQ(Contenido(victima), QByteArray("ajeno"));
+}
+
+// Workstations the temporary names once took for one (the same first 40 ASCII
+// letters, digits and "-" of their names, or two machines of one name): what
+// one left is never removed by a start on the other, only by a start on its
+// own. The name stays one that any disk takes (FAT too), of bounded length.
+TEST(ArchivoPropio, UnInicioNoBorraLoDeOtroEquipoDeNombreParecido)
+{
+    struct Vuelve {
+        ~Vuelve()
+        {
+            Equipo::NombreDePrueba.clear();
+            Equipo::IdMaquinaDePrueba.reset();
+        }
+    } vuelve;
+    struct Par {
+        QString a, b;       // the two host names
+        QString idA, idB;   // their machines' own ids ("" when they have none)
+    };
+    const QString id = QStringLiteral("5f0c2a9e8b7d4c1e9a3b6d2f0e1c4b7a");
+    const Par pares[] = {
+        {QStringLiteral("deposito-central-recepcion-mercaderia-puesto-01"),
+         QStringLiteral("deposito-central-recepcion-mercaderia-puesto-02"), id, id},   // a cloned machine
+        {QStringLiteral("ALMACÉN"), QStringLiteral("ALMACÑN"), id, id},
+        {QStringLiteral("caja.1"), QStringLiteral("caja1"), id, id},
+        {QStringLiteral("склад"), QStringLiteral("магазин"), id, id},
+        {QStringLiteral("倉庫"), QStringLiteral("店舗"), QString(), QString()},
+        {QStringLiteral("caja1"), QStringLiteral("caja1"), id, QStringLiteral("0d9a1f6c3e2b4a7c8f5e1d0b9c6a3f2e")},
+        {QString(257, QLatin1Char('x')), QString(256, QLatin1Char('x')) + QLatin1Char('y'), QString(), QString()},
+    };
+    const qint64 muerto = ProcesoTerminado();
+    ASSERT_GT(muerto, 0);
+    const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.-]*$"));
+    for (const Par& p : pares) {
+        const std::string caso = p.a.toStdString() + " / " + p.b.toStdString();
+        QTemporaryDir d;
+        ASSERT_TRUE(d.isValid());
+        const QString prefijo = QStringLiteral("consultas.dvk");
+        Equipo::NombreDePrueba = p.a;
+        Equipo::IdMaquinaDePrueba = p.idA;
+        const QString equipo =
+            QFileInfo(ArchivoPropio::NombreTemporal(d.filePath(prefijo))).fileName().section(QLatin1Char('.'), 2, 2);
+        // What a process of `a` that ended left there.
+        const QString dejado = QStringLiteral("%1.%2.%3.00000000deadbeef.nuevo").arg(prefijo, equipo).arg(muerto);
+        EXPECT_TRUE(valido.match(dejado).hasMatch()) << caso << ": " << dejado.toStdString();
+        EXPECT_LE(dejado.size() - prefijo.size(), 80) << caso << ": " << dejado.toStdString();
+        Escribe(d.filePath(dejado), "anchos");
+
+        Equipo::NombreDePrueba = p.b;
+        Equipo::IdMaquinaDePrueba = p.idB;
+        EXPECT_EQ(ArchivoPropio::BorraAbandonados(d.path(), {prefijo}), QStringList()) << caso;
+        EXPECT_EQ(Contenido(d.filePath(dejado)), QByteArray("anchos")) << caso;
+
+        Equipo::NombreDePrueba = p.a;
+        Equipo::IdMaquinaDePrueba = p.idA;
+        EXPECT_EQ(ArchivoPropio::BorraAbandonados(d.path(), {prefijo}), QStringList{dejado}) << caso;
+    }
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -87,8 +88,12 @@ TEST_F(ArchivosPropios, BajoUnLimiteDeTamanoElInicioSigueYLoDice)
     EXPECT_TRUE(mascaras.first().contains(QStringLiteral("%1: el archivo es más grande de lo que admite el disco")
                                               .arg(QDir::toNativeSeparators(enCarpeta("consultas.dvk")))))
         << mascaras.first().toStdString();
-    // The login log's row cannot be stored either: the database says so, in a box of its own.
-    EXPECT_FALSE(dicho.filter(QStringLiteral("base de datos")).isEmpty()) << Dicho(r).toStdString();
+    // The login log's row cannot be stored either: the database says so, in a box of its own, in
+    // words alone (no number of the database file's own before them).
+    const QStringList base = dicho.filter(QStringLiteral("base de datos"));
+    EXPECT_FALSE(base.isEmpty()) << Dicho(r).toStdString();
+    for (const QString& m : base)
+        EXPECT_FALSE(m.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*\\d+ : ")))) << m.toStdString();
     EXPECT_EQ(nombres().join(' ').toStdString(), antes.join(' ').toStdString());
 
     QString conexion;
