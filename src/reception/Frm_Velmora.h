@@ -235,6 +235,8 @@ public:
     QString mNumeroAsignado;
     // The report's number could not be read (the boxes are empty): "Grabar" reads it again first.
     bool mNumeroSinLeer = false;
+    // The last reset (`Inicializa`) met a read left at the lock's box: it read nothing after it.
+    bool mLecturaDejada = false;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).

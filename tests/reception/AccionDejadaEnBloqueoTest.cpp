@@ -1,0 +1,286 @@
+// Another program takes the embedded database right before each statement a window action sends,
+// the storekeeper answers the lock's box Cancelar, or Reintentar up to the bound: the action ends
+// there, with no box of its own after the lock's, no raw code, every box in "DVERR.LOG", and
+// nothing half-read left for "Grabar" to post.
+#include "PruebaVentana.h"
+
+#include "../common/BloqueoEnSentencia.h"
+
+#include "reception/UtilMir.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QTabBar>
+
+namespace {
+
+enum class Respuesta {
+    Cancelar,           // the first lock box; the other program lets go at the answer
+    CancelarRetenida,   // the first lock box; the other program holds on until the action ended
+    ReintentarAlTope,   // Reintentar to the bound; the other program lets go at the last box
+    ReintentarLibera,   // Reintentar; the other program lets go at the answer, so the read runs
+};
+
+const char* Nombre(Respuesta r)
+{
+    switch (r) {
+    case Respuesta::Cancelar: return "Cancelar";
+    case Respuesta::CancelarRetenida: return "Cancelar, sigue bloqueada";
+    case Respuesta::ReintentarAlTope: return "Reintentar hasta el tope";
+    case Respuesta::ReintentarLibera: return "Reintentar y el otro programa libera";
+    }
+    return "";
+}
+
+const Respuesta kRespuestas[] = {Respuesta::Cancelar, Respuesta::CancelarRetenida, Respuesta::ReintentarAlTope,
+                                  Respuesta::ReintentarLibera};
+
+const QString kBloqueada = QStringLiteral("otro programa lo tiene bloqueado");
+
+// Answers the lock's box as `modo` says, and Sí to abandoning the detail.
+class OperadorDelBloqueo : public OperadorGuionado {
+public:
+    Respuesta modo = Respuesta::Cancelar;
+    BloqueoEnSentencia* bloqueo = nullptr;
+    int cajasDeBloqueo = 0;
+    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+    {
+        if (mensaje.contains(kBloqueada)) {
+            ++cajasDeBloqueo;
+            switch (modo) {
+            case Respuesta::Cancelar:
+                if (bloqueo)
+                    bloqueo->libera();
+                respondeMsgBox(vb::vbCancel);
+                break;
+            case Respuesta::CancelarRetenida:
+                respondeMsgBox(vb::vbCancel);
+                break;
+            case Respuesta::ReintentarAlTope:
+                if (bloqueo && cajasDeBloqueo >= DB_Dll::ReintentosDeBloqueo)
+                    bloqueo->libera();
+                respondeMsgBox(cajasDeBloqueo >= DB_Dll::ReintentosDeBloqueo ? vb::vbOK : vb::vbRetry);
+                break;
+            case Respuesta::ReintentarLibera:
+                if (bloqueo)
+                    bloqueo->libera();
+                respondeMsgBox(vb::vbRetry);
+                break;
+            }
+        } else if (mensaje.contains(QStringLiteral("¿Realmente desea abandonar la carga de datos?"))) {
+            respondeMsgBox(vb::vbYes);
+        }
+        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
+    }
+};
+
+} // namespace
+
+class AccionDejadaEnBloqueo : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto propio = std::make_unique<OperadorDelBloqueo>();
+        alm = propio.get();
+        op = alm;
+        mAnterior = Operador::instala(std::move(propio));
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        if (mAnterior)
+            Operador::instala(std::move(mAnterior));
+        alm = nullptr;
+        PruebaVentana::TearDown();
+    }
+    void reabre()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    void barra(const char* palabra)
+    {
+        QString tag = QString::fromLatin1(palabra);
+        ventana->UtilMir1_click(tag);
+    }
+    // PRV001 and depot 1, F9, both of its orders ticked.
+    void marcaAmbas()
+    {
+        abre();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        for (const char* id : {"000100000101X", "000100000102X"}) {
+            ListItem* orden = item(QString::fromLatin1(id));
+            ASSERT_NE(orden, nullptr) << id;
+            orden->setChecked(true);
+        }
+    }
+    // The detail of both orders loaded.
+    void cargaDetalle()
+    {
+        marcaAmbas();
+        if (HasFatalFailure())
+            return;
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(ventana->EnDetalle());
+    }
+
+    int filasDeStock()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR'")).toInt();
+    }
+    QString registro() const
+    {
+        QFile f(carpeta() + QStringLiteral("/DVERR.LOG"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromLatin1(f.readAll());
+    }
+    // Every box shown, with its title, for a failure's message.
+    QString cajas() const
+    {
+        QStringList r;
+        for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+            r << l.titulo + QStringLiteral(": ") + l.texto.left(120);
+        return r.join(QStringLiteral(" / "));
+    }
+
+    // What every action must keep, whatever statement met the lock: the lock's boxes alone (none
+    // once the read ran on), none with a raw code, each in the log.
+    void compruebaCajas(const BloqueoEnSentencia& b, Respuesta modo, int otrasCajas = 0)
+    {
+        const int esperadas = !b.tomado() ? 0 : modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
+        EXPECT_EQ(alm->cajasDeBloqueo, esperadas) << cajas().toStdString();
+        EXPECT_EQ(op->mensajes().size(), esperadas + otrasCajas) << cajas().toStdString();
+        for (const QString& m : op->mensajes()) {
+            EXPECT_FALSE(m.contains(QStringLiteral("Ha ocurrido el Siguiente Error"))) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("(-2147"))) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("(3704)"))) << m.toStdString();
+        }
+        EXPECT_EQ(registro().count(QStringLiteral("otro programa lo tiene bloqueado")), esperadas);
+        EXPECT_EQ(finales, 0);
+    }
+
+    OperadorDelBloqueo* alm = nullptr;
+    std::unique_ptr<Operador> mAnterior;
+};
+
+// The detail's load of two ticked orders, the lock taken at each of its statements: either the
+// load ran whole (the read went on after Reintentar) or the window is back at the order list with
+// the detail empty, and "Grabar" then posts nothing.
+TEST_F(AccionDejadaEnBloqueo, UnaCargaDelDetalleQueNoTerminoNoDejaNadaQueGrabar)
+{
+    int sentencias = 0;
+    QStringList completo;
+    {
+        marcaAmbas();
+        ASSERT_FALSE(HasFatalFailure());
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        ventana->SSTab1->setCurrentIndex(1);
+        sentencias = cuenta.sentencias();
+        completo = porOrden();
+        ASSERT_EQ(completo.size(), 2);
+        ASSERT_TRUE(ventana->EnDetalle());
+    }
+    ASSERT_GT(sentencias, 4);
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            marcaAmbas();
+            ASSERT_FALSE(HasFatalFailure());
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+            op->olvida();
+            alm->modo = modo;
+            {
+                BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                alm->bloqueo = &bloqueo;
+                ventana->SSTab1->setCurrentIndex(1);
+                alm->bloqueo = nullptr;
+                ASSERT_TRUE(bloqueo.tomado());
+                compruebaCajas(bloqueo, modo);
+            }
+            if (modo == Respuesta::ReintentarLibera) {
+                EXPECT_EQ(porOrden(), completo);
+                EXPECT_TRUE(ventana->EnDetalle());
+                continue;
+            }
+            // Left: back at the order list, the orders still ticked, the detail empty.
+            EXPECT_FALSE(ventana->EnDetalle());
+            EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+            EXPECT_TRUE(porOrden().isEmpty()) << porOrden().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ventana->FrmEnc->isEnabled());
+            EXPECT_TRUE(item(QStringLiteral("000100000101X"))->Checked());
+            // "Grabar" finds nothing to post.
+            const int antes = filasDeStock();
+            op->olvida();
+            grabaConfirmando();
+            EXPECT_EQ(filasDeStock(), antes);
+            EXPECT_TRUE(op->mensajes().join(QLatin1Char('|')).contains(
+                QStringLiteral("No hay Ordenes de Compra cargadas en el detalle.")))
+                << cajas().toStdString();
+        }
+    }
+}
+
+// "Cancelar" and "Nuevo" on the toolbar while a detail is entered, the lock taken at each statement
+// of the reset: one lock box (or the bound's), nothing after it; the window is a blank report at
+// the order stage whatever was read, its detail gone, and "Grabar" posts nothing.
+TEST_F(AccionDejadaEnBloqueo, CancelarONuevoDuranteUnDetalleTerminanEnUnaCaja)
+{
+    for (const char* accion : {"CANCELAR", "NUEVO"}) {
+        int sentencias = 0;
+        {
+            reabre();
+            cargaDetalle();
+            ASSERT_FALSE(HasFatalFailure());
+            op->olvida();
+            BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+            barra(accion);
+            sentencias = cuenta.sentencias();
+            ASSERT_FALSE(ventana->EnDetalle());
+        }
+        ASSERT_GT(sentencias, 0);
+        for (Respuesta modo : kRespuestas) {
+            for (int k = 1; k <= sentencias; ++k) {
+                SCOPED_TRACE(testing::Message() << accion << ", " << Nombre(modo) << ", sentencia " << k);
+                // The numbering's setting read left at the lock gives no value and its routine reads on
+                // (the settings reader's own answer, not this action's): only the other program letting
+                // go at the answer is tried there.
+                if (modo == Respuesta::CancelarRetenida && k == 1)
+                    continue;
+                reabre();
+                cargaDetalle();
+                ASSERT_FALSE(HasFatalFailure());
+                QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+                op->olvida();
+                alm->modo = modo;
+                // The question to leave the detail is the action's own; the lock's come after it.
+                const int pregunta = QByteArray(accion) == "CANCELAR" ? 1 : 0;
+                {
+                    BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                    alm->bloqueo = &bloqueo;
+                    barra(accion);
+                    alm->bloqueo = nullptr;
+                    ASSERT_TRUE(bloqueo.tomado());
+                    compruebaCajas(bloqueo, modo, pregunta);
+                }
+                EXPECT_FALSE(ventana->EnDetalle());
+                EXPECT_TRUE(porOrden().isEmpty()) << porOrden().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(ventana->FrmEnc->isEnabled());
+                EXPECT_TRUE(ventana->UtilMir1->Enabled());
+                EXPECT_EQ(ventana->LvwOC->ListItemsCount(), 0);
+                const int antes = filasDeStock();
+                op->olvida();
+                grabaConfirmando();
+                EXPECT_EQ(filasDeStock(), antes);
+            }
+        }
+    }
+}
