@@ -81,6 +81,9 @@ public:
                                 bool UnaOrden) const;
     // The filter of a pending-order load, as the window stands now.
     ConsultaOrdenesOC::Filtro FiltroDeCarga(const QString& IdOrden) const;
+    // The same for a load that reads on: raises, left at the lock's box (`ErrVB::DejadaEnBloqueo`),
+    // when the server's date it takes was.
+    ConsultaOrdenesOC::Filtro FiltroLeido(const QString& IdOrden) const;
     // Whether the one-order load of IdOrden would list or tick it, on the filter left in Filtro. False when
     // its read failed and the operator left it (SeCarga is then not known).
     bool OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f);

@@ -100,6 +100,7 @@ protected:
     {
         TearDown();
         SetUp();
+        finales = 0;
     }
 
     void barra(const char* palabra)
@@ -153,7 +154,7 @@ protected:
 
     // What every action must keep, whatever statement met the lock: the lock's boxes alone (none
     // once the read ran on), none with a raw code, each in the log.
-    void compruebaCajas(const BloqueoEnSentencia& b, Respuesta modo, int otrasCajas = 0)
+    void compruebaCajas(const BloqueoEnSentencia& b, Respuesta modo, int otrasCajas = 0, int fines = 0)
     {
         const int esperadas = !b.tomado() ? 0 : modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
         EXPECT_EQ(alm->cajasDeBloqueo, esperadas) << cajas().toStdString();
@@ -164,7 +165,7 @@ protected:
             EXPECT_FALSE(m.contains(QStringLiteral("(3704)"))) << m.toStdString();
         }
         EXPECT_EQ(registro().count(QStringLiteral("otro programa lo tiene bloqueado")), esperadas);
-        EXPECT_EQ(finales, 0);
+        EXPECT_EQ(finales, fines);
     }
 
     OperadorDelBloqueo* alm = nullptr;
@@ -283,4 +284,115 @@ TEST_F(AccionDejadaEnBloqueo, CancelarONuevoDuranteUnDetalleTerminanEnUnaCaja)
             }
         }
     }
+}
+
+// "Cargar" of a typed order while a detail is entered, the lock taken at each statement of it:
+// before the question to leave the detail, the detail stays as it was; after the Sí, the window is
+// at the order list with no detail. Never a half-read detail, one lock box (or the bound's).
+TEST_F(AccionDejadaEnBloqueo, CargarUnaOrdenDuranteUnDetalleTerminaEnUnaCaja)
+{
+    auto tipeaOrden = [this] {
+        escribe("SUC", QStringLiteral("0001"));
+        escribe("NRO", QStringLiteral("00000102"));
+        escribe("LTR", QStringLiteral("X"));
+    };
+    int sentencias = 0;
+    QStringList completo;
+    {
+        cargaDetalle();
+        ASSERT_FALSE(HasFatalFailure());
+        completo = porOrden();
+        tipeaOrden();
+        op->olvida();
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        ventana->cmdCargarOC_Click();
+        sentencias = cuenta.sentencias();
+        ASSERT_FALSE(ventana->EnDetalle());
+        ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+    }
+    ASSERT_GT(sentencias, 2);
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            cargaDetalle();
+            ASSERT_FALSE(HasFatalFailure());
+            tipeaOrden();
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+            op->olvida();
+            alm->modo = modo;
+            {
+                BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                alm->bloqueo = &bloqueo;
+                ventana->cmdCargarOC_Click();
+                alm->bloqueo = nullptr;
+                ASSERT_TRUE(bloqueo.tomado());
+                const int preguntas = static_cast<int>(
+                    op->mensajes().filter(QStringLiteral("¿Realmente desea abandonar la carga de datos?")).size());
+                compruebaCajas(bloqueo, modo, preguntas);
+            }
+            EXPECT_TRUE(ventana->UtilMir1->Enabled());
+            if (ventana->EnDetalle()) {
+                EXPECT_EQ(porOrden(), completo);
+                continue;
+            }
+            EXPECT_TRUE(porOrden().isEmpty()) << porOrden().join(QLatin1Char('|')).toStdString();
+            const int antes = filasDeStock();
+            op->olvida();
+            grabaConfirmando();
+            EXPECT_EQ(filasDeStock(), antes);
+        }
+    }
+}
+
+// "Cerrar", the lock taken at the exit time's write: one lock box (or the bound's), Reintentar writes
+// it once the other program lets go, and the program ends whatever the answer. Any other failure of
+// that write is told once in Spanish, logged, and the program still ends.
+TEST_F(AccionDejadaEnBloqueo, CerrarConLaBaseBloqueadaTerminaElPrograma)
+{
+    int sentencias = 0;
+    {
+        abre();
+        op->olvida();
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        barra("CERRAR");
+        sentencias = cuenta.sentencias();
+        ASSERT_EQ(finales, 1);
+    }
+    ASSERT_GE(sentencias, 1);
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            abre();
+            const long long id = ModGlobal::gIdControlAcceso;
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+            op->olvida();
+            alm->modo = modo;
+            {
+                BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                alm->bloqueo = &bloqueo;
+                barra("CERRAR");
+                alm->bloqueo = nullptr;
+                ASSERT_TRUE(bloqueo.tomado());
+                compruebaCajas(bloqueo, modo, 0, 1);
+            }
+            const QVariant egreso = valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE ID = %1").arg(id));
+            EXPECT_EQ(egreso.isNull(), modo != Respuesta::ReintentarLibera) << egreso.toString().toStdString();
+        }
+    }
+
+    // The table gone: one box that says so without a raw code, logged, and the program ends.
+    reabre();
+    abre();
+    ASSERT_TRUE(rompeLectura(QStringLiteral("CONTROL_ACCESO")));
+    QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+    op->olvida();
+    barra("CERRAR");
+    EXPECT_EQ(finales, 1);
+    ASSERT_EQ(op->mensajes().size(), 1) << cajas().toStdString();
+    EXPECT_TRUE(op->mensajes().first().startsWith(QStringLiteral("No se pudo anotar la hora de salida del programa")))
+        << cajas().toStdString();
+    EXPECT_FALSE(op->mensajes().first().contains(QStringLiteral("(-2147")));
+    EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo anotar la hora de salida del programa")));
 }
