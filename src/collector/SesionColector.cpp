@@ -4,7 +4,7 @@
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/ListaAcotada.h"
-#include "platform/VB.h"
+#include "platform/Operador.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 

@@ -5,6 +5,7 @@
 #include "PruebaVentana.h"
 
 #include "../common/BloqueoEnSentencia.h"
+#include "../common/RespuestaAlBloqueo.h"
 
 #include "reception/UtilMir.h"
 
@@ -12,69 +13,6 @@
 #include <QGroupBox>
 #include <QTabBar>
 
-namespace {
-
-enum class Respuesta {
-    Cancelar,           // the first lock box; the other program lets go at the answer
-    CancelarRetenida,   // the first lock box; the other program holds on until the action ended
-    ReintentarAlTope,   // Reintentar to the bound; the other program lets go at the last box
-    ReintentarLibera,   // Reintentar; the other program lets go at the answer, so the read runs
-};
-
-const char* Nombre(Respuesta r)
-{
-    switch (r) {
-    case Respuesta::Cancelar: return "Cancelar";
-    case Respuesta::CancelarRetenida: return "Cancelar, sigue bloqueada";
-    case Respuesta::ReintentarAlTope: return "Reintentar hasta el tope";
-    case Respuesta::ReintentarLibera: return "Reintentar y el otro programa libera";
-    }
-    return "";
-}
-
-const Respuesta kRespuestas[] = {Respuesta::Cancelar, Respuesta::CancelarRetenida, Respuesta::ReintentarAlTope,
-                                  Respuesta::ReintentarLibera};
-
-const QString kBloqueada = QStringLiteral("otro programa lo tiene bloqueado");
-
-// Answers the lock's box as `modo` says, and Sí to abandoning the detail.
-class OperadorDelBloqueo : public OperadorGuionado {
-public:
-    Respuesta modo = Respuesta::Cancelar;
-    BloqueoEnSentencia* bloqueo = nullptr;
-    int cajasDeBloqueo = 0;
-    int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
-    {
-        if (mensaje.contains(kBloqueada)) {
-            ++cajasDeBloqueo;
-            switch (modo) {
-            case Respuesta::Cancelar:
-                if (bloqueo)
-                    bloqueo->libera();
-                respondeMsgBox(vb::vbCancel);
-                break;
-            case Respuesta::CancelarRetenida:
-                respondeMsgBox(vb::vbCancel);
-                break;
-            case Respuesta::ReintentarAlTope:
-                if (bloqueo && cajasDeBloqueo >= DB_Dll::ReintentosDeBloqueo)
-                    bloqueo->libera();
-                respondeMsgBox(cajasDeBloqueo >= DB_Dll::ReintentosDeBloqueo ? vb::vbOK : vb::vbRetry);
-                break;
-            case Respuesta::ReintentarLibera:
-                if (bloqueo)
-                    bloqueo->libera();
-                respondeMsgBox(vb::vbRetry);
-                break;
-            }
-        } else if (mensaje.contains(QStringLiteral("¿Realmente desea abandonar la carga de datos?"))) {
-            respondeMsgBox(vb::vbYes);
-        }
-        return OperadorGuionado::MsgBox(mensaje, estilo, titulo);
-    }
-};
-
-} // namespace
 
 class AccionDejadaEnBloqueo : public PruebaVentana {
 protected:
