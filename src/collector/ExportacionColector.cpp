@@ -661,7 +661,8 @@ void ExportacionColector::Ejecuta()
             break;
         } catch (const ErrVB& e) {
             sesion.Libera();
-            if (Utilidades::MuestraError(e) != vb::vbRetry)
+            // Left at the lock's box: the operator answered there; nothing was written.
+            if (e.DejadaEnBloqueo || Utilidades::MuestraError(e) != vb::vbRetry)
                 return;
             sesion.Ocupado();
         }

@@ -1032,7 +1032,9 @@ void ImportacionColector::Ejecuta()
             break;
         } catch (const ErrVB& e) {
             sesion.Libera();
-            if (Utilidades::MuestraError(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
+            // Left at the lock's box: the operator answered there; the window is as it was.
+            if (e.DejadaEnBloqueo
+                || Utilidades::MuestraError(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
                 return;
             sesion.Ocupado();
         }
@@ -1050,7 +1052,8 @@ void ImportacionColector::Ejecuta()
             // Nothing of the line is in the grids: retry reads it again,
             // ignore goes on with the next one, abort stops the import.
             sesion.Libera();
-            const int r = Utilidades::MuestraError(e);
+            // Left at the lock's box, the import stops there as Anular stops it, without a box of its own.
+            const int r = e.DejadaEnBloqueo ? int(vb::vbAbort) : Utilidades::MuestraError(e);
             sesion.Ocupado();
             if (r == vb::vbRetry)
                 continue;

@@ -66,7 +66,12 @@ std::optional<QDate> ADate(const QVariant& v)
 PasoConReintento::Manejador Manejador(const char* rutina)
 {
     const QString nombre = QString::fromLatin1(rutina);
-    return [nombre](const ErrVB& e) { return db().TratamientoErrores(e, QVariant(), nombre); };
+    return [nombre](const ErrVB& e) {
+        // Left at the lock's box: the operator answered there, the routine ends without a box of its own.
+        if (e.DejadaEnBloqueo)
+            return int(vb::vbCancel);
+        return db().TratamientoErrores(e, QVariant(), nombre);
+    };
 }
 
 PasoConReintento::Manejador Manejador(const char* rutina, std::optional<ErrVB>& Fallo)

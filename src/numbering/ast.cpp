@@ -144,6 +144,9 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                                                     UNegocio, nroHasta, Fallo);
         }))
         return;
+    // The book could not be read: there is no number to check against the used ones.
+    if (Fallo && *Fallo)
+        return;
     if (!ControlaUsados)
         return;
 

@@ -94,7 +94,13 @@ QString CargaOrdenesDetalle::AgrupaYOrdenaFilas()
 
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
-    return PasoConReintento([](const ErrVB& e) { return Utilidades::MuestraError(e); }).Ejecuta({paso});
+    return PasoConReintento([](const ErrVB& e) {
+               // Left at the lock's box: the operator answered there; the load ends without a box of its own.
+               if (e.DejadaEnBloqueo)
+                   return int(vb::vbCancel);
+               return Utilidades::MuestraError(e);
+           })
+        .Ejecuta({paso});
 }
 
 bool CargaOrdenesDetalle::CargaDetalleOC()
@@ -120,8 +126,9 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
         }
         Operador::actual().ProcesaEventos();
     }
-    // What a save may post: these orders' lines, while they are the ones ticked.
-    if (alguna)
+    // What a save may post: these orders' lines, while they are the ones ticked, and only when
+    // every order was read to its end (a load left half-way posts nothing of what it read).
+    if (alguna && sigue)
         c.Cargado.CargaOrdenes(marcadas);
     else
         c.Cargado.Vacia();
@@ -137,7 +144,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     g1.MueveA(g1.Rows() > 2 ? 2 : 1, G::cCantidad);
     G::OrdenaConsolidado(g2);
     g2.MueveA(g2.Rows() > 2 ? 2 : 1, G::kCantidad);
-    return alguna;
+    return alguna && sigue;
 }
 
 bool CargaOrdenesDetalle::Lee(const QString& sql, AdoRecordset& rs, bool& leida)
@@ -330,10 +337,13 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
                 QString causa = vb::Trim(err.Description);
                 while (causa.endsWith(QLatin1Char('.')))
                     causa.chop(1);
-                throw ErrVB(err.Number,
+                // Left at the lock's box, it stays so: the load ends without another box.
+                ErrVB linea(err.Number,
                             QStringLiteral("No se pudo leer la equivalencia de unidades del artículo ") + codigo
                                 + QStringLiteral(" (") + causa + QStringLiteral("); la línea no se cargó."),
                             err.Source);
+                linea.DejadaEnBloqueo = err.DejadaEnBloqueo;
+                throw linea;
             }
             equivalencia = mEquivalencias.insert(claveEquivalencia, e);
         }

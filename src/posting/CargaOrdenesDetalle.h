@@ -18,7 +18,9 @@ public:
     explicit CargaOrdenesDetalle(ContextoRecepcion& ctx) : c(ctx) {}
 
     // Loads the ticked orders. False when none was ticked (after its message)
-    // or the load was abandoned before any order; the grids must be laid out.
+    // or the load did not finish (the operator left it at a box, the lock's
+    // included): nothing of what it read may then be posted, and the caller
+    // lays the grids out again. The grids must be laid out before.
     bool CargaDetalleOC();
 
     // The supplier filter of the statements (" AND CUENTA = '…' " or ""),

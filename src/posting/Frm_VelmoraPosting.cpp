@@ -113,7 +113,9 @@ void Frm_Velmora::CargaDetalleOC()
 {
     if (Detalle().cargaOrdenes.CargaDetalleOC())
         return;
-    // Nothing was ticked.
+    // Nothing was ticked, or the load was left half-way: back to the order list, the orders still
+    // ticked, with no detail a save could post.
+    FormateaGrillas();
     VuelveALasOrdenes();
 }
 

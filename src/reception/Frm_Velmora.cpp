@@ -508,7 +508,16 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
 void Frm_Velmora::Inicializa()
 {
     Controles& controles = ModGlobal::gControles();
-    PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Inicializa"); });
+    // A read left at the lock's box (the operator answered there) reads nothing more: the reset's
+    // own steps still run, so the window is a blank report whose number and depot are left empty.
+    mLecturaDejada = false;
+    PasoConReintento r([this](const ErrVB& e) {
+        if (e.DejadaEnBloqueo) {
+            mLecturaDejada = true;
+            return 5;
+        }
+        return MuestraError(e, "Inicializa");
+    });
     r.Ejecuta({
         [&] { Detalle().TerminaEdicion(); },
         [&] {
@@ -530,7 +539,10 @@ void Frm_Velmora::Inicializa()
             SSTab1->setTabEnabled(0, true);
             FijaTab(0);
         },
-        [&] { AsignaNumeracion(); },
+        [&] {
+            AsignaNumeracion();
+            mLecturaDejada = mLecturaDejada || (mNumeroSinLeer && ModGlobal::gDB().BaseBloqueada());
+        },
         [&] {
             if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
                 f->setText(Utilidades::NzTexto(QDate::currentDate()));
@@ -551,6 +563,8 @@ void Frm_Velmora::Inicializa()
         [&] {
             QString motivo;
             bool modifica = false;
+            if (mLecturaDejada)
+                return;
             if (CajaTexto* d = Campo(QStringLiteral("IDDEPOSITO")))
                 d->setText(ModGlobal::DepositoUsuario(ModGlobal::gUsuarioLogeado, false, motivo, modifica).trimmed());
         },

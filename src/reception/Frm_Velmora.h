@@ -81,6 +81,9 @@ public:
                                 bool UnaOrden) const;
     // The filter of a pending-order load, as the window stands now.
     ConsultaOrdenesOC::Filtro FiltroDeCarga(const QString& IdOrden) const;
+    // The same for a load that reads on: raises, left at the lock's box (`ErrVB::DejadaEnBloqueo`),
+    // when the server's date it takes was.
+    ConsultaOrdenesOC::Filtro FiltroLeido(const QString& IdOrden) const;
     // Whether the one-order load of IdOrden would list or tick it, on the filter left in Filtro. False when
     // its read failed and the operator left it (SeCarga is then not known).
     bool OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f);
@@ -235,6 +238,8 @@ public:
     QString mNumeroAsignado;
     // The report's number could not be read (the boxes are empty): "Grabar" reads it again first.
     bool mNumeroSinLeer = false;
+    // The last reset (`Inicializa`) met a read left at the lock's box: it read nothing after it.
+    bool mLecturaDejada = false;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).

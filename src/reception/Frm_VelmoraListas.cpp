@@ -104,14 +104,32 @@ ConsultaOrdenesOC::Filtro Frm_Velmora::FiltroDeCarga(const QString& IdOrden) con
     return f;
 }
 
+ConsultaOrdenesOC::Filtro Frm_Velmora::FiltroLeido(const QString& IdOrden) const
+{
+    ConsultaOrdenesOC::Filtro f = FiltroDeCarga(IdOrden);
+    // The server's date left at the lock's box: nothing more is read for the load.
+    if (ModGlobal::gDB().BaseBloqueada()) {
+        ErrVB e(ado::E_FAIL, QStringLiteral("No se pudo leer la fecha del servidor: la base de datos está bloqueada."));
+        e.DejadaEnBloqueo = true;
+        throw e;
+    }
+    return f;
+}
+
 bool Frm_Velmora::OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f)
 {
     DB_Dll& db = ModGlobal::gDB();
     SeCarga = false;
-    PasoConReintento r([&](const ErrVB& e) { return Utilidades::MuestraError(e); });
+    // Left at the lock's box: the operator answered there; the check ends without a box of its own,
+    // the detail as it was.
+    PasoConReintento r([&](const ErrVB& e) {
+        if (e.DejadaEnBloqueo)
+            return int(vb::vbCancel);
+        return Utilidades::MuestraError(e);
+    });
     AdoRecordset ordenes;
     std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
-    if (!r.Ejecuta({[&] { f = FiltroDeCarga(IdOrden); },
+    if (!r.Ejecuta({[&] { f = FiltroLeido(IdOrden); },
                     [&] { db.AbrirLectura(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn); },
                     [&] {
                         const QString todas = ConsultaOrdenesOC::SentenciaLineasDeCandidatas(f);
@@ -281,7 +299,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         LayoutListaOC::Vistos vistos;
         ConsultaOrdenesOC::Filtro f;
         paso([&] {
-            f = FiltroDeCarga(IdOrden);
+            f = FiltroLeido(IdOrden);
             db.AbrirLectura(ConsultaOrdenesOC::SentenciaCandidatas(f), ordenes, &db.gCnn);
         });
         paso([&] {

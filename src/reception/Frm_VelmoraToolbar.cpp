@@ -191,7 +191,9 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
         paso([&] {
             if (ConfirmaAbandono()) {
                 Inicializa();
-                AbrirRecordset(mTabla);
+                // One answer at the lock's box ends the action: nothing more is read.
+                if (!mLecturaDejada)
+                    AbrirRecordset(mTabla);
                 TxtFields[0]->setFocus();
             }
         });

@@ -376,18 +376,35 @@ void RegistrarEgreso()
     // Without an open main connection there is no row of this run to close.
     if (!sDB || !sDB->gOpenFlag)
         return;
-    try {
-        const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
-            + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
-            + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdControlAcceso);
-        DB_Dll& db = gDB();
-        db.gCnn.Errors().Clear();
-        db.EjecutaConsultaSQL(sql);
-        if (db.gCnn.Errors().Count() > 0)
-            throw ErrVB(ado::E_FAIL, db.gCnn.Errors().Item(0).Description);
-    } catch (const std::exception& e) {
-        Operador::actual().MsgBox(ocultaClaves(comoErrVB(e).Description), vb::vbOKOnly,
-                                  QCoreApplication::applicationName());
+    DB_Dll& db = gDB();
+    // A database another program holds is offered again (bounded); whatever else keeps the time from
+    // being written is told once, logged, and the program still ends.
+    int bloqueos = 0;
+    for (;;) {
+        try {
+            const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
+                + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
+                + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdControlAcceso);
+            db.gCnn.Errors().Clear();
+            db.EjecutaConsultaSQL(sql);
+            if (db.gCnn.Errors().Count() == 0)
+                return;
+            const ErrVB error(ado::E_FAIL, db.gCnn.Errors().Item(0).Description);
+            if (!db.BaseBloqueada())
+                throw error;
+            if (db.CajaDeBloqueo(error, bloqueos, QStringLiteral("RegistrarEgreso")) == vb::vbRetry)
+                continue;
+            return;
+        } catch (const std::exception& e) {
+            QString motivo = Trim(ocultaClaves(comoErrVB(e).Description));
+            while (motivo.endsWith(QLatin1Char('.')))
+                motivo.chop(1);
+            const QString texto = QStringLiteral("No se pudo anotar la hora de salida del programa (") + motivo
+                + QStringLiteral("). El programa se cierra igual.");
+            db.AnotaEnRegistro(QStringLiteral("RegistrarEgreso"), texto);
+            Operador::actual().MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            return;
+        }
     }
 }
 

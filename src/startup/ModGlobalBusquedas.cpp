@@ -250,15 +250,32 @@ bool ExisteCuenta(QString& Codigo, AdoRecordset& Lrcs, bool SoloLectura, bool& P
 QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& MotivoDif, bool& ModificaDif)
 {
     DB_Dll& db = gDB();
-    const QString centro = Trim(Cfg(QStringLiteral("DEPOSITO_CENTRODISTRIBUCION")));
-    const QString porDefecto = Trim(Cfg(QStringLiteral("DepositoDefault")));
-    const QString depositoUsuario = texto(db.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario,
-                                                        QStringLiteral("IDDEPOSITO"), QStringLiteral("NOMBRE"), 8,
-                                                        QString(), true, false));
-    QString unidad = texto(db.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("UNEGOCIO"),
-                                         QStringLiteral("NOMBRE"), 8, QString(), true, false));
+    // A read left at the lock's box gives no depot: the depot is proposed from every read or not at all,
+    // and no read follows the operator's answer.
+    auto dejada = [&db](bool leida) {
+        if (leida || !db.BaseBloqueada())
+            return;
+        ErrVB e(ado::E_FAIL, QStringLiteral("No se pudo leer el depósito del usuario: la base de datos está bloqueada."));
+        e.DejadaEnBloqueo = true;
+        throw e;
+    };
+    auto cfg = [&](const QString& clave) {
+        const std::optional<QString> v = CfgSalvoBloqueo(clave);
+        dejada(v.has_value());
+        return v.value_or(QString());
+    };
+    auto datos = [&](const QString& campo) {
+        const QVariant v = db.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, campo, QStringLiteral("NOMBRE"), 8,
+                                         QString(), true, false);
+        dejada(v.isValid());
+        return texto(v);
+    };
+    const QString centro = Trim(cfg(QStringLiteral("DEPOSITO_CENTRODISTRIBUCION")));
+    const QString porDefecto = Trim(cfg(QStringLiteral("DepositoDefault")));
+    const QString depositoUsuario = datos(QStringLiteral("IDDEPOSITO"));
+    QString unidad = datos(QStringLiteral("UNEGOCIO"));
     if (Trim(unidad).isEmpty())
-        unidad = Cfg(QStringLiteral("UNEGOCIO"));
+        unidad = cfg(QStringLiteral("UNEGOCIO"));
 
     QString respuesta;
     AdoRecordset rs;
@@ -266,6 +283,7 @@ QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& Mot
                           + literal(ajusta(unidad, 4))
                           + QStringLiteral(" and (not depositosasociados is null or depositosasociados <> '')"),
                       rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    dejada(rs.State() == ado::adStateOpen);
     if (!rs.BOF() && !rs.EOF_()) {
         respuesta = PorDiferencia ? texto(rs.Valor(QStringLiteral("IDDEPOSITODIF")))
                                   : texto(rs.Valor(QStringLiteral("DEPOSITOSASOCIADOS")));
@@ -277,6 +295,7 @@ QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& Mot
         db.AbrirRecordset(QStringLiteral("Select * from @admin_v_ta_deposito  with(nolock)  where UNIDADNEGOCIO = ")
                               + literal(unidad) + QStringLiteral(" ORDER BY IDDEPOSITO"),
                           rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+        dejada(rs.State() == ado::adStateOpen);
         QStringList depositos;
         while (!rs.BOF() && !rs.EOF_()) {
             depositos << texto(rs.Valor(QStringLiteral("IdDeposito")));

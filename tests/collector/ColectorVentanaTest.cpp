@@ -2170,9 +2170,13 @@ TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
             // file line stands for its order line, which the marking (by article) would still mark.
             ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("DESCRIPCION"),
                                      QStringLiteral("IDARTICULO = 'TORN-001'")));
-            op->respondeMsgBox(vb::vbAbort);    // the data access's
-            op->respondeMsgBox(vb::vbIgnore);   // the load's: go on without the row
+            // 102X holds a TORN-001 line too: its row is gone past the same way.
+            for (int orden = 0; orden < 2; ++orden) {
+                op->respondeMsgBox(vb::vbAbort);    // the data access's
+                op->respondeMsgBox(vb::vbIgnore);   // the load's: go on without the row
+            }
             cargaOrdenes();
+            EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
             ASSERT_TRUE(lecturaSana(QStringLiteral("V_MA_ARTICULOS")));
             ASSERT_EQ(ventana->Detalle().ctx.LineasLeidas.DeOrden(QStringLiteral("000100000101X")), nullptr);
         } else {
