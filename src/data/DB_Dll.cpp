@@ -42,6 +42,15 @@ ErrVB ComoErrVB(const std::exception& e)
     return ErrVB::desde(e);
 }
 
+// The server refused the login itself (invalid authorization, SQLState 28xxx, or its 18456).
+bool IngresoRechazado(const AdoErrors& errores)
+{
+    for (int i = 0; i < errores.Count(); ++i)
+        if (errores.Item(i).SQLState.startsWith(QLatin1String("28")) || errores.Item(i).NativeError == 18456)
+            return true;
+    return false;
+}
+
 bool EsEmbebido(const QString& proveedor)
 {
     return proveedor.compare(QLatin1String(ado::ProveedorEmbebido), Qt::CaseInsensitive) == 0;
@@ -442,9 +451,9 @@ void DB_Dll::ReintentaConectar()
     bool abriendo = false;
     PasoConReintento r([this, &abriendo](const ErrVB& e) {
         gOpenFlag = false;
-        // A server still away, or one that refuses the login (its own English words): the
+        // A server still away, or one that refuses the login (in its own English words): the
         // reconnection's question follows, in the operator's words.
-        if (e.Number == ado::E_FAIL || abriendo)
+        if (e.Number == ado::E_FAIL || (abriendo && IngresoRechazado(gCnn.Errors())))
             return 0;
         return TratamientoErrores(e, QVariant(), QStringLiteral("AbrirRecordset"));
     });
