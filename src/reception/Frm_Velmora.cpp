@@ -509,6 +509,8 @@ void Frm_Velmora::Inicializa()
 {
     Controles& controles = ModGlobal::gControles();
     PasoConReintento r([](const ErrVB& e) { return MuestraError(e, "Inicializa"); });
+    // A blank report whatever could not be read for it (told where it failed).
+    r.SigueTrasLecturaFallida();
     r.Ejecuta({
         [&] { Detalle().TerminaEdicion(); },
         [&] {

@@ -70,7 +70,7 @@ public:
     void Form_KeyDown(int& KeyCode, int& Shift);
     void Form_Resize();
     void UtilMir1_click(QString& BTag);
-    void AsignaNumeracion();
+    virtual void AsignaNumeracion();
     void CargaOrdenesPendientes(bool VerIR, const QString& IdOrden);
     void ConfiguraColumnasLista(ListView& ListaOrdenes);
     bool MarcaOrdenEnLista(const QString& IdOrden);
@@ -235,6 +235,8 @@ public:
     QString mNumeroAsignado;
     // The report's number could not be read (the boxes are empty): "Grabar" reads it again first.
     bool mNumeroSinLeer = false;
+    // Its read was left at the lock's box: the operator was told there.
+    bool mNumeroDejadoEnBloqueo = false;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).
