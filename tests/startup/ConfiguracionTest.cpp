@@ -259,15 +259,24 @@ TEST_F(Configuracion, TiempoQueNoEsPositivoUsaElDefecto)
 
 namespace {
 
+// A setting whose read failed is told once, in the data layer's own box: the reader adds no box of
+// its own for the same failure, and gives the empty text (no THEME rule after an error); its status
+// read says it failed, never a value or a missing row.
 TEST_F(Configuracion, ErrorDeLecturaReintentarDevuelveVacio)
 {
     conecta();
     gTablaConfiguracion = "TABLA_QUE_NO_EXISTE";
     op->respondeMsgBox(vb::vbAbort);  // the data layer's own box
-    op->respondeMsgBox(vb::vbRetry);  // the reader's box: Retry does not read again
-    EXPECT_EQ(Cfg("THEME"), QString());  // and no THEME rule after an error
-    ASSERT_EQ(op->mensajes().size(), 2);
-    EXPECT_TRUE(op->llamadas().last().titulo.contains("Cfg"));
+    EXPECT_EQ(Cfg("THEME"), QString());
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_FALSE(op->llamadas().last().titulo.contains("Cfg"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbAbort);
+    const Lectura<QString> leida = CfgLeida("THEME");
+    EXPECT_TRUE(leida.fallida());
+    ASSERT_TRUE(leida.fallo.has_value());
+    EXPECT_FALSE(leida.fallo->DejadaEnBloqueo);
+    EXPECT_EQ(op->mensajes().size(), 1);
 }
 
 } // namespace
