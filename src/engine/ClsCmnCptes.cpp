@@ -81,7 +81,8 @@ namespace {
 QString LeidaParaElMotor(const QString& clave)
 {
     const Lectura<QString> leida = ModGlobal::CfgLeida(clave);
-    if (leida.fallida()) {
+    // Without a connection nothing was read nor told: the class keeps its defaults.
+    if (leida.fallida() && DB().gOpenFlag) {
         LecturasDeAccion::SiActiva(*leida.fallo);
         throw *leida.fallo;
     }
