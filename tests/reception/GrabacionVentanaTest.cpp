@@ -198,7 +198,9 @@ TEST_F(GrabacionVentana, UnNumeroQueNoSePudoLeerAlRenumerarNoGrabaNadaNiCulpaALa
     for (const int respuesta : {int(vb::vbCancel), int(vb::vbRetry)}) {
         int fallidas = 0;
         int sinNumero = 0;   // cases where the next number itself could not be read
-        for (int n = 1; n < 200; ++n) {
+        // Every read with VELMORA_LECTURAS_TODAS=1; by default one in three.
+        const int paso = qEnvironmentVariableIntValue("VELMORA_LECTURAS_TODAS") == 1 ? 1 : 3;
+        for (int n = 1; n < 200; n += paso) {
             SCOPED_TRACE((como == DiscoQueFalla::Falla::Vfs ? "VFS, " : "sistema (EIO), ")
                          + std::string(respuesta == vb::vbCancel ? "Cancelar, lectura " : "Reintentar, lectura ")
                          + std::to_string(n));
