@@ -612,6 +612,9 @@ int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, con
 
     if (CodErr.Number == 0)
         return 0;
+    // A failed read of an action was told and logged where it failed.
+    if (CodErr.LecturaFallida)
+        return Utilidades::CajaDeError(CodErr, mensaje, estilo, titulo);
 
     int respuesta = 0;
     // The log tells the button pressed, which may not be the answer the caller gets.

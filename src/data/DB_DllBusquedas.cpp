@@ -161,6 +161,12 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
                              AdoRecordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
                              bool SoloLectura, std::optional<ErrVB>& Fallo)
 {
+    // An earlier read of the same action failed and was told: this one is not asked again.
+    if (const auto& antes = LecturasDeAccion::Fallo()) {
+        Fallo = *antes;
+        LecturasDeAccion::SiActiva(*antes);
+        return false;
+    }
     bool resultado = false;
     bool leido = false;
     QString sql;
@@ -197,6 +203,8 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
     if (!leido) {
         Fallo = r.UltimoError();
         Fallo->DejadaEnBloqueo = BaseBloqueada();
+        // Told in the lookup's box: inside an action it ends the action.
+        LecturasDeAccion::SiActiva(*Fallo);
     }
     return resultado;
 }

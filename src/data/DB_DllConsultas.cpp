@@ -3,6 +3,7 @@
 
 #include "data/DB_DllTexto.h"
 #include "platform/ErrVB.h"
+#include "platform/Lectura.h"
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 
@@ -68,6 +69,12 @@ void DB_Dll::AbrirLectura(const QString& SentenciaSQL, AdoRecordset& Lrcs, AdoCo
 std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& Lrcs, AdoConnection* Conexionactiva,
                                            int CursorType, int LockType, long long Options, bool ConvOracle)
 {
+    // An earlier read of the same action failed and was told: this one is not asked again.
+    if (const auto& antes = LecturasDeAccion::Fallo()) {
+        CierraRecordset(Lrcs);
+        LecturasDeAccion::SiActiva(*antes);
+        return *antes;
+    }
     int bloqueos = 0;
     PasoConReintento r([&](const ErrVB& err) {
         if (BaseBloqueada())
@@ -92,12 +99,14 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
     });
     if (Lrcs.State() == ado::adStateOpen)
         return std::nullopt;
-    if (r.UltimoError().Number != 0) {
-        ErrVB fallo = r.UltimoError();
+    ErrVB fallo = r.UltimoError();
+    if (fallo.Number != 0)
         fallo.DejadaEnBloqueo = BaseBloqueada();
-        return fallo;
-    }
-    return ErrVB(ErrVB::ObjetoCerrado, ErrVB::DescripcionEstandar(ErrVB::ObjetoCerrado));
+    else
+        fallo = ErrVB(ErrVB::ObjetoCerrado, ErrVB::DescripcionEstandar(ErrVB::ObjetoCerrado));
+    // Told in the box above: inside an action it ends the action.
+    LecturasDeAccion::SiActiva(fallo);
+    return fallo;
 }
 
 bool DB_Dll::RecuperaConexion()

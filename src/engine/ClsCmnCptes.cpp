@@ -75,12 +75,28 @@ QStringList motor::ListasIn(const QStringList& codigos, int ancho, int porTrozo)
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+// A setting the class is built on: one that could not be read raises (told already) rather than
+// build a class that would post an IVA of 0 or drop the journal entry.
+QString LeidaParaElMotor(const QString& clave)
+{
+    const Lectura<QString> leida = ModGlobal::CfgLeida(clave);
+    // Without a connection nothing was read nor told: the class keeps its defaults.
+    if (leida.fallida() && DB().gOpenFlag) {
+        LecturasDeAccion::SiActiva(*leida.fallo);
+        throw *leida.fallo;
+    }
+    return leida.valor;
+}
+} // namespace
+
 ClsCmnCptes::ClsCmnCptes()
 {
-    mPIVA = Cur(Cfg(QStringLiteral("PIVA"))).aDouble();
-    mAsientosXStock = Cfg(QStringLiteral("AsientosXStock")).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    mPIVA = Cur(LeidaParaElMotor(QStringLiteral("PIVA"))).aDouble();
+    mAsientosXStock = LeidaParaElMotor(QStringLiteral("AsientosXStock")).compare(QStringLiteral("SI"), Qt::CaseInsensitive)
+        == 0;
     // The leading number of the setting; overflow of the 16-bit range raises.
-    gLenDesc = vb::CInt(vb::Val(Cfg(QStringLiteral("LenDescripcion"))));
+    gLenDesc = vb::CInt(vb::Val(LeidaParaElMotor(QStringLiteral("LenDescripcion"))));
     if (gLenDesc == 0)
         gLenDesc = 100;
 }

@@ -408,6 +408,12 @@ void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, con
         // so that no partial script is committed.
         ModGlobal::gProgreso().Cierra();
         const auto* err = dynamic_cast<const ErrVB*>(&e);
+        // A failed read of an action ends the caller's action, which stores nothing.
+        if (err && err->LecturaFallida) {
+            HayError = true;
+            deshace();
+            throw;
+        }
         DB().TratamientoErrores(err ? *err : ErrVB::desde(e), QVariant(), QStringLiteral("ActualizaStock"));
         ok = false;
     }

@@ -6,6 +6,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/Lectura.h"
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
@@ -35,7 +36,10 @@ bool Sigue(const std::function<void()>& paso)
     try {
         paso();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A failed read of an action ends the action, not the step.
+        if (LecturasDeAccion::EsFallida(e))
+            throw;
         return false;
     }
 }

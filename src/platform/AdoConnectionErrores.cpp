@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <cerrno>
+
 using namespace ado_conexion;
 
 QString AdoConnection::Impl::sinClave(QString texto) const
@@ -92,6 +94,18 @@ QString ado_conexion::motivoSqlite(int rc)
     default:
         return QStringLiteral("error %1 de SQLite").arg(rc);
     }
+}
+
+bool AdoConnection::Impl::LecturaDeDiscoFallida() const
+{
+    if (!lite)
+        return false;
+    int ultimo = 0;
+    if (sqlite3_file_control(lite, "main", SQLITE_FCNTL_LAST_ERRNO, &ultimo) != SQLITE_OK)
+        ultimo = 0;
+    if (ultimo == 0)
+        ultimo = sqlite3_system_errno(lite);
+    return ultimo == EIO;
 }
 
 AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const
@@ -180,6 +194,15 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.NativeError = 0;
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
         e.Bloqueo = true;
+        return e;
+    }
+    // The system's SQLite answers a page read that met EIO as SQLITE_CORRUPT: the file's last
+    // error tells a failed disk read from a damaged database.
+    if (primario == SQLITE_CORRUPT && LecturaDeDiscoFallida()) {
+        e.Number = ado::E_FAIL;
+        e.SQLState = QStringLiteral("08S01");
+        e.NativeError = SQLITE_IOERR_READ;
+        e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(SQLITE_IOERR_READ));
         return e;
     }
     if (primario == SQLITE_CANTOPEN || primario == SQLITE_IOERR || primario == SQLITE_NOTADB

@@ -212,6 +212,8 @@ struct AdoConnection::Impl {
     // Provider errors: record, and throw ErrVB for the first one.
     [[noreturn]] void falla(const AdoError& e);
     AdoError errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const;
+    // The main file's last read met EIO (SQLite tells it as SQLITE_CORRUPT).
+    bool LecturaDeDiscoFallida() const;
     QString tablaDeIndice(const QString& indice) const;
     AdoError errorQt(const QSqlError& e, const QString& sentencia) const;
     // `enlacePerdido`: the record tells a link that is gone (EnlacePerdido), a lost connection.

@@ -47,6 +47,10 @@ public:
     // The read was left at the lock box of a database another program holds: the operator
     // answered there, so the action it belongs to ends without a box of its own.
     bool DejadaEnBloqueo = false;
+    // A read made inside an action (`LecturasDeAccion`) failed, and its box was shown where it
+    // failed: no handler goes past it with an empty value nor shows it again; it reaches the
+    // action's one place, which ends the action with nothing stored from it.
+    bool LecturaFallida = false;
 
     const char* what() const noexcept override;
 

@@ -30,5 +30,68 @@ struct Lectura {
     bool fallida() const { return estado == EstadoLectura::Fallida; }
     bool tieneFila() const { return estado == EstadoLectura::Valor; }
     // The operator already saw a box for this failure.
-    bool yaDicha() const { return fallo && fallo->DejadaEnBloqueo; }
+    bool yaDicha() const { return fallo && (fallo->DejadaEnBloqueo || fallo->LecturaFallida); }
+};
+
+// While one lives, a read of the data layer or of the settings that fails (left at the lock
+// box, the link lost, the disk) does not come back empty: it raises its error marked
+// `ErrVB::LecturaFallida`, which every error handler lets through, so the action it belongs to
+// ends at its one place (`LecturasDeAccion::Termina`) instead of going on with a value never read.
+// A scope inside another counts as the outer one; `LecturasDeAccion::Sueltas` turns it off for a
+// stretch that handles its own failed reads.
+//
+// Once a read of the action failed, the action's later reads (a reset that goes on past it) fail
+// at once with the same error, without reading or asking again: one box for the action.
+class LecturasDeAccion {
+public:
+    LecturasDeAccion() { ++sActivas; }
+    ~LecturasDeAccion()
+    {
+        if (--sActivas == 0)
+            sFallo.reset();
+    }
+    LecturasDeAccion(const LecturasDeAccion&) = delete;
+    LecturasDeAccion& operator=(const LecturasDeAccion&) = delete;
+
+    static bool activa() { return sActivas > 0 && !sSueltas; }
+
+    // The failure a read met, marked (and already told where it failed).
+    static ErrVB Marca(ErrVB e)
+    {
+        e.LecturaFallida = true;
+        return e;
+    }
+    // Raises it when an action holds the reads.
+    static void SiActiva(const ErrVB& e)
+    {
+        if (sActivas > 0 && !sFallo)
+            sFallo = Marca(e);
+        if (activa())
+            throw Marca(e);
+    }
+    // The failure an earlier read of the action met (told then), for a read about to start:
+    // it fails the same way without reading.
+    static const std::optional<ErrVB>& Fallo() { return sFallo; }
+    // Whether an exception is a failed read of an action (to be let through).
+    static bool EsFallida(const std::exception& e)
+    {
+        const auto* err = dynamic_cast<const ErrVB*>(&e);
+        return err && err->LecturaFallida;
+    }
+
+    class Sueltas {
+    public:
+        Sueltas() : mAntes(sSueltas) { sSueltas = true; }
+        ~Sueltas() { sSueltas = mAntes; }
+        Sueltas(const Sueltas&) = delete;
+        Sueltas& operator=(const Sueltas&) = delete;
+
+    private:
+        bool mAntes;
+    };
+
+private:
+    static inline thread_local int sActivas = 0;
+    static inline thread_local std::optional<ErrVB> sFallo;
+    static inline thread_local bool sSueltas = false;
 };

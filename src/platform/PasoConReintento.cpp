@@ -21,7 +21,14 @@ bool PasoConReintento::Ejecuta(const PasoEnLista* pasos, std::size_t cuantos)
                     pasos[i]();
                 break;
             } catch (const ErrVB& e) {
+                // A failed read of an action was told where it failed: it ends the action, not the step.
+                if (e.LecturaFallida && !mSigueTrasLecturaFallida)
+                    throw;
                 mError = e;
+                if (e.LecturaFallida) {
+                    mRespuesta = vb::vbIgnore;
+                    break;
+                }
             } catch (const std::exception& e) {
                 mError = ErrVB::desde(e);
             }

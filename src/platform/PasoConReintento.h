@@ -54,6 +54,14 @@ public:
 
     // Errors of these numbers are passed over without asking: the next step runs.
     PasoConReintento& Ignora(long numero);
+    // A failed read of an action (`ErrVB::LecturaFallida`, told where it failed) ends the routine
+    // by raising it to the action; with this, it ends its step only and the next one runs (a
+    // routine that puts the window back whatever it could read).
+    PasoConReintento& SigueTrasLecturaFallida()
+    {
+        mSigueTrasLecturaFallida = true;
+        return *this;
+    }
 
     // Runs the steps in order. True when the routine ran to its end (or was
     // ended by Termina); false when the handler's answer left it.
@@ -79,6 +87,7 @@ private:
 
     Manejador mManejador;
     QSet<long> mIgnorados;
+    bool mSigueTrasLecturaFallida = false;
     bool mTerminar = false;
     int mRespuesta = 0;
     int mAbandonado = -1;

@@ -278,6 +278,12 @@ int Utilidades::MuestraError(const ErrVB& err, const QVariant& botones, const QV
 int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo, const QString& titulo, int* pulsado)
 {
     const int botones = estilo & 7;
+    // A failed read of an action was told where it failed: never a second box for it.
+    if (err.LecturaFallida) {
+        if (pulsado)
+            *pulsado = 0;
+        return botones == vb::vbRetryCancel || botones == vb::vbOKCancel ? vb::vbCancel : vb::vbAbort;
+    }
     if (!err.SinReintento || (botones != vb::vbAbortRetryIgnore && botones != vb::vbRetryCancel)) {
         const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
         if (pulsado)

@@ -97,7 +97,8 @@ void GrabacionInforme::ActualizarDatos()
         } catch (const ErrVB& e) {
             mLote.clear();   // no batch was finished
             mPiezas.clear();
-            const int r = Utilidades::MuestraError(e);
+            // A read that failed was told where it failed: the save ends, nothing stored.
+            const int r = e.LecturaFallida ? int(vb::vbCancel) : Utilidades::MuestraError(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
             if (r != vb::vbRetry)
@@ -396,10 +397,28 @@ bool GrabacionInforme::CorreLote(DB_Dll& db)
     const QString apertura = QStringLiteral("BEGIN TRANSACTION ");
     bool abierta = false;
     try {
-        QString inicio = apertura;
         long long afectados = 0;
-        db.EjecutaConsultaSQL(inicio, afectados);
-        abierta = db.gCnn.Errors().Count() == 0;
+        // Another program holding the database: its box, Reintentar / Cancelar, within the bound;
+        // Cancelar ends the save with nothing written.
+        int bloqueos = 0;
+        for (;;) {
+            QString inicio = apertura;
+            db.EjecutaConsultaSQL(inicio, afectados);
+            abierta = db.gCnn.Errors().Count() == 0;
+            if (abierta || !db.BaseBloqueada())
+                break;
+            const AdoError& primero = db.gCnn.Errors().Item(0);
+            const ErrVB bloqueo(primero.Number, primero.Description);
+            db.gCnn.Errors().Clear();
+            if (db.CajaDeBloqueo(bloqueo, bloqueos, QStringLiteral("GrabacionInforme")) != vb::vbRetry) {
+                *c.mError = true;
+                try {
+                    progreso.Cierra();
+                } catch (...) {
+                }
+                return false;
+            }
+        }
         if (abierta && NoPendiente(db)) {
             try {
                 progreso.Cierra();

@@ -98,8 +98,9 @@ void ValidacionCampo::CampoValida(CajaTexto& Texto)
         } catch (const Rechazo&) {
             return;
         } catch (const ErrVB& e) {
-            // Already answered at the lock's box: the value stays refused, with no second box.
-            if (e.DejadaEnBloqueo) {
+            // Already answered at the lock's box (or told where the read failed): the value stays
+            // refused, with no second box.
+            if (e.DejadaEnBloqueo || e.LecturaFallida) {
                 *c.mError = true;
                 return;
             }

@@ -518,6 +518,8 @@ void Frm_Velmora::Inicializa()
         }
         return MuestraError(e, "Inicializa");
     });
+    // A blank report whatever could not be read for it (told where it failed).
+    r.SigueTrasLecturaFallida();
     r.Ejecuta({
         [&] { Detalle().TerminaEdicion(); },
         [&] {

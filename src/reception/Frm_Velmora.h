@@ -70,7 +70,7 @@ public:
     void Form_KeyDown(int& KeyCode, int& Shift);
     void Form_Resize();
     void UtilMir1_click(QString& BTag);
-    void AsignaNumeracion();
+    virtual void AsignaNumeracion();
     void CargaOrdenesPendientes(bool VerIR, const QString& IdOrden);
     void ConfiguraColumnasLista(ListView& ListaOrdenes);
     bool MarcaOrdenEnLista(const QString& IdOrden);
@@ -240,6 +240,8 @@ public:
     bool mNumeroSinLeer = false;
     // The last reset (`Inicializa`) met a read left at the lock's box: it read nothing after it.
     bool mLecturaDejada = false;
+    // Its read was left at the lock's box: the operator was told there.
+    bool mNumeroDejadoEnBloqueo = false;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).

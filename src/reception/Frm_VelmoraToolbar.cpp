@@ -4,6 +4,7 @@
 #include "data/DB_Dll.h"
 #include "numbering/ast.h"
 #include "platform/CajaTexto.h"
+#include "platform/Lectura.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -39,6 +40,8 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     // The handler's error protocol: error 5 is passed over; otherwise the
     // operator retries (4), goes on (5) or leaves the handler.
     bool dejar = false;
+    // The action ended at a read that failed (told where it failed): nothing more of it runs.
+    bool sinLeer = false;
     auto paso = [&](const std::function<void()>& sentencia) -> bool {
         if (dejar)
             return false;
@@ -48,6 +51,11 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                 sentencia();
                 return true;
             } catch (const ErrVB& e) {
+                if (e.LecturaFallida) {
+                    sinLeer = true;
+                    dejar = true;
+                    return false;
+                }
                 error = e;
             } catch (const std::exception& e) {
                 error = ErrVB::desde(e);
@@ -65,6 +73,9 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     };
     auto sale = [&] {
         mGrabando = false;
+        // What was not read is read again at the next press.
+        if (sinLeer)
+            UtilMir1->setGrabarEnabled(true);
         UtilMir1->setEnabled(true);
     };
 
@@ -72,20 +83,30 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
     if (palabra == QLatin1String("NUEVO")) {
         paso([&] { Inicializa(); });
     } else if (palabra == QLatin1String("GRABAR")) {
+        // Every read of the checks, the save and what follows it: one that fails ends "Grabar".
+        LecturasDeAccion lecturas;
         int Intentos = 0;
         bool valido = false;
         paso([&] { mGrabando = true; });
         // A number whose read failed is read again; still unread, nothing is saved.
         if (mNumeroSinLeer)
             paso([&] { AsignaNumeracion(); });
-        if (dejar)
-            return sale();
         if (mNumeroSinLeer) {
-            op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            if (!mNumeroDejadoEnBloqueo)
+                op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
             UtilMir1->setGrabarEnabled(true);
             return sale();
         }
+        if (dejar)
+            return sale();
         paso([&] { valido = Datosvalidos(); });
+        // The checks moved to the next free number and could not read it: nothing was saved.
+        if (mNumeroSinLeer) {
+            if (!mNumeroDejadoEnBloqueo)
+                op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+            UtilMir1->setGrabarEnabled(true);
+            return sale();
+        }
         if (dejar)
             return sale();
         if (!valido) {
@@ -110,8 +131,11 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                 mNumeroDuplicado = false;
                 paso([&] { AsignaNumeracion(); });
                 if (mNumeroSinLeer) {
-                    op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+                    if (!mNumeroDejadoEnBloqueo)
+                        op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
                     mError = true;   // nothing was saved
+                    sinLeer = false;
+                    dejar = false;
                     break;
                 }
                 paso([&] {
@@ -161,6 +185,10 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                     long long pid = 0;
                     ModGlobal::MenuExes(pedido, adicional, pid);
                 });
+                // The report is stored: a read that failed after it does not keep the window from
+                // its blank report (the later reads of the action fail without asking again).
+                if (sinLeer)
+                    dejar = false;
                 paso([&] {
                     if (!mNumeroAsignado.isEmpty()) {
                         op.MsgBox(QStringLiteral("El numero asignado es: ") + mNumeroAsignado, vb::vbInformation,
@@ -225,18 +253,28 @@ void Frm_Velmora::AsignaNumeracion()
     QString sucursal, numero, letra;
     bool editable = false;
     std::optional<ErrVB> fallo;
-    ast::Obtener_Nro_Comprobante(QStringLiteral("IR"), sucursal, numero, letra, editable, true, QString(),
-                                 ModGlobal::gUNegocio, false, &fallo);
+    try {
+        ast::Obtener_Nro_Comprobante(QStringLiteral("IR"), sucursal, numero, letra, editable, true, QString(),
+                                     ModGlobal::gUNegocio, false, &fallo);
+    } catch (const ErrVB& e) {
+        // A failed read of an action: told where it failed; no number is shown for it.
+        if (!e.LecturaFallida)
+            throw;
+        fallo = e;
+    }
     CajaTexto* suc = Campo(QStringLiteral("SUCURSAL"));
     CajaTexto* nro = Campo(QStringLiteral("NUMERO"));
     CajaTexto* ltr = Campo(QStringLiteral("LETRA"));
     mNumeroSinLeer = fallo.has_value();
+    mNumeroDejadoEnBloqueo = fallo && fallo->DejadaEnBloqueo;
     if (mNumeroSinLeer) {
         // A read that failed (its box told why) gave no number: none is shown, and "Grabar" reads
         // it again rather than post under one no numbering book issued.
         suc->setText(QString());
         nro->setText(QString());
         ltr->setText(QString());
+        // Inside an action (the renumbering of "Grabar") the action ends here.
+        LecturasDeAccion::SiActiva(*fallo);
         return;
     }
     suc->setText(vb::Format(Utilidades::ALong(sucursal), QStringLiteral("0000")));

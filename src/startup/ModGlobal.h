@@ -4,6 +4,7 @@
 // the configuration reader and writer, the central error box, the script
 // runner, the statement builders and small format and lookup routines.
 #include "platform/AdoRecordset.h"
+#include "platform/Lectura.h"
 #include "platform/Moneda.h"
 
 #include <QDateTime>
@@ -154,6 +155,11 @@ QString Cfg(const QString& Clave);
 // told there, and chose to leave the action or reached the bound) gives no value: the action that
 // needed the setting ends, without reading anything more.
 std::optional<QString> CfgSalvoBloqueo(const QString& Clave);
+// The setting as its read gave it: the value, no row (valor " ", as Cfg gives it), or failed
+// (its box already shown; `fallo->DejadaEnBloqueo` when at the lock's). Never raises.
+Lectura<QString> CfgLeida(const QString& Clave);
+// Inside an action (`LecturasDeAccion`), Cfg and its kin raise a failed read (marked
+// `ErrVB::LecturaFallida`) instead of giving the empty text.
 // While one is alive, Cfg answers a key already read from its first reading
 // (a posting reads the same settings for every order); writing a setting
 // forgets them.

@@ -17,33 +17,37 @@ using namespace interno;
 // Configuration table
 // =====================================================================
 namespace {
-QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina,
-                 bool* leida = nullptr, bool* dejadaPorBloqueo = nullptr)
+// One setting as its read gave it. A read that failed was told where it failed (the lock's box,
+// or the data class's error box): it is not read again, nor told twice.
+Lectura<QString> leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QString& rutina)
 {
-    QString resultado;
+    if (Trim(gTablaConfiguracion).isEmpty())
+        gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + gTablaConfiguracion
+        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(Trim(Clave));
+    const QString clave = Trim(Clave).toUpper();
+    if (clave == QStringLiteral("[FECHA DESDE]") || clave == QStringLiteral("[FECHA HASTA]"))
+        sql = sql.toUpper();
     AdoRecordset rs;
-    bool dejada = false;
+    try {
+        // Its failure comes back here, not raised by the data class: the caller decides.
+        LecturasDeAccion::Sueltas sueltas;
+        db.AbrirLectura(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    } catch (const ErrVB& e) {
+        cierra(rs);
+        return Lectura<QString>::fallida(e);
+    }
+    QString resultado;
+    bool fila = false;
     bool sigue = paso(
         [&] {
-            if (Trim(gTablaConfiguracion).isEmpty())
-                gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-            QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + gTablaConfiguracion
-                + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(Trim(Clave));
-            const QString clave = Trim(Clave).toUpper();
-            if (clave == QStringLiteral("[FECHA DESDE]") || clave == QStringLiteral("[FECHA HASTA]"))
-                sql = sql.toUpper();
-            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-            // Left at the box of a database another program holds: told there, and not read.
-            if (rs.State() != ado::adStateOpen && db.BaseBloqueada()) {
-                dejada = true;
-                return;
-            }
             if (rs.EOF_()) {
                 resultado = QStringLiteral(" ");
                 ValorAux.clear();
             } else {
                 resultado = texto(rs.Valor(QStringLiteral("VALOR")));
                 ValorAux = texto(rs.Valor(QStringLiteral("valoraux")));
+                fila = true;
             }
         },
         // A reader does not read again: Retry, like Abort, gives the empty text.
@@ -52,15 +56,15 @@ QString leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, const QStr
             return r == vb::vbRetry ? int(vb::vbAbort) : r;
         });
     cierra(rs);
-    if (dejadaPorBloqueo)
-        *dejadaPorBloqueo = dejada;
-    if (!sigue || dejada)
-        return QString();
-    if (leida)
-        *leida = true;
+    if (!sigue) {
+        ErrVB fallo(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer la configuración ") + Trim(Clave));
+        // Told in the box just shown.
+        fallo.LecturaFallida = true;
+        return Lectura<QString>::fallida(fallo);
+    }
     if (igualSinMayusculas(Clave, QStringLiteral("THEME")) && Trim(resultado).isEmpty())
         resultado = QStringLiteral("1");
-    return resultado;
+    return fila ? Lectura<QString>::leida(resultado) : Lectura<QString>::sinFila(resultado);
 }
 
 struct LecturaCfg {
@@ -108,35 +112,47 @@ void grabaClave(DB_Dll& db, const QString& Clave, const QVariant& Valor, const Q
 } // namespace
 
 namespace {
-QString leeCfg(const QString& Clave, QString& ValorAux, bool* dejadaPorBloqueo)
+Lectura<QString> leeCfg(const QString& Clave, QString& ValorAux)
 {
     if (!gDB().gOpenFlag)
-        return QString();
-    if (!gCfgRetenida)
-        return leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), nullptr, dejadaPorBloqueo);
-    const auto vista = gCfgRetenida->constFind(Clave);
-    if (vista != gCfgRetenida->cend()) {
-        ValorAux = vista->aux;
-        return vista->valor;
+        return Lectura<QString>::fallida(ErrVB(ErrVB::ConexionNoValida, ErrVB::DescripcionEstandar(ErrVB::ConexionNoValida)));
+    if (gCfgRetenida) {
+        const auto vista = gCfgRetenida->constFind(Clave);
+        if (vista != gCfgRetenida->cend()) {
+            ValorAux = vista->aux;
+            return Lectura<QString>::leida(vista->valor);
+        }
     }
-    bool leida = false;
-    QString valor = leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"), &leida, dejadaPorBloqueo);
-    if (leida && gCfgRetenida)
-        gCfgRetenida->insert(Clave, LecturaCfg{valor, ValorAux});
-    return valor;
+    Lectura<QString> leida = leeClave(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+    if (leida.respondio() && gCfgRetenida)
+        gCfgRetenida->insert(Clave, LecturaCfg{leida.valor, ValorAux});
+    return leida;
+}
+
+// Cfg's text: inside an action a failed read ends it (raised, marked); elsewhere it is the empty text.
+QString valorDeCfg(const Lectura<QString>& leida)
+{
+    if (leida.fallida() && gDB().gOpenFlag)
+        LecturasDeAccion::SiActiva(*leida.fallo);
+    return leida.valor;
 }
 } // namespace
 
-QString Cfg(const QString& Clave, QString& ValorAux) { return leeCfg(Clave, ValorAux, nullptr); }
+QString Cfg(const QString& Clave, QString& ValorAux) { return valorDeCfg(leeCfg(Clave, ValorAux)); }
 
 std::optional<QString> CfgSalvoBloqueo(const QString& Clave)
 {
     QString aux;
-    bool dejada = false;
-    QString valor = leeCfg(Clave, aux, &dejada);
-    if (dejada)
+    const Lectura<QString> leida = leeCfg(Clave, aux);
+    if (leida.fallida() && leida.fallo->DejadaEnBloqueo)
         return std::nullopt;
-    return valor;
+    return valorDeCfg(leida);
+}
+
+Lectura<QString> CfgLeida(const QString& Clave)
+{
+    QString aux;
+    return leeCfg(Clave, aux);
 }
 
 CfgRetenida::CfgRetenida() : mPropia(gCfgRetenida == nullptr)
@@ -161,7 +177,7 @@ QString Cfg(const QString& Clave)
 
 QString CfgDV(const QString& Clave, QString& ValorAux)
 {
-    return leeClave(gDBEstadisticas(), Clave, ValorAux, QStringLiteral("CfgDV"));
+    return leeClave(gDBEstadisticas(), Clave, ValorAux, QStringLiteral("CfgDV")).valor;
 }
 
 QString CfgDV(const QString& Clave)

@@ -62,6 +62,9 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
         return 0;
 
     const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
+    // A failed read of an action was told and logged where it failed.
+    if (ErrObj.LecturaFallida)
+        return Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo);
     // The log tells the button pressed, which may not be the answer the caller gets.
     int pulsado = 0;
     const int respuesta = Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo, &pulsado);

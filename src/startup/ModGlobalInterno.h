@@ -5,6 +5,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/Lectura.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -37,7 +38,10 @@ void ignora(F&& paso)
 {
     try {
         paso();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Not a failed read of an action: that one ends the action.
+        if (LecturasDeAccion::EsFallida(e))
+            throw;
     }
 }
 

@@ -2,12 +2,16 @@
 // A disk whose reads of a database file fail, for the tests of a failed read: a SQLite VFS over
 // the default one, installed as the default for the connections opened while it lives. Its
 // reads of main database files are counted; `fallaEnLectura(n)` makes the nth one from now fail
-// as the system's read does on a bad disk (EIO: SQLite's SQLITE_IOERR_READ), once or from then
-// on.
+// as a bad disk's, once or from then on: answered SQLITE_IOERR_READ by the VFS (`Falla::Vfs`), or
+// (`Falla::Sistema`) the default VFS's own read meeting EIO from the system, which the system's
+// SQLite reports as SQLITE_CORRUPT on most page reads, as a real bad disk shows it.
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <sys/types.h>
+#include <unistd.h>
 
 class DiscoQueFalla {
 public:
@@ -20,20 +24,42 @@ public:
         mVfs.pAppData = this;
         mVfs.xOpen = &Abre;
         sqlite3_vfs_register(&mVfs, 1);
+        // The system's reads under the default VFS, for a read that meets EIO there.
+        if (mBase->xGetSystemCall && mBase->xSetSystemCall) {
+            sPread64 = reinterpret_cast<PreadFn>(mBase->xGetSystemCall(mBase, "pread64"));
+            sPread = reinterpret_cast<PreadFn>(mBase->xGetSystemCall(mBase, "pread"));
+            sRead = reinterpret_cast<ReadFn>(mBase->xGetSystemCall(mBase, "read"));
+            if (sPread64)
+                mBase->xSetSystemCall(mBase, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(&Pread64));
+            if (sPread)
+                mBase->xSetSystemCall(mBase, "pread", reinterpret_cast<sqlite3_syscall_ptr>(&Pread));
+            if (sRead)
+                mBase->xSetSystemCall(mBase, "read", reinterpret_cast<sqlite3_syscall_ptr>(&Read));
+        }
     }
     ~DiscoQueFalla()
     {
         sqlite3_vfs_unregister(&mVfs);
         sqlite3_vfs_register(mBase, 1);
+        if (mBase->xSetSystemCall) {
+            for (const char* nombre : {"pread64", "pread", "read"})
+                mBase->xSetSystemCall(mBase, nombre, nullptr);
+        }
+        sEio = false;
     }
+    enum class Falla {
+        Vfs,       // the VFS answers SQLITE_IOERR_READ
+        Sistema,   // the system's read gives EIO under the default VFS
+    };
     DiscoQueFalla(const DiscoQueFalla&) = delete;
     DiscoQueFalla& operator=(const DiscoQueFalla&) = delete;
 
     // The nth read from now fails; with `siempre`, every read from that one on.
-    void fallaEnLectura(int n, bool siempre = false)
+    void fallaEnLectura(int n, bool siempre = false, Falla como = Falla::Vfs)
     {
         mFalla = mLecturas + n;
         mSiempre = siempre;
+        mComo = como;
     }
     void sana() { mFalla = 0; }
     int lecturas() const { return mLecturas; }
@@ -73,7 +99,12 @@ private:
                 ++d->mLecturas;
                 if (d->mFalla > 0 && (d->mLecturas == d->mFalla || (d->mSiempre && d->mLecturas > d->mFalla))) {
                     ++d->mFallidas;
-                    return SQLITE_IOERR_READ;
+                    if (d->mComo == Falla::Vfs)
+                        return SQLITE_IOERR_READ;
+                    sEio = true;
+                    const int rc = self->real()->pMethods->xRead(self->real(), datos, cantidad, desde);
+                    sEio = false;
+                    return rc;
                 }
             }
             return self->real()->pMethods->xRead(self->real(), datos, cantidad, desde);
@@ -110,6 +141,39 @@ private:
         return SQLITE_OK;
     }
 
+    using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+    using ReadFn = ssize_t (*)(int, void*, size_t);
+    static inline PreadFn sPread64 = nullptr;
+    static inline PreadFn sPread = nullptr;
+    static inline ReadFn sRead = nullptr;
+    // The read under way is the one that fails: the system answers EIO.
+    static inline bool sEio = false;
+    static ssize_t Pread64(int fd, void* b, size_t n, off_t o)
+    {
+        if (sEio) {
+            errno = EIO;
+            return -1;
+        }
+        return sPread64(fd, b, n, o);
+    }
+    static ssize_t Pread(int fd, void* b, size_t n, off_t o)
+    {
+        if (sEio) {
+            errno = EIO;
+            return -1;
+        }
+        return sPread(fd, b, n, o);
+    }
+    static ssize_t Read(int fd, void* b, size_t n)
+    {
+        if (sEio) {
+            errno = EIO;
+            return -1;
+        }
+        return sRead(fd, b, n);
+    }
+
+    Falla mComo = Falla::Vfs;
     sqlite3_vfs mVfs{};
     sqlite3_vfs* mBase = nullptr;
     int mLecturas = 0;

@@ -1,3 +1,4 @@
+#include "../common/DiscoQueFalla.h"
 #include "../common/SinPermisoDeEscritura.h"
 
 #include "platform/AdoConnection.h"
@@ -551,6 +552,63 @@ TEST(AdoConexion, OdbcConElControladorDeSqlite)
     EXPECT_EQ(rs["b"].toInt(), 2);
     EXPECT_THROW(cn.Execute(QStringLiteral("SELECT * FROM NOEXISTE"), n), ErrVB);
     EXPECT_GE(cn.Errors().Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A disk read that fails, at each read of a query over many pages, the way the VFS answers it
+// (SQLITE_IOERR_READ) and the way the system's SQLite gives an EIO of the default VFS's read
+// (SQLITE_CORRUPT on most page reads): told as a failed disk read, never as a damaged database.
+TEST(AdoDiscoQueFalla, UnaLecturaQueFallaEnElDiscoNuncaSeDiceDanada)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ruta = dir.filePath(QStringLiteral("disco.db"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    DiscoQueFalla disco;
+    {
+        AdoConnection cn;
+        cn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=%1;").arg(ruta));
+        const SqliteDialect::AdmiteSqlite dialectoDeSqlite;
+        long long n = 0;
+        cn.Execute(QStringLiteral("CREATE TABLE G (ID INTEGER PRIMARY KEY, T VARCHAR(200));\n"
+                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                                  "INSERT INTO G SELECT x, hex(randomblob(80)) FROM c"),
+                   n);
+        cn.Close();
+    }
+    for (const auto como : {DiscoQueFalla::Falla::Vfs, DiscoQueFalla::Falla::Sistema}) {
+        int dichas = 0;
+        for (int k = 1; k <= 40; ++k) {
+            SCOPED_TRACE((como == DiscoQueFalla::Falla::Vfs ? "VFS, lectura " : "sistema, lectura ")
+                         + std::to_string(k));
+            AdoConnection cn;
+            cn.Open(QStringLiteral("PROVIDER=SQLite;Data Source=%1;").arg(ruta));
+            disco.fallaEnLectura(k, false, como);
+            const int antes = disco.fallidas();
+            QString descripcion;
+            try {
+                long long n = 0;
+                cn.Execute(QStringLiteral("SELECT COUNT(*), SUM(LEN(T)) FROM G"), n);
+            } catch (const ErrVB& e) {
+                descripcion = e.Description;
+            }
+            disco.sana();
+            if (disco.fallidas() == antes)
+                break;
+            ASSERT_FALSE(descripcion.isEmpty());
+            EXPECT_FALSE(descripcion.contains(QStringLiteral("dañada"))) << descripcion.toStdString();
+            EXPECT_TRUE(descripcion.contains(QStringLiteral("falló la lectura o la escritura del disco")))
+                << descripcion.toStdString();
+            ++dichas;
+        }
+        EXPECT_GT(dichas, 3);
+    }
 }
 
 } // namespace

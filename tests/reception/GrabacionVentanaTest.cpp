@@ -119,16 +119,19 @@ TEST_F(GrabacionVentana, UnaLecturaFallidaTrasGrabarNoDejaUnNumeroInservible)
 {
     const QString informes = QStringLiteral("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = 'IR' AND "
                                             "IdComprobante_Origen = '%1'");
+    for (const auto como : {DiscoQueFalla::Falla::Vfs, DiscoQueFalla::Falla::Sistema})
     for (const int respuesta : {int(vb::vbCancel), int(vb::vbRetry)}) {
         for (int n = 1;; ++n) {
-            SCOPED_TRACE((respuesta == vb::vbCancel ? "Cancelar, lectura " : "Reintentar, lectura ") + std::to_string(n));
+            SCOPED_TRACE((como == DiscoQueFalla::Falla::Vfs ? "VFS, " : "sistema (EIO), ")
+                         + std::string(respuesta == vb::vbCancel ? "Cancelar, lectura " : "Reintentar, lectura ")
+                         + std::to_string(n));
             TearDown();
             SetUp();
             DiscoQueFalla disco;
             abre();
             cargaYTipea(QStringLiteral("000100000101X"), QStringLiteral("1"));
             resp->respuestaError = respuesta;
-            resp->alOfrecerReporte = [&] { disco.fallaEnLectura(n); };
+            resp->alOfrecerReporte = [&] { disco.fallaEnLectura(n, false, como); };
             barra("GRABAR");
             disco.sana();
             const bool fallo = disco.fallidas() > 0;
@@ -154,6 +157,9 @@ TEST_F(GrabacionVentana, UnaLecturaFallidaTrasGrabarNoDejaUnNumeroInservible)
                 EXPECT_FALSE(m.contains(QStringLiteral("no corresponde con la configuración"))) << m.toStdString();
                 EXPECT_FALSE(m.contains(QStringLiteral("dañada"))) << m.toStdString();
             }
+            // The number's read is one box, never one of each routine it passes through.
+            for (const auto& llamada : resp->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+                EXPECT_FALSE(llamada.titulo.contains(QStringLiteral("Obtener_Nro"))) << llamada.titulo.toStdString();
             // A read the data class ran again on its own is not told; one that is, is told as what it is.
             for (const QString& m : mensajes)
                 if (m.contains(QStringLiteral("No se puede usar la base de datos")))
@@ -161,5 +167,99 @@ TEST_F(GrabacionVentana, UnaLecturaFallidaTrasGrabarNoDejaUnNumeroInservible)
             if (!fallo || HasFailure() || n > 200)
                 break;
         }
+    }
+}
+
+namespace {
+// A window whose renumbering can be watched: the test arms the disk when the save moves on to the
+// next number.
+class VentanaQueRenumera : public Frm_Velmora {
+public:
+    std::function<void()> alRenumerar;
+    void AsignaNumeracion() override
+    {
+        if (alRenumerar)
+            std::exchange(alRenumerar, nullptr)();
+        Frm_Velmora::AsignaNumeracion();
+    }
+};
+} // namespace
+
+// Another workstation stored a report under the number the header shows; "Grabar" moves on to the
+// next one and a disk read fails there, at each read of it, as the VFS fails it or as the system
+// gives an EIO, answered Cancelar: nothing stored, never blamed on the voucher tables nor told as
+// a damaged database, and the box that says the number could not be read last. Reintentar reads
+// it again and stores the report once, under a free number.
+TEST_F(GrabacionVentana, UnNumeroQueNoSePudoLeerAlRenumerarNoGrabaNadaNiCulpaALasTablas)
+{
+    const QString ir = QStringLiteral("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                      "IdComprobante_Origen = '000100000101X'");
+    for (const auto como : {DiscoQueFalla::Falla::Vfs, DiscoQueFalla::Falla::Sistema})
+    for (const int respuesta : {int(vb::vbCancel), int(vb::vbRetry)}) {
+        int fallidas = 0;
+        int sinNumero = 0;   // cases where the next number itself could not be read
+        // Every read with VELMORA_LECTURAS_TODAS=1; by default one in three.
+        const int paso = qEnvironmentVariableIntValue("VELMORA_LECTURAS_TODAS") == 1 ? 1 : 3;
+        for (int n = 1; n < 200; n += paso) {
+            SCOPED_TRACE((como == DiscoQueFalla::Falla::Vfs ? "VFS, " : "sistema (EIO), ")
+                         + std::string(respuesta == vb::vbCancel ? "Cancelar, lectura " : "Reintentar, lectura ")
+                         + std::to_string(n));
+            TearDown();
+            SetUp();
+            DiscoQueFalla disco;
+            auto& v = abre<VentanaQueRenumera>();
+            cargaYTipea(QStringLiteral("000100000101X"), QStringLiteral("1"));
+            // Another workstation took the number the header shows.
+            ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Tc_Origen) "
+                                               "VALUES ('IR  ', '%1', 1, 'OC')")
+                                    .arg(numeroInforme())));
+            resp->respuestaError = respuesta;
+            v.alRenumerar = [&] { disco.fallaEnLectura(n, false, como); };
+            op->olvida();
+            barra("GRABAR");
+            disco.sana();
+            const bool fallo = disco.fallidas() > 0;
+            const QStringList mensajes = op->mensajes();
+            const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+            for (const QString& m : mensajes) {
+                EXPECT_FALSE(m.contains(QStringLiteral("no corresponde con la configuración"))) << todos;
+                EXPECT_FALSE(m.contains(QStringLiteral("dañada"))) << todos;
+            }
+            for (const auto& llamada : resp->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+                EXPECT_FALSE(llamada.titulo.contains(QStringLiteral("Obtener_Nro"))) << todos;
+            const int guardados = valor(ir).toInt();
+            if (!fallo) {
+                EXPECT_EQ(guardados, 1) << todos;
+                break;
+            }
+            ++fallidas;
+            if (guardados == 0 && v.mNumeroSinLeer)
+                ++sinNumero;
+            if (guardados == 0) {
+                // Nothing stored: the box that says the number could not be read last, or, when a later
+                // read of the save failed, that read's own box, told as a failed disk read.
+                ASSERT_FALSE(mensajes.isEmpty());
+                EXPECT_TRUE(v.mNumeroSinLeer
+                                ? mensajes.last().startsWith(QStringLiteral("No se pudo leer el número del Informe de "
+                                                                            "Recepción"))
+                                : mensajes.last().contains(QStringLiteral("falló la lectura o la escritura del disco")))
+                    << todos;
+            }
+            if (guardados == 0) {
+                // Pressed again, the number is read and the report stored once.
+                op->olvida();
+                barra("GRABAR");
+                EXPECT_EQ(valor(ir).toInt(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            }
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante LIKE "
+                                           "'0000%'"))
+                          .toInt(),
+                      0);
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(fallidas, 0);
+        if (respuesta == vb::vbCancel)
+            EXPECT_GT(sinNumero, 0);
     }
 }

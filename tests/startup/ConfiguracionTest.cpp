@@ -1,6 +1,8 @@
 // The configuration table reader and writer and the settings loaded at start-up.
 #include "BaseStartup.h"
+#include "../common/BloqueoEnSentencia.h"
 #include "platform/BaseEmbebida.h"
+#include "platform/Lectura.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,15 +261,87 @@ TEST_F(Configuracion, TiempoQueNoEsPositivoUsaElDefecto)
 
 namespace {
 
+// A setting whose read failed is told once, in the data layer's own box: the reader adds no box of
+// its own for the same failure, and gives the empty text (no THEME rule after an error); its status
+// read says it failed, never a value or a missing row.
 TEST_F(Configuracion, ErrorDeLecturaReintentarDevuelveVacio)
 {
     conecta();
     gTablaConfiguracion = "TABLA_QUE_NO_EXISTE";
     op->respondeMsgBox(vb::vbAbort);  // the data layer's own box
-    op->respondeMsgBox(vb::vbRetry);  // the reader's box: Retry does not read again
-    EXPECT_EQ(Cfg("THEME"), QString());  // and no THEME rule after an error
-    ASSERT_EQ(op->mensajes().size(), 2);
-    EXPECT_TRUE(op->llamadas().last().titulo.contains("Cfg"));
+    EXPECT_EQ(Cfg("THEME"), QString());
+    ASSERT_EQ(op->mensajes().size(), 1);
+    EXPECT_FALSE(op->llamadas().last().titulo.contains("Cfg"));
+    op->olvida();
+    op->respondeMsgBox(vb::vbAbort);
+    const Lectura<QString> leida = CfgLeida("THEME");
+    EXPECT_TRUE(leida.fallida());
+    ASSERT_TRUE(leida.fallo.has_value());
+    EXPECT_FALSE(leida.fallo->DejadaEnBloqueo);
+    EXPECT_EQ(op->mensajes().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Another program holds the database at a setting's read, answered Cancelar. Outside an action the
+// setting is the empty text; `CfgLeida` says it failed at the lock's box, never a value; inside
+// an action (`LecturasDeAccion`) the read raises its failure, marked, and the action's next read
+// fails the same way without reading or asking again: one box for the action.
+TEST_F(Configuracion, UnaLecturaDejadaEnElBloqueoNuncaEsUnValor)
+{
+    conecta();
+    ModGlobal::gDB().gCnn.setCommandTimeout(1);
+    struct Caso {
+        const char* nombre;
+        bool enAccion;
+        bool estado;   // read with CfgLeida
+    };
+    const Caso casos[] = {
+        {"Cfg fuera de una acción", false, false},
+        {"CfgLeida fuera de una acción", false, true},
+        {"Cfg en una acción", true, false},
+        {"CfgLeida en una acción", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        op->olvida();
+        op->respondeMsgBox(vb::vbCancel);
+        BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), 1);
+        std::optional<LecturasDeAccion> accion;
+        if (c.enAccion)
+            accion.emplace();
+        bool levantada = false;
+        try {
+            if (c.estado) {
+                const Lectura<QString> leida = CfgLeida(QStringLiteral("PIVA"));
+                EXPECT_TRUE(leida.fallida());
+                EXPECT_TRUE(leida.yaDicha());
+                EXPECT_TRUE(leida.valor.isEmpty());
+            } else {
+                EXPECT_EQ(Cfg(QStringLiteral("PIVA")), QString());
+            }
+        } catch (const ErrVB& e) {
+            levantada = true;
+            EXPECT_TRUE(e.LecturaFallida);
+            EXPECT_TRUE(e.DejadaEnBloqueo);
+        }
+        EXPECT_EQ(levantada, c.enAccion && !c.estado);
+        EXPECT_TRUE(bloqueo.tomado());
+        EXPECT_EQ(op->mensajes().size(), 1);
+        bloqueo.libera();
+        if (c.enAccion) {
+            // Let go, the action's next read still fails, without a box: the action already ended.
+            const int antes = bloqueo.sentencias();
+            EXPECT_TRUE(CfgLeida(QStringLiteral("LenDescripcion")).fallida());
+            EXPECT_EQ(bloqueo.sentencias(), antes);
+            EXPECT_EQ(op->mensajes().size(), 1);
+        }
+        accion.reset();
+        // A new action reads it.
+        EXPECT_EQ(CfgLeida(QStringLiteral("PIVA")).valor, QStringLiteral("21"));
+    }
 }
 
 } // namespace
