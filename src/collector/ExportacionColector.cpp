@@ -295,7 +295,8 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
 
 std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                                                           const QList<std::pair<QString, QString>>& lineas,
-                                                          const Cuentas& cuentas, bool reconecta, QString* error)
+                                                          const Cuentas& cuentas, bool reconecta, QString* error,
+                                                          bool* dejada)
 {
     // Each order's articles, in lists of at most 200.
     QMap<QString, QStringList> porOrden;
@@ -328,6 +329,8 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
     } catch (const ErrVB& e) {
         if (error)
             *error = e.Description.trimmed();
+        if (dejada)
+            *dejada = e.DejadaEnBloqueo;
         return std::nullopt;
     }
     return faltan;
@@ -547,6 +550,8 @@ void ExportacionColector::AnotaFalla(const QStringList& sentencias, const QStrin
     } catch (...) {
     }
     ModGlobal::gDB().gCnn.Errors().Clear();
+    // The table may be what failed to take it: the log file has it too.
+    ModGlobal::gDB().AnotaEnRegistro(QStringLiteral("Exportar"), descripcion);
 }
 
 void ExportacionColector::Perdida(const Contenido& c, const QString& estado) const
@@ -679,8 +684,24 @@ void ExportacionColector::Ejecuta()
     // The folder stays held from the files to the marking, and the earlier
     // pair stays set aside until the lines are marked.
     const QString marca = Marca();
-    const std::optional<bool> previas = Marcadas(marca, c.lineas, c.cuentas);
-    const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas.value_or(true));
+    bool dejada = false;
+    QString error;
+    const std::optional<QStringList> sinMarcas =
+        c.lineas.isEmpty() ? std::optional<QStringList>(QStringList()) : SinMarcar(marca, c.lineas, c.cuentas, true, &error, &dejada);
+    if (!sinMarcas) {
+        // Without it the mark could not tell this export's pair from an earlier one: nothing is written.
+        sesion.Libera();
+        if (!dejada)
+            Utilidades::MuestraError(ErrVB(75, QStringLiteral("No se pudo leer si las líneas de las Órdenes de Compra "
+                                                              "ya estaban marcadas EN COLECTORA (")
+                                                   + error + QStringLiteral("); no se hizo la exportación.") + kCR
+                                                   + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó "
+                                                                    "EN COLECTORA.")),
+                                     vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
+    const bool previas = !c.lineas.isEmpty() && sinMarcas->isEmpty();
+    const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas);
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
     if (!Escribe(carpeta, cabecera, detalle, registro, sesion, bloqueo, par))
