@@ -685,22 +685,16 @@ void ExportacionColector::Ejecuta()
     // pair stays set aside until the lines are marked.
     const QString marca = Marca();
     bool dejada = false;
-    QString error;
     const std::optional<QStringList> sinMarcas =
-        c.lineas.isEmpty() ? std::optional<QStringList>(QStringList()) : SinMarcar(marca, c.lineas, c.cuentas, true, &error, &dejada);
-    if (!sinMarcas) {
-        // Without it the mark could not tell this export's pair from an earlier one: nothing is written.
+        c.lineas.isEmpty() ? std::optional<QStringList>(QStringList())
+                           : SinMarcar(marca, c.lineas, c.cuentas, true, nullptr, &dejada);
+    // Left at the lock's box (the operator answered there): nothing is written, no box of its own.
+    if (dejada) {
         sesion.Libera();
-        if (!dejada)
-            Utilidades::MuestraError(ErrVB(75, QStringLiteral("No se pudo leer si las líneas de las Órdenes de Compra "
-                                                              "ya estaban marcadas EN COLECTORA (")
-                                                   + error + QStringLiteral("); no se hizo la exportación.") + kCR
-                                                   + QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó "
-                                                                    "EN COLECTORA.")),
-                                     vb::vbOKOnly | vb::vbCritical);
         return;
     }
-    const bool previas = !c.lineas.isEmpty() && sinMarcas->isEmpty();
+    // Another failure: taken as marked, so the mark never takes an earlier byte-identical pair for its own.
+    const bool previas = !c.lineas.isEmpty() && (!sinMarcas || sinMarcas->isEmpty());
     const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas);
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
