@@ -295,7 +295,8 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
 
 std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                                                           const QList<std::pair<QString, QString>>& lineas,
-                                                          const Cuentas& cuentas, bool reconecta, QString* error)
+                                                          const Cuentas& cuentas, bool reconecta, QString* error,
+                                                          bool* dejada)
 {
     // Each order's articles, in lists of at most 200.
     QMap<QString, QStringList> porOrden;
@@ -328,6 +329,8 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
     } catch (const ErrVB& e) {
         if (error)
             *error = e.Description.trimmed();
+        if (dejada)
+            *dejada = e.DejadaEnBloqueo;
         return std::nullopt;
     }
     return faltan;
@@ -547,6 +550,8 @@ void ExportacionColector::AnotaFalla(const QStringList& sentencias, const QStrin
     } catch (...) {
     }
     ModGlobal::gDB().gCnn.Errors().Clear();
+    // The table may be what failed to take it: the log file has it too.
+    ModGlobal::gDB().AnotaEnRegistro(QStringLiteral("Exportar"), descripcion);
 }
 
 void ExportacionColector::Perdida(const Contenido& c, const QString& estado) const
@@ -679,8 +684,18 @@ void ExportacionColector::Ejecuta()
     // The folder stays held from the files to the marking, and the earlier
     // pair stays set aside until the lines are marked.
     const QString marca = Marca();
-    const std::optional<bool> previas = Marcadas(marca, c.lineas, c.cuentas);
-    const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas.value_or(true));
+    bool dejada = false;
+    const std::optional<QStringList> sinMarcas =
+        c.lineas.isEmpty() ? std::optional<QStringList>(QStringList())
+                           : SinMarcar(marca, c.lineas, c.cuentas, true, nullptr, &dejada);
+    // Left at the lock's box (the operator answered there): nothing is written, no box of its own.
+    if (dejada) {
+        sesion.Libera();
+        return;
+    }
+    // Another failure: taken as marked, so the mark never takes an earlier byte-identical pair for its own.
+    const bool previas = !c.lineas.isEmpty() && (!sinMarcas || sinMarcas->isEmpty());
+    const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas);
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
     if (!Escribe(carpeta, cabecera, detalle, registro, sesion, bloqueo, par))

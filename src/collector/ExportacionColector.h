@@ -76,10 +76,12 @@ public:
     static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
                                         const Cuentas& DeOrden);
     // The orders some of whose lines do not hold the marking text (nullopt:
-    // it could not be read, `Error` tells why). `Reconecta`: a lost link is
-    // recovered and the read made again (never inside a transaction).
+    // it could not be read, `Error` tells why, `Dejada` whether the read was
+    // left at the lock's box). `Reconecta`: a lost link is recovered and the
+    // read made again (never inside a transaction).
     static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
-                                                const Cuentas& DeOrden, bool Reconecta, QString* Error = nullptr);
+                                                const Cuentas& DeOrden, bool Reconecta, QString* Error = nullptr,
+                                                bool* Dejada = nullptr);
     // The lines of these orders the detail's load reads (the same read,
     // `CargaOrdenesDetalle::LecturaLineas`, of each order's supplier), by
     // order, grouped as the load groups them (`LineasCargadas`), and how many

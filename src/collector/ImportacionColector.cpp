@@ -686,10 +686,12 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
         if (eq == equivalencias.constEnd()) {
             QString base = gr.unidadBase;
             bool sinUnidad = false;
-            bool fallo = false;
-            e.tiene = Stock::IdArticuloTieneEquivalencias(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad,
-                                                          &fallo);
-            if (fallo) {
+            try {
+                e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
+            } catch (const ErrVB& fallo) {
+                // Left at the lock's box, the whole import ends there (the operator answered it).
+                if (fallo.DejadaEnBloqueo)
+                    throw;
                 // Its sale units would be computed without the conversion: nothing of the line is stored.
                 NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
                                    + gr.idArticulo + QLatin1Char('.'));
@@ -1052,8 +1054,16 @@ void ImportacionColector::Ejecuta()
             // Nothing of the line is in the grids: retry reads it again,
             // ignore goes on with the next one, abort stops the import.
             sesion.Libera();
-            // Left at the lock's box, the import stops there as Anular stops it, without a box of its own.
-            const int r = e.DejadaEnBloqueo ? int(vb::vbAbort) : Utilidades::MuestraError(e);
+            if (e.DejadaEnBloqueo) {
+                // Left at the lock's box (the operator answered there): the import ends without a box of
+                // its own and reads nothing more; what it placed goes, so no save posts half an import.
+                c.reset();
+                w.FormateaGrillas();
+                w.DetalleOn(false);
+                w.VuelveALasOrdenes();
+                return;
+            }
+            const int r = Utilidades::MuestraError(e);
             sesion.Ocupado();
             if (r == vb::vbRetry)
                 continue;
