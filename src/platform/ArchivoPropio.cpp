@@ -65,7 +65,8 @@ bool Corre(qint64 pid)
 }
 
 // The id of the process that gave `nombre`, a temporary name of `prefijo`
-// given on the workstation `equipo` (EquipoEnNombre); 0 when it is no such name.
+// given on the workstation `equipo` (EquipoEnNombre); 0 when it is no such
+// name, or one that cannot be tied to a workstation.
 qint64 ProcesoDelNombre(const QString& nombre, const QString& prefijo, const QString& equipo)
 {
     if (!nombre.startsWith(prefijo + QLatin1Char('.')))
@@ -74,8 +75,8 @@ qint64 ProcesoDelNombre(const QString& nombre, const QString& prefijo, const QSt
     if (partes.size() == 4 && partes[0] == equipo && SoloDigitos(partes[1]) && Hexadecimal16(partes[2])
         && partes[3] == QLatin1String("nuevo"))
         return partes[1].toLongLong();
-    if (partes.size() == 2 && SoloDigitos(partes[0]) && partes[1] == QLatin1String("nuevo"))
-        return partes[0].toLongLong();
+    // The earlier "<prefix>.<id>.nuevo" names no workstation: any of those
+    // sharing the folder may have given it, so it is never taken for this one's.
     return 0;
 }
 

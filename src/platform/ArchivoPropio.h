@@ -32,8 +32,9 @@ public:
 
     // Removes from `Carpeta` what stands under a name of NombreTemporal of one
     // of `Prefijos` (file names) given by a process of this workstation that
-    // no longer runs (and the former "<prefix>.<id>.nuevo"); nothing of another
-    // workstation, of a running process, or of another name. The names removed.
+    // no longer runs; nothing of another workstation, of a running process, or
+    // of another name, nor a name that does not say its workstation (the
+    // former "<prefix>.<id>.nuevo"). The names removed.
     static QStringList BorraAbandonados(const QString& Carpeta, const QStringList& Prefijos);
 
     // One writer at a time for a file read, changed and written back: the

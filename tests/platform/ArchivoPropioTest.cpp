@@ -138,7 +138,8 @@ TEST(ArchivoPropio, UnaLineaSeAgregaSoloAUnArchivo)
 
 // A start removes what a process of this workstation that no longer runs left
 // under one of the program's temporary names, and nothing else: not a running
-// process's, not another workstation's, not another name, not a folder.
+// process's, not another workstation's, not a name that names no workstation,
+// not another name, not a folder.
 TEST(ArchivoPropio, SeBorraSoloLoQueDejaronProcesosTerminados)
 {
     QTemporaryDir d;
@@ -152,7 +153,6 @@ TEST(ArchivoPropio, SeBorraSoloLoQueDejaronProcesosTerminados)
     const QStringList borrables = {
         nombre(QStringLiteral("consultas.dvk"), equipo, muerto),
         nombre(QStringLiteral("CONSULTASLEN.AUX"), equipo, muerto),
-        QStringLiteral("consultas.dvk.%1.nuevo").arg(muerto),  // the name an earlier version gave
     };
     const QStringList quedan = {
         nombre(QStringLiteral("consultas.dvk"), equipo, ::getpid()),           // this process
@@ -161,6 +161,7 @@ TEST(ArchivoPropio, SeBorraSoloLoQueDejaronProcesosTerminados)
         nombre(QStringLiteral("otro.dvk"), equipo, muerto),                    // not one of the names given
         QStringLiteral("consultas.dvk.%1.viejo").arg(muerto),
         QStringLiteral("consultas.dvk.%1.0000000000000001.nuevo").arg(muerto),
+        QStringLiteral("consultas.dvk.%1.nuevo").arg(muerto),  // an earlier version's: no workstation in it
         QStringLiteral("consultas.dvk"),
         QStringLiteral("CONSULTASLEN.AUX"),
     };
@@ -170,7 +171,7 @@ TEST(ArchivoPropio, SeBorraSoloLoQueDejaronProcesosTerminados)
     QTemporaryDir afuera;
     const QString victima = afuera.filePath(QStringLiteral("victima"));
     Escribe(victima, "ajeno");
-    const QString enlace = QStringLiteral("consultas.dvk.%1.nuevo").arg(muerto + 1000000);
+    const QString enlace = nombre(QStringLiteral("consultas.dvk"), equipo, muerto + 1000000);
     ASSERT_TRUE(QFile::link(victima, d.filePath(enlace)));
     const QString carpeta = nombre(QStringLiteral("CONSULTASLEN.AUX"), equipo, muerto + 1000000);
     ASSERT_TRUE(QDir(d.path()).mkdir(carpeta));

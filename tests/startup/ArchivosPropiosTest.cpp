@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -124,20 +125,24 @@ const ProcesoHijo::Registro kInicioCortado("inicio-cortado", [] {
     return 0;
 });
 
-// The next start removes what the killed one left, and only that: not what a
-// running process of this workstation, or any process of another, is writing,
-// nor any other name.
+// The next start removes what the killed one left under the names that say
+// its workstation, and only that: not what a running process of this
+// workstation, or any process of another, is writing, not a name of the
+// earlier form (it says no workstation), nor any other name.
 TEST_F(ArchivosPropios, ElInicioBorraLoQueDejoUnInicioCortado)
 {
     const ProcesoHijo::Resultado r = ProcesoHijo::Lanza("inicio-cortado", {});
     ASSERT_EQ(r.codigo, -1);  // killed
     const qint64 muerto = Dicho(r).toLongLong();
     ASSERT_GT(muerto, 0);
-    const QStringList cortados = nombres().filter(QStringLiteral(".nuevo"));
+    const QString anterior = QStringLiteral("consultas.dvk.%1.nuevo").arg(muerto);
+    QStringList cortados = nombres().filter(QStringLiteral(".nuevo"));
     ASSERT_EQ(cortados.size(), 3) << cortados.join(' ').toStdString();
+    ASSERT_TRUE(cortados.removeOne(anterior)) << cortados.join(' ').toStdString();
     const QString vivo = QFileInfo(ArchivoPropio::NombreTemporal(enCarpeta("consultas.dvk"))).fileName();
     const QStringList quedan = {
         vivo,
+        anterior,
         QStringLiteral("CONSULTASLEN.AUX.OTROPUESTO.%1.0123456789abcdef.nuevo").arg(muerto),
         QStringLiteral("consultas.dvk.%1.bak").arg(muerto),
         QStringLiteral("mio.%1.nuevo").arg(muerto),
@@ -153,6 +158,69 @@ TEST_F(ArchivosPropios, ElInicioBorraLoQueDejoUnInicioCortado)
     for (const QString& n : quedan)
         EXPECT_TRUE(QFileInfo::exists(enCarpeta(n))) << n.toStdString();
     EXPECT_EQ(QFileInfo(enCarpeta("consultas.dvk")).size(), 13222);
+}
+
+// Which of the program's temporary names a start removes: only one that says
+// this workstation, given by a process that no longer runs. A name of the
+// earlier form says no workstation (another one sharing the folder may be
+// writing under it, its process id meaning nothing here), so it stays whether
+// or not a process of that id runs here.
+TEST_F(ArchivosPropios, ElInicioBorraSoloNombresDeEstePuestoDeProcesosTerminados)
+{
+    const qint64 muerto = [] {
+        QProcess p;
+        p.start(QStringLiteral("/bin/true"), {});
+        if (!p.waitForStarted(-1))
+            return qint64(0);
+        const qint64 pid = p.processId();
+        p.waitForFinished(-1);
+        return pid;
+    }();
+    ASSERT_GT(muerto, 0);
+    const qint64 vivo = ::getppid();
+    enum Forma { Anterior, Propio, Ajeno };
+    struct Caso {
+        const char* nombre;
+        Forma forma;
+        bool corre;
+        bool borrado;
+    };
+    const Caso casos[] = {
+        {"forma anterior, proceso terminado aquí", Anterior, false, false},
+        {"forma anterior, proceso que corre aquí", Anterior, true, false},
+        {"de otro puesto, su proceso no corre aquí", Ajeno, false, false},
+        {"de otro puesto, un proceso de ese número corre aquí", Ajeno, true, false},
+        {"de este puesto, proceso terminado", Propio, false, true},
+        {"de este puesto, proceso que corre", Propio, true, false},
+    };
+    const QString prefijos[] = {QStringLiteral("consultas.dvk"), AnchosColumnas::PrefijoTemporal};
+    auto nombre = [&](const Caso& c, const QString& prefijo) {
+        const qint64 pid = c.corre ? vivo : muerto;
+        const QString propio = QFileInfo(ArchivoPropio::NombreTemporal(enCarpeta(prefijo)))
+                                   .fileName()
+                                   .mid(prefijo.size() + 1)
+                                   .section(QLatin1Char('.'), 0, 0);
+        switch (c.forma) {
+        case Anterior:
+            return QStringLiteral("%1.%2.nuevo").arg(prefijo).arg(pid);
+        case Propio:
+            return QStringLiteral("%1.%2.%3.00000000deadbeef.nuevo").arg(prefijo, propio).arg(pid);
+        case Ajeno:
+            break;
+        }
+        return QStringLiteral("%1.OTROPUESTO-0123456789abcdef.%2.00000000deadbeef.nuevo").arg(prefijo).arg(pid);
+    };
+    for (const Caso& c : casos)
+        for (const QString& prefijo : prefijos)
+            escribe(enCarpeta(nombre(c, prefijo)), "x");
+
+    QString conexion;
+    ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));
+    EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+    for (const Caso& c : casos)
+        for (const QString& prefijo : prefijos)
+            EXPECT_EQ(QFileInfo::exists(enCarpeta(nombre(c, prefijo))), !c.borrado)
+                << c.nombre << ": " << nombre(c, prefijo).toStdString();
 }
 
 // The start-up's writing of the mask file in each of a row of program folders
