@@ -452,8 +452,14 @@ void frmAcceso::CmdRegistrar_Click()
         return;
     pasoPrincipal([&] {
         LBM_Common::gPuertoBases = mPuerto;
-        LBM_Common::RegistraBaseEnLista(nombre, TxtDbName->text(), TxtUserId->text(), TxtUserPassword->text(),
-                                        TxtServidor->text(), QString(), false);
+        // The list says itself why it did not take the connection.
+        try {
+            LBM_Common::RegistraBaseEnLista(nombre, TxtDbName->text(), TxtUserId->text(), TxtUserPassword->text(),
+                                            TxtServidor->text(), QString(), false);
+        } catch (const LBM_Common::ConexionNoRegistrada& e) {
+            Operador::actual().MsgBox(e.Description, vb::vbExclamation | vb::vbOKOnly,
+                                      QStringLiteral("Aviso al Operador"));
+        }
     });
 
     // Closing steps, also after an error shown above.

@@ -5,6 +5,8 @@
 #include "startup/ListaBases.h"
 #include "platform/ListaAcotada.h"
 #include "platform/ArchivoEnDisco.h"
+#include "platform/ArchivoIni.h"
+#include "platform/VB.h"
 #include "startup/frmAcceso.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -389,26 +392,49 @@ TEST_F(Acceso, LaConexionRegistradaVaEnUnaLineaPropia)
 
 // Whatever a list holds before (lines of any ends, quotes, junk, a
 // byte-order mark), a registration keeps its bytes and what its reader
-// listed and left out, and adds the new connection last.
+// listed and left out, and adds the new connection last, each item read back
+// as it was given (trimmed); or, when an item holds what the list cannot
+// (a double quote, a line break, a character its encoding lacks), it is
+// refused and the file stays byte for byte.
 TEST_F(Acceso, LaConexionRegistradaNoCambiaLoQueLaListaTenia)
 {
     AzarDePrueba azar("VELMORA_CASOS_BASES", 300);
     const char piezas[] = {'A', 'b', ',', ',', ',', ' ', '"', '\r', '\n', '\0', '\xFF', '\x81', '\t'};
     const QByteArray marcas[] = {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"),
                                  QByteArray("\xFE\xFF")};
-    auto lista = [&](QStringList& nombres, qsizetype& malas) {
-        QList<EntradaBase> entradas;
+    const QString piezasDato[] = {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral(","),
+                                  QStringLiteral(";"),  QStringLiteral(" "),  QStringLiteral("\t"),
+                                  QStringLiteral("ñ"),  QStringLiteral("€"),  QStringLiteral("倉"),
+                                  QStringLiteral("😀"), QStringLiteral("\""), QStringLiteral("\r"),
+                                  QStringLiteral("\n"), QStringLiteral("/"),  QStringLiteral(":")};
+    // The model: blanks at the ends go; what no list holds, and what ANSI lacks.
+    auto recortado = [](QString t) {
+        while (t.startsWith(QLatin1Char(' ')))
+            t.remove(0, 1);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    auto ningunaLista = [](const QString& t) {
+        return t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
+    };
+    auto sinAnsi = [](const QString& t) { return t.contains(QStringLiteral("倉")) || t.contains(QStringLiteral("😀")); };
+    auto lista = [&](QList<EntradaBase>& entradas, qsizetype& malas) {
         ListaAcotada m;
         if (!ListaBases::Lee(archivoBases(), entradas, &m))
             return false;
-        nombres.clear();
-        for (const EntradaBase& e : entradas)
-            nombres << e.Nombre;
         malas = m.Total();
         return true;
     };
+    auto nombresDe = [](const QList<EntradaBase>& entradas) {
+        QStringList n;
+        for (const EntradaBase& e : entradas)
+            n << e.Nombre;
+        return n;
+    };
     for (int caso = 0; caso < azar.casos; ++caso) {
-        const QByteArray& marca = marcas[azar.entre(0, 3)];
+        const int numeroMarca = azar.entre(0, 3);
+        const QByteArray& marca = marcas[numeroMarca];
         QByteArray antes = marca;
         const int largo = azar.entre(0, 40);
         for (int i = 0; i < largo; ++i)
@@ -416,20 +442,241 @@ TEST_F(Acceso, LaConexionRegistradaNoCambiaLoQueLaListaTenia)
         // In UTF-16 a whole number of characters: a half one last is the other table's.
         if (marca.size() == 2 && antes.size() % 2 != 0)
             antes.chop(1);
-        const std::string dicho = "caso " + std::to_string(caso) + ": " + antes.toHex().toStdString();
+        // Half the cases a plain connection, the other half items of any pieces.
+        QString datos[4] = {QStringLiteral("Nueva"), QStringLiteral("nueva.db"), QStringLiteral("u"),
+                            QStringLiteral("EMBEBIDA")};
+        if (azar.entre(0, 1) == 1) {
+            for (QString& d : datos) {
+                QStringList partes{QStringLiteral("N")};
+                const int piezasDelDato = azar.entre(0, 6);
+                for (int i = 0; i < piezasDelDato; ++i)
+                    partes.insert(azar.entre(0, int(partes.size())), piezasDato[azar.entre(0, std::size(piezasDato) - 1)]);
+                d = partes.join(QString());
+            }
+        }
+        LBM_Common::gPuertoBases = azar.entre(0, 1) ? QStringLiteral("1433") : QString();
+        const QString puerto = LBM_Common::gPuertoBases.isEmpty() ? QString() : QStringLiteral(":1433");
+        bool rechazada = false;
+        for (const QString& d : datos)
+            rechazada = rechazada || ningunaLista(recortado(d)) || (numeroMarca == 0 && sinAnsi(d));
+        const std::string dicho = "caso " + std::to_string(caso) + ": " + antes.toHex().toStdString() + " | "
+            + QStringList(std::begin(datos), std::end(datos)).join(QStringLiteral(" | ")).toStdString();
         escribeBases(antes);
-        QStringList nombres;
+        QList<EntradaBase> entradas;
         qsizetype malas = 0;
-        ASSERT_TRUE(lista(nombres, malas)) << dicho;
-        LBM_Common::RegistraBaseEnLista("Nueva", "nueva.db", "u", "", "EMBEBIDA", "", false);
-        EXPECT_TRUE(leeBases().startsWith(antes)) << dicho;
-        QStringList despues;
-        qsizetype malasDespues = 0;
-        ASSERT_TRUE(lista(despues, malasDespues)) << dicho;
-        EXPECT_EQ(despues, nombres + QStringList{QStringLiteral("Nueva")}) << dicho;
-        EXPECT_EQ(malasDespues, malas) << dicho;
+        ASSERT_TRUE(lista(entradas, malas)) << dicho;
+        const QStringList nombres = nombresDe(entradas);
+        bool lanzada = false;
+        try {
+            LBM_Common::RegistraBaseEnLista(datos[0], datos[1], datos[2], "clave", datos[3], "", false);
+        } catch (const LBM_Common::ConexionNoRegistrada& e) {
+            lanzada = true;
+            EXPECT_EQ(e.motivo, LBM_Common::ConexionNoRegistrada::Motivo::Contenido) << dicho;
+        }
+        EXPECT_EQ(lanzada, rechazada) << dicho;
+        if (rechazada) {
+            EXPECT_EQ(leeBases(), antes) << dicho;
+        } else {
+            EXPECT_TRUE(leeBases().startsWith(antes)) << dicho;
+            qsizetype malasDespues = 0;
+            ASSERT_TRUE(lista(entradas, malasDespues)) << dicho;
+            EXPECT_EQ(nombresDe(entradas), nombres + QStringList{recortado(datos[0])}) << dicho;
+            EXPECT_EQ(malasDespues, malas) << dicho;
+            ASSERT_FALSE(entradas.isEmpty()) << dicho;
+            EXPECT_EQ(entradas.back().DbName, recortado(datos[1])) << dicho;
+            EXPECT_EQ(entradas.back().Usuario, recortado(datos[2])) << dicho;
+            EXPECT_EQ(entradas.back().Password, QString()) << dicho;
+            EXPECT_EQ(entradas.back().Servidor, recortado(datos[3]) + puerto) << dicho;
+        }
         if (HasFailure())
             break;
+    }
+}
+
+// Each item of a registration (name, database, user, server) holding the
+// list's separator, quotes, blanks, other punctuation or letters beyond
+// ASCII, into a list of each encoding: read back by the list's reader as it
+// was given, ends trimmed; or refused in one Spanish sentence that names the
+// item, with the list as it was (a missing one not made).
+TEST_F(Acceso, CadaDatoRegistradoSeLeeTalCualOSeRechaza)
+{
+    auto utf16 = [](const QString& t) {
+        QStringEncoder e(QStringConverter::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(e(t));
+    };
+    struct Lista {
+        const char* nombre;
+        QByteArray antes;  // null: no file
+        bool ansi;
+    };
+    const Lista listas[] = {
+        {"sin archivo", QByteArray(), true},
+        {"ANSI", "A,a.db,u,,S\r\n", true},
+        {"UTF-8", "\xEF\xBB\xBF" "A,a.db,u,,S\r\n", false},
+        {"UTF-16", utf16("A,a.db,u,,S\r\n"), false},
+    };
+    enum Resultado { Leido, Rechazado, RechazadoEnAnsi };
+    struct Valor {
+        QString dado;
+        QString leido;  // as the reader gives it back, when taken
+        Resultado resultado;
+    };
+    const Valor valores[] = {
+        {QStringLiteral("/datos/sucursal,norte/velmora.db"), QStringLiteral("/datos/sucursal,norte/velmora.db"), Leido},
+        {QStringLiteral(",a,,b,"), QStringLiteral(",a,,b,"), Leido},
+        {QStringLiteral("a;b;"), QStringLiteral("a;b;"), Leido},
+        {QStringLiteral("  con blancos, y coma  "), QStringLiteral("con blancos, y coma"), Leido},
+        {QStringLiteral("  sin coma  "), QStringLiteral("sin coma"), Leido},
+        {QStringLiteral("\tTAB\t"), QStringLiteral("\tTAB\t"), Leido},
+        {QStringLiteral("Almacén Ñandú, 2º €"), QStringLiteral("Almacén Ñandú, 2º €"), Leido},
+        {QStringLiteral("'apóstrofo'"), QStringLiteral("'apóstrofo'"), Leido},
+        {QStringLiteral("倉庫"), QStringLiteral("倉庫"), RechazadoEnAnsi},
+        {QStringLiteral("caja 😀"), QStringLiteral("caja 😀"), RechazadoEnAnsi},
+        {QStringLiteral("sucursal\"norte"), QString(), Rechazado},
+        {QStringLiteral("\"entre comillas\""), QString(), Rechazado},
+        {QStringLiteral("\"a,b\""), QString(), Rechazado},
+        {QStringLiteral("dos\nlíneas"), QString(), Rechazado},
+        {QStringLiteral("retorno\r"), QString(), Rechazado},
+    };
+    const char* queEs[] = {"el nombre de la conexión", "la base de datos", "el usuario", "el servidor"};
+    for (const Lista& l : listas) {
+        for (const Valor& v : valores) {
+            for (int item = 0; item < 4; ++item) {
+                SCOPED_TRACE(std::string(l.nombre) + " / " + queEs[item] + " / " + v.dado.toStdString());
+                QFile::remove(archivoBases());
+                if (!l.antes.isNull())
+                    escribeBases(l.antes);
+                QString datos[4] = {QStringLiteral("NUEVA / SRV"), QStringLiteral("nueva.db"), QStringLiteral("u"),
+                                    QStringLiteral("SRV")};
+                datos[item] = v.dado;
+                LBM_Common::gPuertoBases = QStringLiteral("1433");
+                const bool rechazada = v.resultado == Rechazado || (v.resultado == RechazadoEnAnsi && l.ansi);
+                QString motivo;
+                try {
+                    LBM_Common::RegistraBaseEnLista(datos[0], datos[1], datos[2], "", datos[3], "", false);
+                } catch (const LBM_Common::ConexionNoRegistrada& e) {
+                    EXPECT_EQ(e.motivo, LBM_Common::ConexionNoRegistrada::Motivo::Contenido);
+                    motivo = e.Description;
+                }
+                ASSERT_EQ(!motivo.isEmpty(), rechazada) << motivo.toStdString();
+                if (rechazada) {
+                    EXPECT_TRUE(motivo.startsWith(QStringLiteral("No se registró la conexión: ") + queEs[item]))
+                        << motivo.toStdString();
+                    EXPECT_TRUE(motivo.endsWith(QStringLiteral("quedó como estaba."))) << motivo.toStdString();
+                    EXPECT_EQ(QFile::exists(archivoBases()), !l.antes.isNull());
+                    EXPECT_EQ(leeBases(), l.antes.isNull() ? QByteArray() : l.antes);
+                    continue;
+                }
+                QList<EntradaBase> entradas;
+                ListaAcotada malas;
+                ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas, &malas));
+                EXPECT_EQ(malas.Total(), 0) << malas.Texto().toStdString();
+                ASSERT_EQ(entradas.size(), l.antes.isNull() ? 1 : 2);
+                const EntradaBase& e = entradas.back();
+                const QString leidos[4] = {e.Nombre, e.DbName, e.Usuario, e.Servidor};
+                EXPECT_EQ(leidos[item], item == 3 ? v.leido + QStringLiteral(":1433") : v.leido);
+                EXPECT_EQ(e.Password, QString());
+            }
+        }
+    }
+}
+
+// A registration that would carry the list past what its reader takes is
+// refused and the file kept as it was, every connection still listed; up to
+// the last byte it is taken. The size counted is the file's bytes after it:
+// the line in the file's encoding, and the line end put first when the last
+// line has none, and the byte that completes a half UTF-16 character.
+TEST_F(Acceso, UnaConexionQuePasariaDelLimiteDeLaListaNoSeRegistra)
+{
+    const qint64 maximo = ArchivoIni::TamanoMaximo;
+    enum Forma { Ansi, Utf8, Utf16 };
+    auto codifica = [](Forma f, const QString& t) {
+        if (f == Utf16) {
+            QStringEncoder e(QStringConverter::Utf16LE);
+            return QByteArray(e(t));
+        }
+        return f == Utf8 ? t.toUtf8() : vb::AAnsi(t);
+    };
+    // A list of `tamano` bytes, of good lines, the last one ended or not (in
+    // UTF-16 `tamano` odd leaves a half character last).
+    auto lista = [&](Forma f, qint64 tamano, bool terminada) {
+        const QByteArray marca = f == Utf8 ? QByteArray("\xEF\xBB\xBF") : f == Utf16 ? QByteArray("\xFF\xFE") : QByteArray();
+        const QByteArray linea = codifica(f, QStringLiteral("Sucursal Ñ 0001,ñ.db,u,,SRV:1433\r\n"));
+        const QByteArray fin = terminada ? codifica(f, QStringLiteral("\r\n")) : QByteArray();
+        const qint64 unidad = f == Utf16 ? 2 : 1;
+        QByteArray b = marca;
+        const qint64 util = tamano - (tamano % unidad) - fin.size() - codifica(f, QStringLiteral("U,u.db,u,,S")).size();
+        while (b.size() + linea.size() <= util)
+            b += linea;
+        // The last line's name takes up what is left.
+        b += codifica(f, QStringLiteral("U") + QString((util - b.size()) / unidad, QLatin1Char('x')) + QStringLiteral(",u.db,u,,S"));
+        b += fin;
+        if (tamano % unidad)
+            b += 'x';
+        return b;
+    };
+    const QString nueva = QStringLiteral("Ñandú,n.db,u,,S");  // registered below, no port
+    struct Caso {
+        const char* nombre;
+        Forma forma;
+        bool terminada;
+        bool impar;   // a half UTF-16 character last
+        int sobra;    // bytes past the limit the registration would leave (0 or less: taken)
+    };
+    const Caso casos[] = {
+        {"ANSI, justo en el límite", Ansi, true, false, 0},
+        {"ANSI, un byte más", Ansi, true, false, 1},
+        {"ANSI sin fin de línea, justo", Ansi, false, false, 0},
+        {"ANSI sin fin de línea, un byte más", Ansi, false, false, 1},
+        {"UTF-8, justo", Utf8, true, false, 0},
+        {"UTF-8, un byte más", Utf8, true, false, 1},
+        {"UTF-8 sin fin de línea, un byte más", Utf8, false, false, 1},
+        {"UTF-16, justo", Utf16, true, false, 0},
+        {"UTF-16, dos bytes más", Utf16, true, false, 2},
+        {"UTF-16 sin fin de línea, justo", Utf16, false, false, 0},
+        {"UTF-16 sin fin de línea, dos bytes más", Utf16, false, false, 2},
+        {"UTF-16 con medio carácter, justo", Utf16, true, true, 0},
+        {"UTF-16 con medio carácter, dos bytes más", Utf16, true, true, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // What the registration appends: the line, after a line end when the
+        // last one has none, after a byte and a line end when a half character is last.
+        const bool finPrimero = !c.terminada || c.impar;
+        const qint64 agregado = codifica(c.forma, (finPrimero ? QStringLiteral("\r\n") : QString()) + nueva
+                                                      + QStringLiteral("\r\n")).size()
+            + (c.impar ? 1 : 0);
+        const qint64 tamano = maximo - agregado + c.sobra;
+        const QByteArray antes = lista(c.forma, tamano, c.terminada);
+        ASSERT_EQ(antes.size(), tamano);
+        if (c.forma == Utf16)
+            ASSERT_EQ(antes.size() % 2 != 0, c.impar);
+        escribeBases(antes);
+        QList<EntradaBase> entradas;
+        ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas));
+        const qsizetype listadas = entradas.size();
+        ASSERT_GT(listadas, 60000);
+        QString motivo;
+        try {
+            LBM_Common::RegistraBaseEnLista(QStringLiteral("Ñandú"), "n.db", "u", "", "S", "", false);
+        } catch (const LBM_Common::ConexionNoRegistrada& e) {
+            EXPECT_EQ(e.motivo, LBM_Common::ConexionNoRegistrada::Motivo::Tamano);
+            motivo = e.Description;
+        }
+        QString error;
+        ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas, nullptr, &error)) << error.toStdString();
+        if (c.sobra > 0) {
+            EXPECT_TRUE(motivo.startsWith(QStringLiteral("No se registró la conexión: la lista ocupa "))) << motivo.toStdString();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("4.194.304")) || motivo.contains(QStringLiteral("4,194,304")))
+                << motivo.toStdString();
+            EXPECT_EQ(leeBases(), antes);
+            EXPECT_EQ(entradas.size(), listadas);
+        } else {
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+            EXPECT_EQ(QFileInfo(archivoBases()).size(), maximo);
+            ASSERT_EQ(entradas.size(), listadas + 1);
+            EXPECT_EQ(entradas.back().Nombre, QStringLiteral("Ñandú"));
+        }
     }
 }
 
