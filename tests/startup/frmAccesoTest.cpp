@@ -680,6 +680,70 @@ TEST_F(Acceso, UnaConexionQuePasariaDelLimiteDeLaListaNoSeRegistra)
     }
 }
 
+// "Registrar" in the dialog with an embedded database in a folder whose name
+// holds the list's separator or other punctuation: the connection is listed
+// at once and after a reopening of the dialog, and picking it gives back the
+// path; a folder name the list cannot hold, or a list at its size limit, is
+// one Spanish box, the file as it was, and the dialog goes on.
+TEST_F(Acceso, RegistrarDesdeElDialogoConUnaRutaDeCualquierCarpeta)
+{
+    struct Caso {
+        const char* carpeta;
+        QByteArray antes;   // the list before (null: none)
+        const char* caja;   // the start of the one box, or "" for none
+    };
+    const QByteArray finDeLinea = ",a.db,u,,S\r\n";
+    const QByteArray casiLlena = "A" + QByteArray(ArchivoIni::TamanoMaximo - 10 - 1 - finDeLinea.size(), 'x') + finDeLinea;
+    const Caso casos[] = {
+        {"sucursal,norte", QByteArray(), ""},
+        {"sucursal;norte", "A / S,a.db,u,,S\r\n", ""},
+        {"almacén, depósito 2", QByteArray(), ""},
+        {"sucursal\"norte", "A / S,a.db,u,,S\r\n", "No se registró la conexión: la base de datos «"},
+        {"sucursal,norte", casiLlena, "No se registró la conexión: la lista ocupa "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.carpeta) + (c.antes.size() > 1000 ? " (lista casi llena)" : ""));
+        QFile::remove(archivoBases());
+        if (!c.antes.isNull())
+            escribeBases(c.antes);
+        const QString carpetaBase = QDir(carpeta()).filePath(QString::fromUtf8(c.carpeta));
+        ASSERT_TRUE(QDir().mkpath(carpetaBase));
+        const QString base = QDir(carpetaBase).filePath(QStringLiteral("velmora.db"));
+        if (!QFile::exists(base))
+            ASSERT_TRUE(QFile::copy(rutaBase(), base));
+        op->olvida();
+        {
+            frmAcceso f;
+            const int antes = f.lstBases->count();
+            f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+            f.TxtServidor->setText("EMBEBIDA");
+            f.TxtDbName->setText(base);
+            f.TxtUserId->setText("SUPERVISOR");
+            f.CmdRegistrar_Click();
+            if (*c.caja) {
+                ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+                EXPECT_TRUE(op->ultimoMensaje().startsWith(QString::fromUtf8(c.caja))) << op->ultimoMensaje().toStdString();
+                EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al Operador"));
+                EXPECT_EQ(QFile::exists(archivoBases()), !c.antes.isNull());
+                EXPECT_EQ(leeBases(), c.antes.isNull() ? QByteArray() : c.antes);
+                EXPECT_EQ(f.lstBases->count(), antes);
+                continue;
+            }
+            EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+            EXPECT_EQ(f.lstBases->count(), antes + 1);
+        }
+        // A new dialog (a new start) lists it, and picking it gives the path back.
+        frmAcceso f;
+        const QString nombre = base.toUpper() + QStringLiteral(" / EMBEBIDA");
+        const QList<QListWidgetItem*> hallados = f.lstBases->findItems(nombre, Qt::MatchExactly);
+        ASSERT_EQ(hallados.size(), 1) << nombre.toStdString();
+        f.lstBases->setCurrentItem(hallados.first());
+        EXPECT_EQ(f.TxtDbName->text(), base);
+        EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("EMBEBIDA"));
+        EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+    }
+}
+
 TEST_F(Acceso, RegistraBaseEnListaSinPermisoLanzaError)
 {
     LBM_Common::gArchivoBases = QDir(carpeta()).filePath("no/existe/BASES.TXT");
