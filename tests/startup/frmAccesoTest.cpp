@@ -741,6 +741,13 @@ TEST_F(Acceso, RegistrarDesdeElDialogoConUnaRutaDeCualquierCarpeta)
         EXPECT_EQ(f.TxtDbName->text(), base);
         EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("EMBEBIDA"));
         EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
+        // Registered, it is found as such: the list stays as it is.
+        const QByteArray registrada = leeBases();
+        f.TxtUserId->setText("SUPERVISOR");
+        f.CmdRegistrar_Click();
+        ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La conexion que intenta registrar ya existe "));
+        EXPECT_EQ(leeBases(), registrada);
     }
 }
 
