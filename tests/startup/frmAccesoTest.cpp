@@ -757,6 +757,25 @@ TEST_F(Acceso, RegistraBaseEnListaSinPermisoLanzaError)
     EXPECT_THROW(LBM_Common::RegistraBaseEnLista("A", "b", "u", "", "S", "", false), ErrVB);
 }
 
+// A list that cannot be written (its folder gone) is told in one Spanish box
+// that says the connection was not registered.
+TEST_F(Acceso, RegistrarSinPoderEscribirLaListaLoDiceEnUnaCaja)
+{
+    LBM_Common::gArchivoBases = QDir(carpeta()).filePath("no/existe/BASES.TXT");
+    frmAcceso f;
+    f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
+    f.TxtServidor->setText("EMBEBIDA");
+    f.TxtDbName->setText(rutaBase());
+    f.TxtUserId->setText("SUPERVISOR");
+    f.CmdRegistrar_Click();
+    ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se pudo escribir la lista de conexiones ")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("La conexión no quedó registrada.")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al Operador"));
+}
+
 TEST_F(Acceso, AccesoDirectoEnElEscritorio)
 {
     QTemporaryDir escritorio;
