@@ -131,12 +131,12 @@ std::optional<ConexionNoRegistrada> NoCabe(const ArchivoEnDisco::Extremos& e, co
         if (Releido(c, i.valor) == i.valor)
             continue;
         QString caracter;
-        for (qsizetype k = 0; k < i.valor.size() && caracter.isEmpty(); ++k) {
-            const qsizetype n = i.valor.at(k).isHighSurrogate() && k + 1 < i.valor.size() ? 2 : 1;
-            const QString uno = i.valor.mid(k, n);
+        for (qsizetype p = 0; p < i.valor.size() && caracter.isEmpty(); ++p) {
+            const qsizetype n = i.valor.at(p).isHighSurrogate() && p + 1 < i.valor.size() ? 2 : 1;
+            const QString uno = i.valor.mid(p, n);
             if (Releido(c, uno) != uno)
                 caracter = uno;
-            k += n - 1;
+            p += n - 1;
         }
         const QString porque = c == Codificacion::Ansi
             ? QStringLiteral("%1 «%2» tiene el carácter «%3», que la lista de conexiones no puede guardar (está "
