@@ -141,8 +141,7 @@ void GrabacionInforme::ActualizarDatos()
                                               "(F11) lo muestra.\r\n")
         + DetalleCargado::SigueEnBlanco();
     try {
-        const AccionConfirmada confirmada(grabado,
-                                          QStringLiteral("mostrar su reporte ni ofrecer la asignación de posiciones"),
+        const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte ni asignar posiciones"),
                                           verloLuego);
         c.ImprimeReporte();
     } catch (const std::exception& e) {

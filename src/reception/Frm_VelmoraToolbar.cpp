@@ -153,7 +153,7 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                 // it leaves undone (the action's later reads fail with it, without a box).
                 const QString grabado = DetalleCargado::QuedoGrabado(Detalle().ctx.Cargado.Informe());
                 paso([&] {
-                    const AccionConfirmada confirmada(grabado, QStringLiteral("ofrecer la asignación de posiciones"),
+                    const AccionConfirmada confirmada(grabado, QStringLiteral("asignar posiciones"),
                                                       DetalleCargado::SigueEnBlanco());
                     const QString deposito = TextoCampo(QStringLiteral("iddeposito"));
                     const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
