@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 
 #include "data/DB_DllTexto.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/ErrVB.h"
 #include "platform/Operador.h"
 #include "platform/VB.h"
@@ -582,11 +583,15 @@ int DB_Dll::CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina)
     const bool ultima = ++Veces >= ReintentosDeBloqueo;
     QString texto = Trim(SinClaves(err.Description)) + QStringLiteral("\r\nBase de datos: ") + gDBName
         + QStringLiteral("\r\n\r\n");
-    texto += ultima ? QStringLiteral("Sigue bloqueada después de %1 intentos: la operación se deja sin hacer. "
-                                     "Vuelva a intentarla cuando el otro programa la libere.")
-                          .arg(Veces)
-                    : QStringLiteral("Nada se perdió. Elija Reintentar cuando el otro programa la libere, o Cancelar "
-                                     "para dejar la operación sin hacer.");
+    // After a COMMIT nothing is left undone of what is stored: the box says so.
+    if (const AccionConfirmada* confirmada = AccionConfirmada::actual())
+        texto += confirmada->TextoBloqueo(Veces, ultima);
+    else
+        texto += ultima ? QStringLiteral("Sigue bloqueada después de %1 intentos: la operación se deja sin hacer. "
+                                         "Vuelva a intentarla cuando el otro programa la libere.")
+                              .arg(Veces)
+                        : QStringLiteral("Nada se perdió. Elija Reintentar cuando el otro programa la libere, o "
+                                         "Cancelar para dejar la operación sin hacer.");
     int respuesta = vb::vbCancel;
     try {
         const int r = Operador::actual().MsgBox(texto, (ultima ? vb::vbOKOnly : vb::vbRetryCancel) | vb::vbExclamation,

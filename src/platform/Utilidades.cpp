@@ -1,5 +1,6 @@
 #include "platform/Utilidades.h"
 
+#include "platform/AccionConfirmada.h"
 #include "platform/ConfiguracionRegional.h"
 #include "platform/Operador.h"
 #include "platform/VB.h"
@@ -284,14 +285,17 @@ int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo
             *pulsado = 0;
         return botones == vb::vbRetryCancel || botones == vb::vbOKCancel ? vb::vbCancel : vb::vbAbort;
     }
+    // After a COMMIT the box says what is stored and what the failure leaves undone.
+    const AccionConfirmada* confirmada = AccionConfirmada::actual();
+    const QString texto = confirmada ? mensaje + confirmada->TextoError() : mensaje;
     if (!err.SinReintento || (botones != vb::vbAbortRetryIgnore && botones != vb::vbRetryCancel)) {
-        const int respuesta = Operador::actual().MsgBox(mensaje, estilo, titulo);
+        const int respuesta = Operador::actual().MsgBox(texto, estilo, titulo);
         if (pulsado)
             *pulsado = respuesta;
         return respuesta;
     }
     const int sinBotones = estilo & ~(7 | vb::vbDefaultButton2 | vb::vbDefaultButton3);
-    const int respuesta = Operador::actual().MsgBox(mensaje, sinBotones | vb::vbOKOnly, titulo);
+    const int respuesta = Operador::actual().MsgBox(texto, sinBotones | vb::vbOKOnly, titulo);
     if (pulsado)
         *pulsado = respuesta;
     return botones == vb::vbRetryCancel ? vb::vbCancel : vb::vbAbort;

@@ -114,3 +114,14 @@ QString DetalleCargado::NumeroVisible(const QString& id)
 {
     return id.mid(0, 4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.mid(12);
 }
+
+QString DetalleCargado::QuedoGrabado(const QString& informe)
+{
+    return QStringLiteral("El Informe de Recepción") + NumeroEnTexto(informe) + QStringLiteral(" quedó grabado.");
+}
+
+QString DetalleCargado::SigueEnBlanco()
+{
+    return QStringLiteral("La ventana pasa a un informe nuevo; si su número o su depósito quedan vacíos, pulse "
+                          "\"Nuevo\" para leerlos.");
+}

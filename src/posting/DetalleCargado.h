@@ -45,6 +45,10 @@ public:
     static QString ComoSeguirIncierto(const QString& informe);
     // "0001-00000002-X" of "000100000002X", as the boxes name a report.
     static QString NumeroVisible(const QString& id);
+    // What a failed read after a save's COMMIT tells first: the report is stored.
+    static QString QuedoGrabado(const QString& informe);
+    // And what the window does then: it goes on to a blank report, whatever it could not read for it.
+    static QString SigueEnBlanco();
 
 private:
     // The orders as compared: trimmed, upper case, sorted, once each.

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
 #include "numbering/ast.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/AdoConnection.h"
 #include "platform/AdoErrors.h"
 #include "platform/AdoRecordset.h"
@@ -17,6 +18,7 @@
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
 #include "platform/LiteralTsql.h"
+#include "platform/Lectura.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -128,8 +130,28 @@ void GrabacionInforme::ActualizarDatos()
         break;
     }
     c.Cargado.Graba(mIdInforme);
-    if (c.ImprimeReporte)
+    if (!c.ImprimeReporte)
+        return;
+    // The report is stored: a failure in showing it is told as what it leaves undone, and the
+    // action goes on to the blank report. A read that fails here ends the action's later reads
+    // too (the positions are not offered).
+    const QString grabado = DetalleCargado::QuedoGrabado(mIdInforme);
+    const QString verloLuego = QStringLiteral("Para ver el reporte más tarde, escriba el número del informe en el "
+                                              "encabezado y cargue sus datos para visualizarlos: el botón \"Reporte\" "
+                                              "(F11) lo muestra.\r\n")
+        + DetalleCargado::SigueEnBlanco();
+    try {
+        const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte ni asignar posiciones"),
+                                          verloLuego);
         c.ImprimeReporte();
+    } catch (const std::exception& e) {
+        // A failed read was told where it failed.
+        if (!LecturasDeAccion::EsFallida(e)) {
+            const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte"), verloLuego);
+            Utilidades::MuestraError(ErrVB::desde(e), vb::vbOKOnly | vb::vbExclamation,
+                                     QStringLiteral("ImprimeReporte"));
+        }
+    }
 }
 
 bool GrabacionInforme::Ejecuta()

@@ -3,11 +3,14 @@
 
 #include "data/DB_Dll.h"
 #include "numbering/ast.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/CajaTexto.h"
 #include "platform/Lectura.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
+#include "posting/DetalleCargado.h"
+#include "posting/DetalleRecepcion.h"
 #include "reception/PedidoPosiciones.h"
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
@@ -146,7 +149,12 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                     return sale();
             }
             if (!terminado && !mError) {
+                // The report is stored: what follows only reads, and a failed read is told as what
+                // it leaves undone (the action's later reads fail with it, without a box).
+                const QString grabado = DetalleCargado::QuedoGrabado(Detalle().ctx.Cargado.Informe());
                 paso([&] {
+                    const AccionConfirmada confirmada(grabado, QStringLiteral("asignar posiciones"),
+                                                      DetalleCargado::SigueEnBlanco());
                     const QString deposito = TextoCampo(QStringLiteral("iddeposito"));
                     const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
                         QStringLiteral("ma_posiciones"), Utilidades::RellenaCodigo(deposito.trimmed(), 4),
@@ -196,7 +204,12 @@ void Frm_Velmora::UtilMir1_click(QString& BTag)
                         mNumeroAsignado.clear();
                     }
                 });
-                paso([&] { Inicializa(); });
+                paso([&] {
+                    const AccionConfirmada confirmada(
+                        grabado, QStringLiteral("leer el número y el depósito del informe siguiente"),
+                        DetalleCargado::SigueEnBlanco());
+                    Inicializa();
+                });
                 paso([&] {
                     if (CajaTexto* c = Campo(QStringLiteral("cuenta")))
                         c->setFocus();

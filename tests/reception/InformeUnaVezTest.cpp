@@ -369,10 +369,11 @@ TEST_F(InformeUnaVez, UnInformeALaVistaYaEstaGrabado)
     }
 }
 
-// The printed report fails after the COMMIT and the storekeeper answers
-// "Reintentar": the save is not run again (it would store the report a
-// second time under the next number); the box says it is stored.
-TEST_F(InformeUnaVez, ReintentarTrasElCommitNoGrabaOtraVez)
+// The printed report fails after the COMMIT (its definition is missing), whatever the storekeeper
+// presses at its box: the save is not run again (it would store the report a second time under the
+// next number); the one box says the report is stored and could not be shown, and the window goes
+// on to a blank report, where "Grabar" finds nothing to post.
+TEST_F(InformeUnaVez, UnReporteQueFallaTrasElCommitNoGrabaOtraVez)
 {
     auto renderizador = std::make_shared<RenderizadorQueFalla>();
     const auto previo = MotorReporte::renderizador();
@@ -394,16 +395,26 @@ TEST_F(InformeUnaVez, ReintentarTrasElCommitNoGrabaOtraVez)
                                    "'000100000101X' AND IDARTICULO = 'TORN-001'"))
                   .toDouble(),
               40.0);
-    EXPECT_EQ(alm->mensajes().last(), QStringLiteral("El Informe de Recepción ") + numero.left(4) + QLatin1Char('-')
-                                          + numero.mid(4, 8) + QLatin1Char('-') + numero.mid(12)
-                                          + QStringLiteral(" ya está grabado: no se graba otra vez.\r\nPulse "
-                                                           "\"Cancelar\" (Esc) para dejarlo y empezar otro informe."))
-        << mensajes.toStdString();
-    EXPECT_TRUE(ventana->UtilMir1->CancelarEnabled());
-    // And so does every later "Grabar", until the window starts another report.
+    int cajas = 0;
+    for (const auto& llamada : alm->llamadasDe(OperadorGuionado::Tipo::MsgBox)) {
+        if (!llamada.texto.contains(QStringLiteral("No se encontró la definición del reporte IR-OC.")))
+            continue;
+        ++cajas;
+        EXPECT_TRUE(llamada.texto.contains(QStringLiteral("El Informe de Recepción ") + numero.left(4)
+                                           + QLatin1Char('-') + numero.mid(4, 8) + QLatin1Char('-') + numero.mid(12)
+                                           + QStringLiteral(" quedó grabado.\r\nSi falla, se sigue sin mostrar su "
+                                                            "reporte.")))
+            << mensajes.toStdString();
+        EXPECT_EQ(llamada.estilo & 7, vb::vbOKOnly);
+    }
+    EXPECT_EQ(cajas, 1) << mensajes.toStdString();
+    EXPECT_FALSE(mensajes.contains(QStringLiteral("ya está grabado"))) << mensajes.toStdString();
+    EXPECT_FALSE(ventana->EnDetalle());
     alm->olvida();
     barra("GRABAR");
-    EXPECT_TRUE(alm->mensajes().first().contains(QStringLiteral("ya está grabado"))) << mensajes.toStdString();
+    ASSERT_FALSE(alm->mensajes().isEmpty());
+    EXPECT_TRUE(alm->mensajes().first().startsWith(QStringLiteral("No hay Ordenes de Compra cargadas en el detalle.")))
+        << alm->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(informes(), antes.isEmpty() ? numero : antes + QLatin1Char(',') + numero);
 }
 
