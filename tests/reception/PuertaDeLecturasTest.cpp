@@ -131,10 +131,16 @@ TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
                 alm->bloqueo = &bloqueo;
                 arrancado = arranca();
                 alm->bloqueo = nullptr;
-                if (k >= 50) fprintf(stderr, "DBG %d %s | %s\n", k, qPrintable(bloqueo.sentenciaBloqueada()), qPrintable(cajas()));
-                soloCajasDeBloqueo(bloqueo, modo);
                 if (!bloqueo.tomado())
                     continue;
+                // The login row's write meets the lock in a box of its own that offers no retry:
+                // it is the one box, and the start-up ends there.
+                if (bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("BEGIN"))) {
+                    EXPECT_EQ(op->mensajes().size(), 1) << cajas().toStdString();
+                    EXPECT_FALSE(arrancado);
+                    continue;
+                }
+                soloCajasDeBloqueo(bloqueo, modo);
             }
             if (modo == Respuesta::ReintentarLibera) {
                 ASSERT_TRUE(arrancado);
