@@ -5,6 +5,7 @@
 #include "PruebaVentana.h"
 
 #include "../common/BloqueoEnSentencia.h"
+#include "../common/LecturasVigiladas.h"
 #include "../common/RespuestaAlBloqueo.h"
 
 #include "platform/Despacho.h"
@@ -55,6 +56,8 @@ protected:
     }
     bool arranca()
     {
+        // Every read of the start-up is inside its door.
+        LecturasVigiladas vigiladas;
         ventana = std::make_unique<Frm_Velmora>();
         return ventana->Form_Load(cadena());
     }
@@ -169,6 +172,7 @@ TEST_F(PuertaDeLecturas, F9MuestraLaListaEnteraONinguna)
     {
         preparaF9();
         BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        LecturasVigiladas vigiladas;
         tecla(120);
         sentencias = cuenta.sentencias();
         entera = listadas();
@@ -183,7 +187,10 @@ TEST_F(PuertaDeLecturas, F9MuestraLaListaEnteraONinguna)
             alm->modo = modo;
             BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
             alm->bloqueo = &bloqueo;
-            tecla(120);
+            {
+                LecturasVigiladas vigiladas;
+                tecla(120);
+            }
             alm->bloqueo = nullptr;
             ASSERT_TRUE(bloqueo.tomado());
             soloCajasDeBloqueo(bloqueo, modo);
