@@ -193,7 +193,10 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
             else
                 sql = cabeza + Campo + QStringLiteral(" = ") + ValorOtro(ValorBuscado);
         },
-        [&] { sql = SS_TSinonimos(sql); },
+        [&] {
+            sql = SS_TSinonimos(sql);
+            LecturasDeAccion::Lee(sql);
+        },
         [&] {
             resultado = AbreBusqueda(Lrcs, sql, Lrcs ? sql : ORACLE_Dicc(sql), gCnn, SoloLectura);
             leido = true;

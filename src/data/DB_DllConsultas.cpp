@@ -75,6 +75,7 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
         LecturasDeAccion::SiActiva(*antes);
         return *antes;
     }
+    LecturasDeAccion::Lee(SentenciaSQL);
     int bloqueos = 0;
     PasoConReintento r([&](const ErrVB& err) {
         if (BaseBloqueada())

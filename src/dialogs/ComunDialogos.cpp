@@ -1,4 +1,5 @@
 #include "dialogs/ComunDialogos.h"
+#include "platform/Despacho.h"
 
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
@@ -45,7 +46,7 @@ void EnterPulsa(QPushButton* boton)
 void Teclas(QWidget* ventana, const QHash<int, std::function<void()>>& acciones)
 {
     auto* previa = new VistaPreviaTeclas(ventana);
-    QObject::connect(previa, &VistaPreviaTeclas::KeyDown, ventana, [acciones](int& KeyCode, int&) {
+    Despacho::conecta(previa, &VistaPreviaTeclas::KeyDown, ventana, [acciones](int& KeyCode, int&) {
         const auto accion = acciones.constFind(KeyCode);
         if (accion == acciones.cend())
             return;

@@ -1,4 +1,5 @@
 #include "dialogs/EditorGrillaDialogo.h"
+#include "platform/Despacho.h"
 
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
@@ -52,20 +53,20 @@ void EditorGrillaDialogo::Conecta(MSFlexGridVista* vista)
     mVista = vista;
     if (!vista)
         return;
-    connect(vista, &MSFlexGridVista::KeyPress, this, [this](int& KeyAscii) {
+    Despacho::conecta(vista, &MSFlexGridVista::KeyPress, this, [this](int& KeyAscii) {
         MsflexGridEdt(KeyAscii);
     });
     if (a.DobleClicEdita)
-        connect(vista, &MSFlexGridVista::DblClick, this, [this] { MsflexGridEdt(32); });
-    connect(vista, &MSFlexGridVista::GotFocus, this, [this] { Escribe(); });
-    connect(&g, &MSFlexGrid::LeaveCell, this, [this] { Escribe(); });
-    connect(&edt, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
+        Despacho::conecta(vista, &MSFlexGridVista::DblClick, this, [this] { MsflexGridEdt(32); });
+    Despacho::conecta(vista, &MSFlexGridVista::GotFocus, this, [this] { Escribe(); });
+    Despacho::conecta(&g, &MSFlexGrid::LeaveCell, this, [this] { Escribe(); });
+    Despacho::conecta(&edt, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
         Text_Propiedades(g.Col());
         ModGlobal::gControles().FiltraTecla(&edt, KeyAscii);
         if (KeyAscii == 13 || KeyAscii == 27)
             KeyAscii = 0;
     });
-    connect(&edt, &CajaTexto::KeyDown, this, [this](int& KeyCode, int&) {
+    Despacho::conecta(&edt, &CajaTexto::KeyDown, this, [this](int& KeyCode, int&) {
         const int tecla = KeyCode;
         if (ModGlobal::gControles().EsTeclaNavegacion(tecla))
             KeyCode = 0;

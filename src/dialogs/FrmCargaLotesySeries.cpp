@@ -1,4 +1,5 @@
 #include "dialogs/FrmCargaLotesySeries.h"
+#include "platform/Despacho.h"
 
 #include "dialogs/ComunDialogos.h"
 #include "platform/CajaTexto.h"
@@ -33,10 +34,10 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : QDialog(parent)
     mEditor->Conecta(VistaGrilla);
 
     comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(v.llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
-    connect(v.blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
+    Despacho::conecta(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(v.llenar, &QAction::triggered, this, [this] { mEditor->Llena(); });
+    Despacho::conecta(v.blanquear, &QAction::triggered, this, [this] { mEditor->Blanquea(); });
 }
 
 FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;

@@ -1,4 +1,5 @@
 #include "dialogs/FrmDespacho.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "dialogs/ComunDialogos.h"
@@ -60,13 +61,13 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
     comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {116, [this] { CmdConsultar_Click(); }}, {27, {}}});
     for (int i = 0; i < TxtFields.size(); ++i) {
         CajaTexto* c = TxtFields.at(i);
-        connect(c, &CajaTexto::GotFocus, this, [this, c] { mUltimoCampo = c->Index(); });
-        connect(c, &CajaTexto::LostFocus, this, [c] {
+        Despacho::conecta(c, &CajaTexto::GotFocus, this, [this, c] { mUltimoCampo = c->Index(); });
+        Despacho::conecta(c, &CajaTexto::LostFocus, this, [c] {
             c->setBackColor(0xFFFFFF);
         });
-        connect(c, &CajaTexto::KeyPress, this,
+        Despacho::conecta(c, &CajaTexto::KeyPress, this,
                 [c](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(c, KeyAscii); });
-        connect(c, &CajaTexto::KeyDown, this, [this, c](int& KeyCode, int&) {
+        Despacho::conecta(c, &CajaTexto::KeyDown, this, [this, c](int& KeyCode, int&) {
             if (!ModGlobal::gControles().EsTeclaNavegacion(KeyCode) || KeyCode == 27)
                 return;
             const int tecla = KeyCode;
@@ -75,9 +76,9 @@ FrmDespacho::FrmDespacho(QWidget* parent) : QDialog(parent)
             ModGlobal::gControles().PasaFoco(tecla);
         });
     }
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdConsultar, &QPushButton::clicked, this, [this] { CmdConsultar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(CmdConsultar, &QPushButton::clicked, this, [this] { CmdConsultar_Click(); });
+    Despacho::conecta(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 }
 
 CajaTexto* FrmDespacho::Campo(const QString& DataField) const

@@ -1,4 +1,5 @@
 #include "dialogs/FrmLoteyPosicion.h"
+#include "platform/Despacho.h"
 
 #include "dialogs/ComunDialogos.h"
 #include "dialogs/EditorGrillaDialogo.h"
@@ -37,11 +38,11 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : QDialog(parent)
 
     // Cancelar is the window's cancel button: it takes Esc before any control.
     comun::Teclas(this, {{27, [this] { CmdCancelar_Click(); }}});
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(v.llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
-    connect(v.blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
-    connect(v.proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
+    Despacho::conecta(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(v.llenar, &QAction::triggered, this, [this] { mReglas->Toolbar(1); });
+    Despacho::conecta(v.blanquear, &QAction::triggered, this, [this] { mReglas->Toolbar(2); });
+    Despacho::conecta(v.proponer, &QAction::triggered, this, [this] { mReglas->Toolbar(3); });
 }
 
 FrmLoteyPosicion::~FrmLoteyPosicion() = default;

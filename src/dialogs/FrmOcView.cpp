@@ -1,4 +1,5 @@
 #include "dialogs/FrmOcView.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
@@ -122,8 +123,8 @@ FrmOcView::FrmOcView(QWidget* parent) : QDialog(parent)
     disposicion->addLayout(pie);
     setFixedSize(420, 360);
 
-    connect(cmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    Despacho::conecta(cmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
+    Despacho::conecta(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
 }
 
 QCheckBox* FrmOcView::Estado(const QString& DataField) const

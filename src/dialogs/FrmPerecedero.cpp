@@ -1,4 +1,5 @@
 #include "dialogs/FrmPerecedero.h"
+#include "platform/Despacho.h"
 
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
@@ -38,10 +39,10 @@ FrmPerecedero::FrmPerecedero(QWidget* parent) : QDialog(parent)
     QFont negrita = font();
     negrita.setBold(true);
     setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(windowTitle()) + 150);
-    connect(txtFecha, &CajaTexto::KeyPress, this,
+    Despacho::conecta(txtFecha, &CajaTexto::KeyPress, this,
             [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtFecha, KeyAscii); });
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    Despacho::conecta(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    Despacho::conecta(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
 }
 
 void FrmPerecedero::cmdAceptar_Click()

@@ -1,4 +1,5 @@
 #include "dialogs/FrmTalle.h"
+#include "platform/Despacho.h"
 
 #include "dialogs/ComunDialogos.h"
 #include "dialogs/EditorGrillaDialogo.h"
@@ -88,14 +89,14 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     };
     mEditor = new EditorGrillaDialogo(*MSFlexGrid1, *txtEdit, ajustes, this);
     mEditor->Conecta(VistaGrilla);
-    connect(VistaGrilla, &MSFlexGridVista::KeyDown, this, [this](int& KeyCode, int&) {
+    Despacho::conecta(VistaGrilla, &MSFlexGridVista::KeyDown, this, [this](int& KeyCode, int&) {
         if (KeyCode == 46)
             mReglas->MsflexKey(KeyCode);
     });
 
     comun::Teclas(this, {{113, [this] { CmdAceptar_Click(); }}, {27, [this] { CmdCancelar_Click(); }}});
     auto siguiente = [](ComboVB* desde, QWidget* hacia) {
-        connect(desde, &ComboVB::KeyDown, hacia, [hacia](int& KeyCode, int&) {
+        Despacho::conecta(desde, &ComboVB::KeyDown, hacia, [hacia](int& KeyCode, int&) {
             if (KeyCode == 13) {
                 KeyCode = 0;
                 hacia->setFocus();
@@ -105,17 +106,17 @@ FrmTalle::FrmTalle(QWidget* parent) : QDialog(parent)
     siguiente(dpdTalle, dpdColor);
     siguiente(dpdColor, dpdSexo);
     siguiente(dpdSexo, txtCantidad);
-    connect(txtCantidad, &CajaTexto::GotFocus, this, [this] { txtCantidad->selectAll(); });
-    connect(txtCantidad, &CajaTexto::KeyPress, this,
+    Despacho::conecta(txtCantidad, &CajaTexto::GotFocus, this, [this] { txtCantidad->selectAll(); });
+    Despacho::conecta(txtCantidad, &CajaTexto::KeyPress, this,
             [this](int& KeyAscii) { ModGlobal::gControles().FiltraTecla(txtCantidad, KeyAscii); });
-    connect(txtCantidad, &CajaTexto::KeyDown, this, [this](int& KeyCode, int&) {
+    Despacho::conecta(txtCantidad, &CajaTexto::KeyDown, this, [this](int& KeyCode, int&) {
         if (KeyCode == 13) {
             KeyCode = 0;
             txtCantidad_Enter();
         }
     });
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 }
 
 FrmTalle::~FrmTalle() = default;

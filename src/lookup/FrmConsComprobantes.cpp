@@ -1,4 +1,5 @@
 #include "lookup/FrmConsComprobantes.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "engine/DialogosMotor.h"
@@ -82,25 +83,25 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     setTabOrder(ListView1, CmdAceptar);
     setTabOrder(CmdAceptar, CmdCancelar);
 
-    connect(CmdBuscar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdBuscar_Click);
-    connect(CmdAceptar, &QPushButton::clicked, this, &FrmConsComprobantes::cmdAceptar_Click);
-    connect(CmdCancelar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdCancelar_Click);
-    connect(ListView1, &QTreeView::doubleClicked, this, [this] { cmdAceptar_Click(); });
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+    Despacho::conecta(CmdBuscar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdBuscar_Click);
+    Despacho::conecta(CmdAceptar, &QPushButton::clicked, this, &FrmConsComprobantes::cmdAceptar_Click);
+    Despacho::conecta(CmdCancelar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdCancelar_Click);
+    Despacho::conecta(ListView1, &QTreeView::doubleClicked, this, [this] { cmdAceptar_Click(); });
+    Despacho::conecta(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int seccion) { ListView1_ColumnClick(seccion + 1); });
     const auto seleccionaTodo = [](CajaTexto* caja) {
         caja->setSelection(0, vb::Trim(caja->text()).size());
     };
-    connect(TxtNombre, &CajaTexto::GotFocus, this, [=, this] { seleccionaTodo(TxtNombre); });
-    connect(TxtNumero, &CajaTexto::GotFocus, this, [=, this] { seleccionaTodo(TxtNumero); });
+    Despacho::conecta(TxtNombre, &CajaTexto::GotFocus, this, [=, this] { seleccionaTodo(TxtNombre); });
+    Despacho::conecta(TxtNumero, &CajaTexto::GotFocus, this, [=, this] { seleccionaTodo(TxtNumero); });
     // Enter walks name → number → Buscar; the box has no use for the key itself.
-    connect(TxtNombre, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
+    Despacho::conecta(TxtNombre, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
         if (KeyAscii == 13) {
             TxtNumero->setFocus(Qt::TabFocusReason);
             KeyAscii = 0;
         }
     });
-    connect(TxtNumero, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
+    Despacho::conecta(TxtNumero, &CajaTexto::KeyPress, this, [this](int& KeyAscii) {
         if (KeyAscii == 13) {
             CmdBuscar->setFocus(Qt::TabFocusReason);
             KeyAscii = 0;

@@ -1,4 +1,5 @@
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "lookup/AnchosColumnas.h"
@@ -112,9 +113,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), mModelo(new Model
     mLista->setWordWrap(false);
     mLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mLista->installEventFilter(this);
-    connect(mLista->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    Despacho::conecta(mLista->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int seccion) { OrdenaPorColumna(seccion + 1); });
-    connect(mLista, &QTableView::doubleClicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(mLista, &QTableView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     CreaBusqueda(0);
 
     mFrame1 = new QFrame(this);
@@ -138,11 +139,11 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), mModelo(new Model
     menu->addSeparator()->setObjectName(QStringLiteral("MNU_Separador"));
     menu->addAction(QStringLiteral("Cancelar"))->setObjectName(QStringLiteral("MNU_Cancelar"));
 
-    connect(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
-    connect(mCmdNuevo, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
-    connect(mCmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
+    Despacho::conecta(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
+    Despacho::conecta(mCmdNuevo, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
+    Despacho::conecta(mCmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
     for (QWidget* w : {static_cast<QWidget*>(mCmdNuevo), static_cast<QWidget*>(mCmdTodos),
                        static_cast<QWidget*>(mCmdAceptar), static_cast<QWidget*>(mCmdCancelar),
                        static_cast<QWidget*>(mCmdNueva)})
@@ -170,7 +171,7 @@ QComboBox* Lib_FrmCons3::CreaBusqueda(int i)
     c->setGeometry(0, 0, px(1815), px(315));
     c->lineEdit()->installEventFilter(this);
     c->installEventFilter(this);
-    connect(c, &QComboBox::editTextChanged, this, [this, i] { BusquedaLocal(i); });
+    Despacho::conecta(c, &QComboBox::editTextChanged, this, [this, i] { BusquedaLocal(i); });
     if (i > 0)
         QWidget::setTabOrder(mCmbSearch.last(), c);
     mCmbSearch << c;

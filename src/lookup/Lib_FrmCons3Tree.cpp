@@ -1,4 +1,5 @@
 #include "lookup/Lib_FrmCons3Tree.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "lookup/ReglasConsulta.h"
@@ -63,15 +64,15 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     mCmb->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     mCmb->setGeometry(0, 0, px(5895), px(315));
     mCmb->lineEdit()->installEventFilter(this);
-    connect(mCmb, &QComboBox::editTextChanged, this, [this](const QString& t) { BusquedaLocal(t); });
+    Despacho::conecta(mCmb, &QComboBox::editTextChanged, this, [this](const QString& t) { BusquedaLocal(t); });
 
     mTree = new QTreeWidget(this);
     mTree->setObjectName(QStringLiteral("TreeV"));
     mTree->setHeaderHidden(true);
     mTree->setRootIsDecorated(true);
     mTree->setGeometry(0, px(330), px(5895), px(3705));
-    connect(mTree, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
-    connect(mTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int) {
+    Despacho::conecta(mTree, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(mTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int) {
         if (!mPropagando)
             PropagaMarca(n);
     });
@@ -87,9 +88,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     mCmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), this);
     mCmdNueva->setObjectName(QStringLiteral("CmdNueva"));
     mCmdNueva->setGeometry(width() - px(1695) - 6, y, px(1695), px(375));
-    connect(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
+    Despacho::conecta(mCmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    Despacho::conecta(mCmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    Despacho::conecta(mCmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     // The operator may size the window; the controls keep their designed places.
 }
 

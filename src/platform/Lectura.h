@@ -5,6 +5,8 @@
 // still to show (`fallo`).
 #include "platform/ErrVB.h"
 
+#include <QString>
+
 #include <optional>
 #include <utility>
 
@@ -54,6 +56,15 @@ public:
     LecturasDeAccion& operator=(const LecturasDeAccion&) = delete;
 
     static bool activa() { return sActivas > 0 && !sSueltas; }
+
+    // A read of the data layer or of the settings about to run: outside every scope it belongs to
+    // no event, and the test build's hook (`FueraDeAccion`) fails the test that made it.
+    static void Lee(const QString& sentencia)
+    {
+        if (sActivas == 0 && sFueraDeAccion)
+            sFueraDeAccion(sentencia);
+    }
+    static inline void (*sFueraDeAccion)(const QString& sentencia) = nullptr;
 
     // The failure a read met, marked (and already told where it failed).
     static ErrVB Marca(ErrVB e)

@@ -1,4 +1,5 @@
 #include "OperadorQt.h"
+#include "platform/Despacho.h"
 
 #include "platform/IdiomaQt.h"
 #include "platform/ModeloArchivosEspanol.h"
@@ -262,5 +263,8 @@ void OperadorQt::ProcesaEventos()
 
 int OperadorQt::MuestraModal(QDialog& dialogo)
 {
-    return dialogo.exec();
+    const bool antes = LecturasDeAccion::Fallo().has_value();
+    const int r = dialogo.exec();
+    Despacho::TrasModal(antes);
+    return r;
 }

@@ -1,4 +1,5 @@
 #include "posting/DetalleRecepcion.h"
+#include "platform/Despacho.h"
 
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
@@ -91,15 +92,15 @@ void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, Ca
         w.mTexto = edt;
         w.TextPropiedades(edt, grilla->Col());
     };
-    connect(vista, &MSFlexGridVista::Click, this, toma);
-    connect(grilla, &MSFlexGrid::EnterCell, this, toma);
-    connect(edt, &CajaTexto::GotFocus, this, toma);
-    connect(vista, &MSFlexGridVista::GotFocus, this, [toma, grilla, edt] {
+    Despacho::conecta(vista, &MSFlexGridVista::Click, this, toma);
+    Despacho::conecta(grilla, &MSFlexGrid::EnterCell, this, toma);
+    Despacho::conecta(edt, &CajaTexto::GotFocus, this, toma);
+    Despacho::conecta(vista, &MSFlexGridVista::GotFocus, this, [toma, grilla, edt] {
         toma();
         EditorCelda::Confirma(*grilla, *edt);
     });
-    connect(grilla, &MSFlexGrid::LeaveCell, this, [grilla, edt] { EditorCelda::Confirma(*grilla, *edt); });
-    connect(vista, &MSFlexGridVista::KeyDown, this, [this, grilla, edt](int& KeyCode, int&) {
+    Despacho::conecta(grilla, &MSFlexGrid::LeaveCell, this, [grilla, edt] { EditorCelda::Confirma(*grilla, *edt); });
+    Despacho::conecta(vista, &MSFlexGridVista::KeyDown, this, [this, grilla, edt](int& KeyCode, int&) {
         w.MsflexKey(*grilla, KeyCode);
         if (KeyCode == 27)
             return;
@@ -107,12 +108,12 @@ void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, Ca
         w.TextPropiedades(edt, grilla->Col());
         edt->setText(edt->Text().trimmed());
     });
-    connect(vista, &MSFlexGridVista::KeyPress, this,
+    Despacho::conecta(vista, &MSFlexGridVista::KeyPress, this,
             [this, grilla, edt](int& KeyAscii) { w.MsflexGridEdt(*grilla, edt, KeyAscii); });
-    connect(vista, &MSFlexGridVista::DblClick, this, [this, grilla, edt] { w.MsflexGridEdt(*grilla, edt, 32); });
-    connect(edt, &CajaTexto::KeyPress, this,
+    Despacho::conecta(vista, &MSFlexGridVista::DblClick, this, [this, grilla, edt] { w.MsflexGridEdt(*grilla, edt, 32); });
+    Despacho::conecta(edt, &CajaTexto::KeyPress, this,
             [this, grilla, edt](int& KeyAscii) { editor.EditorKeyPress(*grilla, *edt, KeyAscii); });
-    connect(edt, &CajaTexto::KeyDown, this, [this, grilla, edt](int& KeyCode, int&) {
+    Despacho::conecta(edt, &CajaTexto::KeyDown, this, [this, grilla, edt](int& KeyCode, int&) {
         mConfirmando = true;
         const int tecla = KeyCode;
         try {
@@ -126,7 +127,7 @@ void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, Ca
         if (ModGlobal::gControles().EsTeclaNavegacion(tecla))
             KeyCode = 0;
     });
-    connect(edt, &CajaTexto::Validate, this, [this, grilla, edt, detalle](bool&) {
+    Despacho::conecta(edt, &CajaTexto::Validate, this, [this, grilla, edt, detalle](bool&) {
         if (mConfirmando)
             return;
         try {

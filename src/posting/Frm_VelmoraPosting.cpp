@@ -4,6 +4,8 @@
 // src/posting; these members hand them the window's controls and state.
 #include "reception/Frm_Velmora.h"
 
+#include "platform/Lectura.h"
+
 #include "collector/ImportacionColector.h"
 #include "platform/CajaTexto.h"
 #include "platform/MSFlexGrid.h"
@@ -111,7 +113,15 @@ void Frm_Velmora::FormateaGrillas()
 
 void Frm_Velmora::CargaDetalleOC()
 {
-    if (Detalle().cargaOrdenes.CargaDetalleOC())
+    bool cargado = false;
+    try {
+        cargado = Detalle().cargaOrdenes.CargaDetalleOC();
+    } catch (const ErrVB& e) {
+        if (!e.LecturaFallida)
+            throw;
+    }
+    // A read of the load that failed (told where it failed) leaves no half-read detail either.
+    if (cargado && !LecturasDeAccion::Fallo())
         return;
     // Nothing was ticked, or the load was left half-way: back to the order list, the orders still
     // ticked, with no detail a save could post.

@@ -2,6 +2,7 @@
 // receiving report, the legend colours, the detail-mode switch, the base-table
 // recordset and the shutdown.
 #include "reception/Frm_Velmora.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
@@ -105,7 +106,7 @@ Frm_Velmora::Frm_Velmora(QWidget* parent) : QMainWindow(parent)
     CreaControles();
     ConectaEventos();
     mVistaPrevia = new VistaPreviaTeclas(this);
-    connect(mVistaPrevia, &VistaPreviaTeclas::KeyDown, this, &Frm_Velmora::Form_KeyDown);
+    Despacho::conecta(mVistaPrevia, &VistaPreviaTeclas::KeyDown, this, &Frm_Velmora::Form_KeyDown);
 }
 
 Frm_Velmora::~Frm_Velmora() = default;
@@ -371,40 +372,40 @@ void Frm_Velmora::CreaSolapas(QWidget* central)
 
 void Frm_Velmora::ConectaEventos()
 {
-    connect(UtilMir1, &UtilMir::click, this, &Frm_Velmora::UtilMir1_click);
-    connect(cboSuc, &ComboVB::Click, this, &Frm_Velmora::cboSuc_Click);
-    connect(cboLetra, &ComboVB::Click, this, &Frm_Velmora::cboLetra_Click);
-    connect(cboSuc, &ComboVB::KeyDown, this, &Frm_Velmora::cboSuc_KeyDown);
-    connect(cboLetra, &ComboVB::KeyDown, this, &Frm_Velmora::cboLetra_KeyDown);
-    connect(cboSuc, &ComboVB::KeyPress, this, &Frm_Velmora::cboSuc_KeyPress);
-    connect(cboLetra, &ComboVB::KeyPress, this, &Frm_Velmora::cboLetra_KeyPress);
+    Despacho::conecta(UtilMir1, &UtilMir::click, this, &Frm_Velmora::UtilMir1_click);
+    Despacho::conecta(cboSuc, &ComboVB::Click, this, &Frm_Velmora::cboSuc_Click);
+    Despacho::conecta(cboLetra, &ComboVB::Click, this, &Frm_Velmora::cboLetra_Click);
+    Despacho::conecta(cboSuc, &ComboVB::KeyDown, this, &Frm_Velmora::cboSuc_KeyDown);
+    Despacho::conecta(cboLetra, &ComboVB::KeyDown, this, &Frm_Velmora::cboLetra_KeyDown);
+    Despacho::conecta(cboSuc, &ComboVB::KeyPress, this, &Frm_Velmora::cboSuc_KeyPress);
+    Despacho::conecta(cboLetra, &ComboVB::KeyPress, this, &Frm_Velmora::cboLetra_KeyPress);
     // The check boxes' Click runs whenever the value changes, by code too.
-    connect(chkFiltroDep, &QCheckBox::toggled, this, [this] { chkFiltroDep_Click(); });
-    connect(chkTodos, &QCheckBox::toggled, this, [this] { chkTodos_Click(); });
-    connect(cmdCargar, &QPushButton::clicked, this, [this] { cmdCargar_Click(); });
-    connect(cmdCargarOC, &QPushButton::clicked, this, [this] { cmdCargarOC_Click(); });
-    connect(cmdVer, &QPushButton::clicked, this, [this] { cmdVer_Click(); });
-    connect(cmdReporte, &QPushButton::clicked, this, [this] { cmdReporte_Click(); });
-    connect(cmdExportar, &QPushButton::clicked, this, [this] { cmdExportar_Click(); });
-    connect(cmdImportar, &QPushButton::clicked, this, [this] { cmdImportar_Click(); });
-    connect(CmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
-    connect(ImgHelp, &QToolButton::clicked, this, [this] { ImgHelp_Click(); });
-    connect(LvwOC, &ListView::ColumnClick, this, &Frm_Velmora::LvwOC_ColumnClick);
-    connect(LvwOC, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC_ItemCheck);
-    connect(LvwOC2, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC2_ItemCheck);
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int nuevo) {
+    Despacho::conecta(chkFiltroDep, &QCheckBox::toggled, this, [this] { chkFiltroDep_Click(); });
+    Despacho::conecta(chkTodos, &QCheckBox::toggled, this, [this] { chkTodos_Click(); });
+    Despacho::conecta(cmdCargar, &QPushButton::clicked, this, [this] { cmdCargar_Click(); });
+    Despacho::conecta(cmdCargarOC, &QPushButton::clicked, this, [this] { cmdCargarOC_Click(); });
+    Despacho::conecta(cmdVer, &QPushButton::clicked, this, [this] { cmdVer_Click(); });
+    Despacho::conecta(cmdReporte, &QPushButton::clicked, this, [this] { cmdReporte_Click(); });
+    Despacho::conecta(cmdExportar, &QPushButton::clicked, this, [this] { cmdExportar_Click(); });
+    Despacho::conecta(cmdImportar, &QPushButton::clicked, this, [this] { cmdImportar_Click(); });
+    Despacho::conecta(CmdColector, &QPushButton::clicked, this, [this] { cmdColector_Click(); });
+    Despacho::conecta(ImgHelp, &QToolButton::clicked, this, [this] { ImgHelp_Click(); });
+    Despacho::conecta(LvwOC, &ListView::ColumnClick, this, &Frm_Velmora::LvwOC_ColumnClick);
+    Despacho::conecta(LvwOC, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC_ItemCheck);
+    Despacho::conecta(LvwOC2, &ListView::ItemCheck, this, &Frm_Velmora::LvwOC2_ItemCheck);
+    Despacho::conecta(SSTab1, &QTabWidget::currentChanged, this, [this](int nuevo) {
         const int anterior = mTabActual;
         mTabActual = nuevo;
         SSTab1_Click(anterior);
     });
     for (CajaTexto* caja : std::as_const(TxtFields)) {
         const int i = caja->Index();
-        connect(caja, &CajaTexto::GotFocus, this, [this, i] { TxtFields_GotFocus(i); });
-        connect(caja, &CajaTexto::LostFocus, this, [this, i] { TxtFields_LostFocus(i); });
-        connect(caja, &CajaTexto::KeyDown, this, [this, i](int& k, int& s) { TxtFields_KeyDown(i, k, s); });
-        connect(caja, &CajaTexto::KeyPress, this, [this, i](int& k) { TxtFields_KeyPress(i, k); });
-        connect(caja, &CajaTexto::Validate, this, [this, i](bool& c) { TxtFields_Validate(i, c); });
-        connect(caja, &CajaTexto::MouseDown, this,
+        Despacho::conecta(caja, &CajaTexto::GotFocus, this, [this, i] { TxtFields_GotFocus(i); });
+        Despacho::conecta(caja, &CajaTexto::LostFocus, this, [this, i] { TxtFields_LostFocus(i); });
+        Despacho::conecta(caja, &CajaTexto::KeyDown, this, [this, i](int& k, int& s) { TxtFields_KeyDown(i, k, s); });
+        Despacho::conecta(caja, &CajaTexto::KeyPress, this, [this, i](int& k) { TxtFields_KeyPress(i, k); });
+        Despacho::conecta(caja, &CajaTexto::Validate, this, [this, i](bool& c) { TxtFields_Validate(i, c); });
+        Despacho::conecta(caja, &CajaTexto::MouseDown, this,
                 [this, i](int b, int s, int x, int y) { TxtFields_MouseDown(i, b, s, x, y); });
     }
     // The detail rules connect the grids, their editors and the list splitter.
@@ -443,6 +444,15 @@ DB_Dll& Frm_Velmora::DBCentral()
 }
 
 bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
+{
+    // The start-up is one action for its reads: the settings, the branch and letter list, the
+    // stock reason and the central connection are read whole or the program does not start.
+    bool cargada = false;
+    const Despacho::Fin fin = Despacho::Evento([&] { cargada = CargaVentana(ParametrosLinea); });
+    return cargada && fin == Despacho::Fin::Completo;
+}
+
+bool Frm_Velmora::CargaVentana(const QString& ParametrosLinea)
 {
     // Step 1: without a connection the program ends here.
     QString cadenaConexion;

@@ -46,7 +46,8 @@ public:
 
     // The window's load: start-up from the parameter string (asking for the
     // connection when it names none), skin, stock reason, reset, filters and
-    // central server. False when no connection could be opened: the program ends.
+    // central server. False when no connection could be opened, or when a read of the start-up
+    // failed (told in its one box): the program ends, never running on a value it could not read.
     bool Form_Load(const QString& ParametrosLinea = QString());
 
     // ---- public members, in the window's interface order ----
@@ -257,6 +258,9 @@ protected:
     void changeEvent(QEvent* evento) override;
 
 private:
+    bool CargaVentana(const QString& ParametrosLinea);
+    void TeclaDeVentana(int& KeyCode, int& Shift);
+    void PalabraDeBarra(QString& BTag);
     void CreaControles();
     void CreaEncabezado(QWidget* central);
     void CreaSolapas(QWidget* central);

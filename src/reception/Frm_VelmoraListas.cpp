@@ -259,6 +259,26 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         });
         if (dejar)
             return abandona();
+        // A list not read whole is not shown as the list: what this load listed goes when it ends
+        // short of its end (a read that failed, an error box left), whatever road it leaves by.
+        struct SinTerminar {
+            ListView& lista;
+            Progreso& progreso;
+            bool& progresoAbierto;
+            const int antes;
+            bool leidaEntera = false;
+            ~SinTerminar()
+            {
+                if (leidaEntera)
+                    return;
+                if (progresoAbierto) {
+                    progreso.Cierra();
+                    progresoAbierto = false;
+                }
+                for (int i = lista.ListItemsCount(); i > antes; --i)
+                    lista.ListItemsRemove(i);
+            }
+        } sinTerminar{*LvwOC, progreso, progresoAbierto, LvwOC->ListItemsCount()};
 
         if (VerIR) {
             // The orders behind a stored receiving report, whatever their state.
@@ -283,6 +303,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             }
             if (dejar)
                 return abandona();
+            sinTerminar.leidaEntera = true;
             db.CierraRecordset(filas);
             paso([&] { DetalleOn(true); });
             return;
@@ -371,6 +392,8 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                     // The items listed so far stay.
                     tanda.Agrega();
                     progreso.Cierra();
+                    progresoAbierto = false;
+                    sinTerminar.leidaEntera = true;
                     mDetenido = true;
                     paso([&] { DetalleOn(true); });
                     return;
@@ -389,6 +412,8 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             progreso.Cierra();
             progresoAbierto = false;
         });
+        if (!dejar)
+            sinTerminar.leidaEntera = true;
         paso([&] { DetalleOn(true); });
         if (dejar)
             abandona();
@@ -408,10 +433,17 @@ void Frm_Velmora::cmdCargar_Click()
 {
     frmBotones->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The buttons and the cursor come back however the load ends (a read that failed ends it raised).
+    struct Devuelve {
+        QWidget* botones;
+        ~Devuelve()
+        {
+            botones->setEnabled(true);
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+        }
+    } devuelve{frmBotones};
     CargaOrdenesPendientes(false, QString());
-    frmBotones->setEnabled(true);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 void Frm_Velmora::cmdCargarOC_Click()

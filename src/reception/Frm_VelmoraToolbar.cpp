@@ -5,6 +5,7 @@
 #include "numbering/ast.h"
 #include "platform/AccionConfirmada.h"
 #include "platform/CajaTexto.h"
+#include "platform/Despacho.h"
 #include "platform/Lectura.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -32,6 +33,12 @@ bool Habilitado(const QWidget* w)
 } // namespace
 
 void Frm_Velmora::UtilMir1_click(QString& BTag)
+{
+    // A toolbar word is an event whoever presses it (the toolbar, a key, a caller driving the window).
+    Despacho::Evento([&] { PalabraDeBarra(BTag); }, this);
+}
+
+void Frm_Velmora::PalabraDeBarra(QString& BTag)
 {
     Operador& op = Operador::actual();
     if (!UtilMir1->Enabled()) {
@@ -299,6 +306,12 @@ void Frm_Velmora::AsignaNumeracion()
 }
 
 void Frm_Velmora::Form_KeyDown(int& KeyCode, int& Shift)
+{
+    // The window's keys are events whoever sends them (the key preview, a caller driving the window).
+    Despacho::Evento([&] { TeclaDeVentana(KeyCode, Shift); }, this);
+}
+
+void Frm_Velmora::TeclaDeVentana(int& KeyCode, int& Shift)
 {
     Q_UNUSED(Shift);
     if (KeyCode == 120 || KeyCode == 122 || KeyCode == 123) {

@@ -1,4 +1,5 @@
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include "platform/ArchivoIni.h"
 #include "platform/CarpetaPrograma.h"
@@ -158,7 +159,7 @@ void UtilMir::Crea()
         boton->setMinimumHeight(35 + 14);
         boton->setFocusPolicy(Qt::NoFocus);
         const int id = b.id;
-        connect(boton, &QToolButton::clicked, this, [this, id] { CommandBars_Execute(id); });
+        Despacho::conecta(boton, &QToolButton::clicked, this, [this, id] { CommandBars_Execute(id); });
         mBotones.insert(b.id, boton);
         mBarra->addWidget(boton);
     }

@@ -2,6 +2,7 @@
 // the login-log row and the release at the end. The other routines of the
 // module live in ModGlobal*.cpp, one file per concern.
 #include "startup/ModGlobal.h"
+#include "platform/Lectura.h"
 #include "startup/ModGlobalInterno.h"
 
 #include "data/DB_Dll.h"
@@ -322,7 +323,12 @@ void RegistrarIngreso(const QString& Proceso)
                        || igualSinMayusculas(db.gUsuario, QStringLiteral("SUPERVISOR DORVANE QX"))) {
                 tarea = NombreEjecutable();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // A read of the start-up that failed (told in its box) ends the start-up.
+            if (LecturasDeAccion::EsFallida(e)) {
+                cierra(rs);
+                throw;
+            }
         }
         cierra(rs);
     });
@@ -344,8 +350,16 @@ void RegistrarIngreso(const QString& Proceso)
         QString ejecutada, mensaje;
         GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true);
     });
-    if (hubo)
+    if (hubo) {
+        // The row left at the lock's box (the operator answered there): the start-up ends with it,
+        // no other box after that answer.
+        if (db.BaseBloqueada()) {
+            ErrVB fallo(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo registrar el ingreso."));
+            fallo.DejadaEnBloqueo = true;
+            LecturasDeAccion::SiActiva(fallo);
+        }
         return;
+    }
 
     // The id of the row this run inserted, from the same connection.
     ignora([&] {

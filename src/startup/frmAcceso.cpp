@@ -1,4 +1,5 @@
 #include "startup/frmAcceso.h"
+#include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
 #include "platform/AnchoTexto.h"
@@ -139,16 +140,16 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
     CmdLineaComando->setAutoDefault(false);
     coloca(CmdLineaComando, 4800, 2880, 1950, 375);
 
-    connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
-    connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
-    connect(CmdRegistrar, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
-    connect(CmdLineaComando, &QPushButton::clicked, this, [this] { CmdLineaComando_Click(); });
-    connect(CmdBuscarBase, &QPushButton::clicked, this, [this] { CmdBuscarBase_Click(); });
-    connect(lstBases, &QListWidget::currentRowChanged, this, [this](int) { lstBases_Click(); });
-    connect(lstBases, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { lstBases_DblClick(); });
-    connect(TxtDbName, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtDbName); });
-    connect(TxtServidor, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtServidor); });
-    connect(TxtUserPassword, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtUserPassword); });
+    Despacho::conecta(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
+    Despacho::conecta(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
+    Despacho::conecta(CmdRegistrar, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
+    Despacho::conecta(CmdLineaComando, &QPushButton::clicked, this, [this] { CmdLineaComando_Click(); });
+    Despacho::conecta(CmdBuscarBase, &QPushButton::clicked, this, [this] { CmdBuscarBase_Click(); });
+    Despacho::conecta(lstBases, &QListWidget::currentRowChanged, this, [this](int) { lstBases_Click(); });
+    Despacho::conecta(lstBases, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { lstBases_DblClick(); });
+    Despacho::conecta(TxtDbName, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtDbName); });
+    Despacho::conecta(TxtServidor, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtServidor); });
+    Despacho::conecta(TxtUserPassword, &QLineEdit::textChanged, this, [this] { MensajeInicial(TxtUserPassword); });
     TxtUserId->installEventFilter(this);
 
     // Load handler.

@@ -728,9 +728,18 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
     // Another order of the supplier stays listed while the window waits for orders.
     orden(QStringLiteral("000100000199X"));
     linea(QStringLiteral("000100000199X"), 1, QStringLiteral("5"), QStringLiteral("0"));
-    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MV_STOCK RENAME TO V_MV_STOCK_PRUEBA;"
-                                       "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE "
-                                       "json('x') IS NOT NULL;")));
+    const QString rota = QStringLiteral("ALTER TABLE V_MV_STOCK RENAME TO V_MV_STOCK_PRUEBA;"
+                                        "CREATE VIEW V_MV_STOCK AS SELECT * FROM V_MV_STOCK_PRUEBA WHERE "
+                                        "json('x') IS NOT NULL;");
+    const QString sana = QStringLiteral("DROP VIEW V_MV_STOCK; ALTER TABLE V_MV_STOCK_PRUEBA RENAME TO V_MV_STOCK;");
+    ASSERT_TRUE(ejecuta(rota));
+    // The start-up reads the stored reports (the report's next number) and does not start on one
+    // it could not read: the window opens on a sound table, the reads that fail are the import's.
+    auto esperaOrdenesSinRomperElArranque = [&] {
+        ASSERT_TRUE(ejecuta(sana));
+        esperaOrdenes();
+        ASSERT_TRUE(ejecuta(rota));
+    };
     auto errores = [&] {
         QStringList r;
         for (const QString& m : op->mensajes())
@@ -743,7 +752,7 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
     cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000005")}});
     const QStringList todas = detalle();
     Graba(ruta(F::NombreDetalle()), todas.filter(QStringLiteral("TORN-0")));
-    esperaOrdenes();
+    esperaOrdenesSinRomperElArranque();
     ASSERT_NE(item(QStringLiteral("000100000199X")), nullptr);
     op->olvida();
     importa(ruta(F::NombreCabecera()));
@@ -755,7 +764,7 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
     // The weighed nail needs what was received of it: one box, and Anular stops the import.
     Graba(ruta(F::NombreDetalle()), todas);
     for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
-        esperaOrdenes();
+        esperaOrdenesSinRomperElArranque();
         op->olvida();
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
@@ -2170,15 +2179,23 @@ TEST_F(ColectorVentana, UnaOrdenQueNoSeCargoEnteraNoSeExporta)
             // file line stands for its order line, which the marking (by article) would still mark.
             ASSERT_TRUE(rompeLectura(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("DESCRIPCION"),
                                      QStringLiteral("IDARTICULO = 'TORN-001'")));
-            // 102X holds a TORN-001 line too: its row is gone past the same way.
-            for (int orden = 0; orden < 2; ++orden) {
-                op->respondeMsgBox(vb::vbAbort);    // the data access's
-                op->respondeMsgBox(vb::vbIgnore);   // the load's: go on without the row
-            }
-            cargaOrdenes();
+            // The tab change is an event that holds its reads: the row's read that failed (its one
+            // box) ends the load there, so no detail stands for part of an order and none is exported.
+            op->respondeMsgBox(vb::vbAbort);    // the data access's
+            esperaOrdenes();
+            item(QStringLiteral("000100000101X"))->setChecked(true);
+            item(QStringLiteral("000100000102X"))->setChecked(true);
+            op->olvida();
+            op->respondeMsgBox(vb::vbAbort);
+            ventana->SSTab1->setCurrentIndex(1);
             EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QLatin1Char('|')).toStdString();
             ASSERT_TRUE(lecturaSana(QStringLiteral("V_MA_ARTICULOS")));
-            ASSERT_EQ(ventana->Detalle().ctx.LineasLeidas.DeOrden(QStringLiteral("000100000101X")), nullptr);
+            EXPECT_FALSE(ventana->EnDetalle());
+            EXPECT_FALSE(ventana->cmdExportar->isEnabled());
+            EXPECT_EQ(ventana->Detalle().ctx.LineasLeidas.DeOrden(QStringLiteral("000100000101X")), nullptr);
+            EXPECT_EQ(Contenido(carpetaColector), antes);
+            continue;
         } else {
             cargaOrdenes();
             // What such a load leaves of the order: its read begun, never ended.

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "LecturasVigiladas.h"
 #include "ProcesoHijo.h"
 #include "platform/OperadorGuionado.h"
 #include "platform/RegistroSentencias.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> codigo = ProcesoHijo::Corre())
         return *codigo;
     ::testing::InitGoogleTest(&argc, argv);
+    // Every read outside an event's door fails its test, for the whole run.
+    if (qEnvironmentVariable("VELMORA_VIGILA_LECTURAS") == QLatin1String("1"))
+        LecturasDeAccion::sFueraDeAccion = &LecturasVigiladas::Falla;
     if (RegistroSentencias::activo())
         ::testing::UnitTest::GetInstance()->listeners().Append(new OrigenDeSentencias);
     return RUN_ALL_TESTS();

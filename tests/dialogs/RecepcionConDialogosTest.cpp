@@ -325,16 +325,15 @@ TEST_F(RecepcionConDialogos, TallesQueNoSePudieronLeerNoAbrenElDialogo)
     ASSERT_FALSE(e->isHidden());
     e->setText(QStringLiteral("6"));
     op->olvida();
-    op->respondeMsgBox(vb::vbAbort);   // the data access's
-    op->respondeMsgBox(vb::vbAbort);   // the quantity rule's
+    // The data access's box is the one box: the key is an event that holds its reads, so the
+    // quantity rule does not tell the same failure again.
+    op->respondeMsgBox(vb::vbAbort);
     int k = 13, s = 0;
     emit e->KeyDown(k, s);
     EXPECT_FALSE(abierto);
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(op->pendientes(), 0);
-    ASSERT_EQ(op->llamadas().size(), 2);
-    EXPECT_TRUE(op->llamadas()[1].titulo.contains(QStringLiteral("CAMPO_VALIDA"))) << op->llamadas()[1].titulo.toStdString();
-    EXPECT_TRUE(ventana->mError);
+    ASSERT_EQ(op->llamadas().size(), 1);
     EXPECT_TRUE(g.TextMatrix(r, G::cNroLote).isEmpty());
 }
 

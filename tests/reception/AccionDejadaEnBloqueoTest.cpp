@@ -189,11 +189,6 @@ TEST_F(AccionDejadaEnBloqueo, CancelarONuevoDuranteUnDetalleTerminanEnUnaCaja)
         for (Respuesta modo : kRespuestas) {
             for (int k = 1; k <= sentencias; ++k) {
                 SCOPED_TRACE(testing::Message() << accion << ", " << Nombre(modo) << ", sentencia " << k);
-                // The numbering's setting read left at the lock gives no value and its routine reads on
-                // (the settings reader's own answer, not this action's): only the other program letting
-                // go at the answer is tried there.
-                if (modo == Respuesta::CancelarRetenida && k == 1)
-                    continue;
                 reabre();
                 cargaDetalle();
                 ASSERT_FALSE(HasFatalFailure());

@@ -1,0 +1,51 @@
+#include "platform/Despacho.h"
+
+#include "platform/ErrVB.h"
+#include "platform/Utilidades.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+
+#include <QDialog>
+#include <QWidget>
+
+namespace Despacho {
+
+namespace detalle {
+
+namespace {
+QDialog* dialogoDe(QObject* origen)
+{
+    for (QObject* o = origen; o; o = o->parent()) {
+        if (auto* d = qobject_cast<QDialog*>(o))
+            return d;
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+Fin Termina(const std::exception* e, QObject* origen)
+{
+    if (e && LecturasDeAccion::EsFallida(*e)) {
+        // Its box was shown where the read failed. A dialog on screen whose event it was closes:
+        // what it was asked for could not be read, and the action that opened it ends too.
+        if (QDialog* d = dialogoDe(origen); d && d->isVisible())
+            d->reject();
+        return Fin::LecturaFallida;
+    }
+    const ErrVB err = e ? ErrVB::desde(*e) : ErrVB(ErrVB::ErrorInterno, QStringLiteral("Error desconocido."));
+    Utilidades::MuestraError(err, int(vb::vbOKOnly | vb::vbCritical));
+    return Fin::Error;
+}
+
+} // namespace detalle
+
+void TrasModal(bool antes)
+{
+    const auto& fallo = LecturasDeAccion::Fallo();
+    if (!antes && fallo && LecturasDeAccion::activa())
+        throw LecturasDeAccion::Marca(*fallo);
+}
+
+} // namespace Despacho

@@ -1,0 +1,265 @@
+// Every event comes in by one door that holds its reads: the start-up, F9 and a dialog shown by
+// a real QDialog::exec. Another program takes the embedded database before each statement of the
+// event and the storekeeper answers the lock's box every way: one box, and nothing started,
+// listed or stored from a read that failed.
+#include "PruebaVentana.h"
+
+#include "../common/BloqueoEnSentencia.h"
+#include "../common/LecturasVigiladas.h"
+#include "../common/RespuestaAlBloqueo.h"
+
+#include "platform/Despacho.h"
+#include "platform/OperadorQt.h"
+#include "reception/UtilMir.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class PuertaDeLecturas : public PruebaVentana {
+protected:
+    void SetUp() override
+    {
+        PruebaVentana::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto propio = std::make_unique<OperadorDelBloqueo>();
+        alm = propio.get();
+        op = alm;
+        mAnterior = Operador::instala(std::move(propio));
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        if (mAnterior)
+            Operador::instala(std::move(mAnterior));
+        alm = nullptr;
+        PruebaVentana::TearDown();
+    }
+    void reabre()
+    {
+        TearDown();
+        SetUp();
+    }
+    // The main connection open before the start-up reads through it, as the start-up leaves it
+    // once the login was taken: the lock can then be taken at each statement the start-up sends.
+    void conectaComoElArranque()
+    {
+        conectaBasePrincipal();
+        DB_Dll& db = ModGlobal::gDB();
+        db.gUsuario = QStringLiteral("SUPERVISOR");
+        db.gDBName = rutaBase();
+        db.gServidor = QStringLiteral("EMBEBIDA");
+        ModGlobal::gUsuarioLogeado = db.gUsuario;
+    }
+    bool arranca()
+    {
+        // Every read of the start-up is inside its door.
+        LecturasVigiladas vigiladas;
+        ventana = std::make_unique<Frm_Velmora>();
+        return ventana->Form_Load(cadena());
+    }
+    QString cajas() const
+    {
+        QStringList r;
+        for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+            r << l.titulo + QStringLiteral(": ") + l.texto.left(120);
+        return r.join(QStringLiteral(" / "));
+    }
+    // The lock's boxes alone, as many as the answer asks.
+    void soloCajasDeBloqueo(const BloqueoEnSentencia& b, Respuesta modo)
+    {
+        const int esperadas = !b.tomado() ? 0 : modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
+        EXPECT_EQ(alm->cajasDeBloqueo, esperadas) << cajas().toStdString();
+        EXPECT_EQ(op->mensajes().size(), esperadas) << cajas().toStdString();
+    }
+    // Order 000100000101X received with 1 TORN-001: the stock reasons its rows were stored with.
+    QString grabaUnInforme()
+    {
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        ListItem* orden = item(QStringLiteral("000100000101X"));
+        if (!orden) {
+            ADD_FAILURE() << "F9 did not list 000100000101X: " << cajas().toStdString();
+            return QString();
+        }
+        orden->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
+        grabaConfirmando();
+        return valor(QStringLiteral("SELECT group_concat(DISTINCT rtrim(IdMotivoStock)) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR'"))
+            .toString();
+    }
+    QStringList listadas() const
+    {
+        QStringList r;
+        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+            r << ventana->LvwOC->ListItems(i)->SubItems(2);
+        return r;
+    }
+
+    OperadorDelBloqueo* alm = nullptr;
+    std::unique_ptr<Operador> mAnterior;
+};
+
+// The start-up, the lock taken before each statement it sends once the connection is open: either
+// the program does not start (the lock's box the only one), or it started having read everything,
+// and a report saved in that session stores the demo's stock reason as after a clean start.
+TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
+{
+    int sentencias = 0;
+    QString limpio;
+    {
+        conectaComoElArranque();
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        ASSERT_TRUE(arranca()) << cajas().toStdString();
+        sentencias = cuenta.sentencias();
+    }
+    limpio = grabaUnInforme();
+    ASSERT_EQ(limpio, QStringLiteral("IOC"));
+    ASSERT_GT(sentencias, 3);
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            conectaComoElArranque();
+            alm->modo = modo;
+            bool arrancado = false;
+            {
+                BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                alm->bloqueo = &bloqueo;
+                arrancado = arranca();
+                alm->bloqueo = nullptr;
+                if (!bloqueo.tomado())
+                    continue;
+                // The login row's write meets the lock in a box of its own that offers no retry:
+                // it is the one box, and the start-up ends there.
+                if (bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("BEGIN"))) {
+                    EXPECT_EQ(op->mensajes().size(), 1) << cajas().toStdString();
+                    EXPECT_FALSE(arrancado);
+                    continue;
+                }
+                soloCajasDeBloqueo(bloqueo, modo);
+            }
+            if (modo == Respuesta::ReintentarLibera) {
+                ASSERT_TRUE(arrancado);
+                op->olvida();
+                EXPECT_EQ(grabaUnInforme(), limpio) << cajas().toStdString();
+                continue;
+            }
+            EXPECT_FALSE(arrancado);
+        }
+    }
+}
+
+// F9, the lock taken before each of its statements: one box (the lock's), and the list is either
+// the whole list or empty, never the orders read before the read that failed.
+TEST_F(PuertaDeLecturas, F9MuestraLaListaEnteraONinguna)
+{
+    auto preparaF9 = [&] {
+        abre();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        op->olvida();
+    };
+    int sentencias = 0;
+    QStringList entera;
+    {
+        preparaF9();
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        LecturasVigiladas vigiladas;
+        tecla(120);
+        sentencias = cuenta.sentencias();
+        entera = listadas();
+    }
+    ASSERT_GE(entera.size(), 2);
+    ASSERT_GT(sentencias, 2);
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            preparaF9();
+            alm->modo = modo;
+            BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+            alm->bloqueo = &bloqueo;
+            {
+                LecturasVigiladas vigiladas;
+                tecla(120);
+            }
+            alm->bloqueo = nullptr;
+            ASSERT_TRUE(bloqueo.tomado());
+            soloCajasDeBloqueo(bloqueo, modo);
+            if (modo == Respuesta::ReintentarLibera)
+                EXPECT_EQ(listadas(), entera);
+            else
+                EXPECT_TRUE(listadas().isEmpty()) << listadas().join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(ventana->cmdCargar->isEnabled());
+            EXPECT_TRUE(ventana->UtilMir1->Enabled());
+        }
+    }
+}
+
+// A dialog on screen through a real QDialog::exec whose button reads while another program holds
+// the database: the read's box is the only one, nothing crosses Qt's event loop, the dialog closes
+// and the action that showed it ends when it returns (nothing after the dialog runs).
+TEST_F(PuertaDeLecturas, UnDialogoQueFallaTerminaEnSuPuertaYLaAccionEnLaSuya)
+{
+    struct Capturados {
+        static void Anota(QtMsgType, const QMessageLogContext&, const QString& m) { lista() << m; }
+        static QStringList& lista()
+        {
+            static QStringList l;
+            return l;
+        }
+    };
+    abre();
+    for (Respuesta modo : {Respuesta::Cancelar, Respuesta::CancelarRetenida, Respuesta::ReintentarAlTope}) {
+        SCOPED_TRACE(Nombre(modo));
+        op->olvida();
+        alm->cajasDeBloqueo = 0;
+        alm->modo = modo;
+        Capturados::lista().clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(&Capturados::Anota);
+        bool despues = false;
+        bool leyo = false;
+        int resultado = -1;
+        Despacho::Fin fin = Despacho::Fin::Completo;
+        {
+            BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), 1);
+            alm->bloqueo = &bloqueo;
+            fin = Despacho::Evento([&] {
+                QDialog dialogo(ventana.get());
+                auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &dialogo);
+                Despacho::conecta(aceptar, &QPushButton::clicked, &dialogo, [&] {
+                    ModGlobal::gDB().DatosTabla(QStringLiteral("V_TA_MOTIVOSTOCK"), QStringLiteral("IOC"),
+                                                QStringLiteral("DESCRIPCION"), QStringLiteral("IDMOTIVOSTOCK"), 8,
+                                                QString(), true, false);
+                    leyo = true;
+                    dialogo.accept();
+                });
+                QTimer::singleShot(0, aceptar, [aceptar] { aceptar->click(); });
+                OperadorQt real;
+                resultado = real.MuestraModal(dialogo);
+                despues = true;
+            });
+            alm->bloqueo = nullptr;
+            EXPECT_TRUE(bloqueo.tomado());
+        }
+        qInstallMessageHandler(anterior);
+        EXPECT_EQ(fin, Despacho::Fin::LecturaFallida);
+        EXPECT_EQ(resultado, -1);
+        EXPECT_FALSE(leyo);
+        EXPECT_FALSE(despues);
+        const int esperadas = modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
+        EXPECT_EQ(op->mensajes().size(), esperadas) << cajas().toStdString();
+        for (const QString& m : Capturados::lista())
+            EXPECT_FALSE(m.contains(QStringLiteral("exception"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+}
+
+} // namespace
