@@ -881,7 +881,8 @@ QString GrabacionInforme::GuardaParaReenviar(const QString& lote, long long nati
     if (!ruta.isEmpty())
         return cabeza + CRLF + QStringLiteral("El lote completo quedó en el archivo ") + QDir::toNativeSeparators(ruta)
                + QStringLiteral("; avise al soporte para volver a enviarlo.");
-    return cabeza + CRLF + QStringLiteral("Tampoco pudo escribirse en el archivo ") + QDir::toNativeSeparators(ruta)
+    return cabeza + CRLF + QStringLiteral("Tampoco pudo escribirse en el archivo ")
+           + QDir::toNativeSeparators(db.RutaDelRegistro())
            + QStringLiteral(" (") + motivo + QStringLiteral("). Avise al soporte: el informe ") + numero
            + QStringLiteral(" debe enviarse de nuevo al servidor central.");
 }

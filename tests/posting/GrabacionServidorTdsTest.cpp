@@ -12,6 +12,7 @@
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/GrabacionInforme.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/Equipo.h"
 #include "platform/VB.h"
 
@@ -21,6 +22,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <random>
 
@@ -1277,13 +1279,15 @@ TEST_F(GrabacionServidorTds, UnCorteEnLaGrabacionSeReabreEnElSiguienteUso)
 // failed-script row cannot be written in the local AUX_ERR: its read or its INSERT is cut, the
 // INSERT gets no answer within its time-out, or is refused. The report stays stored and told so;
 // the central batch is not lost: DVERR.LOG holds it whole between its marks, and the box says it
-// was not kept for a replay and in which file it is.
+// was not kept for a replay and in which file it is. A disk that will not take the log either is
+// told too, with the report to send again.
 TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElRegistro)
 {
     const struct Fila {
         const char* nombre;
         const char* regla;   // what the local server does with the failed-script row
         int espera;
+        bool discoLleno = false;   // nor can DVERR.LOG be written
     } filas[] = {
         {"lectura cortada", R"j({"si": "^select  top 1 \\* from AUX_ERR", "cerrar": true})j", 30},
         {"INSERT cortado", R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "cerrar": true})j", 30},
@@ -1291,6 +1295,7 @@ TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElReg
         {"INSERT rechazado",
          R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied on the object 'AUX_ERR'."}})j",
          30},
+        {"INSERT cortado y el disco lleno", R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "cerrar": true})j", 30, true},
     };
     const struct Central {
         const char* nombre;
@@ -1322,7 +1327,14 @@ TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElReg
             db.gCnn.setCommandTimeout(30);
             db.gOpenFlag = true;
             ctx.mDBCentral = [&]() -> DB_Dll& { return db; };
+            if (fila.discoLleno)
+                ArchivoEnDisco::Falla = [](ArchivoEnDisco::Llamada l, const QString& archivo) {
+                    return l == ArchivoEnDisco::Llamada::Escribir && archivo.endsWith(QLatin1String("DVERR.LOG"))
+                        ? ENOSPC
+                        : 0;
+                };
             graba(tds, fila.espera);
+            ArchivoEnDisco::Falla = nullptr;
             ctx.mDBCentral = nullptr;
             if (db.gCnn.State() == ado::adStateOpen)
                 db.gCnn.Close();
@@ -1337,11 +1349,21 @@ TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElReg
             const qsizetype propio = aviso.indexOf(QStringLiteral("La copia del Informe de Recepción 0001-00000002-X no "
                                                                   "quedó guardada para volver a enviarla"));
             ASSERT_GE(propio, 0) << aviso.toStdString();
-            EXPECT_TRUE(aviso.contains(QStringLiteral("El lote completo quedó en el archivo ") + ruta))
-                << aviso.toStdString();
             EXPECT_EQ(CajaIndebida(aviso.mid(propio)), QString());
             for (const QString& m : mensajes)
                 EXPECT_FALSE(m.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << m.toStdString();
+            if (fila.discoLleno) {
+                EXPECT_TRUE(aviso.contains(QStringLiteral("Tampoco pudo escribirse en el archivo ") + ruta + QStringLiteral(" (")))
+                    << aviso.toStdString();
+                EXPECT_TRUE(aviso.endsWith(QStringLiteral("el informe 0001-00000002-X debe enviarse de nuevo al servidor "
+                                                          "central.")))
+                    << aviso.toStdString();
+                EXPECT_FALSE(enElRegistro.match(registro()).hasMatch());
+                guion->olvida();
+                continue;
+            }
+            EXPECT_TRUE(aviso.contains(QStringLiteral("El lote completo quedó en el archivo ") + ruta))
+                << aviso.toStdString();
             const QRegularExpressionMatch lote = enElRegistro.match(registro());
             ASSERT_TRUE(lote.hasMatch()) << registro().toStdString();
             EXPECT_EQ(lote.captured(2), mGrabacion.UltimoLote()) << "el lote central, entero";
