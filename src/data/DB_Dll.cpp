@@ -17,12 +17,14 @@
 #include "startup/ModGlobal.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <QDateTime>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QUuid>
 #include <QRegularExpression>
 
 
@@ -553,9 +555,7 @@ void DB_Dll::EscribeRegistro(const QString& ParteRutina, const QString& Mensaje,
 {
     // Every step goes on past its own failure: the log never raises.
     try {
-        const QString ruta = gLogErr.isEmpty()
-            ? Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()) + QStringLiteral("DVERR.LOG")
-            : gLogErr;
+        const QString ruta = RutaDelRegistro();
         const QDateTime ahora = QDateTime::currentDateTime();
         const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
             + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + Trim(ParteRutina)
@@ -571,6 +571,38 @@ void DB_Dll::EscribeRegistro(const QString& ParteRutina, const QString& Mensaje,
 void DB_Dll::AnotaEnRegistro(const QString& Rutina, const QString& Mensaje)
 {
     EscribeRegistro(QStringLiteral(" - ") + Rutina, SinClaves(Mensaje), QString());
+}
+
+QString DB_Dll::RutaDelRegistro() const
+{
+    return gLogErr.isEmpty() ? Utilidades::CarpetaConBarra(CarpetaPrograma::Ruta()) + QStringLiteral("DVERR.LOG")
+                             : gLogErr;
+}
+
+QString DB_Dll::AnotaLoteEnRegistro(const QString& Rutina, const QString& Mensaje, const QString& Lote,
+                                    QString* Motivo)
+{
+    const QString ruta = RutaDelRegistro();
+    // The marks carry an id of their own, so that no line of the batch can be taken for its end.
+    const QString marca = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString texto = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+        + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: - ") + Trim(Rutina)
+        + QStringLiteral(" Mensaje ") + Trim(SinClaves(Mensaje)) + QStringLiteral(" Respondió : \r\n")
+        + QStringLiteral("--- LOTE ") + marca + QStringLiteral(" ---\r\n") + SinClaves(Lote)
+        + QStringLiteral("\r\n--- FIN DEL LOTE ") + marca + QStringLiteral(" ---\r\n");
+    ArchivoEnDisco::Resultado r;
+    try {
+        r = ArchivoEnDisco::Agrega(ruta, vb::AAnsi(texto), false);
+    } catch (...) {
+        r.ruta = ruta;
+        r.numero = EIO;
+    }
+    if (r.ok())
+        return ruta;
+    if (Motivo)
+        *Motivo = r.Motivo();
+    return QString();
 }
 
 bool DB_Dll::BaseBloqueada() const

@@ -224,6 +224,13 @@ public:
     // The "DVERR.LOG" line of what a routine passed over without a box (Mensaje as written, no
     // answer word), so that what the operator was not shown is still on record.
     void AnotaEnRegistro(const QString& Rutina, const QString& Mensaje);
+    // A batch kept nowhere else (its failed-script row could not be written): the "DVERR.LOG"
+    // line of Mensaje, then the batch whole, as sent, between two lines that mark where it
+    // starts and ends. The log's path; empty when the log could not take it (Motivo: why).
+    QString AnotaLoteEnRegistro(const QString& Rutina, const QString& Mensaje, const QString& Lote,
+                                QString* Motivo = nullptr);
+    // Where "DVERR.LOG" is written.
+    QString RutaDelRegistro() const;
 
     // ---- the project's own helpers ----
     // Whether the embedded database's user is one of the suite's users, and why not.

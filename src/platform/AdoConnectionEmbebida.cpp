@@ -546,13 +546,15 @@ const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
 std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& texto, long long& afectadas,
                                                                bool esConsulta, const QString& ocultaRowid)
 {
-    reabreSiSoltada();
+    const PasoDeTexto paso = PasoDeTransaccion(texto);
+    // Ending a transaction that went with its session needs no new session: it fails as lost.
+    if (paso != PasoDeTexto::Termina || nivelTransaccion > 0 || transaccionDeTexto)
+        reabreSiSoltada();
     exigeAbierta();
     if (!odbc)
         anota(texto);
     errores.Clear();
     afectadas = -1;
-    const PasoDeTexto paso = PasoDeTransaccion(texto);
     const bool confirma = paso == PasoDeTexto::Termina && empiezaCon(texto.trimmed(), "COMMIT");
     // A transaction lost with its link or file: its ROLLBACK ends it quietly, anything else is refused.
     if (paso == PasoDeTexto::Termina && !confirma && olvidaTransaccionPerdida())

@@ -162,6 +162,9 @@ void AdoConnection::Impl::cierraOdbc(const QString& motivo)
 {
     motivoCierre = motivo;
     odbc->Cierra();
+    // Whatever ended the session (the server, the network, a time-out that took the link, the
+    // layer's own drop), the next use opens another, once a transaction lost with it is ended.
+    soltada = true;
 }
 
 void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QString& servidor,

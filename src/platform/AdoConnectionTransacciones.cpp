@@ -183,9 +183,9 @@ void AdoConnection::Impl::fallaSinTransaccion(bool confirmar)
 void AdoConnection::Impl::confirma()
 {
     // A transaction lost with its link cannot be committed; on a link the layer dropped, the
-    // COMMIT fails as every operation does (not as one without a transaction).
+    // COMMIT fails as every operation does (not as one without a transaction), and no new
+    // session is opened for a transaction that was not on it.
     exigeTransaccionViva();
-    reabreSiSoltada();
     if (odbc && !odbc->hdbc())
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)
@@ -223,7 +223,6 @@ void AdoConnection::Impl::deshace()
     // The server undid it as the session ended: ending it here sends nothing.
     if (olvidaTransaccionPerdida())
         return;
-    reabreSiSoltada();
     if (odbc && !odbc->hdbc())
         fallaSinEnlace();
     if (lite && nivelTransaccion > 0 && sqlite3_get_autocommit(lite) != 0)

@@ -113,8 +113,9 @@ struct AdoConnection::Impl {
     bool transaccionDeTexto = false;
     // Why the layer dropped `odbc` (told, in brackets, by every operation after it).
     QString motivoCierre;
-    // `odbc` was dropped on purpose (Suelta): the next use opens it again first
-    // (reabreSiSoltada), `reabriendo` while it does.
+    // `odbc` was lost (the server, the network, a time-out that took the link) or dropped on
+    // purpose (Suelta): the next use opens it again first (reabreSiSoltada), `reabriendo` while
+    // it does.
     bool soltada = false;
     bool reabriendo = false;
     // The handle's own object, to hand the owner's reopening a handle of this connection.
@@ -196,7 +197,7 @@ struct AdoConnection::Impl {
                                                Orden orden = Orden::Sentencia);
     // The failure of an operation on a connection the layer dropped: nothing is sent.
     [[noreturn]] void fallaSinEnlace();
-    // A session dropped on purpose is opened again before the operation that uses it, by its
+    // A session lost or dropped is opened again before the operation that uses it, by its
     // owner (AdoConnection::ReabreSesion) or by itself; one that stays unopened fails as lost.
     // Nothing is done for a transaction lost with its link: its refusal sends nothing.
     void reabreSiSoltada();

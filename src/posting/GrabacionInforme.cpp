@@ -21,6 +21,7 @@
 #include "platform/Lectura.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QUuid>
@@ -296,7 +297,18 @@ bool GrabacionInforme::Falla(DB_Dll& db, const QString& lote)
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     } catch (...) {
     }
-    ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+    db.gCnn.Errors().Clear();
+    if (db.gCnn.EnlaceCaido()) {
+        // The link went with the transaction: nothing of it is stored, and the save asks nothing
+        // about the connection while it is told; the next use opens another session. The batch
+        // is kept in the log instead of AUX_ERR.
+        db.AnotaLoteEnRegistro(QStringLiteral("GrabacionInforme"),
+                               QStringLiteral("No se grabó el Informe de Recepción ")
+                                   + DetalleCargado::NumeroVisible(mIdInforme) + QStringLiteral(": ") + descripcion,
+                               lote);
+    } else {
+        ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+    }
     if (nativo == 2627)
         *c.mNumeroDuplicado = true;
     else
@@ -705,9 +717,10 @@ void GrabacionInforme::BorraIntento(DB_Dll& db)
         errores.Clear();
         // A batch cancelled half-way leaves its short wait on the session: put back, or, without
         // an answer to that either, the session is dropped and opened again at its next use (a
-        // lost link took the old one with its wait). Never a reconnection here: the report is
-        // stored, and neither told nor copied to the central server yet.
-        if (db.gCnn.State() == ado::adStateOpen) {
+        // lost link took the old one with its wait, and is opened again alike). Never a
+        // reconnection here: the report is stored, and neither told nor copied to the central
+        // server yet.
+        if (db.gCnn.State() == ado::adStateOpen && !db.gCnn.EnlaceCaido()) {
             db.EjecutaConsultaSQL(QStringLiteral("SET LOCK_TIMEOUT -1"));
             const QString porque = errores.Count() > 0 ? Motivo(errores.Item(0)) : QString();
             errores.Clear();
@@ -847,21 +860,51 @@ void GrabacionInforme::Central(const QString& lote)
     }
     if (incierta) {
         // The copy may be committed there: a blind replay would post it twice.
-        ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo,
-                                  QStringLiteral("No se sabe si quedó grabado en el servidor central; verificarlo allí "
-                                                 "antes de volver a enviarlo. ")
-                                      + descripcion);
+        const QString donde = GuardaParaReenviar(lote, nativo,
+                                                 QStringLiteral("No se sabe si quedó grabado en el servidor central; "
+                                                                "verificarlo allí antes de volver a enviarlo. ")
+                                                     + descripcion);
         Operador::actual().MsgBox(QStringLiteral("El Informe de Recepción se grabó, pero no se sabe si su copia quedó "
                                                  "grabada en el servidor central:")
                                       + CRLF + descripcion + CRLF
                                       + QStringLiteral("Antes de volver a enviarla, verifique allí si el informe ya "
-                                                       "está."),
+                                                       "está.")
+                                      + donde,
                                   vb::vbExclamation, QStringLiteral("Aviso al operador"));
         return;
     }
-    ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+    const QString donde = GuardaParaReenviar(lote, nativo, descripcion);
     Operador::actual().MsgBox(QStringLiteral("El Informe de Recepción se grabó, pero no pudo actualizarse en el "
                                              "servidor central:")
-                                  + CRLF + descripcion,
+                                  + CRLF + descripcion + donde,
                               vb::vbExclamation, QStringLiteral("Aviso al operador"));
+}
+
+QString GrabacionInforme::GuardaParaReenviar(const QString& lote, long long nativo, const QString& descripcion)
+{
+    if (ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion))
+        return QString();
+    // The row was refused, timed out or cut with its link: the batch would be gone with the box.
+    DB_Dll& db = ModGlobal::gDB();
+    db.gCnn.Errors().Clear();
+    const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
+    QString motivo;
+    const QString ruta = db.AnotaLoteEnRegistro(
+        QStringLiteral("GrabacionInforme.Central"),
+        QStringLiteral("La copia del Informe de Recepción ") + numero
+            + QStringLiteral(" para el servidor central no pudo guardarse en AUX_ERR para volver a enviarla; el lote "
+                             "completo sigue. Si AUX_ERR llegó a guardarla, no la envíe dos veces. Error del servidor "
+                             "central (")
+            + QString::number(nativo) + QStringLiteral("): ") + descripcion,
+        lote, &motivo);
+    const QString cabeza = CRLF + CRLF + QStringLiteral("La copia del Informe de Recepción ") + numero
+        + QStringLiteral(" no quedó guardada para volver a enviarla: no pudo anotarse en la tabla AUX_ERR del "
+                         "servidor local.");
+    if (!ruta.isEmpty())
+        return cabeza + CRLF + QStringLiteral("El lote completo quedó en el archivo ") + QDir::toNativeSeparators(ruta)
+               + QStringLiteral("; avise al soporte para volver a enviarlo.");
+    return cabeza + CRLF + QStringLiteral("Tampoco pudo escribirse en el archivo ")
+           + QDir::toNativeSeparators(db.RutaDelRegistro())
+           + QStringLiteral(" (") + motivo + QStringLiteral("). Avise al soporte: el informe ") + numero
+           + QStringLiteral(" debe enviarse de nuevo al servidor central.");
 }

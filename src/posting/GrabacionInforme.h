@@ -60,6 +60,10 @@ private:
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);
+    // The central batch's failed-script row in the local AUX_ERR, for a later replay; where that
+    // row could not be written, the batch goes whole to DVERR.LOG. Empty when kept in AUX_ERR,
+    // else what the operator must read of where it is.
+    QString GuardaParaReenviar(const QString& lote, long long nativo, const QString& descripcion);
     // After a COMMIT whose answer was lost: says so, reconnects, looks whether this attempt's
     // row was stored and tells the operator which (found: it counts as saved). Without the row,
     // or without a reading, it can only say that the outcome is unknown.

@@ -183,8 +183,10 @@ void GrabaCfgDV(const QString& Clave, const QVariant& Valor, const QString& Valo
 // ---- central error box, failed-script table, script runner ----
 // Botones: message-box style (18 when null); Rutina: null when not given.
 int ManejoError(const ErrVB& ErrObj, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
-void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion);
-void GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion);
+// The failed script's AUX_ERR row; false when it could not be written (refused, timed out, cut):
+// the script is then kept nowhere, unless the caller keeps it.
+bool GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion);
+bool GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion);
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
                            bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
                            QString& MensajeError, bool MostrarMensaje);

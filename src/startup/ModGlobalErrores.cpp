@@ -81,11 +81,12 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
     return respuesta;
 }
 
-void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion)
+bool GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion)
 {
     if (Proceso.isEmpty())
         Proceso = NombreEjecutable();
     AdoRecordset rs;
+    bool grabada = false;
     try {
         // Opened on the connection itself: a failure here is passed over without a box.
         rs.Open(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), gDB().gCnn, ado::adOpenDynamic,
@@ -112,16 +113,18 @@ void GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, co
             rs.Fields().Item(QStringLiteral("Descripcion")).setValue(LiteralTsql::CabeEn(descripcion, 250));
             rs.Update();
         }
+        grabada = true;
     } catch (const std::exception&) {
         ignora([&] { rs.CancelUpdate(); });
     }
     ignora([&] { gDB().CierraRecordset(rs); });
+    return grabada;
 }
 
-void GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion)
+bool GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion)
 {
     QString copia = Proceso;
-    GrabarErrorAux(SQL, copia, NroError, Descripcion);
+    return GrabarErrorAux(SQL, copia, NroError, Descripcion);
 }
 
 } // namespace ModGlobal

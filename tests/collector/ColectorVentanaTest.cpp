@@ -3095,8 +3095,15 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
                 "No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.")))
                 << nombre << todos.toStdString();
-            // The check's own session, then at most the bounded reconnections.
-            EXPECT_LE(tds.Ingresos(), 2 + DB_Dll::ReconexionesSeguidas) << nombre;
+            // The check's own session, then at most the bounded reconnections; the failed marking's
+            // AUX_ERR row then opens a session of its own when the check's last one was dropped.
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_GE(sesiones.size(), 2) << nombre;
+            const bool filaAparte = sesiones.last().value(0).startsWith(QLatin1String("select  top 1 * from AUX_ERR"));
+            EXPECT_LE(tds.Ingresos(), 2 + DB_Dll::ReconexionesSeguidas + (filaAparte ? 1 : 0)) << nombre;
+            for (qsizetype k = 1; k < sesiones.size() - (filaAparte ? 1 : 0); ++k)
+                EXPECT_TRUE(sesiones[k].value(0).startsWith(QLatin1String("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS")))
+                    << nombre << " " << sesiones[k].join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 3) << nombre << todos.toStdString();
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
             EXPECT_EQ(marcadas(), 0) << nombre;

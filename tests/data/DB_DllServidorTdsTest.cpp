@@ -220,8 +220,9 @@ TEST_F(DllServidorTds, UnaBusquedaQueReconectaSinFinTerminaEnSuCaja)
     ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
     for (const auto& caja : op->llamadas())
         EXPECT_EQ(caja.texto, QStringLiteral("Se perdió la comunicación con el servidor. (Unexpected EOF from the server)"));
-    // The first session, then the bounded reconnections before each box.
-    EXPECT_EQ(tds.Ingresos(), 1 + 2 * DB_Dll::ReconexionesSeguidas);
+    // The first session, the bounded reconnections before each box, and the session Retry's read
+    // opens first in place of the one dropped at the first box.
+    EXPECT_EQ(tds.Ingresos(), 1 + 2 * DB_Dll::ReconexionesSeguidas + 1);
     EXPECT_EQ(terminaciones, 0);
 }
 
@@ -343,6 +344,135 @@ TEST_F(DllServidorTds, UnaSesionSoltadaLaReabreLaConexionParaQuienLaUse)
                 EXPECT_EQ(sesiones[1].filter(QStringLiteral("INSERT INTO [AUX_ERR] (")).size(), 1)
                     << sesiones[1].join(QStringLiteral(" | ")).toStdString();
             }
+            db().gCnn.Close();
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// The connection learns its link is dead on every road: the server closed the session while it
+// waited (the driver's general error on a dead connection), a cut in the middle of a batch
+// ("Unexpected EOF"), an error after which the server ends the session, a statement left
+// unanswered whose cancel is not acknowledged either (the driver gives the link up after its
+// time-out), or a cut inside a transaction, ended by its ROLLBACK. Each is learnt by a command,
+// on which the data class does not reconnect. The next use opens a new session as for one the
+// program dropped: not a word when the server takes the login, one question in Spanish when it
+// refuses it or is down; never the generic error box, never the driver's words.
+TEST_F(DllServidorTds, UnEnlacePerdidoPorCualquierCaminoSeReabreEnElSiguienteUso)
+{
+    struct Camino {
+        const char* nombre;
+        const char* regla;   // on the first session; none: closed while it waits
+        int espera;
+        bool enTransaccion;
+    };
+    const Camino caminos[] = {
+        {"sesión cerrada mientras esperaba", nullptr, 30, false},
+        {"corte en medio del lote", R"j({"si": "^UPDATE T SET N = 9", "sesion": 1, "cerrar": true})j", 30, false},
+        {"error que termina la sesión",
+         R"j({"si": "^UPDATE T SET N = 9", "sesion": 1, "error": {"numero": 596, "clase": 21, "texto": "Cannot continue the execution because the session is in the kill state."}, "y_cerrar": true})j",
+         30, false},
+        {"tiempo agotado que se llevó el enlace", R"j({"si": "^UPDATE T SET N = 9", "sesion": 1, "callar": true})j", 1,
+         false},
+        {"corte dentro de una transacción", R"j({"si": "^UPDATE T SET N = 9", "sesion": 1, "cerrar": true})j", 30,
+         true},
+    };
+    struct Uso {
+        const char* nombre;
+        std::function<void(DB_Dll&)> usa;
+        const char* primero;   // what the new session receives first
+    };
+    const Uso usos[] = {
+        {"lectura",
+         [](DB_Dll& db) {
+             AdoRecordset rs;
+             db.AbrirRecordset(QStringLiteral("SELECT ID FROM T"), rs);
+             ASSERT_EQ(rs.State(), ado::adStateOpen);
+             EXPECT_EQ(rs.RecordCount(), 2);
+             db.CierraRecordset(rs);
+         },
+         "SELECT ID FROM T"},
+        {"sentencia",
+         [](DB_Dll& db) {
+             db.EjecutaConsultaSQL(QStringLiteral("UPDATE T SET N = 1 WHERE ID = 1"));
+             EXPECT_EQ(db.gCnn.Errors().Count(), 0);
+         },
+         "UPDATE T SET N = 1 WHERE ID = 1"},
+        {"transacción",
+         [](DB_Dll& db) {
+             db.gCnn.BeginTrans();
+             db.gCnn.CommitTrans();
+         },
+         "BEGIN TRANSACTION"},
+    };
+    enum class Servidor { Acepta, Rechaza, Apagado };
+    int i = 0;
+    for (const Camino& camino : caminos) {
+        for (Servidor estado : {Servidor::Acepta, Servidor::Rechaza, Servidor::Apagado}) {
+            const Uso& uso = usos[i % 3];
+            SCOPED_TRACE(std::string(camino.nombre)
+                         + (estado == Servidor::Acepta ? ", acepta" : estado == Servidor::Rechaza ? ", rechaza" : ", apagado")
+                         + ", " + uso.nombre);
+            op->olvida();
+            ServidorTdsPrueba tds(QStringLiteral("_camino%1").arg(++i));
+            tds.Escena(QStringLiteral(R"j({"reglas": [%1
+                {"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]]}]})j")
+                           .arg(camino.regla ? QString::fromUtf8(camino.regla) + u',' : QString()));
+            conecta(db(), tds);
+            ASSERT_FALSE(HasFatalFailure());
+            db().gCnn.setCommandTimeout(camino.espera);
+            if (camino.enTransaccion)
+                db().gCnn.BeginTrans();
+            if (!camino.regla)
+                ASSERT_TRUE(tds.CierraSesiones());
+            db().EjecutaConsultaSQL(QStringLiteral("UPDATE T SET N = 9"));
+            ASSERT_GE(db().gCnn.Errors().Count(), 1) << "la orden falló";
+            EXPECT_TRUE(db().gCnn.EnlaceCaido());
+            if (camino.enTransaccion) {
+                db().gCnn.RollbackTrans();
+                EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+            }
+            db().gCnn.setCommandTimeout(30);
+            EXPECT_TRUE(op->llamadas().isEmpty()) << "una orden no muestra caja: " << cajas().toStdString();
+
+            if (estado == Servidor::Rechaza)
+                tds.RechazaIngresos(true);
+            else if (estado == Servidor::Apagado)
+                tds.Apaga(true);
+            op->alMostrar = [&](const QString&) {
+                tds.RechazaIngresos(false);
+                tds.Apaga(false);
+            };
+            op->respondeMsgBox(vb::vbYes);
+            uso.usa(db());
+            op->alMostrar = nullptr;
+            tds.RechazaIngresos(false);
+            tds.Apaga(false);
+
+            if (estado == Servidor::Acepta) {
+                EXPECT_TRUE(op->llamadas().isEmpty()) << cajas().toStdString();
+            } else {
+                ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
+                EXPECT_TRUE(op->llamadas().first().texto.contains(
+                    QStringLiteral("Se perdio la conexion con la base de datos ") + tds.Base()))
+                    << cajas().toStdString();
+            }
+            for (const auto& caja : op->llamadas()) {
+                EXPECT_FALSE(caja.texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << caja.texto.toStdString();
+                for (const char* palabra : {"Unexpected", "Unknown", "Timeout", "Login failed", "kill state"})
+                    EXPECT_FALSE(caja.texto.contains(QLatin1String(palabra))) << caja.texto.toStdString();
+            }
+            EXPECT_EQ(terminaciones, 0);
+            EXPECT_TRUE(db().gOpenFlag);
+            EXPECT_FALSE(db().gCnn.Soltada());
+            EXPECT_FALSE(db().gCnn.EnlaceCaido());
+            EXPECT_EQ(db().gCnn.CommandTimeout(), 30) << "el tiempo de espera de la sesión, no el de reconectar";
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_EQ(sesiones.size(), 2);
+            ASSERT_FALSE(sesiones[1].isEmpty());
+            EXPECT_EQ(sesiones[1].first().toStdString(), uso.primero);
+            EXPECT_FALSE(sesiones[1].contains(QStringLiteral("UPDATE T SET N = 9"))) << "lo perdido no se reenvía";
             db().gCnn.Close();
             if (HasFailure())
                 return;

@@ -50,27 +50,26 @@ protected:
     }
 
     // After an end of transaction that timed out: the caller's own rollback, then the next
-    // piece of work, which runs when the layer's rollback was answered and otherwise fails at
-    // once as a dropped connection does (the error the data class reconnects on).
-    static void trasUnFinFallido(AdoConnection& cn, const std::function<void()>& deshaceDelLlamador,
-                                 bool sigueConectada)
+    // piece of work, which runs on the same session when the layer's rollback was answered, and
+    // otherwise on a new one the connection opens (the old one was dropped, its transaction
+    // with it).
+    static void trasUnFinFallido(const ServidorTdsPrueba& caso, AdoConnection& cn,
+                                 const std::function<void()>& deshaceDelLlamador, bool sigueConectada)
     {
         try {
             deshaceDelLlamador();
         } catch (const ErrVB&) {
         }
         cn.setCommandTimeout(30);
-        if (sigueConectada) {
-            cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
-            EXPECT_EQ(cn.Errors().Count(), 0);
-        } else {
-            const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")); });
-            EXPECT_EQ(despues.Number, ado::E_FAIL);
-            EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
-                << despues.Description.toStdString();
-            EXPECT_GE(cn.Errors().Count(), 1);
-        }
+        cn.Execute(QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
         cn.Close();
+        const QList<QStringList> sesiones = caso.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), sigueConectada ? 1 : 2);
+        EXPECT_EQ(sesiones.last().last(), QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2"));
+        if (!sigueConectada) {
+            EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")});
+        }
     }
 
     ServidorTdsPrueba tds;
@@ -295,7 +294,8 @@ TEST_F(CaminoSqlServer, UnaFallaSinMensajeNoPasaPorUnLoteBienTerminado)
 }
 
 // A server that accepts the login and then answers nothing: each of the layer's
-// operations ends with its time-out and a Spanish message, none waits for ever.
+// operations ends with its time-out and a Spanish message, none waits for ever; the link the
+// driver gave up is not used again, and the next operation opens another session.
 TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
 {
     const QString escuchaLaSelect = QStringLiteral(
@@ -348,12 +348,21 @@ TEST_F(CaminoSqlServer, UnServidorQueCallaTerminaCadaOrdenConSuTiempo)
             << e.Description.toStdString();
         ASSERT_GE(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState, QStringLiteral("HYT00"));
-        // What follows on the abandoned connection fails at once, as a lost connection.
-        const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T")); });
-        EXPECT_EQ(despues.Number, ado::E_FAIL);
-        EXPECT_TRUE(despues.Description.startsWith(QStringLiteral("Se perdió la comunicación con el servidor.")))
-            << despues.Description.toStdString();
+        // The driver gave the link up: nothing more goes on it, and what follows opens a new session.
+        EXPECT_TRUE(cn.EnlaceCaido());
+        const qsizetype enviados = mudo.LotesPorSesion().value(0).size();
+        try {
+            cn.Execute(QStringLiteral("SELECT ID FROM T"));
+        } catch (const ErrVB&) {
+            // A listener silent from the login on leaves the new session silent too.
+        }
         cn.Close();
+        const QList<QStringList> sesiones = mudo.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_EQ(sesiones[0].size(), enviados) << "nada más en la sesión abandonada";
+        // A new session starts in the database last set (DefaultDatabase's USE, on a silent listener, is all it gets).
+        EXPECT_EQ(sesiones[1].value(0), c.nombre == std::string("DefaultDatabase") ? QStringLiteral("USE [OTRA]")
+                                                                                  : QStringLiteral("SELECT ID FROM T"));
     }
     EXPECT_EQ(terminadas, static_cast<int>(std::size(casos)));
 }
@@ -403,7 +412,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
         EXPECT_FALSE(cn.EnTransaccion());
         // The stock engine's answer to a failed commit, then the next piece of work.
-        trasUnFinFallido(cn, [&] { cn.RollbackTrans(); }, c.sigueConectada);
+        trasUnFinFallido(caso, cn, [&] { cn.RollbackTrans(); }, c.sigueConectada);
 
         // After the step the server left unanswered: the layer's own rollback, then only the next piece of work.
         const QStringList lotes = caso.Lotes();
@@ -411,9 +420,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionSinRespuestaNoDejaLaTransaccionAbierta
         ASSERT_GE(lotes.size(), 4) << todos;
         EXPECT_EQ(lotes[2].toStdString(), c.paso.toStdString());
         EXPECT_EQ(lotes[3].toStdString(), deshaceSi.toStdString());
-        EXPECT_EQ(lotes.mid(4), c.sigueConectada ? QStringList{QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")}
-                                                 : QStringList())
-            << todos;
+        EXPECT_EQ(lotes.mid(4), QStringList{QStringLiteral("UPDATE T SET N = 2 WHERE ID = 2")}) << todos;
         for (const ServidorTdsPrueba::Sentencia& s : caso.Sentencias())
             if (s.sql == u"UPDATE T SET N = 2 WHERE ID = 2") {
                 EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción anterior";
@@ -457,7 +464,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionEnTextoSinRespuestaNoDejaLaTransaccion
         ASSERT_GE(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
         // The save's answer to a failed commit, then the next piece of work.
-        trasUnFinFallido(cn, [&] { cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")); }, c.sigueConectada);
+        trasUnFinFallido(caso, cn, [&] { cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")); }, c.sigueConectada);
 
         const QStringList lotes = caso.Lotes();
         const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
@@ -471,7 +478,7 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionEnTextoSinRespuestaNoDejaLaTransaccion
                 segunda = true;
                 EXPECT_EQ(s.transacciones, 0) << "fuera de la transacción anterior";
             }
-        EXPECT_EQ(segunda, c.sigueConectada) << todos;
+        EXPECT_TRUE(segunda) << todos;
     }
 }
 
@@ -538,8 +545,8 @@ TEST_F(CaminoSqlServer, UnTiempoAgotadoEntreLosResultadosDejaUnSoloError)
 // a session the server closed while it waited (a restart: the driver's "Unknown error" on
 // the next statement), one cut in the middle of a request, between two of its statements
 // (told as a warning) or in the middle of its rows ("Unexpected EOF from the server"). It is told in Spanish with the driver's words, the walk stops there
-// (not one "Unknown error" for every later call), and the connection is dropped: what
-// follows fails at once, without reaching the wire, as the data class reconnects on.
+// (not one "Unknown error" for every later call), and the session is dropped: what follows
+// opens a new one first, and nothing of what failed is sent again.
 TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
 {
     struct Caso {
@@ -549,12 +556,12 @@ TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
         const char* palabras;   // the driver's
     } casos[] = {
         {"sesión cerrada mientras esperaba", nullptr, QStringLiteral("SELECT ID FROM T"), "Unknown error"},
-        {"corte en medio de un pedido", R"j({"si": "^UPDATE", "cerrar": true})j",
+        {"corte en medio de un pedido", R"j({"si": "^UPDATE", "cerrar": true, "sesion": 1})j",
          QStringLiteral("UPDATE T SET N = 1"), "Unexpected EOF from the server"},
-        {"corte entre dos sentencias", R"j({"si": "VALUES \\(2\\)", "cerrar": true})j",
+        {"corte entre dos sentencias", R"j({"si": "VALUES \\(2\\)", "cerrar": true, "sesion": 1})j",
          QStringLiteral("INSERT INTO T (ID) VALUES (1)\r\nINSERT INTO T (ID) VALUES (2)"), "Unexpected EOF from the server"},
         {"corte en medio de las filas",
-         R"j({"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]], "cerrar": true})j",
+         R"j({"si": "^SELECT ID FROM T", "columnas": [["ID", "int"]], "filas": [[1], [2]], "cerrar": true, "sesion": 1})j",
          QStringLiteral("SELECT ID FROM T\r\nUPDATE T SET N = 1"), "Unexpected EOF from the server"},
     };
     int i = 0;
@@ -580,14 +587,15 @@ TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01");
         EXPECT_EQ(cn.Errors().Item(0).NativeError, 0) << "como se reconoce un servidor que no está";
 
-        const qsizetype enviados = caso.Lotes().size();
-        const ErrVB despues = falla([&] { cn.Execute(QStringLiteral("SELECT ID FROM T")); });
-        EXPECT_EQ(despues.Number, ado::E_FAIL);
-        EXPECT_EQ(despues.Description.toStdString(), e.Description.toStdString());
-        EXPECT_EQ(cn.Errors().Count(), 1);
-        EXPECT_EQ(caso.Lotes().size(), enviados) << "nada más llega al servidor";
+        EXPECT_TRUE(cn.EnlaceCaido());
+        cn.Execute(QStringLiteral("SELECT ID FROM T"));
+        EXPECT_EQ(cn.Errors().Count(), 0);
+        EXPECT_FALSE(cn.EnlaceCaido());
         cn.Close();
-        EXPECT_EQ(caso.Ingresos(), 1);
+        EXPECT_EQ(caso.Ingresos(), 2);
+        const QList<QStringList> sesiones = caso.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_EQ(sesiones[1], QStringList{QStringLiteral("SELECT ID FROM T")}) << "solo lo que vino después";
     }
 }
 
@@ -697,7 +705,8 @@ TEST_F(CaminoSqlServer, UnaTransaccionPerdidaConSuEnlaceSeRechazaHastaSuRollback
 
 // A BEGIN that lost the link: the COMMIT or ROLLBACK the caller sends after it fails at once
 // as every operation on a lost connection does, not with the server's words for a transaction
-// that was never begun.
+// that was never begun, and opens no session for a transaction that was not there; the next
+// piece of work does.
 TEST_F(CaminoSqlServer, TrasUnBeginPerdidoElFinDeLaTransaccionEsUnaConexionPerdida)
 {
     struct Caso {
@@ -712,7 +721,8 @@ TEST_F(CaminoSqlServer, TrasUnBeginPerdidoElFinDeLaTransaccionEsUnaConexionPerdi
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ServidorTdsPrueba caso(QStringLiteral("_%1").arg(++i));
-        AdoConnection cn = conecta(caso, QStringLiteral(R"j({"reglas": [{"si": "^BEGIN", "cerrar": true}]})j"));
+        AdoConnection cn =
+            conecta(caso, QStringLiteral(R"j({"reglas": [{"si": "^BEGIN", "cerrar": true, "sesion": 1}]})j"));
         cn.setCommandTimeout(30);
         const ErrVB inicio = falla([&] { cn.BeginTrans(); });
         EXPECT_EQ(inicio.Description.toStdString(), perdida);
@@ -723,7 +733,14 @@ TEST_F(CaminoSqlServer, TrasUnBeginPerdidoElFinDeLaTransaccionEsUnaConexionPerdi
         ASSERT_EQ(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01");
         EXPECT_EQ(caso.Lotes().size(), enviados) << "nada más llega al servidor";
+        // The next piece of work opens a session of its own.
+        cn.BeginTrans();
+        cn.CommitTrans();
+        EXPECT_EQ(cn.Errors().Count(), 0);
         cn.Close();
+        const QList<QStringList> sesiones = caso.LotesPorSesion();
+        ASSERT_EQ(sesiones.size(), 2);
+        EXPECT_EQ(sesiones[1], QStringList({QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION")}));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/GrabacionInforme.h"
 
+#include "platform/ArchivoEnDisco.h"
 #include "platform/Equipo.h"
 #include "platform/VB.h"
 
@@ -21,6 +22,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <random>
 
@@ -49,6 +51,17 @@ public:
 };
 
 const char* kIntento = "Grabación del Informe de Recepción 0001-00000002-X, intento ";
+
+// Words of the driver or the server that no box may show the storekeeper, and the generic box.
+QString CajaIndebida(const QString& texto)
+{
+    static const QRegularExpression ingles(
+        QStringLiteral("\\b(Unexpected|EOF|Unknown|Timeout|expired|Login|failed|statement|server|the)\\b"));
+    if (texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error")))
+        return QStringLiteral("la caja genérica: ") + texto;
+    const QRegularExpressionMatch m = ingles.match(texto);
+    return m.hasMatch() ? QStringLiteral("inglés (") + m.captured(1) + QStringLiteral("): ") + texto : QString();
+}
 
 const QString kEscenaComun = QStringLiteral(R"j(
     {"si": "WITH \\(UPDLOCK, HOLDLOCK\\)",
@@ -155,6 +168,29 @@ protected:
             despues();
         ModGlobal::gDB().gCnn = mBase;
         servidor.Close();
+    }
+
+    // Saves as graba() does, on a connection to the listener the caller keeps open between saves.
+    void grabaEn(AdoConnection& servidor)
+    {
+        ctx.Cargado.CargaOrdenes(ctx.OrdenesMarcadas());
+        mBase = ModGlobal::gDB().gCnn;
+        guion->alMostrarProgreso = [&](const QString& texto) {
+            if (texto == u"Grabando Datos")
+                ModGlobal::gDB().gCnn = servidor;
+        };
+        mGrabacion.ActualizarDatos();
+        guion->alMostrarProgreso = nullptr;
+        ModGlobal::gDB().gCnn = mBase;
+    }
+
+    // Runs `uso` on the listener's connection as the program's main one.
+    void conLaSesion(AdoConnection& servidor, const std::function<void()>& uso)
+    {
+        mBase = ModGlobal::gDB().gCnn;
+        ModGlobal::gDB().gCnn = servidor;
+        uso();
+        ModGlobal::gDB().gCnn = mBase;
     }
 
     // The link is lost at the COMMIT (`confirmacion`: the rule that loses it, on the first
@@ -1128,6 +1164,214 @@ TEST_F(GrabacionServidorTds, LaVerificacionDiceGrabadoSoloCuandoSuConfirmacionTu
                                                                          [](const Otro& o) { return o.confirma; })));
         EXPECT_EQ(tds.LotesPorSesion().size(), 2 + puestos.size());
         guion->olvida();
+        if (HasFailure())
+            break;
+    }
+}
+
+// The server or the network cuts the link at each statement of the save's transaction before its
+// COMMIT: the save is told lost and stores nothing, asks nothing about the connection while it is
+// told, and keeps its batch in DVERR.LOG (nothing more goes on the lost link). The next "Grabar"
+// (or a read before it) opens a new session at once: without a word when the server takes the
+// login, after one question in Spanish when it refuses logins or is down for a while; the report
+// is then stored on the new session, and no box shows the generic error or the driver's English.
+TEST_F(GrabacionServidorTds, UnCorteEnLaGrabacionSeReabreEnElSiguienteUso)
+{
+    const struct Corte {
+        const char* nombre;
+        const char* regla;
+    } cortes[] = {
+        {"apertura", R"j({"si": "^BEGIN TRANSACTION", "sesion": 1, "cerrar": true})j"},
+        {"control de las órdenes", R"j({"si": "WITH \\(UPDLOCK, HOLDLOCK\\)", "sesion": 1, "cerrar": true})j"},
+        {"lote", R"j({"si": "^INSERT INTO V_MV_STOCK", "sesion": 1, "cerrar": true})j"},
+        {"control de lo recibido", R"j({"si": "^SELECT s\\.IdComprobante_Origen", "sesion": 1, "cerrar": true})j"},
+        {"fila de control", R"j({"si": "^INSERT INTO AUX_ERR \\(", "sesion": 1, "cerrar": true})j"},
+    };
+    enum class Servidor { Acepta, Rechaza, Apagado };
+    int finales = 0;
+    DB_Dll::TerminaPrograma = [&] { ++finales; };
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Corte& corte : cortes) {
+        for (Servidor estado : {Servidor::Acepta, Servidor::Rechaza, Servidor::Apagado}) {
+            // Every other case reads before saving again.
+            const bool leeAntes = i % 2 == 1;
+            SCOPED_TRACE(std::string(corte.nombre)
+                         + (estado == Servidor::Acepta    ? ", acepta"
+                            : estado == Servidor::Rechaza ? ", rechaza ingresos"
+                                                          : ", apagado")
+                         + (leeAntes ? ", lectura antes" : ""));
+            ServidorTdsPrueba tds(QStringLiteral("_corte%1").arg(i++));
+            preparaCaso(tds, corte.regla);
+            AdoConnection servidor;
+            servidor.Open(tds.Conexion());
+            servidor.setCommandTimeout(30);
+
+            grabaEn(servidor);
+            EXPECT_TRUE(*ctx.mError);
+            EXPECT_EQ(tds.Confirmaciones(), 0);
+            EXPECT_EQ(tds.Ingresos(), 1) << "nada se reconecta mientras se dice la pérdida";
+            const QStringList primera = guion->mensajes();
+            ASSERT_FALSE(primera.isEmpty());
+            EXPECT_TRUE(primera.last().startsWith(QStringLiteral("Se perdió la comunicación con el servidor")))
+                << primera.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_FALSE(primera.last().startsWith(QLatin1String("Ha ocurrido el Siguiente Error")));
+            const QString log = registro();
+            EXPECT_TRUE(log.contains(QStringLiteral("No se grabó el Informe de Recepción 0001-00000002-X: ")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(mGrabacion.UltimoLote())) << "el lote entero";
+            guion->olvida();
+
+            tds.RechazaIngresos(estado == Servidor::Rechaza);
+            tds.Apaga(estado == Servidor::Apagado);
+            // The server takes logins again when the storekeeper is asked.
+            guion->alMostrarMensaje = [&](const QString& mensaje) {
+                if (!mensaje.contains(QStringLiteral("Se perdio la conexion")))
+                    return;
+                tds.RechazaIngresos(false);
+                tds.Apaga(false);
+            };
+            for (int k = 0; k < 4; ++k)
+                guion->respondeMsgBox(vb::vbYes);
+            if (leeAntes) {
+                conLaSesion(servidor, [&] {
+                    AdoRecordset rs;
+                    ModGlobal::gDB().AbrirRecordset(QStringLiteral("SELECT 1 AS Uno"), rs);
+                    EXPECT_EQ(rs.State(), ado::adStateOpen);
+                    ModGlobal::gDB().CierraRecordset(rs);
+                });
+            }
+            grabaEn(servidor);
+            guion->alMostrarMensaje = nullptr;
+            tds.RechazaIngresos(false);
+            tds.Apaga(false);
+            servidor.Close();
+
+            EXPECT_FALSE(*ctx.mError) << "grabado en la nueva sesión";
+            EXPECT_EQ(tds.Confirmaciones(), 1);
+            EXPECT_EQ(finales, 0);
+            const QStringList mensajes = guion->mensajes();
+            const QString todos = mensajes.join(QStringLiteral(" / "));
+            EXPECT_EQ(mensajes.filter(QStringLiteral("Se perdio la conexion")).size(), estado == Servidor::Acepta ? 0 : 1)
+                << todos.toStdString();
+            EXPECT_TRUE(mensajes.filter(QStringLiteral("Se perdió")).isEmpty()) << todos.toStdString();
+            for (const QString& m : mensajes)
+                EXPECT_EQ(CajaIndebida(m), QString());
+            EXPECT_EQ(tds.Rechazos() > 0, estado == Servidor::Rechaza);
+            EXPECT_EQ(tds.Caidas() > 0, estado == Servidor::Apagado);
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_EQ(sesiones.size(), 2) << todos.toStdString();
+            ASSERT_FALSE(sesiones[1].isEmpty());
+            EXPECT_EQ(sesiones[1].first(), leeAntes ? QStringLiteral("SELECT 1 AS Uno") : QStringLiteral("BEGIN TRANSACTION "));
+            EXPECT_EQ(sesiones[1].filter(QStringLiteral("INSERT INTO V_MV_STOCK")).size(), 1) << "el informe, una vez";
+            guion->olvida();
+            if (HasFailure())
+                break;
+        }
+        if (HasFailure())
+            break;
+    }
+    DB_Dll::TerminaPrograma = nullptr;
+}
+
+// The central server refuses the copy (547), or its COMMIT loses its answer, and the copy's
+// failed-script row cannot be written in the local AUX_ERR: its read or its INSERT is cut, the
+// INSERT gets no answer within its time-out, or is refused. The report stays stored and told so;
+// the central batch is not lost: DVERR.LOG holds it whole between its marks, and the box says it
+// was not kept for a replay and in which file it is. A disk that will not take the log either is
+// told too, with the report to send again.
+TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElRegistro)
+{
+    const struct Fila {
+        const char* nombre;
+        const char* regla;   // what the local server does with the failed-script row
+        int espera;
+        bool discoLleno = false;   // nor can DVERR.LOG be written
+    } filas[] = {
+        {"lectura cortada", R"j({"si": "^select  top 1 \\* from AUX_ERR", "cerrar": true})j", 30},
+        {"INSERT cortado", R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "cerrar": true})j", 30},
+        {"INSERT sin respuesta", R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "ignorar": true})j", 2},
+        {"INSERT rechazado",
+         R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "error": {"numero": 229, "clase": 14, "texto": "The INSERT permission was denied on the object 'AUX_ERR'."}})j",
+         30},
+        {"INSERT cortado y el disco lleno", R"j({"si": "^INSERT INTO \\[AUX_ERR\\]", "cerrar": true})j", 30, true},
+    };
+    const struct Central {
+        const char* nombre;
+        const char* regla;
+        const char* aviso;
+    } centrales[] = {
+        {"rechazada",
+         R"j({"si": "^INSERT INTO V_MV_STOCK", "error": {"numero": 547, "clase": 16, "texto": "The INSERT statement conflicted with the FOREIGN KEY constraint."}})j",
+         "El Informe de Recepción se grabó, pero no pudo actualizarse en el servidor central:"},
+        {"confirmación cortada", R"j({"si": "^COMMIT", "cerrar": true})j",
+         "El Informe de Recepción se grabó, pero no se sabe si su copia quedó grabada en el servidor central:"},
+    };
+    const QString ruta = QDir::toNativeSeparators(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+    const QRegularExpression enElRegistro(QStringLiteral("--- LOTE ([0-9a-f-]+) ---\r\n(.*)\r\n--- FIN DEL LOTE \\1 ---\r\n"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    cargaYTipea();
+    guion->olvida();
+    int i = 0;
+    for (const Central& central : centrales) {
+        for (const Fila& fila : filas) {
+            const int caso = i++;
+            SCOPED_TRACE(std::string(central.nombre) + ", " + fila.nombre);
+            ServidorTdsPrueba tds(QStringLiteral("_aux%1").arg(caso));
+            preparaCaso(tds, fila.regla);
+            ServidorTdsPrueba servidorCentral(QStringLiteral("_centralaux%1").arg(caso));
+            servidorCentral.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(central.regla)));
+            DB_Dll db;
+            db.gCnn.Open(servidorCentral.Conexion());
+            db.gCnn.setCommandTimeout(30);
+            db.gOpenFlag = true;
+            ctx.mDBCentral = [&]() -> DB_Dll& { return db; };
+            if (fila.discoLleno)
+                ArchivoEnDisco::Falla = [](ArchivoEnDisco::Llamada l, const QString& archivo) {
+                    return l == ArchivoEnDisco::Llamada::Escribir && archivo.endsWith(QLatin1String("DVERR.LOG"))
+                        ? ENOSPC
+                        : 0;
+                };
+            graba(tds, fila.espera);
+            ArchivoEnDisco::Falla = nullptr;
+            ctx.mDBCentral = nullptr;
+            if (db.gCnn.State() == ado::adStateOpen)
+                db.gCnn.Close();
+
+            EXPECT_FALSE(*ctx.mError);
+            EXPECT_EQ(tds.Confirmaciones(), 1);
+            const QStringList mensajes = guion->mensajes();
+            const QString todos = mensajes.join(QStringLiteral(" / "));
+            const QStringList avisos = mensajes.filter(QString::fromUtf8(central.aviso));
+            ASSERT_EQ(avisos.size(), 1) << todos.toStdString();
+            const QString& aviso = avisos.first();
+            const qsizetype propio = aviso.indexOf(QStringLiteral("La copia del Informe de Recepción 0001-00000002-X no "
+                                                                  "quedó guardada para volver a enviarla"));
+            ASSERT_GE(propio, 0) << aviso.toStdString();
+            EXPECT_EQ(CajaIndebida(aviso.mid(propio)), QString());
+            for (const QString& m : mensajes)
+                EXPECT_FALSE(m.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << m.toStdString();
+            if (fila.discoLleno) {
+                EXPECT_TRUE(aviso.contains(QStringLiteral("Tampoco pudo escribirse en el archivo ") + ruta + QStringLiteral(" (")))
+                    << aviso.toStdString();
+                EXPECT_TRUE(aviso.endsWith(QStringLiteral("el informe 0001-00000002-X debe enviarse de nuevo al servidor "
+                                                          "central.")))
+                    << aviso.toStdString();
+                EXPECT_FALSE(enElRegistro.match(registro()).hasMatch());
+                guion->olvida();
+                continue;
+            }
+            EXPECT_TRUE(aviso.contains(QStringLiteral("El lote completo quedó en el archivo ") + ruta))
+                << aviso.toStdString();
+            const QRegularExpressionMatch lote = enElRegistro.match(registro());
+            ASSERT_TRUE(lote.hasMatch()) << registro().toStdString();
+            EXPECT_EQ(lote.captured(2), mGrabacion.UltimoLote()) << "el lote central, entero";
+            EXPECT_TRUE(lote.captured(2).contains(QStringLiteral("INSERT INTO V_MV_STOCK")));
+            guion->olvida();
+            if (HasFailure())
+                break;
+        }
         if (HasFailure())
             break;
     }
