@@ -1043,7 +1043,7 @@ TEST_F(GrabacionServidorTds, UnaVerificacionRechazadaPorUnBloqueoLoDiceEnSuPropi
                       + kComoSeguir);
         EXPECT_TRUE(ctx.Cargado.Retenido()) << "puede estar grabado: no se graba otra vez";
         EXPECT_TRUE(registro().contains(QLatin1String("Lock request time out period exceeded."))) << registro().toStdString();
-        EXPECT_TRUE(registro().contains(QLatin1String("No se pudo verificar si el Informe de Recepción 0001-00000002-X")))
+        EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo verificar si el Informe de Recepción 0001-00000002-X")))
             << registro().toStdString();
     }
 }

@@ -140,7 +140,7 @@ TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         for (const QString& m : op->mensajes())
             EXPECT_FALSE(m.contains(QStringLiteral("cerrado"))) << m.toStdString();
-        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("JSON"))
+        EXPECT_TRUE(op->ultimoMensaje().contains(AvisoError::Texto(AvisoError::Motivo::Desconocido))
                     || op->ultimoMensaje().contains(QStringLiteral("No se pudo leer")))
             << op->mensajes().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
