@@ -189,6 +189,11 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
             e.Description = QStringLiteral("The statement conflicted with a constraint. (%1)").arg(mensaje);
             break;
         }
+        // A trigger's RAISE is the database's own message, as a server's RAISERROR is.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER) {
+            e.Detalle = propias;
+            return e;
+        }
         enCastellano(e, AvisoError::DeSqlite(rc), propias, mensaje);
         if (e.NativeError == 8152)
             e.Description = AvisoError::Texto(AvisoError::Motivo::TextoLargo);

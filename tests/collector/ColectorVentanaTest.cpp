@@ -647,7 +647,8 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     // The read's own error, not what the closed record set said after it.
     EXPECT_TRUE(aviso.contains(
-        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (integer overflow).")))
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (")
+        + kVistaRota + QStringLiteral(").")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
