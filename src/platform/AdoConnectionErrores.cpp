@@ -213,8 +213,8 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = 0;
+        // The lock's own box logs it (SQLite's "database is locked" adds nothing for support).
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
-        e.Detalle = propias;
         e.Bloqueo = true;
         return e;
     }
