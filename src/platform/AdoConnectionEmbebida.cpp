@@ -170,6 +170,7 @@ struct Corrida {
     {
         AdoError limpio = e;
         limpio.Description = c.sinClave(e.Description);
+        limpio.Detalle = c.sinClave(e.Detalle);
         c.errores.Add(limpio);
         if (esConstraint(e)) {
             AdoError fin;
@@ -177,7 +178,7 @@ struct Corrida {
             fin.NativeError = 3621;
             fin.SQLState = QStringLiteral("01000");
             fin.Source = e.Source;
-            fin.Description = QStringLiteral("The statement has been terminated.");
+            fin.Description = QStringLiteral("La sentencia se dio por terminada.");
             c.errores.Add(fin);
         }
         if (!continua)

@@ -2,6 +2,7 @@
 #include "platform/AdoConnection.h"
 
 #include "platform/AdoConnectionInterno.h"
+#include "platform/AvisoError.h"
 #include "platform/LoteOdbc.h"
 #include "platform/Utilidades.h"
 
@@ -34,6 +35,7 @@ void AdoConnection::Impl::falla(const AdoError& e)
 {
     AdoError limpio = e;
     limpio.Description = sinClave(e.Description);
+    limpio.Detalle = sinClave(e.Detalle);
     errores.Add(limpio);
     throw comoErrVB(limpio, sinClave(transaccionPerdida));
 }
@@ -108,11 +110,21 @@ bool AdoConnection::Impl::LecturaDeDiscoFallida() const
     return ultimo == EIO;
 }
 
+// SQLite's words, and the server's form the layer gives them (what a script's log compares),
+// are support's: the operator reads what happened and what to do.
+static void enCastellano(AdoError& e, AvisoError::Motivo motivo, const QString& propias, const QString& mensaje,
+                         const QString& objeto = QString())
+{
+    e.Detalle = e.Description == mensaje ? mensaje : e.Description + QStringLiteral(" (") + propias + u')';
+    e.Description = AvisoError::Texto(motivo, 0, objeto);
+}
+
 AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const QString& sentencia) const
 {
     Q_UNUSED(sentencia);
     AdoError e;
     e.Source = fuente();
+    const QString propias = QStringLiteral("SQLite %1: %2").arg(rc).arg(sinClave(mensaje));
     const int primario = rc & 0xff;
     static const QRegularExpression reTabla(QStringLiteral("failed: ([^.,\\s]+)\\.([^,\\s]+)"));
     if (primario == SQLITE_CONSTRAINT) {
@@ -177,6 +189,14 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
             e.Description = QStringLiteral("The statement conflicted with a constraint. (%1)").arg(mensaje);
             break;
         }
+        // A trigger's RAISE is the database's own message, as a server's RAISERROR is.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER) {
+            e.Detalle = propias;
+            return e;
+        }
+        enCastellano(e, AvisoError::DeSqlite(rc), propias, mensaje);
+        if (e.NativeError == 8152)
+            e.Description = AvisoError::Texto(AvisoError::Motivo::TextoLargo);
         return e;
     }
     if (primario == SQLITE_INTERRUPT) {
@@ -184,6 +204,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = 0;
         e.Description = QStringLiteral("Query timeout expired");
+        enCastellano(e, AvisoError::Motivo::TiempoAgotado, propias, mensaje);
         return e;
     }
     // The database file's own failures are no server's numbered errors: as a
@@ -192,6 +213,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Number = ado::E_FAIL;
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = 0;
+        // The lock's own box logs it (SQLite's "database is locked" adds nothing for support).
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
         e.Bloqueo = true;
         return e;
@@ -203,6 +225,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.SQLState = QStringLiteral("08S01");
         e.NativeError = SQLITE_IOERR_READ;
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(SQLITE_IOERR_READ));
+        e.Detalle = propias;
         return e;
     }
     if (primario == SQLITE_CANTOPEN || primario == SQLITE_IOERR || primario == SQLITE_NOTADB
@@ -212,6 +235,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.SQLState = QStringLiteral("08S01");
         e.NativeError = 0;
         e.Description = QStringLiteral("No se puede usar la base de datos: %1.").arg(motivoSqlite(rc));
+        e.Detalle = propias;
         return e;
     }
     e.Number = ado::DB_E_ERRORSINCOMMAND;
@@ -223,6 +247,7 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
     static const QRegularExpression reSintaxis(QStringLiteral("^near \"(.*)\": syntax error$"));
     static const QRegularExpression reFuncion(QStringLiteral("^no such function: (.+)$"));
     QRegularExpressionMatch m;
+    QString objeto;   // what the query names and the database lacks
     if ((m = reSinTabla.match(mensaje)).hasMatch()) {
         e.Number = ado::DB_E_NOTABLE;
         e.SQLState = QStringLiteral("42S02");
@@ -231,10 +256,12 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         if (t.startsWith(QLatin1String("main.")))
             t = t.mid(5);
         e.Description = QStringLiteral("Invalid object name '%1'.").arg(t);
+        objeto = t;
     } else if ((m = reSinColumna.match(mensaje)).hasMatch()) {
         e.SQLState = QStringLiteral("42S22");
         e.NativeError = 207;
-        e.Description = QStringLiteral("Invalid column name '%1'.").arg(m.captured(2).isEmpty() ? m.captured(3) : m.captured(2));
+        objeto = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+        e.Description = QStringLiteral("Invalid column name '%1'.").arg(objeto);
     } else if ((m = reSintaxis.match(mensaje)).hasMatch()) {
         const QByteArray w = m.captured(1).toUtf8();
         const bool clave = !w.isEmpty() && sqlite3_keyword_check(w.constData(), w.size());
@@ -246,11 +273,14 @@ AdoError AdoConnection::Impl::errorSqlite(int rc, const QString& mensaje, const 
         e.Description = QStringLiteral("Incorrect syntax near the end of the statement.");
     } else if ((m = reFuncion.match(mensaje)).hasMatch()) {
         e.NativeError = 195;
-        e.Description = QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1));
+        objeto = m.captured(1);
+        e.Description = QStringLiteral("'%1' is not a recognized built-in function name.").arg(objeto);
     } else if (mensaje.contains(QLatin1String("values were supplied"))) {
         e.NativeError = 213;
         e.Description = QStringLiteral("Column name or number of supplied values does not match table definition. (%1)").arg(mensaje);
     }
+    enCastellano(e, e.NativeError == rc ? AvisoError::DeSqlite(rc) : AvisoError::Motivo::ConsultaNoValida, propias,
+                 mensaje, objeto);
     return e;
 }
 
@@ -304,6 +334,16 @@ AdoError AdoConnection::Impl::errorQt(const QSqlError& q, const QString& sentenc
         }
         break;
     }
+    const QString propias = sinClave(texto);
+    if (dialecto == ado::Dialecto::Sqlite && lite && ok && e.NativeError > 0) {
+        // SQLite's own result code, as the embedded database's other errors are told.
+        const AdoError s = errorSqlite(e.NativeError, q.databaseText().trimmed(), sentencia);
+        e.Description = s.Description;
+        e.Detalle = s.Detalle;
+    } else {
+        e.Detalle = propias;
+        e.Description = AvisoError::Texto(AvisoError::DeServidor(e.SQLState, e.NativeError));
+    }
     return e;
 }
 
@@ -320,27 +360,34 @@ AdoError AdoConnection::Impl::errorOdbc(const DiagnosticoOdbc& x, bool enlacePer
         e.SQLState.replace(0, 2, QStringLiteral("HY"));
     else if (e.SQLState == QLatin1String("37000"))
         e.SQLState = QStringLiteral("42000");
-    e.Description = sinClave(sinMarcas(x.texto));
+    // The driver's and the server's words are English: DVERR.LOG keeps them, the operator
+    // reads what happened and what to do.
+    e.Detalle = sinClave(sinMarcas(x.texto));
+    AvisoError::Motivo motivo = AvisoError::DeServidor(e.SQLState, x.nativo);
     if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState == QLatin1String("22001")) {
         e.Number = ado::DB_E_INTEGRITYVIOLATION;
     } else if (e.SQLState == QLatin1String("42S02")) {
         e.Number = ado::DB_E_NOTABLE;
     } else if (e.SQLState == QLatin1String("HYT00") || e.SQLState == QLatin1String("HYT01")) {
-        // The driver's own words are English; the operator reads what happened.
         e.Number = static_cast<int>(0x80040E31u);
-        e.Description = QStringLiteral("Se agotó el tiempo de espera (%1 s): el servidor no respondió. (%2)")
-                            .arg(commandTimeout)
-                            .arg(e.Description);
+        motivo = AvisoError::Motivo::TiempoAgotado;
     } else if (enlacePerdido || e.SQLState.startsWith(QLatin1String("08"))) {
-        // Native 0, as the program tells a server that is gone (the central copy of a
-        // save); the driver's words stay in the text.
+        // Native 0, as the program tells a server that is gone (the central copy of a save).
         e.Number = ado::E_FAIL;
         e.NativeError = 0;
         if (!e.SQLState.startsWith(QLatin1String("08")))
             e.SQLState = QStringLiteral("08S01");
-        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(e.Description);
+        motivo = AvisoError::Motivo::EnlacePerdido;
     } else {
         e.Number = ado::DB_E_ERRORSINCOMMAND;
     }
+    // The name a missing table, column or procedure is reported by (between the server's quotes).
+    QString objeto;
+    if (motivo == AvisoError::Motivo::ConsultaNoValida && (x.nativo == 208 || x.nativo == 207 || x.nativo == 2812)) {
+        static const QRegularExpression reNombre(QStringLiteral("'([^']+)'"));
+        objeto = reNombre.match(x.texto).captured(1);
+    }
+    // A server's error raised by the suite's own code (RAISERROR, 50000 and up) is in its words.
+    e.Description = x.nativo >= 50000 ? sinClave(sinMarcas(x.texto)) : AvisoError::Texto(motivo, commandTimeout, objeto);
     return e;
 }

@@ -2,6 +2,7 @@
 #include "platform/AdoConnection.h"
 
 #include "platform/AdoConnectionInterno.h"
+#include "platform/AvisoError.h"
 #include "platform/ConexionOdbc.h"
 #include "platform/LoteOdbc.h"
 
@@ -9,19 +10,23 @@ using namespace ado_conexion;
 
 namespace {
 
-// What the operator reads when the link is lost inside a transaction, and at its COMMIT.
-QString TransaccionPerdida(const QString& palabras)
+// What the operator reads when the link is lost inside a transaction, and at its COMMIT (the
+// driver's words go to the error's detail).
+QString TransaccionPerdida()
 {
     return QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la transacción "
-                          "se perdió y no se grabó nada de ella. (%1)")
-        .arg(palabras);
+                          "se perdió y no se grabó nada de ella.");
 }
 
-QString ConfirmacionIncierta(const QString& palabras)
+QString ConfirmacionIncierta()
 {
     return QStringLiteral("Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se "
-                          "sabe si quedó grabada. (%1)")
-        .arg(palabras);
+                          "sabe si quedó grabada.");
+}
+
+QString EnlacePerdido()
+{
+    return QStringLiteral("Se perdió la comunicación con el servidor.");
 }
 
 } // namespace
@@ -33,7 +38,7 @@ void AdoConnection::Suelta(const QString& motivo)
     // The server rolls back the open transaction of the session it loses: the caller must end
     // it, and nothing it sends meanwhile may be stored on its own on the next session.
     if (d->nivelTransaccion > 0 || d->transaccionDeTexto)
-        d->transaccionPerdida = TransaccionPerdida(motivo);
+        d->transaccionPerdida = TransaccionPerdida();
     // One the layer dropped already (a lost link) is only marked.
     if (d->odbc->hdbc())
         d->cierraOdbc(motivo);
@@ -74,6 +79,7 @@ void AdoConnection::Impl::reabreSiSoltada()
     e.Description = QStringLiteral("Se perdió la comunicación con el servidor y no pudo abrirse otra sesión.");
     if (!porque.isEmpty())
         e.Description += QStringLiteral(" (") + porque + u')';
+    e.Detalle = motivoCierre;
     falla(e);
 }
 
@@ -92,7 +98,8 @@ void AdoConnection::Impl::fallaSinEnlace()
     if (odbc && !odbc->hdbc()) {
         // Dropped by the layer: the link was lost, or a transaction's end could not be brought to agree.
         e.SQLState = QStringLiteral("08S01");
-        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(motivoCierre);
+        e.Description = EnlacePerdido();
+        e.Detalle = motivoCierre;
     }
     falla(e);
 }
@@ -128,18 +135,19 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ordenOdbc(const QString& s
         }
         if (orden == Orden::Sentencia && enTransaccion)
             // The server rolls back the transaction of the session it lost.
-            transaccionPerdida = TransaccionPerdida(palabras);
+            transaccionPerdida = TransaccionPerdida();
     }
     if (perdido >= 0 || (sinEnlace && !tiempo)) {
         // The lost link comes first, as what the caller must act on (a lost connection: the data
         // class reconnects), whatever the server said of the batch before it.
         AdoError e = errorOdbc(perdido >= 0 ? r.errores[perdido] : DiagnosticoOdbc{QStringLiteral("08S01"), 0, palabras},
                                true);
-        e.Description = QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(palabras);
+        e.Description = EnlacePerdido();
+        e.Detalle = palabras;
         if (orden == Orden::Confirma) {
             // The COMMIT may have been carried out before the link went: only the server knows.
             e.SQLState = QStringLiteral("08007");
-            e.Description = ConfirmacionIncierta(palabras);
+            e.Description = ConfirmacionIncierta();
         } else if (!transaccionPerdida.isEmpty()) {
             e.Description = transaccionPerdida;
         }
@@ -181,8 +189,8 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
         return;
     }
     errores.Clear();
-    // A refusal by the server itself (a login, a database) is the server's own message;
-    // the driver's words about the network are told in Spanish, its text kept beside.
+    // A refusal by the server itself (a login, a database) is told by its number; the driver's
+    // words about the network are told in Spanish. Their own text goes to the detail.
     const DiagnosticoOdbc* propio = nullptr;
     const DiagnosticoOdbc* motivo = nullptr;
     QStringList textos;
@@ -208,8 +216,9 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
                            "SQL Server: el administrador de ODBC de este equipo no lo tiene registrado. Instálelo "
                            "(en Debian, el paquete tdsodbc: apt-get install tdsodbc) y regístrelo en odbcinst.ini "
                            "(odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini), o pídaselo al administrador del "
-                           "equipo. (%2)")
-                .arg(QLatin1String(ConexionOdbc::Controlador), textos.join(QStringLiteral(" / "))));
+                           "equipo.")
+                .arg(QLatin1String(ConexionOdbc::Controlador)));
+        e.Detalle = sinClave(textos.join(QStringLiteral(" / ")));
     } else if (propio) {
         e = errorOdbc(*propio);
     } else {
@@ -229,7 +238,8 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
                          .arg(servidor);
         else
             porque = QStringLiteral("No se pudo conectar con el servidor %1.").arg(servidor);
-        e.Description = sinClave(porque + QStringLiteral(" (") + textos.join(QStringLiteral(" / ")) + u')');
+        e.Description = sinClave(porque);
+        e.Detalle = sinClave(textos.join(QStringLiteral(" / ")));
     }
     errores.Add(e);
     for (const DiagnosticoOdbc& x : std::as_const(registros)) {
@@ -238,7 +248,8 @@ void AdoConnection::Impl::abreOdbc(const QString& texto, int espera, const QStri
         r.Number = ado::E_FAIL;
         r.SQLState = x.estado;
         r.NativeError = x.nativo;
-        r.Description = sinClave(sinMarcas(x.texto));
+        // The first error's detail holds every record's words.
+        r.Description = AvisoError::Texto(AvisoError::DeServidor(x.estado, x.nativo), espera);
         if (propio != &x && !(sinControlador && &x == &registros.first()))
             errores.Add(r);
     }

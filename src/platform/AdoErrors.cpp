@@ -1,5 +1,6 @@
 #include "platform/AdoErrors.h"
 
+#include "platform/AvisoError.h"
 #include "platform/ErrVB.h"
 
 const AdoError& AdoErrors::Item(int i) const
@@ -10,4 +11,11 @@ const AdoError& AdoErrors::Item(int i) const
                                    "al ordinal solicitado."),
                     QStringLiteral("ADODB.Errors"));
     return mErrores[i];
+}
+
+void AdoErrors::Add(const AdoError& e)
+{
+    mErrores.append(e);
+    if (!e.Detalle.isEmpty())
+        AvisoError::Anota(e);
 }

@@ -14,6 +14,9 @@ struct AdoError {
     // The embedded database is held by another connection (SQLITE_BUSY or SQLITE_LOCKED after the
     // busy wait): nothing was lost, the statement may run again once it is let go.
     bool Bloqueo = false;
+    // The driver's or the database's own words, with their codes: DVERR.LOG receives them
+    // when the error is listed. `Description` is what the operator reads.
+    QString Detalle;
 };
 
 class AdoErrors {
@@ -24,8 +27,8 @@ public:
     const AdoError& operator[](int i) const { return Item(i); }
     void Clear() { mErrores.clear(); }
 
-    // For the layer itself.
-    void Add(const AdoError& e) { mErrores.append(e); }
+    // For the layer itself. An error with a `Detalle` is logged as it is listed.
+    void Add(const AdoError& e);
     bool isEmpty() const { return mErrores.isEmpty(); }
 
 private:

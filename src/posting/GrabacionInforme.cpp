@@ -5,6 +5,7 @@
 #include "numbering/ast.h"
 #include "platform/AccionConfirmada.h"
 #include "platform/AdoConnection.h"
+#include "platform/AvisoError.h"
 #include "platform/AdoErrors.h"
 #include "platform/AdoRecordset.h"
 #include "platform/Equipo.h"
@@ -291,6 +292,8 @@ bool GrabacionInforme::Falla(DB_Dll& db, const QString& lote)
         return false;
     const int nativo = errores.Item(0).NativeError;
     const QString descripcion = errores.Item(0).Description;
+    // The failed-script row is support's: the server's own words when it gave them.
+    const QString soporte = errores.Item(0).Detalle.isEmpty() ? descripcion : errores.Item(0).Detalle;
     *c.mError = true;
     errores.Clear();
     try {
@@ -304,10 +307,10 @@ bool GrabacionInforme::Falla(DB_Dll& db, const QString& lote)
         // is kept in the log instead of AUX_ERR.
         db.AnotaLoteEnRegistro(QStringLiteral("GrabacionInforme"),
                                QStringLiteral("No se grabó el Informe de Recepción ")
-                                   + DetalleCargado::NumeroVisible(mIdInforme) + QStringLiteral(": ") + descripcion,
+                                   + DetalleCargado::NumeroVisible(mIdInforme) + QStringLiteral(": ") + soporte,
                                lote);
     } else {
-        ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, descripcion);
+        ModGlobal::GrabarErrorAux(lote, ModGlobal::NombreEjecutable(), nativo, soporte);
     }
     if (nativo == 2627)
         *c.mNumeroDuplicado = true;
@@ -541,9 +544,11 @@ bool SinEnlace(const AdoErrors& errores)
     return errores.Count() > 0 && errores.Item(0).Number == ado::E_FAIL;
 }
 
+// For DVERR.LOG: the server's own words when it gave them.
 QString Motivo(const AdoError& e)
 {
-    return e.Description + QStringLiteral(" (") + QString::number(e.NativeError) + QLatin1Char(')');
+    return (e.Detalle.isEmpty() ? e.Description : e.Detalle) + QStringLiteral(" (") + QString::number(e.NativeError)
+        + QLatin1Char(')');
 }
 
 // A whole number the server gave; empty for NULL or anything else.
@@ -776,21 +781,44 @@ GrabacionInforme::Desenlace GrabacionInforme::Verifica(DB_Dll& db, const QString
     // This attempt's own row, and no report of the same number stored by another workstation.
     // A locking read: one that read the last committed version (a database with row versioning
     // on) would miss a COMMIT the server is still finishing.
+    // The read is part of the check: its failure is told by the check's own box, never by the
+    // generic error box first (retrying there would not tell the outcome either).
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WITH (READCOMMITTEDLOCK) WHERE ") + DondeIntento();
     long long filas = -1;
     try {
-        AdoRecordset rs;
-        db.AbrirLectura(sql, rs);
+        AdoRecordset rs = db.gCnn.Execute(sql);
         if (!rs.EOF_())
             filas = Utilidades::ALong(Utilidades::NzTexto(rs.Valor(0)));
-        db.CierraRecordset(rs);
+        rs.Close();
     } catch (const std::exception&) {
-        db.gCnn.Errors().Clear();
     }
     if (filas < 0) {
-        op.MsgBox(QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
-                      + QStringLiteral(" quedó grabado.") + CRLF + buscarlo,
-                  vb::vbCritical, QStringLiteral("Aviso al operador"));
+        const AdoErrors& errores = db.gCnn.Errors();
+        const AvisoError::Motivo motivo = errores.Count() > 0
+            ? AvisoError::DeServidor(errores.Item(0).SQLState, errores.Item(0).NativeError)
+            : AvisoError::Motivo::Desconocido;
+        QString porque;
+        switch (motivo) {
+        case AvisoError::Motivo::EsperaDeBloqueo:
+        case AvisoError::Motivo::Interbloqueo:
+            porque = QStringLiteral("otro puesto tenía tomada la fila que lo dice y no la liberó a tiempo");
+            break;
+        case AvisoError::Motivo::TiempoAgotado:
+            porque = QStringLiteral("el servidor no respondió a tiempo a la consulta que lo verifica");
+            break;
+        case AvisoError::Motivo::EnlacePerdido:
+            porque = QStringLiteral("se perdió otra vez la comunicación con el servidor");
+            break;
+        default:
+            porque = QStringLiteral("el servidor no contestó la consulta que lo verifica (el detalle quedó en "
+                                    "DVERR.LOG)");
+            break;
+        }
+        db.gCnn.Errors().Clear();
+        const QString texto = QStringLiteral("No se pudo verificar si el Informe de Recepción ") + numero
+            + QStringLiteral(" quedó grabado: ") + porque + QLatin1Char('.');
+        db.AnotaEnRegistro(QStringLiteral("GrabacionInforme.Verifica"), texto);
+        op.MsgBox(texto + CRLF + buscarlo, vb::vbCritical, QStringLiteral("Aviso al operador"));
         return Desenlace::Incierto;
     }
     if (filas == 0) {

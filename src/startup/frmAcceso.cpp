@@ -361,10 +361,10 @@ void frmAcceso::CmdRegistrar_Click()
             || n == static_cast<int>(0x80070420u);
     };
     auto muestra = [](const ErrVB& e) {
-        Operador::actual().MsgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r")
-                                      + QStringLiteral("SQL-DMO error:  ")
-                                      + (e.Number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.Number)
-                                      + QLatin1Char(' ') + e.Description,
+        // The storekeeper reads Spanish; the number stays for support.
+        Operador::actual().MsgBox(QStringLiteral("No se pudo completar el registro de la conexión.") + QStringLiteral("\r")
+                                      + QStringLiteral("Código ") + QString::number(e.Number) + QStringLiteral(": ")
+                                      + e.Description,
                                   vb::vbOKOnly);
     };
     // Runs a step; false when an error that is not passed over ended the main part.

@@ -16,6 +16,7 @@
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
 #include "dialogs/FrmTalle.h"
+#include "platform/AvisoError.h"
 #include "platform/AdoConnection.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
@@ -62,6 +63,9 @@ using G = GrillasDetalle;
 using F = FormatoColector;
 
 namespace {
+
+// What a read of a view that no longer reads says (SQLite's own words go to DVERR.LOG).
+const QString kVistaRota = AvisoError::Texto(AvisoError::Motivo::Desconocido);
 class Vencimientos : public DialogosLinea {
 public:
     int vistos = 0;
@@ -643,7 +647,8 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     // The read's own error, not what the closed record set said after it.
     EXPECT_TRUE(aviso.contains(
-        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (integer overflow).")))
+        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (")
+        + kVistaRota + QStringLiteral(").")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
         << aviso.toStdString();
@@ -772,10 +777,11 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
         ventana->cmdImportar_Click();
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(errores().first().contains(QStringLiteral("malformed JSON"))) << errores().first().toStdString();
+        EXPECT_TRUE(errores().first().contains(kVistaRota)) << errores().first().toStdString();
         const QString aviso = op->ultimoMensaje();
         EXPECT_TRUE(aviso.contains(
-            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (malformed JSON)")))
+            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (")
+            + kVistaRota + u')'))
             << aviso.toStdString();
         EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
         // Abort leaves the lines after it unread; ignore goes on with them.
@@ -1479,7 +1485,7 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
     ASSERT_EQ(errores.size(), 1) << errores.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(errores.first().contains(QStringLiteral("malformed JSON"))) << errores.first().toStdString();
+    EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
     EXPECT_EQ(marcadas(), 0);
     EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
 }

@@ -9,6 +9,9 @@
 
 #include "platform/VB.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,7 +41,7 @@ protected:
 };
 
 const QString kPerdida = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la "
-                                        "transacción se perdió y no se grabó nada de ella. (Unknown error)");
+                                        "transacción se perdió y no se grabó nada de ella.");
 
 TEST_F(DllServidorTds, UnaSesionCerradaPorElServidorReconectaYLeeTrasReintentar)
 {
@@ -57,7 +60,7 @@ TEST_F(DllServidorTds, UnaSesionCerradaPorElServidorReconectaYLeeTrasReintentar)
     ASSERT_EQ(op->llamadas().size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     const auto& caja = op->llamadas().first();
     EXPECT_EQ(caja.texto.toStdString(), "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la comunicación con "
-                                         "el servidor. (Unknown error)");
+                                         "el servidor.");
     EXPECT_TRUE(caja.titulo.contains(QLatin1String("AbrirRecordset"))) << caja.titulo.toStdString();
     EXPECT_EQ(terminaciones, 0);
     EXPECT_TRUE(servidor.gOpenFlag);
@@ -184,10 +187,11 @@ TEST_F(DllServidorTds, UnErrorQueTerminaLaSesionEsUnaConexionPerdidaDesdeSuPrime
 
         ASSERT_EQ(op->llamadas().size(), 1) << cajas().toStdString();
         EXPECT_EQ(op->llamadas().first().texto.toStdString(),
-                  QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) Se perdió la comunicación con el "
-                                 "servidor. (%1)")
-                      .arg(QString::fromUtf8(c.palabras))
-                      .toStdString());
+                  "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la comunicación con el servidor.");
+        // The server's and the driver's words are support's.
+        QFile registro(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(vb::DeAnsi(registro.readAll()).contains(QString::fromUtf8(c.palabras)));
         EXPECT_EQ(tds.Ingresos(), 2) << "reconectada antes de la caja";
         ASSERT_EQ(rs.State(), ado::adStateOpen);
         EXPECT_EQ(rs.RecordCount(), 2);
@@ -219,7 +223,7 @@ TEST_F(DllServidorTds, UnaBusquedaQueReconectaSinFinTerminaEnSuCaja)
     EXPECT_FALSE(servidor.ExisteEnTabla(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("ID")));
     ASSERT_EQ(op->llamadas().size(), 2) << cajas().toStdString();
     for (const auto& caja : op->llamadas())
-        EXPECT_EQ(caja.texto, QStringLiteral("Se perdió la comunicación con el servidor. (Unexpected EOF from the server)"));
+        EXPECT_EQ(caja.texto, QStringLiteral("Se perdió la comunicación con el servidor."));
     // The first session, the bounded reconnections before each box, and the session Retry's read
     // opens first in place of the one dropped at the first box.
     EXPECT_EQ(tds.Ingresos(), 1 + 2 * DB_Dll::ReconexionesSeguidas + 1);
@@ -532,7 +536,7 @@ TEST_F(DllServidorTds, UnIngresoRechazadoAlReconectarSePreguntaSinElTextoDelServ
                                                  + tds.Base()))
         << cajas().toStdString();
     EXPECT_EQ(op->llamadas()[1].texto.toStdString(), "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la "
-                                                      "comunicación con el servidor. (Unknown error)");
+                                                      "comunicación con el servidor.");
     EXPECT_FALSE(cajas().contains(QLatin1String("Login failed"))) << cajas().toStdString();
     EXPECT_EQ(tds.Rechazos(), 2) << "dos intentos callados antes de preguntar";
     EXPECT_EQ(terminaciones, 0);

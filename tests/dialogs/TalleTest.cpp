@@ -4,6 +4,7 @@
 #include "dialogs/DialogosReales.h"
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmTalle.h"
+#include "platform/AvisoError.h"
 #include "platform/ComboVB.h"
 #include "platform/MSFlexGridVista.h"
 
@@ -258,7 +259,7 @@ TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
             d.Form_Load();
             ADD_FAILURE() << "se cargó ofreciendo " << d.dpdTalle->List(0).toStdString();
         } catch (const ErrVB& e) {
-            EXPECT_TRUE(e.Description.contains(QStringLiteral("malformed JSON"))) << e.Description.toStdString();
+            EXPECT_EQ(e.Description, AvisoError::Texto(AvisoError::Motivo::Desconocido)) << e.Description.toStdString();
         }
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_EQ(op->mensajes().size(), 1);

@@ -111,7 +111,9 @@ TEST_F(AdoSqlite, LoteConTransaccionQueFallaNoDejaNadaTrasElRollback)
     ASSERT_EQ(cn.Errors().Count(), 2);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, 2627);
     EXPECT_EQ(cn.Errors().Item(0).SQLState, QStringLiteral("23000"));
-    EXPECT_TRUE(cn.Errors().Item(0).Description.startsWith(QStringLiteral("Violation of PRIMARY KEY constraint")));
+    // The server's form of the words is support's (DVERR.LOG); the operator reads Spanish.
+    EXPECT_TRUE(cn.Errors().Item(0).Detalle.startsWith(QStringLiteral("Violation of PRIMARY KEY constraint")));
+    EXPECT_TRUE(cn.Errors().Item(0).Description.startsWith(QStringLiteral("Ya existe un registro con la misma clave")));
     EXPECT_EQ(cn.Errors()[1].NativeError, 3621);
     EXPECT_TRUE(cn.EnTransaccion());
     cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"), n);
@@ -201,7 +203,8 @@ TEST_F(AdoSqlite, ErroresNativosDelServidor)
     ErrVB e = falla(QStringLiteral("INSERT INTO T (C, N) VALUES ('ABCDE', 1)"));
     EXPECT_EQ(e.Number, ado::DB_E_INTEGRITYVIOLATION);
     EXPECT_EQ(cn.Errors()[0].NativeError, 8152);
-    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("String or binary data would be truncated."));
+    EXPECT_TRUE(cn.Errors()[0].Detalle.startsWith(QStringLiteral("String or binary data would be truncated. (SQLite")))
+        << cn.Errors()[0].Detalle.toStdString();
     EXPECT_EQ(cn.Errors().Count(), 2);
 
     e = falla(QStringLiteral("INSERT INTO H (C) VALUES ('ZZZ')"));
@@ -210,7 +213,8 @@ TEST_F(AdoSqlite, ErroresNativosDelServidor)
     e = falla(QStringLiteral("SELECT * FROM NOEXISTE"));
     EXPECT_EQ(e.Number, ado::DB_E_NOTABLE);
     EXPECT_EQ(cn.Errors()[0].NativeError, 208);
-    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Invalid object name 'NOEXISTE'."));
+    EXPECT_TRUE(cn.Errors()[0].Detalle.startsWith(QStringLiteral("Invalid object name 'NOEXISTE'. (SQLite 1: no such table")))
+        << cn.Errors()[0].Detalle.toStdString();
 
     {
         // Deliberate syntax errors stay out of the dialect check's record.
@@ -276,7 +280,7 @@ TEST_F(AdoSqlite, LoQueSoloEsDeSqliteFallaComoEnElServidor)
     e = falla(QStringLiteral("SELECT COUNT(*) FROM T WHERE D = \"abc\""));
     EXPECT_EQ(e.Number, ado::DB_E_ERRORSINCOMMAND);
     EXPECT_EQ(cn.Errors()[0].NativeError, 207);
-    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Invalid column name 'abc'."));
+    EXPECT_TRUE(cn.Errors()[0].Detalle.startsWith(QStringLiteral("Invalid column name 'abc'."))) << cn.Errors()[0].Detalle.toStdString();
     e = falla(QStringLiteral("INSERT INTO T (C, D) VALUES ('Z', \"abc\")"));
     EXPECT_EQ(cn.Errors()[0].NativeError, 207);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T WHERE \"C\" = 'Z' OR \"D\" = \"C\""), 0);
@@ -393,7 +397,10 @@ TEST_F(AdoSqlite, UnComandoQuePasaElTiempoDeEsperaSeDetiene)
     // Stopped by its 1 s time-out, far before the count would end: a generous bound only.
     EXPECT_LT(reloj.elapsed(), 60000);
     ASSERT_EQ(cn.Errors().Count(), 1);
-    EXPECT_EQ(cn.Errors()[0].Description, QStringLiteral("Query timeout expired"));
+    EXPECT_EQ(cn.Errors()[0].Description,
+              QStringLiteral("Se agotó el tiempo de espera: la base de datos no respondió. Vuelva a intentarlo."));
+    EXPECT_TRUE(cn.Errors()[0].Detalle.startsWith(QStringLiteral("Query timeout expired")))
+        << cn.Errors()[0].Detalle.toStdString();
     cn.setCommandTimeout(30);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM T"), 0);
 }

@@ -7,6 +7,7 @@
 #include "../common/ServidorTdsPrueba.h"
 
 #include "platform/AdoConnection.h"
+#include "platform/AvisoError.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/InstanciaSqlServer.h"
@@ -262,9 +263,11 @@ TEST_F(CaminoSqlServer, LosErroresDeUnLoteSeInforman)
         EXPECT_EQ(e.Description, cn.Errors().Item(0).Description);
         if (c.nativo == 2627) {
             EXPECT_EQ(e.Number, ado::DB_E_INTEGRITYVIOLATION);
-            // The server's words, as the OLE DB provider gives them (no driver marks before them).
-            EXPECT_TRUE(e.Description.startsWith(QLatin1String("Violation of PRIMARY KEY constraint 'PK_T'.")))
-                << e.Description.toStdString();
+            // The server's words, as the OLE DB provider gives them (no driver marks before them),
+            // are support's; the operator reads Spanish.
+            EXPECT_TRUE(cn.Errors().Item(0).Detalle.startsWith(QLatin1String("Violation of PRIMARY KEY constraint 'PK_T'.")))
+                << cn.Errors().Item(0).Detalle.toStdString();
+            EXPECT_EQ(e.Description, AvisoError::Texto(AvisoError::Motivo::Duplicado));
         }
         // The connection goes on.
         AdoRecordset rs = cn.Execute(QStringLiteral("SELECT ID FROM T"));
@@ -544,7 +547,8 @@ TEST_F(CaminoSqlServer, UnTiempoAgotadoEntreLosResultadosDejaUnSoloError)
 // Every way the driver says the link is gone is a lost connection from its first failure:
 // a session the server closed while it waited (a restart: the driver's "Unknown error" on
 // the next statement), one cut in the middle of a request, between two of its statements
-// (told as a warning) or in the middle of its rows ("Unexpected EOF from the server"). It is told in Spanish with the driver's words, the walk stops there
+// (told as a warning) or in the middle of its rows ("Unexpected EOF from the server"). It is told in Spanish, the
+// driver's words kept for DVERR.LOG, the walk stops there
 // (not one "Unknown error" for every later call), and the session is dropped: what follows
 // opens a new one first, and nothing of what failed is sent again.
 TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
@@ -576,14 +580,13 @@ TEST_F(CaminoSqlServer, UnEnlaceCortadoEsUnaConexionPerdidaDesdeSuPrimeraFalla)
         }
         const ErrVB e = falla([&] { cn.Execute(c.lote); });
         EXPECT_EQ(e.Number, ado::E_FAIL);
-        EXPECT_EQ(e.Description.toStdString(),
-                  QStringLiteral("Se perdió la comunicación con el servidor. (%1)").arg(QString::fromUtf8(c.palabras))
-                      .toStdString());
+        EXPECT_EQ(e.Description.toStdString(), "Se perdió la comunicación con el servidor.");
         QStringList todos;
         for (int k = 0; k < cn.Errors().Count(); ++k)
             todos << cn.Errors().Item(k).Description;
         ASSERT_EQ(cn.Errors().Count(), 1) << todos.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(cn.Errors().Item(0).Description, e.Description);
+        EXPECT_EQ(cn.Errors().Item(0).Detalle.toStdString(), c.palabras) << "las palabras del controlador, para DVERR.LOG";
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08S01");
         EXPECT_EQ(cn.Errors().Item(0).NativeError, 0) << "como se reconoce un servidor que no está";
 
@@ -649,8 +652,7 @@ TEST(EnlacePerdidoOdbc, LosErroresQueTerminanLaSesionSeConocenPorSuNumero)
 TEST_F(CaminoSqlServer, UnaTransaccionPerdidaConSuEnlaceSeRechazaHastaSuRollback)
 {
     const QString perdida = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: "
-                                           "la transacción se perdió y no se grabó nada de ella. (Unexpected EOF "
-                                           "from the server)");
+                                           "la transacción se perdió y no se grabó nada de ella.");
     struct Caso {
         const char* nombre;
         std::function<void(AdoConnection&)> inicia, confirma, deshace;
@@ -716,7 +718,7 @@ TEST_F(CaminoSqlServer, TrasUnBeginPerdidoElFinDeLaTransaccionEsUnaConexionPerdi
         {"CommitTrans", [](AdoConnection& cn) { cn.CommitTrans(); }},
         {"RollbackTrans", [](AdoConnection& cn) { cn.RollbackTrans(); }},
     };
-    const std::string perdida = "Se perdió la comunicación con el servidor. (Unexpected EOF from the server)";
+    const std::string perdida = "Se perdió la comunicación con el servidor.";
     int i = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -761,7 +763,9 @@ TEST_F(CaminoSqlServer, UnaConfirmacionSinRespuestaTieneResultadoIncierto)
         EXPECT_EQ(e.Number, ado::E_FAIL);
         EXPECT_EQ(e.Description.toStdString(),
                   "Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se sabe si "
-                  "quedó grabada. (Unexpected EOF from the server)");
+                  "quedó grabada.");
+        ASSERT_GE(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors().Item(0).Detalle.toStdString(), "Unexpected EOF from the server");
         ASSERT_GE(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "08007");
         EXPECT_FALSE(cn.EnTransaccion());
@@ -896,7 +900,7 @@ TEST_F(CaminoSqlServer, ConectarTerminaConSuTiempoYLoExplica)
          "El servidor \"127.0.0.1\" no informó el puerto de la instancia \"NINGUNA\" dentro del tiempo de espera (1 s)"},
         {"instancia muda", QStringLiteral("127.0.0.1\\MUDA"), "El servidor %1 no respondió dentro del tiempo de espera"},
         {"nombre inexistente", QStringLiteral("servidor-inexistente.invalid"), "No se encuentra el servidor %1: el "
-                                                                               "nombre no existe en la red. ("},
+                                                                               "nombre no existe en la red."},
     };
     const QString puertoMudo = tds.ServidorMudo().section(u',', 1);
     for (const Caso& c : casos) {

@@ -47,8 +47,9 @@ TEST_F(LoteOdbcServidor, ElErrorDeUnaSentenciaPosteriorLlegaAErrors)
     // This driver reports the error as a general one (HY000, no native code); what
     // matters is that it reaches the collection the caller reads before COMMIT.
     ASSERT_EQ(cn.Errors().Count(), 1);
-    EXPECT_TRUE(cn.Errors().Item(0).Description.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
-        << cn.Errors().Item(0).Description.toStdString();
+    // The driver's words are support's (DVERR.LOG).
+    EXPECT_TRUE(cn.Errors().Item(0).Detalle.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
+        << cn.Errors().Item(0).Detalle.toStdString();
     EXPECT_FALSE(cn.Errors().Item(0).SQLState.isEmpty());
     EXPECT_EQ(filas(), 1);
 }

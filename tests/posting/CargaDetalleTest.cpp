@@ -1,5 +1,6 @@
 // Loading ticked orders and stored reports into the detail grids.
 #include "PruebaRecepcion.h"
+#include "platform/AvisoError.h"
 
 #include "platform/AdoRecordset.h"
 #include "posting/CargaInformeRecepcion.h"
@@ -265,8 +266,10 @@ TEST_F(CargaDetalle, LecturaQueFallaNombraSuCausaYSoloFaltanSusFilas)
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
         const auto& llamadas = op->llamadas();
-        // The read's cause: the missing table, or the rows that cannot be worked out.
-        const QString causa = *c.columna ? QStringLiteral("JSON") : QString::fromLatin1(c.tabla);
+        // The read's cause: the missing table, or the rows that cannot be worked out (SQLite's
+        // words for those go to DVERR.LOG).
+        const QString causa = *c.columna ? AvisoError::Texto(AvisoError::Motivo::Desconocido)
+                                         : QString::fromLatin1(c.tabla);
         for (qsizetype i = 1; i < llamadas.size(); i += 2) {
             EXPECT_TRUE(llamadas[i].texto.contains(causa)) << llamadas[i].texto.toStdString();
             EXPECT_FALSE(llamadas[i].texto.contains(QStringLiteral("cerrado"))) << llamadas[i].texto.toStdString();

@@ -1,6 +1,7 @@
 // Unit equivalences are looked up once per load: a later load of the same
 // loader sees the table as it is then.
 #include "PruebaRecepcion.h"
+#include "platform/AvisoError.h"
 
 #include "posting/CargaOrdenesDetalle.h"
 
@@ -63,7 +64,8 @@ TEST_F(EquivalenciasPorCarga, LaQueNoSePudoLeerNoCargaLaLinea)
         EXPECT_TRUE(op->ultimoMensaje().contains(
             QStringLiteral("No se pudo leer la equivalencia de unidades del artículo CLAV-200 (")))
             << op->ultimoMensaje().toStdString();
-        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("JSON); la línea no se cargó.")))
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(AvisoError::Texto(AvisoError::Motivo::Desconocido).chopped(1)
+                                                 + QStringLiteral("); la línea no se cargó.")))
             << op->ultimoMensaje().toStdString();
         EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
         // The consolidated grid holds only what the per-order grid holds.

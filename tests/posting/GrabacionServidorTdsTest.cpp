@@ -7,6 +7,7 @@
 
 #include "../common/AzarDePrueba.h"
 #include "../common/ConceptosDePrueba.h"
+#include "../common/PalabrasInglesas.h"
 #include "../common/ServidorTdsPrueba.h"
 
 #include "posting/CargaOrdenesDetalle.h"
@@ -414,8 +415,9 @@ TEST_F(GrabacionServidorTds, UnCorteDuranteElLoteNoConfirmaNadaYLoDiceEnCastella
     ASSERT_FALSE(mensajes.isEmpty());
     EXPECT_EQ(mensajes.last().toStdString(),
               "Se perdió la comunicación con el servidor en medio de una transacción: la transacción se perdió y no "
-              "se grabó nada de ella. (Unexpected EOF from the server)")
+              "se grabó nada de ella.")
         << mensajes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(registro().contains(QLatin1String("Unexpected EOF from the server"))) << "las palabras del controlador";
 
     const QStringList lotes = tds.Lotes();
     ASSERT_EQ(lotes.size(), 3) << lotes.join(QStringLiteral("\n")).toStdString();
@@ -469,7 +471,7 @@ TEST_F(GrabacionServidorTds, LaCopiaCentralSinRespuestaAlConfirmarSeDaPorInciert
     EXPECT_EQ(guion->ultimoMensaje().toStdString(),
               "El Informe de Recepción se grabó, pero no se sabe si su copia quedó grabada en el servidor central:\r\n"
               "Se perdió la comunicación con el servidor mientras se confirmaba la transacción: no se sabe si quedó "
-              "grabada. (Unexpected EOF from the server)\r\nAntes de volver a enviarla, verifique allí si el informe "
+              "grabada.\r\nAntes de volver a enviarla, verifique allí si el informe "
               "ya está.");
     EXPECT_EQ(LblMsj.text(), QStringLiteral("Servidor: NO CONECTADO"));
     EXPECT_FALSE(central.gOpenFlag);
@@ -1041,6 +1043,44 @@ TEST_F(GrabacionServidorTds, UnaConfirmacionSinRespuestaNiFilaDeControlSeDaPorIn
         for (qsizetype k = 1; k < sesiones.size(); ++k)
             for (const QString& l : sesiones[k])
                 EXPECT_FALSE(l.contains(QLatin1String("SELECT COUNT(*)"))) << l.toStdString();
+    }
+}
+
+// The COMMIT's answer is lost and the check's read of the attempt's row is refused because
+// another session holds it (1222): the check says so itself, in Spanish, in one box; no error
+// box of the driver's words comes before it. Those words go to DVERR.LOG.
+TEST_F(GrabacionServidorTds, UnaVerificacionRechazadaPorUnBloqueoLoDiceEnSuPropiaCaja)
+{
+    for (const char* confirmacion : {"cerrar", "perder"}) {
+        SCOPED_TRACE(confirmacion);
+        ServidorTdsPrueba tds(QString::fromLatin1(confirmacion));
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT\\(\\*\\) FROM AUX_ERR", "error": {"numero": 1222, "texto": "Lock request time out period exceeded."}},
+            {"si": "^COMMIT", "sesion": 1, "%1": true}, %2]})j")
+                       .arg(QString::fromLatin1(confirmacion), kEscenaComun));
+        guion->olvida();
+        cargaYTipea();
+        graba(tds);
+        EXPECT_TRUE(*ctx.mError);
+        const QStringList mensajes = guion->mensajes();
+        for (const QString& m : mensajes) {
+            EXPECT_FALSE(m.startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << m.toStdString();
+            EXPECT_EQ(PalabrasInglesas(m), QStringList()) << m.toStdString();
+        }
+        ASSERT_EQ(mensajes.size(), 5) << mensajes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(mensajes[3].toStdString(),
+                  "Se perdió la comunicación con el servidor justo al confirmar la grabación del Informe de Recepción "
+                  "0001-00000002-X, y no se sabe si quedó grabado.\r\nAl aceptar, el programa se vuelve a conectar y "
+                  "lo verifica.");
+        EXPECT_EQ(mensajes[4].toStdString(),
+                  std::string("No se pudo verificar si el Informe de Recepción 0001-00000002-X quedó grabado: otro "
+                              "puesto tenía tomada la fila que lo dice y no la liberó a tiempo.\r\n")
+                      + kComoSeguir);
+        EXPECT_TRUE(ctx.Cargado.Retenido()) << "puede estar grabado: no se graba otra vez";
+        EXPECT_TRUE(registro().contains(QLatin1String("Lock request time out period exceeded."))) << registro().toStdString();
+        EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo verificar si el Informe de Recepción 0001-00000002-X")))
+            << registro().toStdString();
     }
 }
 

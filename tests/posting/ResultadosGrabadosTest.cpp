@@ -1,6 +1,7 @@
 // What a saved receiving report stores: quantities, amounts and business unit
 // of its rows, whatever the order lines carry besides the articles.
 #include "PruebaRecepcion.h"
+#include "platform/AvisoError.h"
 
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/EditorCelda.h"
@@ -139,7 +140,7 @@ TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         for (const QString& m : op->mensajes())
             EXPECT_FALSE(m.contains(QStringLiteral("cerrado"))) << m.toStdString();
-        EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("JSON"))
+        EXPECT_TRUE(op->ultimoMensaje().contains(AvisoError::Texto(AvisoError::Motivo::Desconocido))
                     || op->ultimoMensaje().contains(QStringLiteral("No se pudo leer")))
             << op->mensajes().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(v(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE") + informe()).toInt(), 0);
@@ -155,7 +156,7 @@ TEST_F(ResultadosGrabados, LecturaDeLaGrabacionQueFallaNombraSuCausa)
         const QString concepto = ScriptRecepcion::ConceptoDeOrden(QStringLiteral("000200000202B"));
         ADD_FAILURE() << "concepto leído: " << concepto.toStdString();
     } catch (const ErrVB& e) {
-        EXPECT_TRUE(e.Description.contains(QStringLiteral("JSON"))) << e.Description.toStdString();
+        EXPECT_EQ(e.Description, AvisoError::Texto(AvisoError::Motivo::Desconocido)) << e.Description.toStdString();
     }
     EXPECT_EQ(op->pendientes(), 0);
 }

@@ -95,7 +95,10 @@ TEST_F(ArchivosPropios, BajoUnLimiteDeTamanoElInicioSigueYLoDice)
     EXPECT_FALSE(base.isEmpty()) << Dicho(r).toStdString();
     for (const QString& m : base)
         EXPECT_FALSE(m.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*\\d+ : ")))) << m.toStdString();
-    EXPECT_EQ(nombres().join(' ').toStdString(), antes.join(' ').toStdString());
+    // Nothing left cut; the database's own words of the refused row go to DVERR.LOG.
+    QStringList despues = nombres();
+    despues.removeAll(QStringLiteral("DVERR.LOG"));
+    EXPECT_EQ(despues.join(' ').toStdString(), antes.join(' ').toStdString());
 
     QString conexion;
     ASSERT_TRUE(IniciarSistema(cadena(), conexion, 3));

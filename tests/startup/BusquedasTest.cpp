@@ -1,6 +1,8 @@
 // Article lookup by code or barcode; record, account, depot and customs lookups.
 #include "BaseStartup.h"
 
+#include "platform/AvisoError.h"
+
 #include <cmath>
 #include <functional>
 
@@ -131,7 +133,8 @@ TEST_F(Busquedas, ConsultaQueFallaNoEsArticuloInexistente)
             const bool hallado = BuscarArticulo(codigo, rs, true, porBarra, desc, "", ud, "", cant, precio, lote, "", aviso);
             ADD_FAILURE() << "respondió " << hallado;
         } catch (const ErrVB& e) {
-            EXPECT_TRUE(e.Description.contains("V_MA_ARTICULOS") || e.Description.contains("malformed JSON"))
+            EXPECT_TRUE(e.Description.contains("V_MA_ARTICULOS")
+                        || e.Description == AvisoError::Texto(AvisoError::Motivo::Desconocido))
                 << e.Description.toStdString();
         }
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join('|').toStdString();
