@@ -178,7 +178,7 @@ struct ImportacionColector::Corrida {
     };
     // An order line as it stands now.
     struct LineaActual {
-        QString articulo, cuenta, estado, clave;
+        QString articulo, unidad, cuenta, estado, clave;
         Moneda cantidad, recibido;
     };
     // Reads what placing the lines needs; the window does not change. A
@@ -197,6 +197,9 @@ struct ImportacionColector::Corrida {
     void Coloca(int i);
     // Reads the export's tie of the orders' rows and pairs each file line with the row it came back as.
     void LeeAtaduras(const QStringList& ordenes);
+    void Empareja(const QStringList& ordenes);
+    // A file line as the pairing tells lines apart: its code and the order's articles its bar code names.
+    QString Senal(const QString& orden, const FormatoColector::Detalle& d) const;
     // lines[i] of an order with a tie: placed on the lines its row was written
     // for, while they are still what the export saw, or listed with why not.
     void ColocaAtada(int i);
@@ -262,6 +265,7 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    QHash<QString, QStringList> atados;                  // order → the articles of its rows written
     QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
     QHash<QString, QMap<int, FilaAtada>> atadas;         // order → its rows written, by their place in the file
     QHash<QString, QHash<QString, LineaActual>> actuales;   // order → its lines by id
@@ -303,6 +307,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     cuentaAtada.clear();
     atadas.clear();
     actuales.clear();
+    atados.clear();
     porClave.clear();
     filaDe.clear();
     sinFila.clear();
@@ -495,6 +500,12 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
                 vistos.insert(gr.idArticulo.toUpper());
                 codigos << Utilidades::RellenaCodigo(gr.idArticulo, 25);
             }
+    for (const QStringList& lista : std::as_const(atados))
+        for (const QString& a : lista)
+            if (!vistos.contains(a.toUpper())) {
+                vistos.insert(a.toUpper());
+                codigos << Utilidades::RellenaCodigo(a, 25);
+            }
     PorListas(codigos, QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock) WHERE IDARTICULO IN ("),
               QStringLiteral(")"), [&](AdoRecordset& rs) {
                   Articulo a;
@@ -523,6 +534,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         const QString codigo = grupos.value(clave).front().idArticulo;
         porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
     }
+    Empareja(ordenes);
 }
 
 void ImportacionColector::Corrida::Coloca(int i)
@@ -707,21 +719,11 @@ void ImportacionColector::Corrida::ColocaSinDecidir(int i, const QString& cuenta
 
 namespace {
 
-// A row as the reader tells rows apart: its code and its bar code (leading zeros ignored).
-QString Senal(const FormatoColector::Detalle& d)
-{
-    QString barra = vb::Trim(d.codigoBarra);
-    qsizetype cero = 0;
-    while (cero < barra.size() && barra[cero] == QLatin1Char('0'))
-        ++cero;
-    return vb::Trim(d.codigo).toUpper() + QChar(0x1F) + barra.mid(cero);
-}
-
-// Everything the export wrote of a row, as it reads back from the file.
+// What the export wrote of a row, as it reads back from the file, but its bar
+// code: a collector may write another bar code of the same article.
 QString Escrito(const FormatoColector::Detalle& d)
 {
-    QString t = d.numeroColector + d.separador + d.codigoBarra + d.descripcion + d.marcaDeposito + d.codigo + d.pedido
-                + d.udsVta;
+    QString t = d.descripcion + d.marcaDeposito + d.codigo + d.pedido + d.udsVta;
     qsizetype n = t.size();
     while (n > 0 && t[n - 1] == QLatin1Char(' '))
         --n;
@@ -750,6 +752,9 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
                   f.texto = FormatoColector::Lineas(FormatoColector::Codifica({Nz(rs, "TEXTO")})).value(0);
                   cuentaAtada.insert(orden, Nz(rs, "CUENTALEIDA"));
                   const QVariant linea = rs.Valor(QStringLiteral("LINEA"));
+                  const QString articulo = vb::Trim(Nz(rs, "IDARTICULO"));
+                  if (!articulo.isEmpty() && !atados.value(orden).contains(articulo, Qt::CaseInsensitive))
+                      atados[orden] << articulo;
                   if (!linea.isNull())
                       f.lineas.append({vb::Trim(Utilidades::NzTexto(linea)), vb::Trim(Nz(rs, "IDARTICULO")),
                                        Nz(rs, "CUENTA"), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
@@ -771,15 +776,49 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
                              rs);
         while (!rs.EOF_()) {
             hoy.insert(vb::Trim(Nz(rs, "ID")),
-                       {vb::Trim(Nz(rs, "IDARTICULO")), Nz(rs, "CUENTA"), Nz(rs, "CONTROLADOPOR"),
+                       {vb::Trim(Nz(rs, "IDARTICULO")), vb::Trim(Nz(rs, "IDUNIDAD")), Nz(rs, "CUENTA"),
+                        Nz(rs, "CONTROLADOPOR"),
                         ScriptRecepcion::ClaveLineaOrden(rs), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
                         Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO")))});
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
+    }
+}
 
+QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoColector::Detalle& d) const
+{
+    // The order's articles sharing the six characters, now or when the rows were written.
+    QStringList porCodigo = porCorte.value(Clave(orden, d.codigo));
+    for (const QString& a : atados.value(orden.toUpper()))
+        if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
+            && !porCodigo.contains(a, Qt::CaseInsensitive))
+            porCodigo << a;
+    QStringList nombrados = porCodigo;
+    if (porCodigo.size() > 1) {
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : std::as_const(porCodigo)) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        nombrados = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+    }
+    for (QString& a : nombrados)
+        a = a.toUpper();
+    nombrados.sort();
+    return vb::Trim(d.codigo).toUpper() + QChar(0x1F) + nombrados.join(QChar(0x1F));
+}
+
+void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
+{
+    for (const QString& orden : ordenes) {
+        const QString o = orden.toUpper();
+        const auto filas = atadas.constFind(o);
+        if (filas == atadas.constEnd())
+            continue;
         // Each file line of the order is the row written with the same code
-        // and bar code, in the file's order, when the file brings as many of
+        // and articles its bar code names, in the file's order, when the file brings as many of
         // them; otherwise the row written with the same text, when the file
         // brings as many of those. Rows alike that the file brings fewer or
         // more of cannot be told apart: none of them is placed.
@@ -787,9 +826,9 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
         QMap<QString, QList<int>> escritas;
         for (size_t k = 0; k < lineas.size(); ++k)
             if (lineas[k].orden.toUpper() == o)
-                enArchivo[Senal(lineas[k].d)] << int(k);
+                enArchivo[Senal(orden, lineas[k].d)] << int(k);
         for (auto f = filas->cbegin(); f != filas->cend(); ++f)
-            escritas[Senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
+            escritas[Senal(orden, FormatoColector::CortaDetalle(f->texto))] << f.key();
         auto texto = [&](int fila) { return Escrito(FormatoColector::CortaDetalle(filas->value(fila).texto)); };
         for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
             const QList<int>& delArchivo = a.value();
@@ -845,7 +884,7 @@ QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaA
     if (fila.lineas.isEmpty())
         return QStringLiteral("la exportación no registró de qué línea de ") + oc + QStringLiteral(" es.");
     const QHash<QString, LineaActual> hoy = actuales.value(orden.toUpper());
-    const QString suya = fila.lineas.size() == 1 ? QStringLiteral("su línea de ") : QStringLiteral("una de sus líneas de ");
+    const QString suya = fila.lineas.size() == 1 ? QStringLiteral("esa línea de ") : QStringLiteral("una de las líneas de ");
     clave.clear();
     bool varias = false;
     for (const LineaAtada& l : fila.lineas) {
@@ -863,19 +902,25 @@ QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaA
             return QStringLiteral("a ") + suya + oc
                    + QStringLiteral(" se le cambió la cantidad pedida después de la exportación (era ")
                    + l.cantidad.aTexto() + QStringLiteral(", ahora es ") + a->cantidad.aTexto() + QStringLiteral(").");
-        if (a->recibido != l.recibido)
-            return suya + oc + QStringLiteral(" se recibió en parte después de la exportación")
-                   + (Retenida(a->estado) ? QString() : QStringLiteral(" y ya no está en la Colectora")) + QLatin1Char('.');
         if (!Retenida(a->estado))
             return suya + oc
                    + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
+        // What is received of an article and unit fills its lines in line order: a line's own figure
+        // tells what came in for it only when it is the order's one line of them.
+        qsizetype delArticulo = 0;
+        for (const LineaActual& otra : hoy)
+            if (otra.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
+                && otra.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0)
+                ++delArticulo;
+        if (delArticulo == 1 && a->recibido != l.recibido)
+            return suya + oc + QStringLiteral(" se recibió en parte después de la exportación.");
         if (clave.isEmpty())
             clave = a->clave;
         else if (clave != a->clave)
             varias = true;
     }
     if (varias)
-        return QStringLiteral("sus líneas de ") + oc
+        return QStringLiteral("las líneas de ") + oc
                + QStringLiteral(" ya no son una sola línea del detalle (se les cambió la descripción, la unidad o el "
                                 "lote después de la exportación).");
     // The row's group holds the tied lines and no other of the supplier the export read.
@@ -911,7 +956,6 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
         return;
     }
     const Grupo gr = porClave.value(orden).value(clave);
-    articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
     // The bar code read back must still name the article the row was written for.
     const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
     QStringList candidatos{gr.idArticulo};
@@ -936,6 +980,8 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
     }
     // The collector cannot tell apart articles sharing the bar code (the export warned): typed by hand.
     const bool dudosa = candidatos.size() > 1;
+    if (!dudosa)
+        articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
     auto armada = Arma(i, gr, *art, dudosa || !l.d.cuentasValidas());
     if (!armada)
         return;

@@ -2400,9 +2400,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An order exported with the supplier box empty whose other supplier's line
 // of an article it also carries was received since: the whole file
 // imported again places each count on the line it was counted for (the other
-// line's is not received twice). A file whose lines of the article match
-// neither what the export could have written lists them for typing by hand,
-// naming why, and places none.
+// line's is not received twice). A row the file brings more often than the
+// export wrote it is listed each time, naming why, and placed on no line.
 class OtraCuentaYaRecibida : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
@@ -2466,23 +2465,24 @@ TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
         EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
         EXPECT_TRUE(dicho.contains(QStringLiteral("ya no está en la Colectora"))) << dicho.toStdString();
     } else {
-        // PRV001's screws wait for the count typed by hand.
-        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=0")).toStdString()) << dicho.toStdString();
-        EXPECT_EQ(dicho.count(QStringLiteral("no se puede saber de qué línea de la Orden de Compra 000100000101X")),
-                  3)
+        // PRV001's row is told apart by what the export wrote of it: its count lands on its line; the other
+        // supplier's row, twice in the file, is listed both times and placed on no line.
+        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
+        EXPECT_EQ(dicho.count(QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra "
+                                             "000100000101X y la exportación escribió 1")),
+                  2)
             << dicho.toStdString();
-        EXPECT_TRUE(dicho.contains(QStringLiteral("la Colectora contó 100"))) << dicho.toStdString();
     }
     EXPECT_FALSE(dicho.contains(QStringLiteral("no tiene otra línea"))) << dicho.toStdString();
     op->olvida();
     grabaConfirmando();
     EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    // The report stores PRV001's count alone (or nothing of the screws, left to the hand).
+    // The report stores PRV001's count alone.
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND "
                                           "IDCOMPROBANTE_ORIGEN = '000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
-                     repetida ? 0.0 : 100.0);
-    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), repetida ? 0.0 : 100.0);
+                     100.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), 100.0);
 }
 INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
@@ -3909,3 +3909,176 @@ TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)
     EXPECT_EQ(ExportacionColector::Carpeta(d.path() + QStringLiteral("\\sub\\cualquiera.txt")), d.filePath(QStringLiteral("sub")));
 }
 
+
+// Each row of the collector's file is tied, when the export writes it, to the
+// order lines it stands for: whatever another program does to the order
+// between the export and the import, a count lands on the line it was counted
+// for or is listed with the true reason, never on another article, another
+// supplier's line or a line the export did not write, and the lines the file
+// does not carry stay held in the collector.
+namespace {
+// The file's rows by order, the first 13 characters of their description and the quantity ordered written.
+using Cuentas = QList<std::pair<QString, QString>>;
+struct CasoAtado {
+    const char* nombre;
+    QString antes;     // before the detail's load
+    QString caja;      // the supplier box
+    Cuentas previa;    // a first partial file, imported and saved
+    int retenidasTrasPrevia;   // 101X's lines still held after it
+    QString despues;   // another program, after the export (and the first file)
+    Cuentas cuentas;   // the file imported
+    bool parcial;      // the file brings only the rows counted
+    QString dicho;
+    QString noDicho;
+    QList<std::pair<QString, double>> tras;   // after the save: SQL and its value
+};
+
+std::vector<CasoAtado> CasosAtados()
+{
+    const QString ins = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', ");
+    const QString torn2 = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                         "VALUES ('TORN-002', 'Tornillo largo', 'UN  ', '7790001000099');");
+    auto ir = [](const char* articulo) {
+        return QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN "
+                              "= '000100000101X' AND rtrim(IDARTICULO) = '%1'")
+            .arg(QString::fromLatin1(articulo));
+    };
+    // What the report received for the order line of that description (its rows carry it).
+    auto de = [](const char* descripcion) {
+        return QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN "
+                              "= '000100000101X' AND DESCRIPCION = '%1'")
+            .arg(QString::fromUtf8(descripcion));
+    };
+    const char* const tornillo = "Tornillo hexagonal 1/4\" x 2\" zincado";
+    const QString retenida1 = QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                             "'000100000101X' AND SECUENCIA = 1 AND CONTROLADOPOR LIKE 'EN COLECTORA|%'");
+    // The gloves ask for sizes: not counted.
+    const Cuentas todo101 = {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"},
+                             {"000101/Clavo punta P/000050", "000050"}};
+    auto sobreTornillo = [](const char* cambio) {
+        return QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET %1 WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1")
+            .arg(QString::fromLatin1(cambio));
+    };
+    return {
+        {"LineaQuitada", torn2 + ins + "9, 'PRV001', 'TORN-002', 'Tornillo largo', 'UN  ', 'UN  ', 1, 40, 0);",
+         "PRV001", {}, -1,
+         "DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND IDARTICULO = 'TORN-001'",
+         {{"000101/Tornillo hexa/000100", "000030"}, {"000101/Tornillo larg/000040", "000007"}}, true,
+         "esa línea de la Orden de Compra 000100000101X fue borrada después de la exportación", "no tiene otra línea",
+         {{ir("TORN-002"), 7}, {ir("TORN-001"), 0}}},
+        {"LineaAgregadaDeOtroProveedor",
+         ins + "9, 'PRV009', 'TORN-001', 'Abrazadera de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0);", "",
+         {{"000101/Abrazadera de/000070", "000002"}}, -1,
+         torn2 + ins + "10, 'PRV001', 'TORN-002', 'Tornillo largo', 'UN  ', 'UN  ', 1, 40, 0);",
+         {{"000101/Abrazadera de/000070", "000002"}, {"000101/Tornillo hexa/000100", "000003"}}, true,
+         "ya no está en la Colectora", "no tiene otra línea",
+         {{de("Abrazadera de otra cuenta"), 2}, {de(tornillo), 3}, {ir("TORN-001"), 5}, {ir("TORN-002"), 0}}},
+        {"LoQueElArchivoNoTraeSigueRetenido",
+         ins + "9, 'PRV009', 'PINT-020', 'Pintura de otra cuenta', 'UN  ', 'UN  ', 1, 7, 0);", "PRV001",
+         {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"}}, 2, QString(), todo101,
+         false, "ya no está en la Colectora", "no corresponde a ninguna Orden de Compra",
+         {{ir("CLAV-200"), 50}, {ir("TORN-001"), 100}, {ir("ADHE-001"), 24}, {ir("PINT-020"), 0}}},
+        {"ParcialConUnArticuloDeDosProveedores",
+         ins + "9, 'PRV009', 'TORN-001', 'Tornillo hexagonal de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0);", "", {},
+         -1, QString(), {{"000101/Tornillo hexa/000070", "000002"}}, true, "Importación Finalizada.", "pudo escribir solo",
+         {{de("Tornillo hexagonal de otra cuenta"), 2}, {de(tornillo), 0}, {retenida1, 1}}},
+        {"UnaLineaAgregadaAntesNoSacaDeLugarALaRetenida", QString(), "PRV001", {}, -1,
+         ins + "9, 'PRV001', 'TORN-001', 'Abrazadera nueva', 'UN  ', 'UN  ', 1, 30, 0);", todo101, false,
+         "Importación Finalizada.", "ya no está en la Colectora", {{de(tornillo), 100}, {de("Abrazadera nueva"), 0}}},
+        {"CantidadCambiada", QString(), "PRV001", {}, -1, sobreTornillo("CANTIDAD = 90"), todo101, false,
+         "se le cambió la cantidad pedida después de la exportación (era 100, ahora es 90)", "",
+         {{ir("TORN-001"), 0}, {ir("ADHE-001"), 24}}},
+        {"OtroProveedor", QString(), "PRV001", {}, -1, sobreTornillo("CUENTA = 'PRV009'"), todo101, false,
+         "se le cambió el proveedor después de la exportación", "", {{ir("TORN-001"), 0}}},
+        {"OtroArticulo", torn2, "PRV001", {}, -1, sobreTornillo("IDARTICULO = 'TORN-002'"), todo101, false,
+         "se le cambió el artículo después de la exportación (era TORN-001, ahora es TORN-002)", "",
+         {{ir("TORN-001"), 0}, {ir("TORN-002"), 0}}},
+        {"RecibidaEnParte", QString(), "PRV001", {}, -1, sobreTornillo("RECEPCIONADO = 10"), todo101, false,
+         "se recibió en parte después de la exportación", "", {{ir("TORN-001"), 0}}},
+        {"UnaLineaIgualAgregada", QString(), "PRV001", {}, -1,
+         ins + "9, 'PRV001', 'TORN-001', 'Tornillo hexagonal 1/4\" x 2\" zincado', 'UN  ', 'UN  ', 1, 40, 0); "
+               "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = (SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE "
+               "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1) WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9",
+         todo101, false, "se le agregaron líneas iguales o se dividió después de la exportación", "",
+         {{ir("TORN-001"), 0}, {ir("ADHE-001"), 24}}},
+        {"ExportadoSinAtadurasSeUbicaComoAntes", QString(), "PRV001", {}, -1,
+         "DELETE FROM AUX_COLECTORA_LINEAS", todo101, false, "Importación Finalizada.", "",
+         {{ir("TORN-001"), 100}, {ir("ADHE-001"), 24}}},
+    };
+}
+} // namespace
+
+class CuentaAtada : public ColectorVentana, public ::testing::WithParamInterface<CasoAtado> {};
+
+TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
+{
+    const CasoAtado& c = GetParam();
+    auto archivo = [&](const QStringList& escrito, const Cuentas& cuentas, bool parcial) {
+        QStringList lineas;
+        for (const QString& l : escrito) {
+            const QString clave = l.left(6) + QLatin1Char('/') + l.mid(22, 13).trimmed() + QLatin1Char('/') + l.mid(42, 6);
+            QString contado;
+            for (const auto& [k, v] : cuentas)
+                if (clave == k)
+                    contado = v;
+            if (contado.isEmpty() && parcial)
+                continue;
+            lineas << l.left(56) + (contado.isEmpty() ? QStringLiteral("000000") : contado) + QStringLiteral("00000000");
+        }
+        Graba(ruta(F::NombreDetalle()), lineas);
+        return lineas.size();
+    };
+    // The report saved; its orders not closed though short, so that the rest can come later.
+    auto importaYGraba = [&] {
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        // The answers the save did not ask for are not left for the next command.
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        return dicho;
+    };
+    prepara();
+    if (!c.antes.isEmpty())
+        ASSERT_TRUE(ejecuta(c.antes));
+    cargaConCaja(c.caja);
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QStringList escrito = detalle();
+    if (!c.previa.isEmpty()) {
+        ASSERT_EQ(archivo(escrito, c.previa, true), c.previa.size());
+        const QString dicho = importaYGraba();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("Importación Finalizada."))) << dicho.toStdString();
+        if (c.retenidasTrasPrevia >= 0)
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                           "'000100000101X' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+                          .toInt(),
+                      c.retenidasTrasPrevia);
+    }
+    if (!c.despues.isEmpty())
+        ASSERT_TRUE(ejecuta(c.despues));
+    ASSERT_GT(archivo(escrito, c.cuentas, c.parcial), 0);
+    const QString dicho = importaYGraba();
+    if (!c.dicho.isEmpty())
+        EXPECT_TRUE(dicho.contains(c.dicho)) << dicho.toStdString();
+    if (!c.noDicho.isEmpty())
+        EXPECT_FALSE(dicho.contains(c.noDicho)) << dicho.toStdString();
+    for (const auto& [sql, esperado] : c.tras)
+        EXPECT_DOUBLE_EQ(valor(sql).toDouble(), esperado) << sql.toStdString() << "\n" << dicho.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColectorVentana, CuentaAtada, ::testing::ValuesIn(CasosAtados()),
+                         [](const ::testing::TestParamInfo<CasoAtado>& i) { return std::string(i.param.nombre); });
