@@ -4082,3 +4082,222 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
 
 INSTANTIATE_TEST_SUITE_P(ColectorVentana, CuentaAtada, ::testing::ValuesIn(CasosAtados()),
                          [](const ::testing::TestParamInfo<CasoAtado>& i) { return std::string(i.param.nombre); });
+
+// The law of the tie, against a model of which order lines each file row was
+// written for: random orders of several suppliers, an article on several lines
+// and groups, two codes sharing their six characters; between the export and
+// the import another program removes, adds or changes lines, and the
+// collector brings back some of the rows. A row's count lands on its group
+// exactly when its lines are still what the export saw and the file's rows
+// like it all came back; the save stores what the grid shows, and the lines
+// of rows not placed stay held in the collector. VELMORA_SEMILLA replays a
+// run, VELMORA_CASOS_ATADURA sets how many cases.
+TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
+{
+    AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('TORN-002', 'Tornillo largo', 'UN  ', '7790001000099')")));
+    const QStringList articulos{"TORN-001", "TORN-002", "ADHE-001"};
+    // Two descriptions the file cuts to the same thirteen characters.
+    const QStringList descripciones{"Tornillo de caja uno", "Tornillo de caja dos", "Suelto"};
+    const QStringList cuentas{"PRV001", "PRV009", ""};
+    int ubicadas = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
+    struct LineaModelo {
+        int sec;
+        QString articulo, descripcion, cuenta;
+        int cantidad;
+        bool existe = true;
+        QString exportada;   // its supplier when the rows were written
+    };
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
+        const QString seis = QStringLiteral("%1").arg(300000 + caso, 6, 10, QLatin1Char('0'));
+        const std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
+        // The earlier cases' orders leave the list.
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE LIKE '00010030%'")));
+        orden(id);
+        std::vector<LineaModelo> lineas;
+        const int n = azar.entre(2, 7);
+        auto agrega = [&](int sec) {
+            LineaModelo l{sec, articulos[azar.entre(0, 2)], descripciones[azar.entre(0, 2)], cuentas[azar.entre(0, 2)],
+                          azar.entre(1, 2) * 10};
+            EXPECT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                               "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, "
+                                               "RECEPCIONADO) VALUES ('OC  ', '%1', %2, %3, '%4', '%5', 'UN  ', 'UN  ', 1, "
+                                               "%6, 0)")
+                                    .arg(id)
+                                    .arg(sec)
+                                    .arg(l.cuenta.isEmpty() ? QStringLiteral("NULL") : "'" + l.cuenta + "'", l.articulo,
+                                         l.descripcion)
+                                    .arg(l.cantidad)))
+                << nombre;
+            lineas.push_back(l);
+        };
+        for (int s = 1; s <= n; ++s)
+            agrega(s);
+        const QString caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
+        auto dentro = [&](const LineaModelo& l) { return l.existe && (caja.isEmpty() || l.cuenta == caja); };
+        // The rows the export writes: one per article and description among the lines it reads, in the load's order.
+        struct FilaModelo {
+            QString articulo, descripcion;
+            QList<int> secs;
+            int pedido = 0;
+        };
+        auto filasDe = [&] {
+            QMap<QString, FilaModelo> m;
+            for (const LineaModelo& l : lineas)
+                if (dentro(l)) {
+                    FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo];
+                    f.articulo = l.articulo;
+                    f.descripcion = l.descripcion;
+                    f.secs << l.sec;
+                    f.pedido += l.cantidad;
+                }
+            return m.values();
+        };
+        const QList<FilaModelo> escritas = filasDe();
+        if (escritas.isEmpty())
+            continue;
+        for (LineaModelo& l : lineas)
+            l.exportada = l.cuenta;
+        abre();
+        if (!caja.isEmpty()) {
+            escribe("Cuenta", caja);
+            enter("Cuenta");
+        }
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        ASSERT_NE(item(id), nullptr) << nombre;
+        item(id)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+            << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QStringList escrito = detalle();
+        ASSERT_EQ(escrito.size(), escritas.size()) << nombre;
+        for (int r = 0; r < escritas.size(); ++r)
+            ASSERT_EQ(escrito[r].mid(22, 13) + escrito[r].mid(36, 6),
+                      escritas[r].descripcion.left(13).leftJustified(13) + escritas[r].articulo.left(6))
+                << nombre;
+
+        // Another program, between the export and the import.
+        const int cambios = azar.entre(0, 2);
+        for (int k = 0; k < cambios; ++k) {
+            LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
+            switch (azar.entre(0, 3)) {
+            case 0:
+                l.existe = false;
+                EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                                   "SECUENCIA = %2").arg(id).arg(l.sec)));
+                break;
+            case 1:
+                agrega(int(lineas.size()) + 1);
+                break;
+            case 2:
+                if (l.existe) {
+                    l.cantidad += 5;
+                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
+                                                       "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
+                }
+                break;
+            default:
+                if (l.existe) {
+                    l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
+                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
+                                                       "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+                }
+            }
+        }
+        // The collector: each row it brings back counts from 1 to its quantity ordered.
+        const bool parcial = azar.entre(0, 2) == 0;
+        QStringList archivo;
+        QList<int> traidas;   // indexes of the rows written
+        QHash<int, int> contado;
+        for (int r = 0; r < escritas.size(); ++r) {
+            if (parcial && azar.entre(0, 1))
+                continue;
+            contado.insert(r, azar.entre(1, escritas[r].pedido));
+            traidas << r;
+            archivo << escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
+                           + QStringLiteral("00000000");
+        }
+        if (archivo.isEmpty())
+            continue;
+        Graba(ruta(F::NombreDetalle()), archivo);
+
+        // The model: a row lands on its lines when they are still what the export
+        // saw, and every row of the file alike (article, description, quantity ordered) came back.
+        const QList<FilaModelo> ahora = filasDe();
+        QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
+        for (int r : std::as_const(traidas)) {
+            const FilaModelo& f = escritas[r];
+            bool igual = false;
+            for (const FilaModelo& h : ahora)
+                if (h.articulo == f.articulo && h.descripcion == f.descripcion)
+                    igual = h.secs == f.secs && h.pedido == f.pedido;
+            for (int sec : f.secs)
+                igual = igual && lineas[size_t(sec - 1)].cuenta == lineas[size_t(sec - 1)].exportada;
+            // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
+            int iguales = 0, vueltas = 0;
+            for (int k = 0; k < escritas.size(); ++k)
+                if (escritas[k].articulo == f.articulo && escritas[k].descripcion.left(13) == f.descripcion.left(13)
+                    && escritas[k].pedido == f.pedido) {
+                    ++iguales;
+                    vueltas += traidas.contains(k) ? 1 : 0;
+                }
+            if (igual && iguales == vueltas)
+                aterrizan.insert(f.articulo + QLatin1Char('|') + f.descripcion, contado[r]);
+            ++(igual && iguales == vueltas ? ubicadas : noUbicadas);
+            dudosas += iguales != vueltas ? 1 : 0;
+        }
+
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QMap<QString, int> enGrilla;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
+                                g.TextMatrix(r, G::cCantidad).toInt());
+        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << caja.toStdString() << "'\n" << dicho.toStdString();
+        if (enGrilla.isEmpty())
+            continue;
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        ASSERT_FALSE(ventana->mError) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        // The save stores what the grid showed.
+        QMap<QString, int> guardado;
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rtrim(IDARTICULO), DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = "
+                                          "'IR' AND IDCOMPROBANTE_ORIGEN = '%1' GROUP BY rtrim(IDARTICULO), DESCRIPCION")
+                               .arg(id)));
+        while (q.next())
+            if (q.value(2).toInt() != 0)
+                guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
+        EXPECT_EQ(guardado, enGrilla) << nombre;
+        // The lines of rows the file did not bring stay held.
+        for (int r = 0; r < escritas.size(); ++r) {
+            if (traidas.contains(r))
+                continue;
+            for (int sec : escritas[r].secs)
+                if (lineas[size_t(sec - 1)].existe)
+                    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                                     "'%1' AND SECUENCIA = %2").arg(id).arg(sec))
+                                    .toString()
+                                    .startsWith(QStringLiteral("EN COLECTORA|")))
+                        << nombre << " línea " << sec;
+        }
+    }
+    std::cout << "  filas ubicadas " << ubicadas << ", no ubicadas " << noUbicadas << " (" << dudosas
+              << " iguales a otras que no volvieron)\n";
+}
