@@ -4301,3 +4301,23 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     std::cout << "  filas ubicadas " << ubicadas << ", no ubicadas " << noUbicadas << " (" << dudosas
               << " iguales a otras que no volvieron)\n";
 }
+
+// The tie is written in the marking's transaction: when it cannot be (here the
+// table is missing, as on a server where it was not created) nothing is
+// marked, the earlier pair stays and the box says why.
+TEST_F(ColectorVentana, UnaAtaduraQueNoSePuedeGrabarNoMarcaNada)
+{
+    prepara();
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(QStringLiteral("DROP TABLE AUX_COLECTORA_LINEAS")));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << dicho.toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("No se hizo la exportación"))
+                    .contains(QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo")))
+        << dicho.toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), detalleViejo);
+}
