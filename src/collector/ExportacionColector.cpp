@@ -416,6 +416,74 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
     return r;
 }
 
+void ExportacionColector::Ata(const Contenido& c, const QString& exportacion)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    QStringList ordenes;
+    for (const auto& [orden, grupo] : c.escritas)
+        if (!ordenes.contains(orden))
+            ordenes << orden;
+    // The lines of each order the export read, by the group each detail line stands for.
+    struct Linea {
+        QString id, articulo, cuenta, cantidad, recibido;
+    };
+    QHash<QString, QHash<QString, QList<Linea>>> porGrupo;
+    for (const QString& orden : std::as_const(ordenes)) {
+        AdoRecordset rs;
+        SesionColector::Abre(QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, "
+                                            "IdUnidadBase, Equiv_UdBase, CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS "
+                                            "RECIBIDO FROM C_MV_CPTEINSUMOS WHERE ")
+                                 + CargaOrdenesDetalle::CondicionLineas(orden, c.cuentas.value(orden))
+                                 + QStringLiteral(" ORDER BY ID"),
+                             rs, false);
+        QHash<QString, QList<Linea>>& grupos = porGrupo[orden];
+        while (!rs.EOF_()) {
+            auto texto = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
+            grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(
+                {vb::Trim(texto("ID")), texto("IDARTICULO"), texto("CUENTA"),
+                 Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))).aInvariante(),
+                 Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO"))).aInvariante()});
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+    auto valor = [](const QString& t) { return DB_Dll::SQLValue(t, QStringLiteral("'")); };
+    // An order exported again is tied to what this export wrote of it alone.
+    for (qsizetype desde = 0; desde < ordenes.size(); desde += 400) {
+        QStringList lista;
+        for (qsizetype i = desde; i < ordenes.size() && i < desde + 400; ++i)
+            lista << valor(ordenes[i]);
+        db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM AUX_COLECTORA_LINEAS WHERE IDCOMPROBANTE IN (")
+                              + lista.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    QStringList filas;
+    auto graba = [&] {
+        if (filas.isEmpty())
+            return;
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_COLECTORA_LINEAS (EXPORTACION, IDCOMPROBANTE, FILA, TEXTO, "
+                                             "CUENTALEIDA, LINEA, IDARTICULO, CUENTA, CANTIDAD, RECEPCIONADO) VALUES ")
+                              + filas.join(QLatin1Char(',')));
+        filas.clear();
+    };
+    for (qsizetype i = 0; i < c.escritas.size(); ++i) {
+        const auto& [orden, grupo] = c.escritas[i];
+        const QString comun = QLatin1Char('(') + valor(exportacion) + QLatin1Char(',') + valor(orden) + QLatin1Char(',')
+                              + QString::number(i + 1) + QLatin1Char(',')
+                              + valor(c.detalle.value(i).left(FormatoColector::AnchoEscrito)) + QLatin1Char(',')
+                              + valor(c.cuentas.value(orden)) + QLatin1Char(',');
+        const QList<Linea> lineas = grupo.isEmpty() ? QList<Linea>() : porGrupo.value(orden).value(grupo);
+        // A row whose lines are not known is tied to none: the import lists it for typing by hand.
+        if (lineas.isEmpty())
+            filas << comun + QStringLiteral("NULL,NULL,NULL,NULL,NULL)");
+        for (const Linea& l : lineas)
+            filas << comun + l.id + QLatin1Char(',') + valor(l.articulo) + QLatin1Char(',') + valor(l.cuenta)
+                         + QLatin1Char(',') + l.cantidad + QLatin1Char(',') + l.recibido + QLatin1Char(')');
+        if (filas.size() >= 200)
+            graba();
+    }
+    graba();
+}
+
 std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
 {
     QString marca;
@@ -507,6 +575,19 @@ ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, con
                                + ordenes(cotejo->sinMarcar);
         }
         m.descripcion = motivos.join(QStringLiteral("; "));
+        cn.Errors().Clear();
+    }
+    if (m.descripcion.isEmpty()) {
+        // The tie of each detail line to its order lines, in the same transaction as their marking.
+        try {
+            Ata(c, bloqueo.Id());
+        } catch (const ErrVB& e) {
+            m.descripcion = QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo: ")
+                            + e.Description.trimmed();
+        }
+        if (m.descripcion.isEmpty() && cn.Errors().Count() > 0)
+            m.descripcion = QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo: ")
+                            + primerError().trimmed();
         cn.Errors().Clear();
     }
     if (m.descripcion.isEmpty()) {

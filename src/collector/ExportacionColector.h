@@ -103,6 +103,12 @@ public:
         QStringList incompletas;
     };
     static std::optional<Cotejo> Coteja(const Contenido& C, const QString& Marca, QString* Error = nullptr);
+    // Inside the marking's transaction: records which order lines each
+    // detail line written stands for (`AUX_COLECTORA_LINEAS`, by the export's
+    // own identity), with their article, supplier and quantities as this read
+    // sees them, so that the import places each count by that tie; the
+    // orders' earlier ties go. Throws `ErrVB` when it cannot be recorded.
+    static void Ata(const Contenido& C, const QString& Exportacion);
     // A stopped export judged by this database: its lines marked by it. One
     // whose lines held the text before it ran is undone (nothing tells).
     static std::optional<bool> Juzga(const QByteArray& Registro);

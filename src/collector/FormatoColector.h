@@ -21,6 +21,8 @@ public:
     static constexpr int AnchoCabecera = 9;
     static constexpr int AnchoDetalle = 70;
     static constexpr int AnchoCodigo = 6;
+    // What the export writes of a detail line: the collector fills the rest.
+    static constexpr int AnchoEscrito = 56;
     // No collector writes a larger file: 16 MiB hold over 200,000 detail lines
     // (a handheld collector holds a few thousand). The import refuses a larger
     // file and the export does not write one.

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
@@ -165,6 +166,21 @@ struct ImportacionColector::Corrida {
         double coeficiente = 0;
     };
 
+    // The export's tie of each detail line it wrote to its order lines (orders
+    // exported before the tie was recorded have none, and are placed as before).
+    struct LineaAtada {
+        QString id, articulo, cuenta;
+        Moneda cantidad, recibido;
+    };
+    struct FilaAtada {
+        QString texto;   // what the export wrote of the line
+        QList<LineaAtada> lineas;   // none: not known when it was written
+    };
+    // An order line as it stands now.
+    struct LineaActual {
+        QString articulo, unidad, cuenta, estado, clave;
+        Moneda cantidad, recibido;
+    };
     // Reads what placing the lines needs; the window does not change. A
     // failure throws, and a second call starts again.
     void Prepara(const QStringList& archivo);
@@ -179,6 +195,18 @@ struct ImportacionColector::Corrida {
     // Places lines[i] whole, or lists it. A failed read throws and leaves
     // nothing of the line in the grids.
     void Coloca(int i);
+    // Reads the export's tie of the orders' rows and pairs each file line with the row it came back as.
+    void LeeAtaduras(const QStringList& ordenes);
+    void Empareja(const QStringList& ordenes);
+    // A file line as the pairing tells lines apart: its code and the order's articles its bar code names.
+    QString Senal(const QString& orden, const FormatoColector::Detalle& d) const;
+    // lines[i] of an order with a tie: placed on the lines its row was written
+    // for, while they are still what the export saw, or listed with why not.
+    void ColocaAtada(int i);
+    // Why the order lines tied to a row cannot take its count now ("" when they can); `clave`: their group.
+    QString Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const;
+    // Lists a placed line whose count could not be read, for typing by hand.
+    void Ilegible(const Linea& l);
     // lines[i] of a code whose lines the file does not tell apart (`sinDecidir`):
     // listed for hand entry, the supplier's held lines of the code placed
     // once with nothing received.
@@ -237,6 +265,14 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    QHash<QString, QStringList> atados;                  // order → the articles of its rows written
+    QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
+    QHash<QString, QMap<int, FilaAtada>> atadas;         // order → its rows written, by their place in the file
+    QHash<QString, QHash<QString, LineaActual>> actuales;   // order → its lines by id
+    QHash<QString, QHash<QString, Grupo>> porClave;      // order → the groups the export read, by their key
+    QHash<int, int> filaDe;            // a file line's index → the row written it came back as
+    QHash<int, QString> sinFila;       // a file line's index → why it is no row written
+
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QHash<QString, int> usados;   // order and article → groups already taken
     QHash<QString, int> pendiente;   // the pairings of the line being read: order and article → groups taken
@@ -268,6 +304,13 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     cuentas.clear();
     datos.clear();
     conEquivalencias.clear();
+    cuentaAtada.clear();
+    atadas.clear();
+    actuales.clear();
+    atados.clear();
+    porClave.clear();
+    filaDe.clear();
+    sinFila.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -367,11 +410,26 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         db.CierraRecordset(rs);
         return leidos;
     };
+    LeeAtaduras(ordenes);
     // The file's lines of each order and code as the file carries it.
     QHash<QString, int> enArchivo;
     for (const Linea& l : lineas)
         ++enArchivo[Clave(l.orden, l.d.codigo)];
     for (const QString& orden : std::as_const(ordenes)) {
+        if (atadas.contains(orden.toUpper())) {
+            // Tied: the groups of the lines the export read, by their key.
+            const QString cuenta = cuentaAtada.value(orden.toUpper());
+            cuentas.insert(orden.toUpper(), cuenta);
+            QHash<QString, Grupo>& claves = porClave[orden.toUpper()];
+            for (const Grupo& gr : lee(orden, cuenta, QString())) {
+                claves.insert(gr.clave, gr);
+                const QString clave = Clave(orden, gr.idArticulo);
+                if (!grupos.contains(clave))
+                    enOrden << clave;
+                grupos[clave].push_back(gr);
+            }
+            continue;
+        }
         const QString cuenta = CuentaExportada(cuentasMarcadas.value(orden.toUpper()));
         cuentas.insert(orden.toUpper(), cuenta);
         // Every line, telling the groups that hold a line of another supplier
@@ -442,6 +500,12 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
                 vistos.insert(gr.idArticulo.toUpper());
                 codigos << Utilidades::RellenaCodigo(gr.idArticulo, 25);
             }
+    for (const QStringList& lista : std::as_const(atados))
+        for (const QString& a : lista)
+            if (!vistos.contains(a.toUpper())) {
+                vistos.insert(a.toUpper());
+                codigos << Utilidades::RellenaCodigo(a, 25);
+            }
     PorListas(codigos, QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock) WHERE IDARTICULO IN ("),
               QStringLiteral(")"), [&](AdoRecordset& rs) {
                   Articulo a;
@@ -470,12 +534,17 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         const QString codigo = grupos.value(clave).front().idArticulo;
         porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
     }
+    Empareja(ordenes);
 }
 
 void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
     pendiente.clear();
+    if (atadas.contains(l.orden.toUpper())) {
+        ColocaAtada(i);
+        return;
+    }
     const auto sinSaber = sinDecidir.constFind(Clave(l.orden, l.d.codigo));
     if (sinSaber != sinDecidir.constEnd()) {
         ColocaSinDecidir(i, *sinSaber);
@@ -582,6 +651,11 @@ void ImportacionColector::Corrida::Coloca(int i)
         NoUbicada(l, motivo);
         return;
     }
+    Ilegible(l);
+}
+
+void ImportacionColector::Corrida::Ilegible(const Linea& l)
+{
     if (!l.d.cuentasValidas()) {
         using C = FormatoColector::Cuenta;
         const C cantidad = FormatoColector::EstadoCuenta(l.d.contado);
@@ -641,6 +715,286 @@ void ImportacionColector::Corrida::ColocaSinDecidir(int i, const QString& cuenta
     aMano << Nombre(l) + QStringLiteral(": ") + porque
                  + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto() : QString())
                  + QLatin1Char('.');
+}
+
+namespace {
+
+// What the export wrote of a row, as it reads back from the file, but its bar
+// code: a collector may write another bar code of the same article.
+QString Escrito(const FormatoColector::Detalle& d)
+{
+    QString t = d.descripcion + d.marcaDeposito + d.codigo + d.pedido + d.udsVta;
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' '))
+        --n;
+    return t.left(n).toUpper();
+}
+
+// The held test of `EstadoLineaOC::CondicionEnColectora`: its first twelve characters, any case.
+bool Retenida(const QString& estado)
+{
+    return estado.left(12).compare(QStringLiteral("EN COLECTORA"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
+{
+    if (ordenes.isEmpty())
+        return;
+    PorListas(ordenes,
+              QStringLiteral("SELECT IDCOMPROBANTE, FILA, TEXTO, CUENTALEIDA, LINEA, IDARTICULO, CUENTA, CANTIDAD, "
+                             "RECEPCIONADO FROM AUX_COLECTORA_LINEAS with(nolock) WHERE IDCOMPROBANTE IN ("),
+              QStringLiteral(") ORDER BY IDCOMPROBANTE, FILA, LINEA"), [&](AdoRecordset& rs) {
+                  const QString orden = vb::Trim(Nz(rs, "IDCOMPROBANTE")).toUpper();
+                  FilaAtada& f = atadas[orden][Nz(rs, "FILA").toInt()];
+                  // Read back as the file reads: what a workstation cannot write in it reads as it was written.
+                  f.texto = FormatoColector::Lineas(FormatoColector::Codifica({Nz(rs, "TEXTO")})).value(0);
+                  cuentaAtada.insert(orden, Nz(rs, "CUENTALEIDA"));
+                  const QVariant linea = rs.Valor(QStringLiteral("LINEA"));
+                  const QString articulo = vb::Trim(Nz(rs, "IDARTICULO"));
+                  if (!articulo.isEmpty() && !atados.value(orden).contains(articulo, Qt::CaseInsensitive))
+                      atados[orden] << articulo;
+                  if (!linea.isNull())
+                      f.lineas.append({vb::Trim(Utilidades::NzTexto(linea)), vb::Trim(Nz(rs, "IDARTICULO")),
+                                       Nz(rs, "CUENTA"), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
+                                       Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")))});
+              });
+    DB_Dll& db = ModGlobal::gDB();
+    for (const QString& orden : ordenes) {
+        const QString o = orden.toUpper();
+        const auto filas = atadas.constFind(o);
+        if (filas == atadas.constEnd())
+            continue;
+        // Every line of the order as it stands now.
+        QHash<QString, LineaActual>& hoy = actuales[o];
+        AdoRecordset rs;
+        SesionColector::Abre(QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, "
+                                            "IdUnidadBase, Equiv_UdBase, CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS "
+                                            "RECIBIDO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
+                                 + CargaOrdenesDetalle::CondicionLineas(orden, QString()),
+                             rs);
+        while (!rs.EOF_()) {
+            hoy.insert(vb::Trim(Nz(rs, "ID")),
+                       {vb::Trim(Nz(rs, "IDARTICULO")), vb::Trim(Nz(rs, "IDUNIDAD")), Nz(rs, "CUENTA"),
+                        Nz(rs, "CONTROLADOPOR"),
+                        ScriptRecepcion::ClaveLineaOrden(rs), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
+                        Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO")))});
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+}
+
+QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoColector::Detalle& d) const
+{
+    // The order's articles sharing the six characters, now or when the rows were written.
+    QStringList porCodigo = porCorte.value(Clave(orden, d.codigo));
+    for (const QString& a : atados.value(orden.toUpper()))
+        if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
+            && !porCodigo.contains(a, Qt::CaseInsensitive))
+            porCodigo << a;
+    QStringList nombrados = porCodigo;
+    if (porCodigo.size() > 1) {
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : std::as_const(porCodigo)) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        nombrados = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+    }
+    for (QString& a : nombrados)
+        a = a.toUpper();
+    nombrados.sort();
+    return vb::Trim(d.codigo).toUpper() + QChar(0x1F) + nombrados.join(QChar(0x1F));
+}
+
+void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
+{
+    for (const QString& orden : ordenes) {
+        const QString o = orden.toUpper();
+        const auto filas = atadas.constFind(o);
+        if (filas == atadas.constEnd())
+            continue;
+        // Each file line of the order is the row written with the same code
+        // and articles its bar code names, in the file's order, when the file brings as many of
+        // them; otherwise the row written with the same text, when the file
+        // brings as many of those. Rows alike that the file brings fewer or
+        // more of cannot be told apart: none of them is placed.
+        QMap<QString, QList<int>> enArchivo;
+        QMap<QString, QList<int>> escritas;
+        for (size_t k = 0; k < lineas.size(); ++k)
+            if (lineas[k].orden.toUpper() == o)
+                enArchivo[Senal(orden, lineas[k].d)] << int(k);
+        for (auto f = filas->cbegin(); f != filas->cend(); ++f)
+            escritas[Senal(orden, FormatoColector::CortaDetalle(f->texto))] << f.key();
+        auto texto = [&](int fila) { return Escrito(FormatoColector::CortaDetalle(filas->value(fila).texto)); };
+        for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
+            const QList<int>& delArchivo = a.value();
+            const QList<int> exportadas = escritas.value(a.key());
+            bool alineadas = delArchivo.size() == exportadas.size();
+            for (qsizetype k = 0; alineadas && k < delArchivo.size(); ++k)
+                alineadas = Escrito(lineas[size_t(delArchivo[k])].d) == texto(exportadas[k]);
+            if (alineadas) {
+                for (qsizetype k = 0; k < delArchivo.size(); ++k)
+                    filaDe.insert(delArchivo[k], exportadas[k]);
+                continue;
+            }
+            QMap<QString, QList<int>> porTexto;
+            for (int k : delArchivo)
+                porTexto[Escrito(lineas[size_t(k)].d)] << k;
+            for (auto t = porTexto.cbegin(); t != porTexto.cend(); ++t) {
+                QList<int> iguales;
+                for (int fila : exportadas)
+                    if (texto(fila) == t.key())
+                        iguales << fila;
+                const QList<int>& traidas = t.value();
+                QString motivo;
+                if (iguales.isEmpty())
+                    motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
+                             + QLatin1Char('.');
+                else if (traidas.size() < iguales.size())
+                    motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
+                                            "Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus líneas "
+                                            "son las cantidades.")
+                                 .arg(iguales.size())
+                                 .arg(orden)
+                                 .arg(traidas.size());
+                else if (traidas.size() > iguales.size())
+                    motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
+                                            "y la exportación escribió %3: no se puede saber cuál es la de cada línea.")
+                                 .arg(traidas.size())
+                                 .arg(orden)
+                                 .arg(iguales.size());
+                for (qsizetype k = 0; k < traidas.size(); ++k) {
+                    if (motivo.isEmpty())
+                        filaDe.insert(traidas[k], iguales[k]);
+                    else
+                        sinFila.insert(traidas[k], motivo);
+                }
+            }
+        }
+    }
+}
+
+QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const
+{
+    const QString oc = QStringLiteral("la Orden de Compra ") + orden;
+    if (fila.lineas.isEmpty())
+        return QStringLiteral("la exportación no registró de qué línea de ") + oc + QStringLiteral(" es.");
+    const QHash<QString, LineaActual> hoy = actuales.value(orden.toUpper());
+    const QString suya = fila.lineas.size() == 1 ? QStringLiteral("esa línea de ") : QStringLiteral("una de las líneas de ");
+    clave.clear();
+    bool varias = false;
+    for (const LineaAtada& l : fila.lineas) {
+        const auto a = hoy.constFind(l.id);
+        if (a == hoy.constEnd())
+            return suya + oc + QStringLiteral(" fue borrada después de la exportación.");
+        if (a->articulo.compare(l.articulo, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("a ") + suya + oc + QStringLiteral(" se le cambió el artículo después de la exportación (era ")
+                   + l.articulo + QStringLiteral(", ahora es ") + a->articulo + QStringLiteral(").");
+        if (ColacionEspanol::Compara(a->cuenta, l.cuenta) != 0)
+            return QStringLiteral("a ") + suya + oc
+                   + QStringLiteral(" se le cambió el proveedor después de la exportación (era \"") + l.cuenta
+                   + QStringLiteral("\", ahora es \"") + a->cuenta + QStringLiteral("\").");
+        if (a->cantidad != l.cantidad)
+            return QStringLiteral("a ") + suya + oc
+                   + QStringLiteral(" se le cambió la cantidad pedida después de la exportación (era ")
+                   + l.cantidad.aTexto() + QStringLiteral(", ahora es ") + a->cantidad.aTexto() + QStringLiteral(").");
+        if (!Retenida(a->estado))
+            return suya + oc
+                   + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
+        // What is received of an article and unit fills its lines in line order: a line's own figure
+        // tells what came in for it only when it is the order's one line of them.
+        qsizetype delArticulo = 0;
+        for (const LineaActual& otra : hoy)
+            if (otra.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
+                && otra.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0)
+                ++delArticulo;
+        if (delArticulo == 1 && a->recibido != l.recibido)
+            return suya + oc + QStringLiteral(" se recibió en parte después de la exportación.");
+        if (clave.isEmpty())
+            clave = a->clave;
+        else if (clave != a->clave)
+            varias = true;
+    }
+    if (varias)
+        return QStringLiteral("las líneas de ") + oc
+               + QStringLiteral(" ya no son una sola línea del detalle (se les cambió la descripción, la unidad o el "
+                                "lote después de la exportación).");
+    // The row's group holds the tied lines and no other of the supplier the export read.
+    const QString cuenta = cuentaAtada.value(orden.toUpper());
+    qsizetype enGrupo = 0;
+    for (const LineaActual& a : hoy)
+        if (a.clave == clave && (vb::Trim(cuenta).isEmpty() || ColacionEspanol::Compara(a.cuenta, cuenta) == 0))
+            ++enGrupo;
+    if (enGrupo != fila.lineas.size() || !porClave.value(orden.toUpper()).contains(clave))
+        return QStringLiteral("a ") + suya + oc
+               + QStringLiteral(" se le agregaron líneas iguales o se dividió después de la exportación.");
+    return QString();
+}
+
+void ImportacionColector::Corrida::ColocaAtada(int i)
+{
+    const Linea& l = lineas[size_t(i)];
+    const QString orden = l.orden.toUpper();
+    const auto sin = sinFila.constFind(i);
+    if (sin != sinFila.constEnd()) {
+        NoUbicada(l, *sin);
+        return;
+    }
+    const FilaAtada fila = atadas.value(orden).value(filaDe.value(i));
+    QString clave;
+    const QString porque = Desatada(l.orden, fila, clave);
+    if (!porque.isEmpty()) {
+        if (!fila.lineas.isEmpty()) {
+            const QString articulo = fila.lineas.front().articulo;
+            articulos.insert(l.n, grupos.contains(Clave(l.orden, articulo)) ? Completo(l.orden, articulo) : articulo);
+        }
+        NoUbicada(l, porque);
+        return;
+    }
+    const Grupo gr = porClave.value(orden).value(clave);
+    // The bar code read back must still name the article the row was written for.
+    const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
+    QStringList candidatos{gr.idArticulo};
+    if (porCodigo.size() > 1) {
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : porCodigo) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        candidatos = FormatoColector::ArticulosDeLaBarra(barras, l.d.codigoBarra);
+        if (!candidatos.contains(gr.idArticulo, Qt::CaseInsensitive)) {
+            NoUbicada(l, QStringLiteral("su código de barras no es el del artículo ") + gr.idArticulo
+                             + QStringLiteral(" que la exportación escribió en esa línea."));
+            return;
+        }
+    }
+    const auto art = datos.constFind(gr.idArticulo.toUpper());
+    if (art == datos.constEnd()) {
+        NoUbicada(l, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
+        return;
+    }
+    // The collector cannot tell apart articles sharing the bar code (the export warned): typed by hand.
+    const bool dudosa = candidatos.size() > 1;
+    if (!dudosa)
+        articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
+    auto armada = Arma(i, gr, *art, dudosa || !l.d.cuentasValidas());
+    if (!armada)
+        return;
+    Une(l, *armada);
+    if (dudosa) {
+        aMano << Nombre(l) + QStringLiteral(": puede ser de varios artículos de la Orden de Compra ") + l.orden
+                     + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')')
+                     + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto()
+                                             : QString())
+                     + QLatin1Char('.');
+        return;
+    }
+    Ilegible(l);
 }
 
 std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,

@@ -2423,9 +2423,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An order exported with the supplier box empty whose other supplier's line
 // of an article it also carries was received since: the whole file
 // imported again places each count on the line it was counted for (the other
-// line's is not received twice). A file whose lines of the article match
-// neither what the export could have written lists them for typing by hand,
-// naming why, and places none.
+// line's is not received twice). A row the file brings more often than the
+// export wrote it is listed each time, naming why, and placed on no line.
 class OtraCuentaYaRecibida : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
@@ -2489,23 +2488,24 @@ TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
         EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
         EXPECT_TRUE(dicho.contains(QStringLiteral("ya no está en la Colectora"))) << dicho.toStdString();
     } else {
-        // PRV001's screws wait for the count typed by hand.
-        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=0")).toStdString()) << dicho.toStdString();
-        EXPECT_EQ(dicho.count(QStringLiteral("no se puede saber de qué línea de la Orden de Compra 000100000101X")),
-                  3)
+        // PRV001's row is told apart by what the export wrote of it: its count lands on its line; the other
+        // supplier's row, twice in the file, is listed both times and placed on no line.
+        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
+        EXPECT_EQ(dicho.count(QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra "
+                                             "000100000101X y la exportación escribió 1")),
+                  2)
             << dicho.toStdString();
-        EXPECT_TRUE(dicho.contains(QStringLiteral("la Colectora contó 100"))) << dicho.toStdString();
     }
     EXPECT_FALSE(dicho.contains(QStringLiteral("no tiene otra línea"))) << dicho.toStdString();
     op->olvida();
     grabaConfirmando();
     EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    // The report stores PRV001's count alone (or nothing of the screws, left to the hand).
+    // The report stores PRV001's count alone.
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND "
                                           "IDCOMPROBANTE_ORIGEN = '000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
-                     repetida ? 0.0 : 100.0);
-    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), repetida ? 0.0 : 100.0);
+                     100.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), 100.0);
 }
 INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
@@ -3939,3 +3939,415 @@ TEST(ExportacionColector, LaCarpetaEsLaDelNombreElegido)
     EXPECT_EQ(ExportacionColector::Carpeta(d.path() + QStringLiteral("\\sub\\cualquiera.txt")), d.filePath(QStringLiteral("sub")));
 }
 
+
+// Each row of the collector's file is tied, when the export writes it, to the
+// order lines it stands for: whatever another program does to the order
+// between the export and the import, a count lands on the line it was counted
+// for or is listed with the true reason, never on another article, another
+// supplier's line or a line the export did not write, and the lines the file
+// does not carry stay held in the collector.
+namespace {
+// The file's rows by order, the first 13 characters of their description and the quantity ordered written.
+using Cuentas = QList<std::pair<QString, QString>>;
+struct CasoAtado {
+    const char* nombre;
+    QString antes;     // before the detail's load
+    QString caja;      // the supplier box
+    Cuentas previa;    // a first partial file, imported and saved
+    int retenidasTrasPrevia;   // 101X's lines still held after it
+    QString despues;   // another program, after the export (and the first file)
+    Cuentas cuentas;   // the file imported
+    bool parcial;      // the file brings only the rows counted
+    QString dicho;
+    QString noDicho;
+    QList<std::pair<QString, double>> tras;   // after the save: SQL and its value
+};
+
+std::vector<CasoAtado> CasosAtados()
+{
+    const QString ins = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', ");
+    const QString torn2 = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                         "VALUES ('TORN-002', 'Tornillo largo', 'UN  ', '7790001000099');");
+    auto ir = [](const char* articulo) {
+        return QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN "
+                              "= '000100000101X' AND rtrim(IDARTICULO) = '%1'")
+            .arg(QString::fromLatin1(articulo));
+    };
+    // What the report received for the order line of that description (its rows carry it).
+    auto de = [](const char* descripcion) {
+        return QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN "
+                              "= '000100000101X' AND DESCRIPCION = '%1'")
+            .arg(QString::fromUtf8(descripcion));
+    };
+    const char* const tornillo = "Tornillo hexagonal 1/4\" x 2\" zincado";
+    const QString retenida1 = QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                             "'000100000101X' AND SECUENCIA = 1 AND CONTROLADOPOR LIKE 'EN COLECTORA|%'");
+    // The gloves ask for sizes: not counted.
+    const Cuentas todo101 = {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"},
+                             {"000101/Clavo punta P/000050", "000050"}};
+    auto sobreTornillo = [](const char* cambio) {
+        return QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET %1 WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1")
+            .arg(QString::fromLatin1(cambio));
+    };
+    return {
+        {"LineaQuitada", torn2 + ins + "9, 'PRV001', 'TORN-002', 'Tornillo largo', 'UN  ', 'UN  ', 1, 40, 0);",
+         "PRV001", {}, -1,
+         "DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND IDARTICULO = 'TORN-001'",
+         {{"000101/Tornillo hexa/000100", "000030"}, {"000101/Tornillo larg/000040", "000007"}}, true,
+         "esa línea de la Orden de Compra 000100000101X fue borrada después de la exportación", "no tiene otra línea",
+         {{ir("TORN-002"), 7}, {ir("TORN-001"), 0}}},
+        {"LineaAgregadaDeOtroProveedor",
+         ins + "9, 'PRV009', 'TORN-001', 'Abrazadera de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0);", "",
+         {{"000101/Abrazadera de/000070", "000002"}}, -1,
+         torn2 + ins + "10, 'PRV001', 'TORN-002', 'Tornillo largo', 'UN  ', 'UN  ', 1, 40, 0);",
+         {{"000101/Abrazadera de/000070", "000002"}, {"000101/Tornillo hexa/000100", "000003"}}, true,
+         "ya no está en la Colectora", "no tiene otra línea",
+         {{de("Abrazadera de otra cuenta"), 2}, {de(tornillo), 3}, {ir("TORN-001"), 5}, {ir("TORN-002"), 0}}},
+        {"LoQueElArchivoNoTraeSigueRetenido",
+         ins + "9, 'PRV009', 'PINT-020', 'Pintura de otra cuenta', 'UN  ', 'UN  ', 1, 7, 0);", "PRV001",
+         {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"}}, 2, QString(), todo101,
+         false, "ya no está en la Colectora", "no corresponde a ninguna Orden de Compra",
+         {{ir("CLAV-200"), 50}, {ir("TORN-001"), 100}, {ir("ADHE-001"), 24}, {ir("PINT-020"), 0}}},
+        {"ParcialConUnArticuloDeDosProveedores",
+         ins + "9, 'PRV009', 'TORN-001', 'Tornillo hexagonal de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0);", "", {},
+         -1, QString(), {{"000101/Tornillo hexa/000070", "000002"}}, true, "Importación Finalizada.", "pudo escribir solo",
+         {{de("Tornillo hexagonal de otra cuenta"), 2}, {de(tornillo), 0}, {retenida1, 1}}},
+        {"UnaLineaAgregadaAntesNoSacaDeLugarALaRetenida", QString(), "PRV001", {}, -1,
+         ins + "9, 'PRV001', 'TORN-001', 'Abrazadera nueva', 'UN  ', 'UN  ', 1, 30, 0);", todo101, false,
+         "Importación Finalizada.", "ya no está en la Colectora", {{de(tornillo), 100}, {de("Abrazadera nueva"), 0}}},
+        {"CantidadCambiada", QString(), "PRV001", {}, -1, sobreTornillo("CANTIDAD = 90"), todo101, false,
+         "se le cambió la cantidad pedida después de la exportación (era 100, ahora es 90)", "",
+         {{ir("TORN-001"), 0}, {ir("ADHE-001"), 24}}},
+        {"OtroProveedor", QString(), "PRV001", {}, -1, sobreTornillo("CUENTA = 'PRV009'"), todo101, false,
+         "se le cambió el proveedor después de la exportación", "", {{ir("TORN-001"), 0}}},
+        {"OtroArticulo", torn2, "PRV001", {}, -1, sobreTornillo("IDARTICULO = 'TORN-002'"), todo101, false,
+         "se le cambió el artículo después de la exportación (era TORN-001, ahora es TORN-002)", "",
+         {{ir("TORN-001"), 0}, {ir("TORN-002"), 0}}},
+        {"RecibidaEnParte", QString(), "PRV001", {}, -1, sobreTornillo("RECEPCIONADO = 10"), todo101, false,
+         "se recibió en parte después de la exportación", "", {{ir("TORN-001"), 0}}},
+        {"UnaLineaIgualAgregada", QString(), "PRV001", {}, -1,
+         ins + "9, 'PRV001', 'TORN-001', 'Tornillo hexagonal 1/4\" x 2\" zincado', 'UN  ', 'UN  ', 1, 40, 0); "
+               "UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = (SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE "
+               "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1) WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9",
+         todo101, false, "se le agregaron líneas iguales o se dividió después de la exportación", "",
+         {{ir("TORN-001"), 0}, {ir("ADHE-001"), 24}}},
+        {"ExportadoSinAtadurasSeUbicaComoAntes", QString(), "PRV001", {}, -1,
+         "DELETE FROM AUX_COLECTORA_LINEAS", todo101, false, "Importación Finalizada.", "",
+         {{ir("TORN-001"), 100}, {ir("ADHE-001"), 24}}},
+    };
+}
+} // namespace
+
+class CuentaAtada : public ColectorVentana, public ::testing::WithParamInterface<CasoAtado> {};
+
+TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
+{
+    const CasoAtado& c = GetParam();
+    auto archivo = [&](const QStringList& escrito, const Cuentas& cuentas, bool parcial) {
+        QStringList lineas;
+        for (const QString& l : escrito) {
+            const QString clave = l.left(6) + QLatin1Char('/') + l.mid(22, 13).trimmed() + QLatin1Char('/') + l.mid(42, 6);
+            QString contado;
+            for (const auto& [k, v] : cuentas)
+                if (clave == k)
+                    contado = v;
+            if (contado.isEmpty() && parcial)
+                continue;
+            lineas << l.left(56) + (contado.isEmpty() ? QStringLiteral("000000") : contado) + QStringLiteral("00000000");
+        }
+        Graba(ruta(F::NombreDetalle()), lineas);
+        return lineas.size();
+    };
+    // The report saved; its orders not closed though short, so that the rest can come later.
+    auto importaYGraba = [&] {
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        // The answers the save did not ask for are not left for the next command.
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        return dicho;
+    };
+    prepara();
+    if (!c.antes.isEmpty())
+        ASSERT_TRUE(ejecuta(c.antes));
+    cargaConCaja(c.caja);
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const QStringList escrito = detalle();
+    if (!c.previa.isEmpty()) {
+        ASSERT_EQ(archivo(escrito, c.previa, true), c.previa.size());
+        const QString dicho = importaYGraba();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("Importación Finalizada."))) << dicho.toStdString();
+        if (c.retenidasTrasPrevia >= 0)
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                           "'000100000101X' AND CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+                          .toInt(),
+                      c.retenidasTrasPrevia);
+    }
+    if (!c.despues.isEmpty())
+        ASSERT_TRUE(ejecuta(c.despues));
+    ASSERT_GT(archivo(escrito, c.cuentas, c.parcial), 0);
+    const QString dicho = importaYGraba();
+    if (!c.dicho.isEmpty())
+        EXPECT_TRUE(dicho.contains(c.dicho)) << dicho.toStdString();
+    if (!c.noDicho.isEmpty())
+        EXPECT_FALSE(dicho.contains(c.noDicho)) << dicho.toStdString();
+    for (const auto& [sql, esperado] : c.tras)
+        EXPECT_DOUBLE_EQ(valor(sql).toDouble(), esperado) << sql.toStdString() << "\n" << dicho.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColectorVentana, CuentaAtada, ::testing::ValuesIn(CasosAtados()),
+                         [](const ::testing::TestParamInfo<CasoAtado>& i) { return std::string(i.param.nombre); });
+
+// The law of the tie, against a model of which order lines each file row was
+// written for: random orders of several suppliers, an article on several lines
+// and groups, two codes sharing their six characters; between the export and
+// the import another program removes, adds or changes lines, and the
+// collector brings back some of the rows. A row's count lands on its group
+// exactly when its lines are still what the export saw and the file's rows
+// like it all came back; the save stores what the grid shows, and the lines
+// of rows not placed stay held in the collector. VELMORA_SEMILLA replays a
+// run, VELMORA_CASOS_ATADURA sets how many cases.
+TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
+{
+    AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('TORN-002', 'Tornillo largo', 'UN  ', '7790001000099')")));
+    const QStringList articulos{"TORN-001", "TORN-002", "ADHE-001"};
+    // Two descriptions the file cuts to the same thirteen characters.
+    const QStringList descripciones{"Tornillo de caja uno", "Tornillo de caja dos", "Suelto"};
+    const QStringList cuentas{"PRV001", "PRV009", ""};
+    int ubicadas = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
+    struct LineaModelo {
+        int sec;
+        QString articulo, descripcion, cuenta;
+        int cantidad;
+        bool existe = true;
+        QString exportada;   // its supplier when the rows were written
+    };
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
+        const QString seis = QStringLiteral("%1").arg(300000 + caso, 6, 10, QLatin1Char('0'));
+        const std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
+        // The earlier cases' orders leave the list.
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE LIKE '00010030%'")));
+        orden(id);
+        std::vector<LineaModelo> lineas;
+        const int n = azar.entre(2, 7);
+        auto agrega = [&](int sec) {
+            LineaModelo l{sec, articulos[azar.entre(0, 2)], descripciones[azar.entre(0, 2)], cuentas[azar.entre(0, 2)],
+                          azar.entre(1, 2) * 10};
+            EXPECT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                               "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, "
+                                               "RECEPCIONADO) VALUES ('OC  ', '%1', %2, %3, '%4', '%5', 'UN  ', 'UN  ', 1, "
+                                               "%6, 0)")
+                                    .arg(id)
+                                    .arg(sec)
+                                    .arg(l.cuenta.isEmpty() ? QStringLiteral("NULL") : "'" + l.cuenta + "'", l.articulo,
+                                         l.descripcion)
+                                    .arg(l.cantidad)))
+                << nombre;
+            lineas.push_back(l);
+        };
+        for (int s = 1; s <= n; ++s)
+            agrega(s);
+        const QString caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
+        auto dentro = [&](const LineaModelo& l) { return l.existe && (caja.isEmpty() || l.cuenta == caja); };
+        // The rows the export writes: one per article and description among the lines it reads, in the load's order.
+        struct FilaModelo {
+            QString articulo, descripcion;
+            QList<int> secs;
+            int pedido = 0;
+        };
+        auto filasDe = [&] {
+            QMap<QString, FilaModelo> m;
+            for (const LineaModelo& l : lineas)
+                if (dentro(l)) {
+                    FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo];
+                    f.articulo = l.articulo;
+                    f.descripcion = l.descripcion;
+                    f.secs << l.sec;
+                    f.pedido += l.cantidad;
+                }
+            return m.values();
+        };
+        const QList<FilaModelo> escritas = filasDe();
+        if (escritas.isEmpty())
+            continue;
+        for (LineaModelo& l : lineas)
+            l.exportada = l.cuenta;
+        abre();
+        if (!caja.isEmpty()) {
+            escribe("Cuenta", caja);
+            enter("Cuenta");
+        }
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        ventana->cmdCargar_Click();
+        ASSERT_NE(item(id), nullptr) << nombre;
+        item(id)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+            << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QStringList escrito = detalle();
+        ASSERT_EQ(escrito.size(), escritas.size()) << nombre;
+        for (int r = 0; r < escritas.size(); ++r)
+            ASSERT_EQ(escrito[r].mid(22, 13) + escrito[r].mid(36, 6),
+                      escritas[r].descripcion.left(13).leftJustified(13) + escritas[r].articulo.left(6))
+                << nombre;
+
+        // Another program, between the export and the import.
+        const int cambios = azar.entre(0, 2);
+        for (int k = 0; k < cambios; ++k) {
+            LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
+            switch (azar.entre(0, 3)) {
+            case 0:
+                l.existe = false;
+                EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                                   "SECUENCIA = %2").arg(id).arg(l.sec)));
+                break;
+            case 1:
+                agrega(int(lineas.size()) + 1);
+                break;
+            case 2:
+                if (l.existe) {
+                    l.cantidad += 5;
+                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
+                                                       "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
+                }
+                break;
+            default:
+                if (l.existe) {
+                    l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
+                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
+                                                       "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+                }
+            }
+        }
+        // The collector: each row it brings back counts from 1 to its quantity ordered.
+        const bool parcial = azar.entre(0, 2) == 0;
+        QStringList archivo;
+        QList<int> traidas;   // indexes of the rows written
+        QHash<int, int> contado;
+        for (int r = 0; r < escritas.size(); ++r) {
+            if (parcial && azar.entre(0, 1))
+                continue;
+            contado.insert(r, azar.entre(1, escritas[r].pedido));
+            traidas << r;
+            archivo << escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
+                           + QStringLiteral("00000000");
+        }
+        if (archivo.isEmpty())
+            continue;
+        Graba(ruta(F::NombreDetalle()), archivo);
+
+        // The model: a row lands on its lines when they are still what the export
+        // saw, and every row of the file alike (article, description, quantity ordered) came back.
+        const QList<FilaModelo> ahora = filasDe();
+        QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
+        for (int r : std::as_const(traidas)) {
+            const FilaModelo& f = escritas[r];
+            bool igual = false;
+            for (const FilaModelo& h : ahora)
+                if (h.articulo == f.articulo && h.descripcion == f.descripcion)
+                    igual = h.secs == f.secs && h.pedido == f.pedido;
+            for (int sec : f.secs)
+                igual = igual && lineas[size_t(sec - 1)].cuenta == lineas[size_t(sec - 1)].exportada;
+            // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
+            int iguales = 0, vueltas = 0;
+            for (int k = 0; k < escritas.size(); ++k)
+                if (escritas[k].articulo == f.articulo && escritas[k].descripcion.left(13) == f.descripcion.left(13)
+                    && escritas[k].pedido == f.pedido) {
+                    ++iguales;
+                    vueltas += traidas.contains(k) ? 1 : 0;
+                }
+            if (igual && iguales == vueltas)
+                aterrizan.insert(f.articulo + QLatin1Char('|') + f.descripcion, contado[r]);
+            ++(igual && iguales == vueltas ? ubicadas : noUbicadas);
+            dudosas += iguales != vueltas ? 1 : 0;
+        }
+
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QMap<QString, int> enGrilla;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
+                                g.TextMatrix(r, G::cCantidad).toInt());
+        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << caja.toStdString() << "'\n" << dicho.toStdString();
+        if (enGrilla.isEmpty())
+            continue;
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        ASSERT_FALSE(ventana->mError) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        // The save stores what the grid showed.
+        QMap<QString, int> guardado;
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rtrim(IDARTICULO), DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = "
+                                          "'IR' AND IDCOMPROBANTE_ORIGEN = '%1' GROUP BY rtrim(IDARTICULO), DESCRIPCION")
+                               .arg(id)));
+        while (q.next())
+            if (q.value(2).toInt() != 0)
+                guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
+        EXPECT_EQ(guardado, enGrilla) << nombre;
+        // The lines of rows the file did not bring stay held.
+        for (int r = 0; r < escritas.size(); ++r) {
+            if (traidas.contains(r))
+                continue;
+            for (int sec : escritas[r].secs)
+                if (lineas[size_t(sec - 1)].existe)
+                    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                                     "'%1' AND SECUENCIA = %2").arg(id).arg(sec))
+                                    .toString()
+                                    .startsWith(QStringLiteral("EN COLECTORA|")))
+                        << nombre << " línea " << sec;
+        }
+    }
+    std::cout << "  filas ubicadas " << ubicadas << ", no ubicadas " << noUbicadas << " (" << dudosas
+              << " iguales a otras que no volvieron)\n";
+}
+
+// The tie is written in the marking's transaction: when it cannot be (here the
+// table is missing, as on a server where it was not created) nothing is
+// marked, the earlier pair stays and the box says why.
+TEST_F(ColectorVentana, UnaAtaduraQueNoSePuedeGrabarNoMarcaNada)
+{
+    prepara();
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(QStringLiteral("DROP TABLE AUX_COLECTORA_LINEAS")));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << dicho.toStdString();
+    EXPECT_TRUE(mensaje(QStringLiteral("No se hizo la exportación"))
+                    .contains(QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo")))
+        << dicho.toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), detalleViejo);
+}
