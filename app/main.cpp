@@ -2,6 +2,7 @@
 // the parameter string on the command line (asking for the connection when it
 // names none), shows the main window and closes the login-log row on exit.
 #include "lookup/FrmConsComprobantes.h"
+#include "GuionOperador.h"
 #include "dialogs/DialogosReales.h"
 #include "platform/ArchivoPropio.h"
 #include "platform/BaseEmbebida.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     FrmConsComprobantes::Instala();
     Lib_ClsCons3::Instala();
     DialogosReales::Instala();
+    const bool guionado = GuionOperador::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
     {
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
         if (!ventana.Form_Load(parametros))
             return 0;
         ventana.showMaximized();
+        if (guionado)
+            GuionOperador::AlMostrarVentana(ventana);
         resultado = app.exec();
     }
     // Closes the login-log row (once: nothing is left to close when the window did it).
