@@ -63,18 +63,22 @@ int main(int argc, char** argv)
     const bool guionado = GuionOperador::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
+    bool iniciado = false;
     {
         // The window's load runs the start-up; without a connection the program ends.
         Frm_Velmora ventana;
-        if (!ventana.Form_Load(parametros))
-            return 0;
-        ventana.showMaximized();
-        if (guionado)
-            GuionOperador::AlMostrarVentana(ventana);
-        resultado = app.exec();
+        iniciado = ventana.Form_Load(parametros);
+        if (iniciado) {
+            ventana.showMaximized();
+            if (guionado)
+                GuionOperador::AlMostrarVentana(ventana);
+            resultado = app.exec();
+        }
     }
     // Closes the login-log row (once: nothing is left to close when the window did it).
-    ModGlobal::LiberarObjetos();
+    if (iniciado)
+        ModGlobal::LiberarObjetos();
+    // On every road the global objects go while the application object still lives.
     ModGlobal::LiberaTodo();
     return resultado;
 }
