@@ -156,7 +156,7 @@ TEST_F(FinDelPrograma, ArranqueFallido)
          QStringLiteral("El usuario NOEXISTE no existe en la base de datos")},
         {"un límite de tamaño de archivo", base, QStringLiteral("SUPERVISOR"), QString(), limiteDeTamano, base},
         {"una base de solo lectura", soloLectura, QStringLiteral("SUPERVISOR"), QString(), usuarioComun,
-         soloLectura},
+         QStringLiteral("es de solo lectura")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
