@@ -2,6 +2,7 @@
 // the parameter string on the command line (asking for the connection when it
 // names none), shows the main window and closes the login-log row on exit.
 #include "lookup/FrmConsComprobantes.h"
+#include "GuionOperador.h"
 #include "dialogs/DialogosReales.h"
 #include "platform/ArchivoPropio.h"
 #include "platform/BaseEmbebida.h"
@@ -59,18 +60,25 @@ int main(int argc, char** argv)
     FrmConsComprobantes::Instala();
     Lib_ClsCons3::Instala();
     DialogosReales::Instala();
+    const bool guionado = GuionOperador::Instala();
     const QString parametros = argumentos.join(QLatin1Char(' '));
     int resultado = 0;
+    bool iniciado = false;
     {
         // The window's load runs the start-up; without a connection the program ends.
         Frm_Velmora ventana;
-        if (!ventana.Form_Load(parametros))
-            return 0;
-        ventana.showMaximized();
-        resultado = app.exec();
+        iniciado = ventana.Form_Load(parametros);
+        if (iniciado) {
+            ventana.showMaximized();
+            if (guionado)
+                GuionOperador::AlMostrarVentana(ventana);
+            resultado = app.exec();
+        }
     }
     // Closes the login-log row (once: nothing is left to close when the window did it).
-    ModGlobal::LiberarObjetos();
+    if (iniciado)
+        ModGlobal::LiberarObjetos();
+    // On every road the global objects go while the application object still lives.
     ModGlobal::LiberaTodo();
     return resultado;
 }

@@ -74,8 +74,18 @@ struct DB_Dll::Impl {
 namespace {
 
 // Every object alive, to find the one whose connection is to be reopened.
-QMutex gMutexObjetos;
-QList<DB_Dll*> gObjetos;
+struct Vivos {
+    QMutex mutex;
+    QList<DB_Dll*> objetos;
+};
+
+// Never destroyed: objects of static lifetime in other files (the start-up's global
+// ones) leave it as the program ends, after every object of this file is gone.
+Vivos& vivos()
+{
+    static Vivos* const lista = new Vivos;
+    return *lista;
+}
 
 } // namespace
 
@@ -86,22 +96,25 @@ DB_Dll::DB_Dll() : d(std::make_unique<Impl>())
         return true;
     }();
     Q_UNUSED(instalada);
-    QMutexLocker cerrojo(&gMutexObjetos);
-    gObjetos.append(this);
+    Vivos& v = vivos();
+    QMutexLocker cerrojo(&v.mutex);
+    v.objetos.append(this);
 }
 
 DB_Dll::~DB_Dll()
 {
-    QMutexLocker cerrojo(&gMutexObjetos);
-    gObjetos.removeOne(this);
+    Vivos& v = vivos();
+    QMutexLocker cerrojo(&v.mutex);
+    v.objetos.removeOne(this);
 }
 
 AdoConnection::Reapertura DB_Dll::ReabreDeSuDueno(AdoConnection& Conexion)
 {
     DB_Dll* dueno = nullptr;
     {
-        QMutexLocker cerrojo(&gMutexObjetos);
-        for (DB_Dll* db : std::as_const(gObjetos))
+        Vivos& v = vivos();
+        QMutexLocker cerrojo(&v.mutex);
+        for (DB_Dll* db : std::as_const(v.objetos))
             if (db->gCnn == Conexion) {
                 dueno = db;
                 break;

@@ -409,11 +409,13 @@ std::shared_ptr<DisposicionSqlite> disposicionDe(sqlite3_stmt* st, const QString
 {
     const int total = sqlite3_column_count(st);
     // The key is built in a buffer kept from call to call: thousands of small results
-    // of a few shapes would otherwise allocate it each time.
-    thread_local std::string clave;
-    clave.clear();
+    // of a few shapes would otherwise allocate it each time. It is Qt's own array: the
+    // hash reads a short key in one 16-byte load that may begin before its first byte,
+    // inside the array's header (a bare buffer would be read outside its block).
+    thread_local QByteArray clave;
+    clave.truncate(0);
     if (!ocultaRowid.isEmpty())
-        clave += ocultaRowid.toStdString();
+        clave += ocultaRowid.toUtf8();
     clave += '\x01';
     for (int c = 0; c < total; ++c) {
         const char* nombre = sqlite3_column_name(st, c);
@@ -425,7 +427,7 @@ std::shared_ptr<DisposicionSqlite> disposicionDe(sqlite3_stmt* st, const QString
             clave += decl;
         clave += '\x03';
     }
-    const QByteArray forma = QByteArray::fromRawData(clave.data(), qsizetype(clave.size()));
+    const QByteArray& forma = clave;
     thread_local QHash<QByteArray, std::shared_ptr<DisposicionSqlite>> formas;
     auto it = formas.find(forma);
     if (it == formas.end()) {

@@ -59,6 +59,13 @@ ListView::ListView(QWidget* parent)
     connect(model(), &QAbstractItemModel::headerDataChanged, this, &ListView::pideAjuste);
 }
 
+ListView::~ListView()
+{
+    // The items' model is destroyed with the widget's children, after this class is gone,
+    // and resets as it goes: its signals must not reach this class's slots then.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void ListView::setColumnasAnchas(const std::vector<int>& columnas)
 {
     mAnchas = columnas;

@@ -51,6 +51,7 @@ class ListView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
 
     // --- ListItems ---
     ListItem* ListItemsAdd(const QString& key = QString(), const QString& texto = QString());

@@ -69,8 +69,10 @@ void DetalleRecepcion::Conecta()
     }
     ConectaPar(w.MSFlexGrid1, w.VistaGrilla1, w.txtEdit1, true);
     ConectaPar(w.MSFlexGrid2, w.VistaGrilla2, w.txtEdit2, false);
-    if (w.PicNivel)
+    if (w.PicNivel) {
+        mNivel = w.PicNivel;
         w.PicNivel->installEventFilter(this);
+    }
 }
 
 void DetalleRecepcion::TerminaEdicion()
@@ -143,7 +145,7 @@ void DetalleRecepcion::ConectaPar(MSFlexGrid* grilla, MSFlexGridVista* vista, Ca
 
 bool DetalleRecepcion::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == w.PicNivel) {
+    if (objeto == mNivel) {
         if (evento->type() == QEvent::MouseButtonPress) {
             divisor.MouseDown();
             w.PicNivel->setStyleSheet(QStringLiteral("background-color: black;"));

@@ -14,6 +14,7 @@
 #include "posting/ValidacionInforme.h"
 
 #include <QObject>
+#include <QPointer>
 
 class Frm_Velmora;
 class MSFlexGridVista;
@@ -47,6 +48,9 @@ private:
     void SueltaDivisor(double Y);
 
     Frm_Velmora& w;
+    // The divider the filter watches, known here: events still reach the filter while the
+    // window is being destroyed, when its members can no longer be read.
+    QPointer<QObject> mNivel;
     bool mConectado = false;
     bool mConfirmando = false;   // the editor's own key is committing it (validated already)
 };

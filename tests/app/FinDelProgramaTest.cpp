@@ -1,0 +1,183 @@
+// The built program, started as a storekeeper starts it, ends on every road with
+// its exit code and without a sanitizer's report: the connection dialog given up,
+// each start that fails, the window closed, the lost connection given up. The
+// operator's answers come from VELMORA_GUION_OPERADOR (app/GuionOperador.h).
+#include <gtest/gtest.h>
+
+#include "platform/BaseEmbebida.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNadie = 65534;
+
+struct Fin {
+    int codigo = -1;          // exit code; -1 when the process did not end by itself
+    QString salida;           // the boxes the script answered, one "VELMORA_GUION caja: …" line each
+    QString errores;          // standard error: where a sanitizer reports
+};
+
+// How the child is started beyond its environment (a limit, another identity).
+using Preparacion = std::function<void()>;
+
+class FinDelPrograma : public ::testing::Test {
+protected:
+    QTemporaryDir carpeta;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(carpeta.isValid());
+        // The program folder is read by the unprivileged identity of the read-only road too.
+        ::chmod(QFile::encodeName(carpeta.path()).constData(), 0755);
+    }
+
+    QString ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
+
+    QString creaBase(const QString& nombre = QStringLiteral("velmora.db"))
+    {
+        QString error;
+        const QString r = ruta(nombre);
+        EXPECT_TRUE(BaseEmbebida::Crea(r, true, &error)) << error.toStdString();
+        return r;
+    }
+
+    static QString parametros(const QString& base, const QString& usuario = QStringLiteral("SUPERVISOR"))
+    {
+        return QStringLiteral("@Server=EMBEBIDA; @DbName=%1; @Usuario=%2; @Password=; @Caja=1;").arg(base, usuario);
+    }
+
+    // Starts the program; at "VELMORA_GUION espera" runs alEsperar and lets it go on.
+    Fin corre(const QStringList& argumentos, const QString& guion, const Preparacion& preparacion = {},
+              const std::function<void()>& alEsperar = {})
+    {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("VELMORA_CARPETA"), carpeta.path());
+        entorno.insert(QStringLiteral("VELMORA_GUION_OPERADOR"), guion);
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno.insert(QStringLiteral("TEMP"), carpeta.path());
+        // The program's statements are not the tests' own: they stay out of the T-SQL check.
+        entorno.remove(QStringLiteral("VELMORA_REGISTRO_SQL"));
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        if (preparacion)
+            p.setChildProcessModifier(preparacion);
+        p.start(QStringLiteral(VELMORA_PROGRAMA), argumentos);
+        Fin fin;
+        if (!p.waitForStarted(-1))
+            return fin;
+        QByteArray salida;
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(1000);
+            salida += p.readAllStandardOutput();
+            if (salida.contains("VELMORA_GUION espera\n")) {
+                salida.replace("VELMORA_GUION espera\n", "");
+                if (alEsperar)
+                    alEsperar();
+                p.write("\n");
+                p.waitForBytesWritten(-1);
+            }
+        }
+        p.waitForFinished(-1);
+        salida += p.readAllStandardOutput();
+        fin.salida = QString::fromUtf8(salida);
+        fin.errores = QString::fromUtf8(p.readAllStandardError());
+        fin.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return fin;
+    }
+
+    static void esperaFinLimpio(const Fin& fin, const QString& caja)
+    {
+        EXPECT_EQ(fin.codigo, 0) << fin.salida.toStdString() << fin.errores.toStdString();
+        for (const char* informe : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+            EXPECT_FALSE(fin.errores.contains(QLatin1String(informe))) << fin.errores.toStdString();
+        EXPECT_FALSE(fin.salida.contains(QLatin1String("VELMORA_GUION sin respuesta"))) << fin.salida.toStdString();
+        if (caja.isEmpty())
+            EXPECT_FALSE(fin.salida.contains(QLatin1String("VELMORA_GUION caja:"))) << fin.salida.toStdString();
+        else
+            EXPECT_TRUE(fin.salida.contains(caja)) << fin.salida.toStdString();
+    }
+};
+
+// The connection dialog shown when the command line names no connection, given up.
+TEST_F(FinDelPrograma, DialogoDeConexionAbandonado)
+{
+    for (const char* respuesta : {"Cancelar", "Esc"}) {
+        SCOPED_TRACE(respuesta);
+        esperaFinLimpio(corre({}, QString::fromLatin1(respuesta)), QString());
+    }
+}
+
+// A start that fails ends the program after its one box; nothing was released by hand.
+TEST_F(FinDelPrograma, ArranqueFallido)
+{
+    const QString base = creaBase();
+    QFile texto(ruta(QStringLiteral("texto.db")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("no soy una base de datos\n");
+    texto.close();
+    const QString fifo = ruta(QStringLiteral("tuberia.db"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString soloLectura = creaBase(QStringLiteral("lectura.db"));
+    ::chmod(QFile::encodeName(soloLectura).constData(), 0444);
+    const Preparacion limiteDeTamano = [] {
+        // Smaller than the database: its first write passes the limit.
+        struct rlimit l{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    };
+    const Preparacion usuarioComun = [] {
+        // Permissions do not bind the superuser: the program runs as an ordinary user.
+        if (::geteuid() == 0 && (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0))
+            ::_exit(125);
+    };
+    struct Caso {
+        const char* nombre;
+        QString base;
+        QString usuario;
+        QString guion;
+        Preparacion preparacion;
+        QString caja;
+    };
+    const Caso casos[] = {
+        {"no es una base", texto.fileName(), QStringLiteral("SUPERVISOR"), QString(), {},
+         QStringLiteral("no es una base de datos")},
+        {"una tubería", fifo, QStringLiteral("SUPERVISOR"), QString(), {}, fifo},
+        {"un usuario desconocido", base, QStringLiteral("NOEXISTE"), QStringLiteral("Cancelar"), {},
+         QStringLiteral("El usuario NOEXISTE no existe en la base de datos")},
+        {"un límite de tamaño de archivo", base, QStringLiteral("SUPERVISOR"), QString(), limiteDeTamano, base},
+        {"una base de solo lectura", soloLectura, QStringLiteral("SUPERVISOR"), QString(), usuarioComun,
+         QStringLiteral("es de solo lectura")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        esperaFinLimpio(corre({parametros(c.base, c.usuario)}, c.guion, c.preparacion), c.caja);
+    }
+}
+
+// The window closed with "Cerrar".
+TEST_F(FinDelPrograma, CierreNormal)
+{
+    esperaFinLimpio(corre({parametros(creaBase())}, QStringLiteral("Pulsa:Cerrar")), QString());
+}
+
+// The database gone while the window is open, then "Nuevo": "No" at the lost connection's box ends
+// the program at once (std::exit).
+TEST_F(FinDelPrograma, ConexionPerdidaAbandonada)
+{
+    const QString base = creaBase();
+    const Fin fin = corre({parametros(base)}, QStringLiteral("Espera,Pulsa:Nuevo,No"), {},
+                          [&] { ASSERT_TRUE(QFile::remove(base)); });
+    esperaFinLimpio(fin, QStringLiteral("Se perdio la conexion con la base de datos ") + base);
+}
+
+} // namespace
