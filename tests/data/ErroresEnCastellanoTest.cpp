@@ -8,10 +8,13 @@
 
 #include "platform/AdoRecordset.h"
 #include "platform/AvisoError.h"
+#include "platform/RegistroSentencias.h"
 #include "platform/VB.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +72,12 @@ TEST_F(ErroresEnCastellano, LasFallasDeLaBaseEmbebidaSeDicenEnCastellanoYSusPala
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         vaciaRegistro();
+        // A deliberate syntax error is no statement of the program's dialect.
+        std::optional<RegistroSentencias::Pausa> sinRegistro;
+        if (QByteArray(c.nombre).startsWith("sintaxis"))
+            sinRegistro.emplace();
         const QStringList cajas = lee(base, QString::fromUtf8(c.sql));
+        sinRegistro.reset();
         ASSERT_EQ(cajas.size(), 1) << cajas.join(QStringLiteral(" / ")).toStdString();
         EXPECT_TRUE(cajas[0].startsWith(QLatin1String("Ha ocurrido el Siguiente Error ("))) << cajas[0].toStdString();
         EXPECT_EQ(PalabrasInglesas(cajas[0]), QStringList()) << cajas[0].toStdString();
