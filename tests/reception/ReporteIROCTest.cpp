@@ -12,6 +12,7 @@
 #include "reception/ReporteIROC.h"
 #include "platform/CajaTexto.h"
 #include "startup/ModGlobal.h"
+#include "platform/Despacho.h"
 
 #include <QDialog>
 #include <QFile>
@@ -503,7 +504,7 @@ TEST_F(ReporteIROCTest, DesdeLaVentanaHastaElPdf)
     }
     op->respondeMsgBox(vb::vbYes);
     op->respondeImpresora(false);
-    ventana.cmdReporte_Click();
+    Despacho::Evento([&] { ventana.cmdReporte_Click(); });
     const QString texto = TextoDePdf(carpeta() + "/ventana.pdf");
     for (const char* esperado : {"Corralón San Martín", "Bv. Oroño 850", "Rosario", "IR 0001-00000123 A",
                                  "Taladro percutor", "19,00 UN"})
