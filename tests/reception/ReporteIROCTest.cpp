@@ -55,6 +55,8 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        // The report's own routines are driven here, not through the window's events.
+        esSuPropiaEntrada();
         if (HasFatalFailure())
             return;
         mOperador = std::make_unique<OperadorGuionado::Instalado>();
