@@ -11,6 +11,7 @@
 #include "collector/FormatoColector.h"
 #include "platform/ListItem.h"
 #include "platform/MSFlexGrid.h"
+#include "platform/Despacho.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ protected:
         enter("Cuenta");
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        ventana->cmdCargar_Click();
+        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
         for (const char* id : {"000100000101X", "000100000102X"}) {
             ListItem* orden = item(QString::fromLatin1(id));
             ASSERT_NE(orden, nullptr) << id;
@@ -73,12 +74,12 @@ protected:
     void exporta()
     {
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-        ventana->cmdExportar_Click();
+        Despacho::Evento([&] { ventana->cmdExportar_Click(); });
     }
     void importa()
     {
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-        ventana->cmdImportar_Click();
+        Despacho::Evento([&] { ventana->cmdImportar_Click(); });
     }
     int marcadas()
     {

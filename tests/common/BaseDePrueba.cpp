@@ -59,6 +59,12 @@ BaseDePrueba::BaseDePrueba(bool conDemo) : mConDemo(conDemo) {}
 
 BaseDePrueba::~BaseDePrueba() = default;
 
+void BaseDePrueba::esSuPropiaEntrada()
+{
+    if (!mEntradaPropia)
+        mEntradaPropia = std::make_unique<LecturasVigiladas::EntradaPropia>();
+}
+
 void BaseDePrueba::SetUp()
 {
     mCarpeta = std::make_unique<QTemporaryDir>(PlantillaDeCarpeta());

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "LecturasVigiladas.h"
+
 class BaseDePrueba : public ::testing::Test
 {
 protected:
@@ -59,12 +61,18 @@ protected:
     bool rompeLectura(const QString& nombre, const QString& columna, const QString& condicion);
     bool lecturaSana(const QString& nombre);
 
+    // The test calls the data layer, the settings or the engine itself, not through a window's
+    // event: it is their entry point, and its reads are not watched (LecturasVigiladas.h). A test
+    // that drives the window does not say it: its reads come in by the window's events.
+    void esSuPropiaEntrada();
+
 private:
     bool mConDemo;
     std::unique_ptr<QTemporaryDir> mCarpeta;
     QString mNombreConexion;
     QByteArray mCarpetaAnterior;
     bool mHabiaCarpeta = false;
+    std::unique_ptr<LecturasVigiladas::EntradaPropia> mEntradaPropia;
 };
 
 // The same fixture with the demo data loaded.

@@ -20,6 +20,9 @@ class OrigenDeSentencias : public ::testing::EmptyTestEventListener {
 };
 } // namespace
 
+// Defined per test binary (VigilaPorDefecto.cpp).
+bool VigilaLecturasPorDefecto();
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -33,7 +36,8 @@ int main(int argc, char** argv)
         return *codigo;
     ::testing::InitGoogleTest(&argc, argv);
     // Every read outside an event's door fails its test, for the whole run.
-    if (qEnvironmentVariable("VELMORA_VIGILA_LECTURAS") == QLatin1String("1"))
+    const QString vigila = qEnvironmentVariable("VELMORA_VIGILA_LECTURAS");
+    if (vigila == QLatin1String("1") || (vigila != QLatin1String("0") && VigilaLecturasPorDefecto()))
         LecturasDeAccion::sFueraDeAccion = &LecturasVigiladas::Falla;
     if (RegistroSentencias::activo())
         ::testing::UnitTest::GetInstance()->listeners().Append(new OrigenDeSentencias);

@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        esSuPropiaEntrada();
         auto nuevo = std::make_unique<OperadorConAccion>();
         op = nuevo.get();
         mAnterior = Operador::instala(std::move(nuevo));

@@ -8,6 +8,7 @@
 #include "dialogs/FrmPerecedero.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "posting/ConsultaCampo.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,7 +44,7 @@ TEST_F(Despachos, ModoVencimiento)
         EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Text(), QStringLiteral("31/12/2024"));
         EXPECT_EQ(d.Campo(QStringLiteral("Despacho"))->Tag(), QStringLiteral("FECHA"));
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("1/2/2025"));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         EXPECT_EQ(d.Despacho, QStringLiteral("1/2/2025"));
         EXPECT_EQ(d.Aduana, QString());
         EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -59,10 +60,10 @@ TEST_F(Despachos, ModoVencimiento)
     vacio.Aduana = QStringLiteral("PERECEDERO");
     vacio.Form_Load();
     EXPECT_FALSE(vacio.lblArticulo->isVisibleTo(&vacio));
-    vacio.CmdAceptar_Click();
+    Despacho::Evento([&] { vacio.CmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar la fecha de vencimiento"));
     EXPECT_NE(vacio.result(), QDialog::Accepted);
-    vacio.CmdCancelar_Click();
+    Despacho::Evento([&] { vacio.CmdCancelar_Click(); });
     EXPECT_EQ(vacio.Despacho, QString());
 }
 
@@ -141,7 +142,7 @@ TEST_F(Despachos, ModoAduana)
     EXPECT_EQ(d.LblDesc->text(), QStringLiteral("China"));
     EXPECT_EQ(d.LblDespacho->text(), QStringLiteral("Despacho Nro."));
     d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("D-1"));
-    d.CmdAceptar_Click();
+    Despacho::Evento([&] { d.CmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar todos los campos"));
     // An origin that does not exist is accepted with an empty description;
     // a typed apostrophe reaches the query as a literal.
@@ -150,7 +151,7 @@ TEST_F(Despachos, ModoAduana)
     d.CampoValida(d.Campo(QStringLiteral("Origen")));
     EXPECT_EQ(d.LblDesc->text(), QStringLiteral("Origen con apóstrofo"));
     d.Campo(QStringLiteral("Origen"))->setText(QStringLiteral("ZZZ"));
-    d.CmdAceptar_Click();
+    Despacho::Evento([&] { d.CmdAceptar_Click(); });
     EXPECT_EQ(d.LblDesc->text(), QString());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.Origen, QStringLiteral("ZZZ"));
@@ -164,12 +165,12 @@ TEST_F(Despachos, ConsultaDeOrigen)
         auto& l = static_cast<Lib_FrmCons3&>(d);
         sentencia = l.SQL;
         l.SeleccionaFila(l.Busqueda(0, QStringLiteral("Brasil")) - 1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     FrmDespacho d;
     d.Form_Load();
-    d.CmdConsultar_Click();
+    Despacho::Evento([&] { d.CmdConsultar_Click(); });
     EXPECT_TRUE(sentencia.contains(QLatin1String("v_ta_origen"), Qt::CaseInsensitive)) << sentencia.toStdString();
     EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("BRA"));
     op->registraModal(QStringLiteral("Lib_FrmCons3"), [](QDialog& d) {
@@ -179,7 +180,7 @@ TEST_F(Despachos, ConsultaDeOrigen)
     // Closed without a choice: the code and its description stay.
     const QString descripcion = d.LblDesc->text();
     EXPECT_FALSE(descripcion.isEmpty());
-    d.CmdConsultar_Click();
+    Despacho::Evento([&] { d.CmdConsultar_Click(); });
     EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("BRA"));
     EXPECT_EQ(d.LblDesc->text(), descripcion);
 }
@@ -195,7 +196,7 @@ TEST_F(Despachos, VencimientoPorLaCosturaDeLinea)
         visto = d.Campo(QStringLiteral("Despacho"))->Text();
         articulo = d.lblArticulo->isVisibleTo(&d) ? d.lblArticulo->text() : QString();
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("01/02/2025"));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     EXPECT_EQ(linea.Vencimiento(QStringLiteral("31/12/2024"), QStringLiteral("ADHE-001 - Adhesivo")),
@@ -219,13 +220,13 @@ TEST_F(Despachos, Perecedero)
 {
     FrmPerecedero p;
     p.txtFecha->setText(QStringLiteral("31/02/2025"));
-    p.cmdAceptar_Click();
+    Despacho::Evento([&] { p.cmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Formato de fecha no válido."));
     EXPECT_EQ(p.Fecha, QString());
     p.txtFecha->setText(QStringLiteral("1/2/2025"));
-    p.cmdAceptar_Click();
+    Despacho::Evento([&] { p.cmdAceptar_Click(); });
     EXPECT_EQ(p.Fecha, QStringLiteral("20250201"));
-    p.cmdCancelar_Click();
+    Despacho::Evento([&] { p.cmdCancelar_Click(); });
     EXPECT_EQ(p.Fecha, QString());
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/ReglasLoteyPosicion.h"
 #include "engine/ClsCmnCptes.h"
 #include "engine/DialogosMotor.h"
+#include "platform/Despacho.h"
 
 class Posiciones : public PruebaDialogos {
 protected:
@@ -57,7 +58,7 @@ TEST_F(Posiciones, PropuestaSobrePosicionesYDeposito)
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"5", "2", "3"}));
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"5", "2", "2"}));
     EXPECT_EQ(d->MSFlexGrid1->ColWidth(1), 0);
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Posiciones, QStringLiteral("|A-01-01*5|B-02-01*2|*2|"));
 }
 
@@ -69,7 +70,7 @@ TEST_F(Posiciones, PosicionYLoteYRestauracion)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Posiciones y Lotes (Deposito: 1)"));
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 1), (QStringList{"L1", "L2"}));
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"2", "4"}));
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Posiciones, QStringLiteral("|A-01-01*2|A-01-02*4|"));
     EXPECT_EQ(d->Lotes, QStringLiteral("|L1|L2|"));
 }
@@ -109,7 +110,7 @@ TEST_F(Posiciones, EditorYSumas)
     e.TeclaEditor(13);
     EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
     // Short sum, MostrarForm false: refused.
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
     EXPECT_NE(d->result(), QDialog::Accepted);
     // Toolbar 3 proposes again; 1 and 2 act on CANT. only.
@@ -123,7 +124,7 @@ TEST_F(Posiciones, EditorYSumas)
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"4", "4"}));
     // Sum above: Yes adjusts the quantity.
     op->respondeMsgBox(vb::vbYes);
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Cantidad1, 8);
     EXPECT_EQ(d->Posiciones, QStringLiteral("|A-01-01*4|B-02-01*4|"));
 }
@@ -159,7 +160,7 @@ TEST_F(MotorReal, PideSerieLoteAbreElDialogo)
         auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
         etiqueta = d.lblArticulo();
         d.MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("L-100"));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     ClsCmnCptes motor;
@@ -175,7 +176,7 @@ TEST_F(MotorReal, PidePosicionLoteAbreElDialogo)
     stock(QStringLiteral("A-01-01"), QString(), 5);
     op->registraModal(QStringLiteral("FrmLoteyPosicion"), [&](QDialog& dlg) {
         auto& d = dynamic_cast<FrmLoteyPosicion&>(dlg);
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     ClsCmnCptes motor;
@@ -211,7 +212,7 @@ TEST_F(Posiciones, SaldosQueNoSePudieronLeerNoSeProponen)
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), c.filas);
         EXPECT_EQ(d->Reglas().SumaFilas(-1), 0);
-        d->CmdAceptar_Click();
+        Despacho::Evento([&] { d->CmdAceptar_Click(); });
         EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
         EXPECT_TRUE(d->Posiciones.isEmpty());
         ASSERT_TRUE(lecturaSana(tabla));
@@ -226,7 +227,7 @@ TEST_F(Posiciones, UnLoteConBarraSeRechaza)
     auto d = posiciones(2, true);
     ASSERT_EQ(Columna(*d->MSFlexGrid1, 1).value(0), QStringLiteral("L|1"));
     op->olvida();
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("El lote \"L|1\" de la fila 1 contiene \"|\".")))
         << op->ultimoMensaje().toStdString();

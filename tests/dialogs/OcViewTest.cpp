@@ -4,6 +4,7 @@
 #include "dialogs/FrmOcView.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
+#include "platform/Despacho.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -101,13 +102,13 @@ TEST_F(VistaOC, LiberacionQueFallaSeInformaComoFalla)
     auto v = vista(QStringLiteral("000900000004X"));
     ASSERT_TRUE(v->cmdColector->isEnabled());
     op->respondeMsgBox(vb::vbNo);
-    v->cmdColector_Click();
+    Despacho::Evento([&] { v->cmdColector_Click(); });
     EXPECT_TRUE(v->chkEnColector->isChecked());
 
     ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER bloquea_lineas BEFORE UPDATE ON C_MV_CPTEINSUMOS BEGIN "
                                        "SELECT RAISE(ABORT, 'bloqueada'); END")));
     op->respondeMsgBox(vb::vbYes);
-    v->cmdColector_Click();
+    Despacho::Evento([&] { v->cmdColector_Click(); });
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se pudo quitar la OC 000900000004x del colector.")))
         << op->ultimoMensaje().toStdString();
     EXPECT_FALSE(op->mensajes().contains(QStringLiteral("Proceso finalizado con éxito.")));

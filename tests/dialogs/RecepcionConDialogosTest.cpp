@@ -18,6 +18,7 @@
 #include "posting/GrillasDetalle.h"
 
 #include "platform/VB.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,7 +62,7 @@ protected:
             escribe("IdDeposito", QString::fromLatin1(deposito));
             enter("IdDeposito");
         }
-        ventana->cmdCargar_Click();
+        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
         ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
         ventana->LvwOC->ListItems(1)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);
@@ -72,7 +73,7 @@ protected:
         op->registraModal(QStringLiteral("FrmDespacho"), [fecha](QDialog& dlg) {
             auto& d = dynamic_cast<FrmDespacho&>(dlg);
             d.Campo(QStringLiteral("Despacho"))->setText(fecha);
-            d.CmdAceptar_Click();
+            Despacho::Evento([&] { d.CmdAceptar_Click(); });
             return d.result();
         });
     }
@@ -95,7 +96,7 @@ protected:
                 Lee(d, 2, QStringLiteral("MS35-0001"));
                 Lee(d, 2, QStringLiteral("MS35-0002"));
             }
-            d.CmdAceptar_Click();
+            Despacho::Evento([&] { d.CmdAceptar_Click(); });
             return d.result();
         });
         vencimiento(QStringLiteral("31/12/2027"));
@@ -110,7 +111,7 @@ protected:
             d.dpdColor->setListIndex(1);
             d.dpdSexo->setListIndex(1);
             d.txtCantidad_Enter();
-            d.CmdAceptar_Click();
+            Despacho::Evento([&] { d.CmdAceptar_Click(); });
             return d.result();
         });
     }
@@ -192,7 +193,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
         anteriores << d.LotesAnteriores;
         d.MSFlexGrid1->MueveA(1, 1);
         Lee(d, 1, QStringLiteral("EP-88"));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     QStringList fechas;
@@ -200,7 +201,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesGuardaAmbos)
         auto& d = dynamic_cast<FrmDespacho&>(dlg);
         fechas << d.Campo(QStringLiteral("Despacho"))->Text();
         d.Campo(QStringLiteral("Despacho"))->setText(QStringLiteral("30/06/2027"));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden());
@@ -233,7 +234,7 @@ TEST_F(RecepcionConDialogos, PerecederoConLotesCanceladosNoSeGraba)
     op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
         auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
         ++pedidos;
-        d.CmdCancelar_Click();
+        Despacho::Evento([&] { d.CmdCancelar_Click(); });
         return d.result();
     });
     vencimiento(QStringLiteral("31/12/2027"));
@@ -264,10 +265,10 @@ TEST_F(RecepcionConDialogos, VencimientoCanceladoOInvalido)
         auto& d = dynamic_cast<FrmDespacho&>(dlg);
         const QString r = respuestas.takeFirst();
         if (r.isEmpty()) {
-            d.CmdCancelar_Click();
+            Despacho::Evento([&] { d.CmdCancelar_Click(); });
         } else {
             d.Campo(QStringLiteral("Despacho"))->setText(r);
-            d.CmdAceptar_Click();
+            Despacho::Evento([&] { d.CmdAceptar_Click(); });
         }
         return d.result();
     });
@@ -353,7 +354,7 @@ TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
         d.MSFlexGrid1->MueveA(1, 1);
         for (int i = 1; i <= 3; ++i)
             Lee(d, 1, QStringLiteral("SN-TP-%1").arg(i));
-        d.CmdAceptar_Click();
+        Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden("1"));
@@ -379,7 +380,7 @@ TEST_F(RecepcionConDialogos, TrasGrabarNadaDeLaEdicionAnteriorVuelve)
     EXPECT_EQ(dialogos, 1);
     EXPECT_TRUE(cuenta->hasFocus());
     QString nuevo = QStringLiteral("NUEVO");
-    ventana->UtilMir1_click(nuevo);
+    Despacho::Evento([&] { ventana->UtilMir1_click(nuevo); });
     clic(caja("IdDeposito"));
     clic(cuenta);
     EXPECT_EQ(dialogos, 1);
@@ -403,14 +404,14 @@ TEST_F(RecepcionConDialogos, NuevoOCancelarCierranElEditorAbierto)
         QString tag = QString::fromLatin1(accion);
         if (tag == QLatin1String("CANCELAR"))
             op->respondeMsgBox(vb::vbYes);
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
         EXPECT_TRUE(ventana->txtEdit1->isHidden());
         EXPECT_TRUE(ventana->txtEdit1->Text().isEmpty());
         EXPECT_EQ(ventana->mTexto.data(), nullptr);
 
         escribe("Cuenta", QStringLiteral("PRV004"));
         enter("Cuenta");
-        ventana->cmdCargar_Click();
+        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
         ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 1);
         ventana->LvwOC->ListItems(1)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);
@@ -446,7 +447,7 @@ TEST_F(RecepcionConDialogos, ElDialogoDeLotesNombraElDeposito)
     op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
         auto& d = dynamic_cast<FrmCargaLotesySeries&>(dlg);
         titulos << d.windowTitle();
-        d.CmdCancelar_Click();
+        Despacho::Evento([&] { d.CmdCancelar_Click(); });
         return d.result();
     });
     ASSERT_NO_FATAL_FAILURE(cargaOrden(" 1"));

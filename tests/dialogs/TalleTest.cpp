@@ -7,6 +7,7 @@
 #include "platform/AvisoError.h"
 #include "platform/ComboVB.h"
 #include "platform/MSFlexGridVista.h"
+#include "platform/Despacho.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +53,7 @@ TEST_F(Talles, ListasYProrrateoDeLoQueFalta)
     Agrega(*d, 2, 1, 0, QStringLiteral("4"));
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 3);
     EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Reglas().TalleColorSexo, QStringLiteral("|M-NEGRO-M|L-AZUL-H|"));
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|6|4|"));
     EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -74,17 +75,17 @@ TEST_F(Talles, TotalDistintoSeRechaza)
     auto d = talle(10);
     Agrega(*d, 0, 0, 0, QStringLiteral("12"));
     EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0"));
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Las Cantidades informadas superan a las pedidas")));
     EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("Cantidad Pedida= 10\r\nCantidad Informada= 12")));
     EXPECT_NE(d->result(), QDialog::Accepted);
 
     auto e = talle(3);
-    e->CmdAceptar_Click();
+    Despacho::Evento([&] { e->CmdAceptar_Click(); });
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Las Cantidades informadas son inferiores")));
 
     auto cero = talle(0);
-    cero->CmdAceptar_Click();
+    Despacho::Evento([&] { cero->CmdAceptar_Click(); });
     EXPECT_EQ(cero->Reglas().TalleColorSexo, QString());
     EXPECT_EQ(cero->Reglas().Cantidades, QString());
 }
@@ -92,7 +93,7 @@ TEST_F(Talles, TotalDistintoSeRechaza)
 TEST_F(Talles, CancelarBorra)
 {
     auto d = talle(2, QStringLiteral("|S-NEGRO-H|"), QStringLiteral("|2|"));
-    d->CmdCancelar_Click();
+    Despacho::Evento([&] { d->CmdCancelar_Click(); });
     EXPECT_EQ(d->Reglas().TalleColorSexo, QString());
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("0"));
 }
@@ -215,7 +216,7 @@ TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)
     auto d = talle(5, QStringLiteral("|S-NEGRO-H|"), QStringLiteral("|4|"));
     d->MSFlexGrid1->MueveA(1, 1);
     d->Editor().MsflexGridEdt('5');
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|5|"));
 }
 
@@ -225,11 +226,11 @@ TEST_F(Talles, CambiarLaCantidadDelFormularioCuandoSePermite)
     d->Reglas().ePermiteModificarCantidades = true;
     Agrega(*d, 0, 0, 0, QStringLiteral("7"));
     op->respondeMsgBox(vb::vbNo);
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Desea modificar las cantidades del formulario?")));
     EXPECT_NE(d->result(), QDialog::Accepted);
     op->respondeMsgBox(vb::vbYes);
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Reglas().CantidadPedida, 7);
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|7|"));
 }
@@ -292,7 +293,7 @@ TEST_F(Talles, NombraSuArticulo)
     op->registraModal(QStringLiteral("FrmTalle"), [&](QDialog& dlg) {
         auto& d = static_cast<FrmTalle&>(dlg);
         visto = d.lblArticulo->text();
-        d.CmdCancelar_Click();
+        Despacho::Evento([&] { d.CmdCancelar_Click(); });
         return d.result();
     });
     QString claves, cantidades;
@@ -316,7 +317,7 @@ TEST_F(Talles, ValoresConfiguradosSinBlancosYSinBarras)
     Agrega(*d, 2, 0, 0, QStringLiteral("1"));
     Agrega(*d, 1, 0, 0, QStringLiteral("1"));
     op->olvida();
-    d->CmdAceptar_Click();
+    Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(op->mensajes().size(), 1);
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("El talle \"M|L-NEGRO-H\" de la fila 2 contiene \"|\".")))

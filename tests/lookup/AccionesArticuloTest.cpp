@@ -3,6 +3,7 @@
 #include "PruebaConsultas.h"
 
 #include "lookup/ReglasConsulta.h"
+#include "platform/Despacho.h"
 
 #include <QKeyEvent>
 #include <QTableView>
@@ -118,7 +119,7 @@ TEST_F(Articulos, ProgramaDelBotonNuevo)
     // A program that is not installed: the error box, then "Opcion no Implementada!".
     auto l = abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS");
     op->respondeMsgBox(vb::vbIgnore);
-    l->CmdNuevo_Click();
+    Despacho::Evento([&] { l->CmdNuevo_Click(); });
     ASSERT_EQ(op->mensajes().size(), 2);
     EXPECT_TRUE(op->mensajes()[1].startsWith("Opcion no Implementada!"));
     // The box names the program's path, under a random test folder that may spell "pwd" by chance.

@@ -3,6 +3,7 @@
 
 #include "lookup/Def_QConsulta.h"
 #include "posting/ConsultaCampo.h"
+#include "platform/Despacho.h"
 
 class PorTabla : public PruebaConsultas {};
 
@@ -52,7 +53,7 @@ TEST_F(PorTabla, OrigenListaLaSentenciaYDevuelveElCodigo)
     alMostrarLista([&](Lib_FrmCons3& l) {
         sentencia = l.SQL;
         l.SeleccionaFila(l.Busqueda(0, "China") - 1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     QString tabla = "v_ta_origen", mostrados, devuelto, extra, where;
@@ -61,7 +62,7 @@ TEST_F(PorTabla, OrigenListaLaSentenciaYDevuelveElCodigo)
     EXPECT_EQ(devuelto, "CHN ");
 
     alMostrarLista([&](Lib_FrmCons3& l) {
-        l.CmdCancelar_Click();
+        Despacho::Evento([&] { l.CmdCancelar_Click(); });
         return int(QDialog::Rejected);
     });
     devuelto.clear();
@@ -87,14 +88,14 @@ TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)
     alMostrarLista([&](Lib_FrmCons3& l) {
         sentencia = l.SQL;
         l.SeleccionaFila(l.Busqueda(0, "Depósito Norte") - 1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(ConsultaCampo::Busqueda("V_TA_DEPOSITO", "IDDEPOSITO"), "3   ");
     EXPECT_TRUE(sentencia.startsWith("SELECT TOP 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO"));
     EXPECT_TRUE(ModGlobal::gConsultas().CampoDevuelto.isEmpty());
     alMostrarLista([&](Lib_FrmCons3& l) {
-        l.CmdCancelar_Click();
+        Despacho::Evento([&] { l.CmdCancelar_Click(); });
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(ConsultaCampo::Busqueda("VT_PROVEEDORES", "CODIGO"), "");
@@ -102,7 +103,7 @@ TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)
     alMostrarLista([&](Lib_FrmCons3& l) {
         sentencia = l.SQL;
         l.SeleccionaFila(l.Busqueda(0, "Brasil") - 1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(ConsultaCampo::Busqueda("v_ta_origen", "IdOrigen"), "BRA ");

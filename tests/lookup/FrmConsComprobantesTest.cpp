@@ -7,6 +7,7 @@
 #include "lookup/ListaConsComprobantes.h"
 #include "lookup/ModeloConsComprobantes.h"
 #include "platform/CajaTexto.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -90,7 +91,7 @@ TEST_F(ConsComprobantes, OrdenesDeCompraMarcadasSeDevuelvenUnidas)
             frm.Lista().setMarcada(0, true);
             frm.Lista().setMarcada(2, true);
             frm.SeleccionaFila(1);
-            frm.cmdAceptar_Click();
+            Despacho::Evento([&] { frm.cmdAceptar_Click(); });
         },
         QString(), &complemento);
     EXPECT_EQ(r, comprobantes.at(0) + "," + comprobantes.at(2));
@@ -113,7 +114,7 @@ TEST_F(ConsComprobantes, OrdenDeCompraConGarantiaEInformeDeRecepcion)
         EXPECT_EQ(fila("000100000101X").imagen, 10);
         EXPECT_EQ(fila("000100000080X").Celda(5), "000100000001X");
         EXPECT_EQ(fila("000100000080X").Celda(1), "PRV001 Bulonera Quilmes S.R.L.");
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
 }
 
@@ -123,13 +124,13 @@ TEST_F(ConsComprobantes, SinFilaElegidaOCancelarNoDevuelvenNada)
     EXPECT_EQ(Consulta("OC",
                        [](FrmConsComprobantes& frm) {
                            frm.Lista().setMarcada(0, true);
-                           frm.cmdAceptar_Click();
+                           Despacho::Evento([&] { frm.cmdAceptar_Click(); });
                        }),
               "");
     EXPECT_EQ(Consulta("FCC",
                        [](FrmConsComprobantes& frm) {
                            frm.SeleccionaFila(0);
-                           frm.CmdCancelar_Click();
+                           Despacho::Evento([&] { frm.CmdCancelar_Click(); });
                        },
                        QString(), &complemento, &proveedor),
               "");
@@ -146,7 +147,7 @@ TEST_F(ConsComprobantes, ComprasDevuelvenElProveedor)
                            EXPECT_EQ(frm.Lista().Filas().at(0).imagen, 2);
                            EXPECT_EQ(Columna(frm, 5), (QStringList{"7320,5", "1049174,06"}));
                            frm.SeleccionaFila(1);
-                           frm.cmdAceptar_Click();
+                           Despacho::Evento([&] { frm.cmdAceptar_Click(); });
                        },
                        QString(), nullptr, &proveedor),
               "000300004410A");
@@ -165,7 +166,7 @@ TEST_F(ConsComprobantes, TransporteListaRemitosYDevuelveNumeroYComplemento)
             EXPECT_EQ(frm.Lista().Filas().at(0).texto, "");
             EXPECT_EQ(frm.Lista().Filas().at(0).imagen, 0);
             frm.SeleccionaFila(0);
-            frm.cmdAceptar_Click();
+            Despacho::Evento([&] { frm.cmdAceptar_Click(); });
         },
         QString(), &complemento);
     EXPECT_EQ(r, "000100000311R");
@@ -178,18 +179,18 @@ TEST_F(ConsComprobantes, BuscarDeNuevoConservaElModoDelAlias)
         EXPECT_EQ(frm.TC, "RM");
         const QStringList pendientes{"000100000312R", "000100000311R", "000100000301R"};
         EXPECT_EQ(Columna(frm, 1), pendientes);
-        frm.CmdBuscar_Click();
+        Despacho::Evento([&] { frm.CmdBuscar_Click(); });
         EXPECT_EQ(Columna(frm, 1), pendientes);
         frm.TxtNumero->setText("0311");
-        frm.CmdBuscar_Click();
+        Despacho::Evento([&] { frm.CmdBuscar_Click(); });
         EXPECT_EQ(Columna(frm, 1), QStringList{"000100000311R"});
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     Consulta("RM/TRANSPORTE", [](FrmConsComprobantes& frm) {
-        frm.CmdBuscar_Click();
+        Despacho::Evento([&] { frm.CmdBuscar_Click(); });
         EXPECT_EQ(Cabeceras(frm).size(), 5);
         EXPECT_EQ(frm.Lista().rowCount(), 1);
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
 }
 
@@ -207,7 +208,7 @@ TEST_F(ConsComprobantes, ListaGeneralEIconos)
                 imagenes << f.imagen;
             EXPECT_EQ(imagenes, (QList<int>{3, 2, 3}));
             frm.SeleccionaFila(2);
-            frm.cmdAceptar_Click();
+            Despacho::Evento([&] { frm.cmdAceptar_Click(); });
         },
         QString(), &complemento);
     EXPECT_EQ(r, "000100000872A");
@@ -216,24 +217,24 @@ TEST_F(ConsComprobantes, ListaGeneralEIconos)
     Consulta("FP", [](FrmConsComprobantes& frm) {
         ASSERT_EQ(frm.Lista().rowCount(), 1);
         EXPECT_EQ(frm.Lista().Filas().at(0).imagen, 3);
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     Consulta("NP/PENDIENTES", [](FrmConsComprobantes& frm) {
         // The order not prepared yet is left out.
         EXPECT_EQ(Columna(frm, 1), QStringList{"000100000451X"});
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     Consulta("NCPE", [](FrmConsComprobantes& frm) {
         ASSERT_EQ(frm.Lista().rowCount(), 1);
         EXPECT_EQ(frm.Lista().Filas().at(0).celdas,
                   (QStringList{"000300000012A", "PRV002", "Pinturas y Herramientas Oeste S.A.",
                                "Nota de crédito por bonificación anual", "25000"}));
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     Consulta("T3", [](FrmConsComprobantes& frm) {
         ASSERT_EQ(frm.Lista().rowCount(), 1);
         frm.SeleccionaFila(0);
-        frm.cmdAceptar_Click();
+        Despacho::Evento([&] { frm.cmdAceptar_Click(); });
     });
     EXPECT_TRUE(op->mensajes().isEmpty()) << op->ultimoMensaje().toStdString();
 }
@@ -259,15 +260,15 @@ TEST_F(ConsComprobantes, NombresDeProveedorPorCodigoSinBlancos)
 TEST_F(ConsComprobantes, ClicEnCabeceraInvierteElOrden)
 {
     Consulta("FC", [](FrmConsComprobantes& frm) {
-        frm.ListView1_ColumnClick(6);
+        Despacho::Evento([&] { frm.ListView1_ColumnClick(6); });
         EXPECT_TRUE(frm.OrdenDescendente());
         EXPECT_EQ(Columna(frm, 5), (QStringList{"184404", "61710", "11949,36"}));
-        frm.ListView1_ColumnClick(6);
+        Despacho::Evento([&] { frm.ListView1_ColumnClick(6); });
         EXPECT_EQ(Columna(frm, 5), (QStringList{"11949,36", "61710", "184404"}));
         // Another header sorts opposite to the last order used.
-        frm.ListView1_ColumnClick(1);
+        Despacho::Evento([&] { frm.ListView1_ColumnClick(1); });
         EXPECT_EQ(Columna(frm, 0), (QStringList{"07/12/2026 17:30:00", "03/12/2026 12:15:30", "02/12/2026 10:41:12"}));
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
 }
 
@@ -295,7 +296,7 @@ TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
     EXPECT_EQ(frm.Lista().rowCount(), 0);
     // The dialog can search again afterwards, whole.
     op->alProcesarEventos({});
-    frm.CmdBuscar_Click();
+    Despacho::Evento([&] { frm.CmdBuscar_Click(); });
     EXPECT_EQ(frm.Lista().rowCount(), 30);
 }
 
@@ -313,7 +314,7 @@ TEST_F(ConsComprobantes, LaCajaDeCierreDetieneElLlenado)
             frm.close();
         }
     });
-    frm.CmdBuscar_Click();
+    Despacho::Evento([&] { frm.CmdBuscar_Click(); });
     EXPECT_EQ(filas, 4);
     EXPECT_FALSE(frm.Llenando());
     EXPECT_FALSE(frm.isVisible());
@@ -333,7 +334,7 @@ TEST_F(ConsComprobantes, UnaColumnaFaltanteSeInformaUnaVez)
     Consulta("T3", [](FrmConsComprobantes& frm) {
         EXPECT_EQ(Columna(frm, 2), (QStringList{"000500000077X", "000500000078X", "000500000079X"}));
         EXPECT_EQ(Columna(frm, 5), (QStringList{"", "", ""}));
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     ASSERT_EQ(op->mensajes().size(), 1);
     EXPECT_TRUE(op->mensajes().at(0).contains("FECHARECIBIDO")) << op->mensajes().at(0).toStdString();
@@ -396,13 +397,13 @@ TEST_F(ConsComprobantes, MilesDeComprobantesSeLlenanPorTandasYLasBusquedasSeLeen
         // The operator's input is looked at once per batch of rows, not once per row.
         EXPECT_LT(op->eventosProcesados(), 50);
         frm.TxtNumero->setText("0001999");
-        frm.CmdBuscar_Click();
+        Despacho::Evento([&] { frm.CmdBuscar_Click(); });
         QStringList esperados;
         for (int n = 19999; n >= 19990; --n)
             esperados << QStringLiteral("0007000%1A").arg(n);
         esperados << "000700001999A";
         EXPECT_EQ(Columna(frm, 1), esperados);
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     Consulta("OC", [&](FrmConsComprobantes& frm) {
         int conInforme = 0;
@@ -415,7 +416,7 @@ TEST_F(ConsComprobantes, MilesDeComprobantesSeLlenanPorTandasYLasBusquedasSeLeen
             conInforme += f.Celda(5).isEmpty() ? 0 : 1;
         }
         EXPECT_EQ(conInforme, 500);
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
 }
 
@@ -445,7 +446,7 @@ TEST_F(ConsComprobantes, LaAyudaDeUnaCeldaMuestraElTextoTalCual)
                 EXPECT_EQ(leida(m.index(f, c).data(Qt::ToolTipRole).toString()), celda);
                 vistas += celda.contains(QStringLiteral("<b>Pinturas</b>"));
             }
-        frm.CmdCancelar_Click();
+        Despacho::Evento([&] { frm.CmdCancelar_Click(); });
     });
     EXPECT_GT(vistas, 0);
 }

@@ -3,6 +3,7 @@
 
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascaraConsultas.h"
+#include "platform/Despacho.h"
 
 #include <QTreeWidget>
 
@@ -101,7 +102,7 @@ TEST_F(Driver, ElegirDevuelveElValorYCancelarElTextoVacio)
         sentencia = l.SQL;
         EXPECT_FALSE(l.OrdenarPorLwv);
         l.SeleccionaFila(l.Busqueda(1, "PRV002") - 1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     d->CampoDevuelto = QStringLiteral("CODIGO");
@@ -118,7 +119,7 @@ TEST_F(Driver, ElegirDevuelveElValorYCancelarElTextoVacio)
 
     alMostrarLista([&](Lib_FrmCons3& l) {
         l.SeleccionaFila(0);
-        l.CmdCancelar_Click();
+        Despacho::Evento([&] { l.CmdCancelar_Click(); });
         return int(QDialog::Rejected);
     });
     d->CampoDevuelto = QStringLiteral("CODIGO");
@@ -135,7 +136,7 @@ TEST_F(Driver, ConChecksLaListaSeAbreSinMarcas)
         for (int i = 0; i < l.Modelo().Filas(); ++i)
             marcadas += l.Modelo().FilaEn(i).marcada;
         l.MarcaTodos(true);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     d->Checks = true;
@@ -156,7 +157,7 @@ TEST_F(Driver, ArbolPedidoAbreElDialogoDeArbol)
         auto& t = static_cast<Lib_FrmCons3Tree&>(dlg);
         sentencia = t.SQL;
         t.TreeV()->setCurrentItem(t.Nodo("A0102"));
-        t.CmdAceptar_Click();
+        Despacho::Evento([&] { t.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     d->CampoDevuelto = QStringLiteral("IDFAMILIA");

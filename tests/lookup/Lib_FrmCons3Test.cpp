@@ -5,6 +5,7 @@
 #include "lookup/ReglasConsulta.h"
 #include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,7 +118,7 @@ TEST_F(Lista, BusquedaEnElServidorSeSuma)
     l->BusquedaServidor(1);
     EXPECT_EQ(l->Modelo().Filas(), 0);
     EXPECT_TRUE(l->SQL.contains(" and CODIGO like 'X%' "));
-    l->CmdNueva_Click();
+    Despacho::Evento([&] { l->CmdNueva_Click(); });
     EXPECT_EQ(l->Modelo().Filas(), 5);  // every supplier of the demo again
 }
 
@@ -160,9 +161,9 @@ TEST_F(Lista, ChecksConValoresPorDefectoEnterosYAceptar)
     EXPECT_FALSE(ReglasConsulta::EsValorPorDefecto("", "1,,2"));
 
     auto l2 = abre("SELECT V, D FROM TV ORDER BY D", true);
-    l2->CmdTodos_Click();
+    Despacho::Evento([&] { l2->CmdTodos_Click(); });
     l2->Modelo().setMarcada(0, false);  // "doce"
-    l2->CmdAceptar_Click();
+    Despacho::Evento([&] { l2->CmdAceptar_Click(); });
     EXPECT_EQ(l2->CampoDevuelto, "V");
     EXPECT_EQ(*l2->Valores, (QStringList{"2", "123", "1", ""}));
     EXPECT_FALSE(l2->ValorDevuelto.isValid());
@@ -197,7 +198,7 @@ TEST_F(Lista, SentenciaVaciaSoloAplicaElAspecto)
     auto v = abre("SELECT IDDEPOSITO FROM V_TA_DEPOSITO WHERE 1 = 0");
     EXPECT_EQ(v->Modelo().Cabeceras(), QStringList{"IDDEPOSITO"});
     v->CampoDevuelto = "IDDEPOSITO";
-    v->CmdAceptar_Click();
+    Despacho::Evento([&] { v->CmdAceptar_Click(); });
     EXPECT_FALSE(v->ValorDevuelto.isValid());
 }
 

@@ -2,6 +2,7 @@
 #include "PruebaConsultas.h"
 
 #include "platform/LectorLineas.h"
+#include "platform/Despacho.h"
 
 #include <QPushButton>
 
@@ -18,7 +19,7 @@ TEST_F(Opciones, CheckOpcionesMarcaPorElPrimerCaracter)
         }
         EXPECT_EQ(l.windowTitle(), "Elegir");
         EXPECT_TRUE(l.findChild<QPushButton*>("CmdNueva")->isHidden());
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     auto d = driver();
@@ -39,7 +40,7 @@ TEST_F(Opciones, MenuDevuelveLaOpcionYCancelarNada)
     alMostrarLista([&](Lib_FrmCons3& l) {
         ancho = l.width();
         l.SeleccionaFila(1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     auto d = driver();
@@ -50,7 +51,7 @@ TEST_F(Opciones, MenuDevuelveLaOpcionYCancelarNada)
     EXPECT_GE(ancho, 3600 / 15);
     EXPECT_EQ(d->ValorDevuelto.toString(), "previo");
     alMostrarLista([&](Lib_FrmCons3& l) {
-        l.CmdCancelar_Click();
+        Despacho::Evento([&] { l.CmdCancelar_Click(); });
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(d->MenuOpciones("Menu", {"A"}), QString());
@@ -72,7 +73,7 @@ TEST_F(Opciones, ArchivoInexistenteOVacio)
     alMostrarLista([&](Lib_FrmCons3& l) {
         filas = l.Modelo().Filas();
         l.SeleccionaFila(1);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(d->ConsultaDesdeArchivo("Archivo", lineas), "segunda");
@@ -98,7 +99,7 @@ TEST_F(Opciones, ArchivoConUnaLineaDemasiadoLarga)
         for (int i = 0; i < l.Modelo().Filas(); ++i)
             filas << l.Modelo().Texto(i, 0);
         l.SeleccionaFila(0);
-        l.CmdAceptar_Click();
+        Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(d->ConsultaDesdeArchivo("Archivo", lineas), "primera");

@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        esSuPropiaEntrada();
         if (HasFatalFailure())
             return;
         mInstalado = std::make_unique<OperadorGuionado::Instalado>();

@@ -81,6 +81,7 @@ protected:
     void SetUp() override
     {
         BaseDePruebaDemo::SetUp();
+        esSuPropiaEntrada();
         if (HasFatalFailure())
             return;
         mInstalado = std::make_unique<OperadorGuionado::Instalado>();

@@ -11,6 +11,7 @@
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -72,7 +73,7 @@ protected:
         enter("Cuenta");
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        ventana->cmdCargar_Click();
+        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
         ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
         ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
         item(QStringLiteral("000100000101X"))->setChecked(true);
@@ -92,7 +93,7 @@ protected:
     QString graba()
     {
         QString tag = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
         return op->mensajes().join(QStringLiteral(" / "));
     }
 
@@ -161,7 +162,7 @@ TEST_F(VentanaRecepcion, RecepcionCompleta)
     EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
     escribe("Cuenta", QStringLiteral("PRV001"));
     enter("Cuenta");
-    ventana->cmdCargar_Click();
+    Despacho::Evento([&] { ventana->cmdCargar_Click(); });
     EXPECT_EQ(item(QStringLiteral("000100000101X")), nullptr);
     EXPECT_EQ(item(QStringLiteral("000100000102X")), nullptr);
 }
@@ -179,7 +180,7 @@ TEST_F(VentanaRecepcion, GrabarEnLaVentanaEnBlancoNoRepiteElInforme)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     QString tag = QStringLiteral("CANCELAR");
-    ventana->UtilMir1_click(tag);
+    Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     QString mensajes = graba();
@@ -281,7 +282,7 @@ TEST_F(VentanaRecepcion, LoteCanceladoAlGrabarNoGuardaNada)
     escribe("SUC", QStringLiteral("0001"));
     escribe("NRO", QStringLiteral("00000103"));
     escribe("LTR", QStringLiteral("A"));
-    ventana->cmdCargarOC_Click();
+    Despacho::Evento([&] { ventana->cmdCargarOC_Click(); });
     ListItem* it = item(QStringLiteral("000100000103A"));
     ASSERT_NE(it, nullptr);
     it->setChecked(true);
@@ -323,7 +324,7 @@ TEST_F(VentanaRecepcion, InformeExistenteSeMuestraSoloLectura)
     escribe("NUMERO", QStringLiteral("00000001"));
     escribe("LETRA", QStringLiteral("X"));
     op->respondeMsgBox(vb::vbYes);
-    ventana->CampoValida(caja("LETRA"));
+    Despacho::Evento([&] { ventana->CampoValida(caja("LETRA")); });
     ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
     ASSERT_TRUE(ventana->mConsulta);
     ventana->SSTab1->setCurrentIndex(1);
@@ -371,7 +372,7 @@ TEST_F(VentanaRecepcion, InformeDeOrdenesDeDosProveedoresMuestraCadaOrden)
     abre();
     escribe("IdDeposito", QStringLiteral("1"));
     enter("IdDeposito");
-    ventana->cmdCargar_Click();
+    Despacho::Evento([&] { ventana->cmdCargar_Click(); });
     ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
     ASSERT_NE(item(QStringLiteral("000100000105X")), nullptr);
     item(QStringLiteral("000100000101X"))->setChecked(true);

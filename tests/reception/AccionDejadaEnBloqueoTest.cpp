@@ -8,6 +8,7 @@
 #include "../common/RespuestaAlBloqueo.h"
 
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -44,7 +45,7 @@ protected:
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     }
     // PRV001 and depot 1, F9, both of its orders ticked.
     void marcaAmbas()
@@ -238,7 +239,7 @@ TEST_F(AccionDejadaEnBloqueo, CargarUnaOrdenDuranteUnDetalleTerminaEnUnaCaja)
         tipeaOrden();
         op->olvida();
         BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
-        ventana->cmdCargarOC_Click();
+        Despacho::Evento([&] { ventana->cmdCargarOC_Click(); });
         sentencias = cuenta.sentencias();
         ASSERT_FALSE(ventana->EnDetalle());
         ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
@@ -257,7 +258,7 @@ TEST_F(AccionDejadaEnBloqueo, CargarUnaOrdenDuranteUnDetalleTerminaEnUnaCaja)
             {
                 BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
                 alm->bloqueo = &bloqueo;
-                ventana->cmdCargarOC_Click();
+                Despacho::Evento([&] { ventana->cmdCargarOC_Click(); });
                 alm->bloqueo = nullptr;
                 ASSERT_TRUE(bloqueo.tomado());
                 const int preguntas = static_cast<int>(

@@ -13,6 +13,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
+#include "platform/Despacho.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,7 +57,7 @@ protected:
         abre();
         ventana->Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("PRV001"));
         ventana->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
-        ventana->cmdCargar_Click();
+        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
         ASSERT_EQ(ventana->LvwOC->ListItemsCount(), 2);
         ventana->show();
         ventana->setWindowState(Qt::WindowMaximized);
@@ -242,7 +243,7 @@ TEST_F(AnchosVentana, UnNombreConAspectoDeHtmlSeMuestraTalCual)
     abre();
     escribe("Cuenta", QStringLiteral("PRV001"));
     enter("Cuenta");
-    ventana->cmdCargar_Click();
+    Despacho::Evento([&] { ventana->cmdCargar_Click(); });
     ASSERT_TRUE(ventana->lblTab1->text().endsWith(nombre)) << ventana->lblTab1->text().toStdString();
     for (QLabel* l : ventana->findChildren<QLabel*>())
         EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();

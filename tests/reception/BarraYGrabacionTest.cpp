@@ -4,6 +4,7 @@
 
 #include "platform/ListView.h"
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -50,7 +51,7 @@ TEST_F(BarraYGrabacion, VeintiunRechazosSeguidosDetienenLaGrabacion)
     v.rechazos = 1000;
     op->olvida();
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(v.grabaciones, 21);
     EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("Se ha detectado la numeracion duplicada!\r\n"
                                                          "Cambie la misma y vuelva a intentarlo!")});
@@ -71,7 +72,7 @@ TEST_F(BarraYGrabacion, UnNumeroTomadoSeRenumeraYSeAvisaElUsado)
     escribe("IdDeposito", QStringLiteral("3"));  // a depot without positions: no question
     op->olvida();
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     ASSERT_EQ(v.grabaciones, 2);
     EXPECT_NE(v.numeros[1], v.numeros[0]);
     ASSERT_EQ(op->mensajes().size(), 1);
@@ -87,7 +88,7 @@ TEST_F(BarraYGrabacion, UnNumeroLibreSeGrabaUnaVezSinAviso)
     escribe("IdDeposito", QStringLiteral("3"));
     op->olvida();
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(v.grabaciones, 1);
     EXPECT_TRUE(op->mensajes().isEmpty());
 }
@@ -100,7 +101,7 @@ TEST_F(BarraYGrabacion, UnDepositoConPosicionesOfreceAsignarlas)
     op->olvida();
     op->respondeMsgBox(vb::vbNo);
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     ASSERT_EQ(op->mensajes().size(), 1);
     EXPECT_EQ(op->mensajes().first(), QStringLiteral("Desea Asignar Posiciones ?"));
     EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Atención!"));
@@ -124,7 +125,7 @@ TEST_F(BarraYGrabacion, PosicionesQueNoSePudieronLeerNoSeOfrecen)
         op->olvida();
         op->respondeMsgBox(respuesta);
         QString palabra = QStringLiteral("GRABAR");
-        v.UtilMir1_click(palabra);
+        Despacho::Evento([&] { v.UtilMir1_click(palabra); });
         EXPECT_EQ(v.grabaciones, 1);
         EXPECT_EQ(op->pendientes(), 0);
         ASSERT_EQ(op->mensajes().size(), 1);
@@ -142,11 +143,11 @@ TEST_F(BarraYGrabacion, CancelarPreguntaYSoloConSiReinicia)
     op->olvida();
     op->respondeMsgBox(vb::vbNo);
     QString palabra = QStringLiteral("CANCELAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(caja("Cuenta")->Text(), QStringLiteral("PRV001"));
     EXPECT_EQ(op->llamadas().last().estilo, vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2);
     op->respondeMsgBox(vb::vbYes);
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(caja("Cuenta")->Text(), QString());
     EXPECT_TRUE(v.UtilMir1->GrabarEnabled());  // any action leaves Grabar on
 }
@@ -168,7 +169,7 @@ TEST_F(BarraYGrabacion, VerUnaOrdenInexistenteSoloAvisa)
     escribe("NRO", QStringLiteral("999"));
     escribe("LTR", QStringLiteral("X"));
     op->olvida();
-    v.cmdVer_Click();
+    Despacho::Evento([&] { v.cmdVer_Click(); });
     EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("La Orden de Compra ingresada es inexistente")});
     EXPECT_EQ(op->llamadas().last().titulo, QStringLiteral("Aviso al usuario"));
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
@@ -189,7 +190,7 @@ TEST_F(BarraYGrabacion, VerUnaOrdenQueNoSePudoLeerNoEsInexistente)
         ASSERT_TRUE(rompeLectura(QStringLiteral("C_MV_CPTE")));
         op->olvida();
         op->respondeMsgBox(respuesta);
-        v.cmdVer_Click();
+        Despacho::Evento([&] { v.cmdVer_Click(); });
         EXPECT_EQ(op->pendientes(), 0);
         ASSERT_EQ(op->mensajes().size(), 1);
         EXPECT_TRUE(op->mensajes().first().contains(QStringLiteral("C_MV_CPTE")))
@@ -214,7 +215,7 @@ TEST_F(BarraYGrabacion, VerUnaOrdenExistenteAbreSuEstado)
         enColector = d.findChild<QPushButton*>(QStringLiteral("cmdColector"))->isEnabled();
         return int(QDialog::Accepted);
     });
-    v.cmdVer_Click();
+    Despacho::Evento([&] { v.cmdVer_Click(); });
     EXPECT_EQ(titulo, QStringLiteral("OC 0001-00000104 X"));
     EXPECT_EQ(barra, titulo) << "the title bar names the order as the heading does";
     EXPECT_TRUE(enColector);
@@ -231,7 +232,7 @@ TEST_F(BarraYGrabacion, UnInformeDeOtroModuloNoSeVisualiza)
     const QString deposito = caja("IdDeposito")->Text();
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
-    v.CampoValida(caja("LETRA"));
+    Despacho::Evento([&] { v.CampoValida(caja("LETRA")); });
     ASSERT_EQ(op->mensajes().size(), 2);
     EXPECT_EQ(op->mensajes()[0], QStringLiteral("El Comprobante ya existe.\r\n¿Desea cargar los datos para su visualización?"));
     EXPECT_EQ(op->mensajes()[1], QStringLiteral("El informe de recepción seleccionado no corresponde con el módulo actual del "
@@ -245,9 +246,8 @@ TEST_F(BarraYGrabacion, UnInformeDeOtroModuloNoSeVisualiza)
 }
 
 // A stored report whose rows could not be read is neither refused nor viewed:
-// the header rule's error box follows the data access's, and the window stays
-// out of the viewing state. The same for an order behind it that could not be
-// read: the loader's box, and no list.
+// the data access's box is the one box, and the window stays out of the viewing
+// state. The same for an order behind it that could not be read: no list.
 TEST_F(BarraYGrabacion, UnInformeQueNoSePudoLeerNoSeVisualiza)
 {
     struct Caso {
@@ -275,13 +275,12 @@ TEST_F(BarraYGrabacion, UnInformeQueNoSePudoLeerNoSeVisualiza)
         caja("LETRA")->setText(QStringLiteral("X"));
         op->olvida();
         op->respondeMsgBox(vb::vbYes);     // view it
-        op->respondeMsgBox(vb::vbAbort);   // the data access's
-        op->respondeMsgBox(vb::vbAbort);   // the rule's, or the loader's
-        v.CampoValida(caja("LETRA"));
+        op->respondeMsgBox(vb::vbAbort);   // the data access's: the one box, the validation ends there
+        Despacho::Evento([&] { v.CampoValida(caja("LETRA")); });
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_EQ(v.mConsulta, c.consulta);
-        EXPECT_EQ(v.mError, !c.consulta);
+        EXPECT_TRUE(v.mError);   // the validation ended at the read that failed
         EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
         EXPECT_FALSE(v.SSTab1->isTabEnabled(1));
     }
@@ -295,7 +294,7 @@ TEST_F(BarraYGrabacion, UnInformeDeOrdenesSeVisualizaYNuevoLoDeshace)
     caja("NUMERO")->setText(QStringLiteral("00000001"));
     caja("LETRA")->setText(QStringLiteral("X"));
     op->respondeMsgBox(vb::vbYes);
-    v.CampoValida(caja("LETRA"));
+    Despacho::Evento([&] { v.CampoValida(caja("LETRA")); });
     EXPECT_FALSE(v.mError);
     EXPECT_TRUE(v.mConsulta);
     EXPECT_EQ(caja("IdDeposito")->Text(), QStringLiteral("1"));
@@ -308,7 +307,7 @@ TEST_F(BarraYGrabacion, UnInformeDeOrdenesSeVisualizaYNuevoLoDeshace)
     EXPECT_EQ(v.LvwOC->ListItems(1)->SubItems(4), QStringLiteral("Bulonera Quilmes S.R.L."));
 
     QString palabra = QStringLiteral("NUEVO");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_FALSE(v.mConsulta);
     EXPECT_TRUE(v.LvwOC->Checkboxes());
     EXPECT_TRUE(v.cmdReporte->isHidden());
@@ -323,11 +322,11 @@ TEST_F(BarraYGrabacion, F11ViendoUnInformeLoImprime)
     caja("NUMERO")->setText(QStringLiteral("00000001"));
     caja("LETRA")->setText(QStringLiteral("X"));
     op->respondeMsgBox(vb::vbYes);
-    v.CampoValida(caja("LETRA"));
+    Despacho::Evento([&] { v.CampoValida(caja("LETRA")); });
     op->olvida();
     op->respondeMsgBox(vb::vbNo);
     int f11 = 122, shift = 0;
-    v.Form_KeyDown(f11, shift);
+    Despacho::Evento([&] { v.Form_KeyDown(f11, shift); });
     EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("¿Desea visualizar un reporte con la información Almacenada?")});
 }
 
@@ -335,9 +334,9 @@ TEST_F(BarraYGrabacion, LaLeyendaSeMuestraYSeOculta)
 {
     Frm_Velmora& v = abre();
     EXPECT_TRUE(v.FrmHelp->isHidden());
-    v.ImgHelp_Click();
+    Despacho::Evento([&] { v.ImgHelp_Click(); });
     EXPECT_FALSE(v.FrmHelp->isHidden());
-    v.ImgHelp_Click();
+    Despacho::Evento([&] { v.ImgHelp_Click(); });
     EXPECT_TRUE(v.FrmHelp->isHidden());
 }
 
@@ -374,7 +373,7 @@ TEST_F(BarraYGrabacion, PosicionesQueNoPuedenPedirseSeInforman)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(op->mensajes()[1], QStringLiteral("No se pueden asignar posiciones: el depósito \"D.1\" no es un código "
                                                 "de depósito válido para el programa de posiciones (hasta 4 letras, "
@@ -384,7 +383,7 @@ TEST_F(BarraYGrabacion, PosicionesQueNoPuedenPedirseSeInforman)
     escribe("IdDeposito", QStringLiteral("1"));
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(op->mensajes()[1].startsWith(QStringLiteral("El programa de posiciones UBICA_INGRESO no está instalado")))
         << op->mensajes()[1].toStdString();
@@ -413,7 +412,7 @@ TEST_F(BarraYGrabacion, PosicionesDesdeUnaCarpetaConBlancos)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     QString palabra = QStringLiteral("GRABAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     QFile pedido(QDir(conBlanco).filePath(QStringLiteral("pedido.txt")));
     QElapsedTimer espera;

@@ -7,6 +7,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/BaseEmbebida.h"
 #include "posting/ConsultaCampo.h"
+#include "platform/Despacho.h"
 
 #include <QLabel>
 #include <QSqlError>
@@ -134,7 +135,7 @@ TEST_F(BloqueoDuranteElTrabajo, LaConsultaDelProveedorDiceBloqueoYNoOfreceCerrar
         v.TxtFields_MouseDown(caja("Cuenta")->Index(), 1, 0, 0, 0);
         int f5 = 116;
         int s = 0;
-        v.Form_KeyDown(f5, s);
+        Despacho::Evento([&] { v.Form_KeyDown(f5, s); });
         const QStringList mensajes = op->mensajes();
         QStringList conTitulos;
         for (const auto& llamada : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))

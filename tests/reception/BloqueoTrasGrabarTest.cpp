@@ -13,6 +13,7 @@
 #include "posting/DetalleCargado.h"
 #include "posting/DetalleRecepcion.h"
 #include "reception/ReporteIROC.h"
+#include "platform/Despacho.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ protected:
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     }
     // The window opened, PRV001 and depot 1, F9, the order ticked, its detail open, 1 of TORN-001 typed.
     void cargaYTipea()

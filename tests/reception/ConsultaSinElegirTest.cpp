@@ -6,6 +6,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "posting/ConsultaCampo.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ TEST_F(ConsultaSinElegir, LaCajaConservaSuValorYSuEtiqueta)
             v.TxtFields_MouseDown(caja->Index(), 1, 0, 0, 0);
             int f5 = 116;
             int s = 0;
-            v.Form_KeyDown(f5, s);
+            Despacho::Evento([&] { v.Form_KeyDown(f5, s); });
         }
         const bool calendario = QLatin1String(c.campo) == QLatin1String("FECHA");
         EXPECT_EQ(listas, calendario ? 0 : 1);

@@ -7,6 +7,7 @@
 #include "reception/PedidoPosiciones.h"
 
 #include "platform/ComboVB.h"
+#include "platform/Despacho.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,7 +200,7 @@ TEST_F(EncabezadoVentana, TrasUnaNuevaCargaElProveedorTipeadoYTabMuestraSuNombre
         QTest::keyClick(v.TxtFields[i], Qt::Key_Return);
     }
     QString nuevo = QStringLiteral("NUEVO");
-    v.UtilMir1_click(nuevo);
+    Despacho::Evento([&] { v.UtilMir1_click(nuevo); });
     CajaTexto* cuenta = caja("Cuenta");
     cuenta->setFocus();
     QApplication::processEvents();
@@ -213,10 +214,10 @@ TEST_F(EncabezadoVentana, UnaCargaEnBlancoNoNombraAlProveedorAnterior)
 {
     Frm_Velmora& v = abre();
     escribe("Cuenta", QStringLiteral("PRV004"));
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     ASSERT_TRUE(v.lblTab1->text().contains(QStringLiteral("PRV004 - Distribuidora del Sur S.A.")));
     QString nuevo = QStringLiteral("NUEVO");
-    v.UtilMir1_click(nuevo);
+    Despacho::Evento([&] { v.UtilMir1_click(nuevo); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
     EXPECT_EQ(v.lblTab1->text(), QString());
 }

@@ -8,6 +8,7 @@
 
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
+#include "platform/Despacho.h"
 #include <QPushButton>
 
 class VistaOrden : public PruebaVentana {};
@@ -31,7 +32,7 @@ TEST_F(VistaOrden, EstadosYLiberacionDelColector)
     EXPECT_FALSE(vista.chkAnulada->isChecked());
 
     op->respondeMsgBox(vb::vbYes);
-    vista.cmdColector_Click();
+    Despacho::Evento([&] { vista.cmdColector_Click(); });
     EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X' "
                                    "AND SECUENCIA = 1")).toString(),
               QStringLiteral("RECEPCIONADO|000100000009X"));
@@ -77,7 +78,7 @@ TEST_F(VistaOrden, QuitarDelColectorLiberaTodaLineaQueLaVistaVeEnElColector)
     ASSERT_TRUE(vista.chkEnColector->isChecked());
 
     op->respondeMsgBox(vb::vbYes);
-    vista.cmdColector_Click();
+    Despacho::Evento([&] { vista.cmdColector_Click(); });
     EXPECT_FALSE(vista.chkEnColector->isChecked());
     EXPECT_FALSE(vista.cmdColector->isEnabled());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000301X' AND "

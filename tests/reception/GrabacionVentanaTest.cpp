@@ -4,6 +4,7 @@
 
 #include "../common/ConceptosDePrueba.h"
 #include "../common/DiscoQueFalla.h"
+#include "platform/Despacho.h"
 
 #include <functional>
 #include <utility>
@@ -57,7 +58,7 @@ protected:
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     }
     // PRV001 and depot 1, F9, `orden` ticked, its detail open, `cantidad` of TORN-001 typed.
     void cargaYTipea(const QString& orden, const QString& cantidad)

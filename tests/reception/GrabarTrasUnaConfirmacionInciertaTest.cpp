@@ -10,6 +10,7 @@
 #include "posting/DetalleCargado.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
+#include "platform/Despacho.h"
 
 #include <QJsonObject>
 
@@ -100,7 +101,7 @@ protected:
                 ModGlobal::gDB().gCnn = servidor;
         };
         QString tag = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
         alm->alMostrarProgreso = nullptr;
         ModGlobal::gDB().gCnn = base;
         servidor.Close();

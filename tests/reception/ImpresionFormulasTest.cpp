@@ -3,6 +3,7 @@
 #include "PruebaVentana.h"
 
 #include "platform/MotorReporte.h"
+#include "platform/Despacho.h"
 
 namespace {
 class ImpresionFormulas : public PruebaVentana {
@@ -30,7 +31,7 @@ protected:
         escribe("LETRA", "A");
         op->respondeMsgBox(vb::vbYes);
         op->respondeImpresora(false);
-        v.cmdReporte_Click();
+        Despacho::Evento([&] { v.cmdReporte_Click(); });
         const auto& pedidos = ModGlobal::gMotorReporte().Pedidos();
         return pedidos.isEmpty() ? PedidoReporte{} : pedidos.last();
     }
@@ -64,6 +65,6 @@ TEST_F(ImpresionFormulas, SinConfirmacionNoSeImprimeNada)
     Frm_Velmora& v = abre();
     const auto antes = ModGlobal::gMotorReporte().Pedidos().size();
     op->respondeMsgBox(vb::vbNo);
-    v.cmdReporte_Click();
+    Despacho::Evento([&] { v.cmdReporte_Click(); });
     EXPECT_EQ(ModGlobal::gMotorReporte().Pedidos().size(), antes);
 }

@@ -15,6 +15,7 @@
 #include "platform/RenderizadorReporte.h"
 #include "posting/DialogosLinea.h"
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -108,7 +109,7 @@ protected:
     void barra(const char* palabra)
     {
         QString tag = QString::fromLatin1(palabra);
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     }
     // PRV001 and depot 1 (the depot filter as asked), F9, order 101X ticked, its detail open.
     void cargaOrden(bool filtro)
@@ -349,7 +350,7 @@ TEST_F(InformeUnaVez, UnInformeALaVistaYaEstaGrabado)
         escribe("NUMERO", QStringLiteral("00000001"));
         escribe("LETRA", QStringLiteral("X"));
         alm->respondeMsgBox(vb::vbYes);
-        ventana->CampoValida(caja("LETRA"));
+        Despacho::Evento([&] { ventana->CampoValida(caja("LETRA")); });
         ASSERT_TRUE(ventana->mConsulta);
         if (conDetalle) {
             ventana->SSTab1->setCurrentIndex(1);
@@ -530,7 +531,7 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
                 ListItem* it = v.LvwOC->ListItems(azar.entre(1, v.LvwOC->ListItemsCount()));
                 it->setChecked(!it->Checked());
                 // The operator's tick raises the list's handler (a tick by code does not).
-                v.LvwOC_ItemCheck(it);
+                Despacho::Evento([&] { v.LvwOC_ItemCheck(it); });
                 if (caja("Cuenta")->Text().trimmed().isEmpty() && it->Checked())
                     olvida();
                 pasos << QStringLiteral("tilde ") + it->SubItems(2);

@@ -20,6 +20,7 @@
 #include "reception/ConsultaOrdenesOC.h"
 #include "reception/EstadoLineaOC.h"
 #include "startup/ModGlobal.h"
+#include "platform/Despacho.h"
 
 namespace {
 QStringList Numeros(const ListView* l)
@@ -91,7 +92,7 @@ TEST_F(ListaOrdenes, UnaLineaConAlgoPendienteAlcanzaParaListarLaOrden)
     orden(QStringLiteral("000100000016X"), QStringLiteral("PRV001"), QStringLiteral("IDDEPOSITODESTINO = '2   '"));
     linea(QStringLiteral("000100000016X"), 1, QStringLiteral("5"), QStringLiteral("0"));
 
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC), QStringList{QStringLiteral("000100000010X")});
     ListItem* item = v.LvwOC->ListItems(1);
     EXPECT_EQ(item->SubItems(LayoutListaOC::colTC).trimmed(), QStringLiteral("OC"));
@@ -110,10 +111,9 @@ TEST_F(ListaOrdenes, UnaLineaConAlgoPendienteAlcanzaParaListarLaOrden)
     EXPECT_EQ(Numeros(v.LvwOC), (QStringList{QStringLiteral("000100000010X"), QStringLiteral("000100000016X")}));
 }
 
-// A read of the loader that failed is not an order without lines: after the
-// data access's box the loader's own box decides (Ignorar goes on, reading
-// the lines order by order after a failed read of them all; Anular leaves the
-// load with the list as it stands and the detail tabs closed).
+// A read of the loader that failed is not an order without lines, nor a list: the
+// data access's box is the one box, whatever it is answered the load ends there with
+// nothing listed and the detail tabs closed (a list on screen is one read whole).
 TEST_F(ListaOrdenes, LecturaQueFallaNoDejaFueraUnaOrdenEnSilencio)
 {
     struct Caso {
@@ -121,17 +121,17 @@ TEST_F(ListaOrdenes, LecturaQueFallaNoDejaFueraUnaOrdenEnSilencio)
         const char* tabla;
         const char* columna;
         const char* condicion;
-        std::vector<int> respuestas;   // data access's, loader's, in turn
+        std::vector<int> respuestas;   // the data access's box
         QStringList lista;
         bool detalle;                  // the load ended: detail tabs open
     };
     const Caso casos[] = {
-        {"lineas, Ignorar", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'",
-         {vb::vbAbort, vb::vbIgnore, vb::vbAbort, vb::vbIgnore}, {"000100000020X", "000100000022X"}, true},
-        {"lineas, Anular", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'",
-         {vb::vbAbort, vb::vbAbort}, {}, false},
-        {"ordenes, Anular", "C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000022X'", {vb::vbAbort, vb::vbAbort}, {},
+        {"lineas, Ignorar", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'", {vb::vbIgnore}, {},
          false},
+        {"lineas, Anular", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", "IDCOMPROBANTE = '000100000021X'", {vb::vbAbort}, {},
+         false},
+        {"ordenes, Anular", "C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000022X'", {vb::vbAbort}, {}, false},
+        {"ordenes, Ignorar", "C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000022X'", {vb::vbIgnore}, {}, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -147,7 +147,7 @@ TEST_F(ListaOrdenes, LecturaQueFallaNoDejaFueraUnaOrdenEnSilencio)
         op->olvida();
         for (int r : c.respuestas)
             op->respondeMsgBox(r);
-        v.cmdCargar_Click();
+        Despacho::Evento([&] { v.cmdCargar_Click(); });
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_EQ(Numeros(v.LvwOC), c.lista);
@@ -167,12 +167,12 @@ TEST_F(ListaOrdenes, UnaOrdenEnColectoraVaALaListaDelColectorYElTituloLoDiceUnaV
     orden(QStringLiteral("000100000022X"));
     linea(QStringLiteral("000100000022X"), 1, QStringLiteral("3"), QStringLiteral("0"));
 
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC), QStringList{QStringLiteral("000100000022X")});
     EXPECT_EQ(v.lblTab1->text().count(QStringLiteral("Con registros en Colectora")), 1);
     EXPECT_TRUE(v.lblTab1->text().endsWith(QStringLiteral(" (Con registros en Colectora)")));
 
-    v.cmdColector_Click();
+    Despacho::Evento([&] { v.cmdColector_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC2), (QStringList{QStringLiteral("000100000020X"), QStringLiteral("000100000021X")}));
     EXPECT_TRUE(v.LvwOC2->ListItems(1)->Checked());
     EXPECT_EQ(v.LvwOC2->ListItems(1)->SubItems(LayoutListaOC::colRazonSocial),
@@ -185,9 +185,9 @@ TEST_F(ListaOrdenes, UnaOrdenConCualquierLineaEnColectoraNoSeRecibeAMano)
     orden(QStringLiteral("000100000030X"));
     linea(QStringLiteral("000100000030X"), 1, QStringLiteral("10"), QStringLiteral("0"));
     linea(QStringLiteral("000100000030X"), 2, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("'EN COLECTORA|0001-X|1'"));
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
-    v.cmdColector_Click();
+    Despacho::Evento([&] { v.cmdColector_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC2), QStringList{QStringLiteral("000100000030X")});
 }
 
@@ -201,7 +201,7 @@ TEST_F(ListaOrdenes, ConProveedorYTodasTildadasLlegaTodoTildado)
     }
     escribe("Cuenta", QStringLiteral("PRV001"));
     v.chkTodos->setChecked(true);
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC), (QStringList{QStringLiteral("000100000040X"), QStringLiteral("000100000041X")}));
     EXPECT_TRUE(v.LvwOC->ListItems(1)->Checked());
     EXPECT_TRUE(v.LvwOC->ListItems(2)->Checked());
@@ -219,12 +219,12 @@ TEST_F(ListaOrdenes, UnaOrdenTipeadaSeAgregaTildadaOSeTildaSiYaEstaba)
         orden(id);
         linea(id, 1, QStringLiteral("1"), QStringLiteral("0"));
     }
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     ASSERT_EQ(v.LvwOC->ListItemsCount(), 2);
     escribe("SUC", QStringLiteral("1"));
     escribe("NRO", QStringLiteral("51"));
     escribe("LTR", QStringLiteral("X"));
-    v.cmdCargarOC_Click();
+    Despacho::Evento([&] { v.cmdCargarOC_Click(); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2);
     EXPECT_TRUE(v.LvwOC->ListItems(2)->Checked());
     EXPECT_FALSE(v.LvwOC->ListItems(1)->Checked());
@@ -232,7 +232,7 @@ TEST_F(ListaOrdenes, UnaOrdenTipeadaSeAgregaTildadaOSeTildaSiYaEstaba)
     orden(QStringLiteral("000100000052X"));
     linea(QStringLiteral("000100000052X"), 1, QStringLiteral("1"), QStringLiteral("0"));
     escribe("NRO", QStringLiteral("52"));
-    v.cmdCargarOC_Click();
+    Despacho::Evento([&] { v.cmdCargarOC_Click(); });
     EXPECT_EQ(Numeros(v.LvwOC).last(), QStringLiteral("000100000052X"));
     EXPECT_TRUE(v.LvwOC->ListItems(3)->Checked());
 }
@@ -246,7 +246,7 @@ TEST_F(ListaOrdenes, UnPedidoDeDetenerConservaLoListado)
     constexpr int cada = LayoutListaOC::OrdenesPorAviso;
     ordenesDeUnaLinea(600, 2 * cada + 4);
     op->detenProgresoEnLlamada(3);
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 1);
     EXPECT_EQ(v.LvwOC->ListItems(2 * cada + 1)->SubItems(LayoutListaOC::colNumero),
               QStringLiteral("0001%1X").arg(600 + 2 * cada, 8, 10, QLatin1Char('0')));
@@ -264,10 +264,10 @@ TEST_F(ListaOrdenes, UnaAccionDeLaBarraNoArrancaMientrasSeCargaLaLista)
     op->alProcesarEventos([&] {
         if (intentos++ == 0) {
             QString palabra = QStringLiteral("NUEVO");
-            v.UtilMir1_click(palabra);
+            Despacho::Evento([&] { v.UtilMir1_click(palabra); });
         }
     });
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("PROCESANDO ESPERE...!")});
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 1);  // the reset did not run in the middle
     EXPECT_TRUE(v.UtilMir1->Enabled());
@@ -281,15 +281,15 @@ TEST_F(ListaOrdenes, F9DeNuevoMientrasCargaSeIgnora)
     int cargas = 0;
     op->alProcesarEventos([&] {
         int f9 = 120, shift = 0;
-        v.Form_KeyDown(f9, shift);
+        Despacho::Evento([&] { v.Form_KeyDown(f9, shift); });
     });
     int f9 = 120, shift = 0;
-    v.Form_KeyDown(f9, shift);
+    Despacho::Evento([&] { v.Form_KeyDown(f9, shift); });
     cargas = op->llamadasDe(OperadorGuionado::Tipo::ProgresoMuestra).size();
     EXPECT_EQ(cargas, 1);
     op->alProcesarEventos(nullptr);
     op->olvida();
-    v.Form_KeyDown(f9, shift);
+    Despacho::Evento([&] { v.Form_KeyDown(f9, shift); });
     EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::ProgresoMuestra).size(), 1);
 }
 
@@ -303,7 +303,7 @@ protected:
               QStringLiteral("'RECEPCIONADO|000100000009X'"));
         linea(QStringLiteral("000100000080X"), 2, QStringLiteral("10"), QStringLiteral("0"),
               QStringLiteral("'EN COLECTORA|0001-X|1'"));
-        v.cmdColector_Click();
+        Despacho::Evento([&] { v.cmdColector_Click(); });
         EXPECT_EQ(v.LvwOC2->ListItemsCount(), 1);
         return v;
     }
@@ -325,7 +325,7 @@ TEST_F(LiberaColectora, AceptarLiberaSoloLasLineasEnColectora)
     op->respondeMsgBox(vb::vbYes);
     ListItem* item = v.LvwOC2->ListItems(1);
     item->setChecked(false);
-    v.LvwOC2_ItemCheck(item);
+    Despacho::Evento([&] { v.LvwOC2_ItemCheck(item); });
     ASSERT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), 1);
     const auto pregunta = op->llamadasDe(OperadorGuionado::Tipo::MsgBox).first();
     EXPECT_EQ(pregunta.texto, QStringLiteral("Con esta acción quitará la OC 000100000080X del colector y volverá a quedar "
@@ -345,7 +345,7 @@ TEST_F(LiberaColectora, RehusarVuelveATildarYNoCambiaNada)
     op->respondeMsgBox(vb::vbNo);
     ListItem* item = v.LvwOC2->ListItems(1);
     item->setChecked(false);
-    v.LvwOC2_ItemCheck(item);
+    Despacho::Evento([&] { v.LvwOC2_ItemCheck(item); });
     EXPECT_TRUE(item->Checked());
     EXPECT_EQ(estados(), (QStringList{QStringLiteral("RECEPCIONADO|000100000009X"), QStringLiteral("EN COLECTORA|0001-X|1")}));
 }
@@ -355,7 +355,7 @@ TEST_F(ListaOrdenes, TildarYPasarAlDetalleLlegaALaSolapaDeDetalle)
     Frm_Velmora& v = abreSinOrdenes();
     orden(QStringLiteral("000100000090X"));
     linea(QStringLiteral("000100000090X"), 1, QStringLiteral("5"), QStringLiteral("0"));
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     ASSERT_EQ(v.LvwOC->ListItemsCount(), 1);
     v.LvwOC->ListItems(1)->setChecked(true);
     v.SSTab1->setCurrentIndex(1);
@@ -366,7 +366,7 @@ TEST_F(ListaOrdenes, TildarYPasarAlDetalleLlegaALaSolapaDeDetalle)
 
     // A new report brings the order tab back, usable.
     QString palabra = QStringLiteral("NUEVO");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(v.SSTab1->currentIndex(), 0);
     EXPECT_TRUE(v.SSTab1->isTabEnabled(0));
     EXPECT_TRUE(v.LvwOC->isEnabledTo(v.SSTab1));
@@ -379,7 +379,7 @@ TEST_F(ListaOrdenes, SinDepositoNoSeSaleDeLaPrimeraSolapa)
     Frm_Velmora& v = abreSinOrdenes();
     orden(QStringLiteral("000100000091X"));
     linea(QStringLiteral("000100000091X"), 1, QStringLiteral("5"), QStringLiteral("0"));
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     escribe("IdDeposito", QString());
     v.SSTab1->setCurrentIndex(1);
     EXPECT_EQ(v.SSTab1->currentIndex(), 0);
@@ -402,7 +402,7 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalNoLeeOrdenPorOrden)
         {
             ContadorSqlite contador(ModGlobal::gDB().gCnn);
             EXPECT_TRUE(contador.activo());
-            v.cmdCargar_Click();
+            Despacho::Evento([&] { v.cmdCargar_Click(); });
             n = contador.cuenta().sentencias;
         }
         EXPECT_EQ(v.LvwOC->ListItemsCount(), ordenes / 2);
@@ -496,7 +496,7 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalEsLaMismaQueOrdenPorOrden)
         return Filas(&lista);
     };
 
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     const std::vector<std::string> esperadas = ordenAOrden();
     int pendientes = 0;
     for (int i = 0; i < ordenes; ++i)
@@ -507,12 +507,12 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalEsLaMismaQueOrdenPorOrden)
 
     // Sorted by the amount's text descending, then by date ascending: every item,
     // the last one too, in its place, ties in the order they came in.
-    v.LvwOC_ColumnClick(LayoutListaOC::colImporte + 1);
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.LvwOC_ColumnClick(LayoutListaOC::colImporte + 1); });
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     ASSERT_EQ(v.LvwOC->SortOrder(), lvw::lvwDescending);
     EXPECT_EQ(Filas(v.LvwOC), ordenAOrden());
-    v.LvwOC_ColumnClick(LayoutListaOC::colFecha + 1);
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.LvwOC_ColumnClick(LayoutListaOC::colFecha + 1); });
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     ASSERT_EQ(v.LvwOC->SortOrder(), lvw::lvwAscending);
     EXPECT_EQ(Filas(v.LvwOC), ordenAOrden());
 }
@@ -528,7 +528,7 @@ TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
     const int eventos = op->eventosProcesados();
     v.cmdCargar_Click();  // the list of a previous listing is emptied first
     QSignalSpy inserciones(v.LvwOC->model(), &QAbstractItemModel::rowsInserted);
-    v.cmdCargar_Click();
+    Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 2);
     // Items join the list when they double it: 257, then the last 257.
     EXPECT_EQ(inserciones.count(), 2);

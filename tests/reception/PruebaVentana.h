@@ -6,6 +6,7 @@
 
 #include "data/DB_Dll.h"
 #include "platform/CajaTexto.h"
+#include "platform/Despacho.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -101,21 +102,22 @@ protected:
         for (int i = 0; i < 3; ++i)
             op->respondeMsgBox(vb::vbNo);
         QString tag = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(tag);
+        Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
     }
-    // Enter on a header box, as the operator commits it.
+    // Enter on a header box, as the operator commits it: the box's own key event, so the
+    // window's handler runs as one event (its reads held) the way the program runs it.
     void enter(const char* campo)
     {
         int k = 13;
         int s = 0;
-        ventana->TxtFields_KeyDown(caja(campo)->Index(), k, s);
+        emit caja(campo)->KeyDown(k, s);
     }
     // A key as the window receives it (F9 = 120, Esc = 27…).
     void tecla(int codigo)
     {
         int k = codigo;
         int s = 0;
-        ventana->Form_KeyDown(k, s);
+        Despacho::Evento([&] { ventana->Form_KeyDown(k, s); });
     }
     // A supplier typed in its box and Enter.
     void proveedor(const QString& codigo)
@@ -219,7 +221,7 @@ protected:
             op->MsgBox(QString());
         op->olvida();
         op->respondeMsgBox(vb::vbYes);
-        ventana->CampoValida(caja("LETRA"));
+        Despacho::Evento([&] { ventana->CampoValida(caja("LETRA")); }, ventana.get());
         ASSERT_FALSE(ventana->mError) << op->ultimoMensaje().toStdString();
         ASSERT_TRUE(ventana->mConsulta);
         ventana->SSTab1->setCurrentIndex(1);

@@ -12,6 +12,7 @@
 #include "reception/ReporteIROC.h"
 #include "platform/CajaTexto.h"
 #include "startup/ModGlobal.h"
+#include "platform/Despacho.h"
 
 #include <QDialog>
 #include <QFile>
@@ -54,6 +55,8 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        // The report's own routines are driven here, not through the window's events.
+        esSuPropiaEntrada();
         if (HasFatalFailure())
             return;
         mOperador = std::make_unique<OperadorGuionado::Instalado>();
@@ -503,7 +506,7 @@ TEST_F(ReporteIROCTest, DesdeLaVentanaHastaElPdf)
     }
     op->respondeMsgBox(vb::vbYes);
     op->respondeImpresora(false);
-    ventana.cmdReporte_Click();
+    Despacho::Evento([&] { ventana.cmdReporte_Click(); });
     const QString texto = TextoDePdf(carpeta() + "/ventana.pdf");
     for (const char* esperado : {"Corralón San Martín", "Bv. Oroño 850", "Rosario", "IR 0001-00000123 A",
                                  "Taladro percutor", "19,00 UN"})

@@ -5,6 +5,7 @@
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -89,11 +90,11 @@ TEST_F(VentanaCarga, LasTeclasNoEscribenEnLosFiltros)
 {
     Frm_Velmora& v = abre();
     int ascii = 'Z';
-    v.cboSuc_KeyPress(ascii);
+    Despacho::Evento([&] { v.cboSuc_KeyPress(ascii); });
     EXPECT_EQ(ascii, 0);
     int suprimir = 46, shift = 0, abajo = 40;
-    v.cboLetra_KeyDown(suprimir, shift);
-    v.cboLetra_KeyDown(abajo, shift);
+    Despacho::Evento([&] { v.cboLetra_KeyDown(suprimir, shift); });
+    Despacho::Evento([&] { v.cboLetra_KeyDown(abajo, shift); });
     EXPECT_EQ(suprimir, 0);
     EXPECT_EQ(abajo, 40);
 }
@@ -130,7 +131,7 @@ TEST_F(VentanaCarga, CerrarTerminaElProgramaConLaSalidaAnotada)
     Frm_Velmora& v = abre();
     const long long id = ModGlobal::gIdControlAcceso;
     QString palabra = QStringLiteral("CERRAR");
-    v.UtilMir1_click(palabra);
+    Despacho::Evento([&] { v.UtilMir1_click(palabra); });
     EXPECT_EQ(finales, 1);
     ASSERT_GT(id, 0);
     EXPECT_FALSE(valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = %1").arg(id)).toString().trimmed().isEmpty());

@@ -7,6 +7,7 @@
 
 #include "platform/ComboVB.h"
 #include "reception/UtilMir.h"
+#include "platform/Despacho.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -188,7 +189,7 @@ TEST_F(VueltaALaLista, CargarUnaOrdenDuranteElDetallePreguntaAntes)
                 op->respondeMsgBox(vb::vbYes);
             for (int i = 0; i < 3; ++i)
                 op->respondeMsgBox(vb::vbNo);
-            ventana->UtilMir1_click(tag);
+            Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
             EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             EXPECT_EQ(valor(QStringLiteral("SELECT ifnull(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR' AND "
                                            "IdComprobante_Origen = '000100000101X'"))
@@ -416,7 +417,7 @@ TEST_F(VueltaALaLista, CerrarDuranteElDetallePreguntaAntes)
             op->respondeMsgBox(c.respuesta);
         if (c.porLaBarra) {
             QString tag = QStringLiteral("CERRAR");
-            ventana->UtilMir1_click(tag);
+            Despacho::Evento([&] { ventana->UtilMir1_click(tag); });
         } else {
             ventana->close();
         }

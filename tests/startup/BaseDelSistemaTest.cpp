@@ -4,6 +4,7 @@
 #include "BaseStartup.h"
 #include "../common/SinPermisoDeEscritura.h"
 #include "startup/frmAcceso.h"
+#include "platform/Despacho.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,7 +63,7 @@ protected:
             f.TxtServidor->setText("EMBEBIDA");
             f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
             ++vistas;
-            f.bcAceptar_Click();
+            Despacho::Evento([&] { f.bcAceptar_Click(); });
             return int(QDialog::Accepted);
         });
     }
@@ -265,7 +266,7 @@ TEST_F(BaseDelSistema, ElTextoDeAyudaNoEsUnUsuario)
         f.TxtDbName->setText(ruta);
         f.TxtServidor->setText("EMBEBIDA");
         f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
-        f.bcAceptar_Click();
+        Despacho::Evento([&] { f.bcAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     op->respondeMsgBox(vb::vbYes);   // try again

@@ -16,6 +16,7 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        esSuPropiaEntrada();
         auto nuevo = std::make_unique<OperadorGuionado>();
         op = nuevo.get();
         mAnterior = Operador::instala(std::move(nuevo));

@@ -8,6 +8,7 @@
 #include "platform/RegistroSentencias.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "startup/frmAcceso.h"
+#include "platform/Despacho.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -143,7 +144,7 @@ TEST_F(Inicio, SinCadenaElDialogoEligeLaBaseEmbebida)
         f.TxtDbName->setText(ruta);
         f.TxtServidor->setText("EMBEBIDA");
         f.CboPlataformaDB->setCurrentIndex(frmAcceso::PlataformaEmbebida);
-        f.bcAceptar_Click();
+        Despacho::Evento([&] { f.bcAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     QString conexion;
@@ -161,7 +162,7 @@ TEST_F(Inicio, UsuarioFaltantePideElDialogoConLaBaseYaElegida)
         EXPECT_EQ(f.CboPlataformaDB->currentIndex(), int(frmAcceso::PlataformaEmbebida));
         EXPECT_EQ(f.TxtDbName->text(), ruta);
         f.TxtUserId->setText("DEPOSITO");
-        f.bcAceptar_Click();
+        Despacho::Evento([&] { f.bcAceptar_Click(); });
         return int(QDialog::Accepted);
     });
     QString conexion;

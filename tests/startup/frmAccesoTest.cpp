@@ -8,6 +8,7 @@
 #include "platform/ArchivoIni.h"
 #include "platform/VB.h"
 #include "startup/frmAcceso.h"
+#include "platform/Despacho.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ TEST_F(Acceso, DobleClicAceptaConLaEntrada)
 {
     escribeBases("A / S,base,u,,S\r\n");
     frmAcceso f;
-    f.lstBases_DblClick();
+    Despacho::Evento([&] { f.lstBases_DblClick(); });
     EXPECT_TRUE(f.Aceptar);
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_EQ(f.TxtDbName->text(), QString("base"));
@@ -231,7 +232,7 @@ TEST_F(Acceso, RegistrarNoGuardaLaClave)
     f.TxtUserId->setText("SUPERVISOR");
     f.TxtUserPassword->setText("secreta");
     f.TxtPuerto->setText("1500");
-    f.CmdRegistrar_Click();
+    Despacho::Evento([&] { f.CmdRegistrar_Click(); });
     const QByteArray contenido = leeBases();
     EXPECT_FALSE(contenido.contains("secreta"));
     QList<EntradaBase> entradas;
@@ -247,7 +248,7 @@ TEST_F(Acceso, RegistrarNoGuardaLaClave)
     // The same connection again, typed in another case: already registered.
     f.TxtDbName->setText(rutaBase().toLower());
     f.TxtServidor->setText("EMBEBIDA:1433");
-    f.CmdRegistrar_Click();
+    Despacho::Evento([&] { f.CmdRegistrar_Click(); });
     ASSERT_EQ(op->mensajes().size(), 1);
     EXPECT_EQ(op->ultimoMensaje(), QString("La conexion que intenta registrar ya existe "));
     EXPECT_EQ(op->llamadas().last().titulo, QString("Atencion"));
@@ -291,7 +292,7 @@ TEST_F(Acceso, RegistrarPuertoVacioOLetrasDa1433)
         f.TxtDbName->setText(rutaBase());
         f.TxtUserId->setText("SUPERVISOR");
         f.TxtPuerto->setText(puerto);
-        f.CmdRegistrar_Click();
+        Despacho::Evento([&] { f.CmdRegistrar_Click(); });
         QList<EntradaBase> entradas;
         ASSERT_TRUE(ListaBases::Lee(archivoBases(), entradas));
         ASSERT_EQ(entradas.size(), 1) << puerto;
@@ -307,7 +308,7 @@ TEST_F(Acceso, RegistrarConBaseInexistenteAvisa)
     f.TxtDbName->setText(QDir(carpeta()).filePath("no_existe.db"));
     f.TxtUserId->setText("SUPERVISOR");
     op->respondeMsgBox(vb::vbNo);  // the connection-error dialog, when it appears
-    f.CmdRegistrar_Click();
+    Despacho::Evento([&] { f.CmdRegistrar_Click(); });
     EXPECT_FALSE(QFile::exists(archivoBases()));
     ASSERT_FALSE(op->mensajes().isEmpty());
     EXPECT_TRUE(op->ultimoMensaje().startsWith("NO SE PUDO CONECTAR AL SERVIDOR SRV01"));
@@ -719,7 +720,7 @@ TEST_F(Acceso, RegistrarDesdeElDialogoConUnaRutaDeCualquierCarpeta)
             f.TxtServidor->setText("EMBEBIDA");
             f.TxtDbName->setText(base);
             f.TxtUserId->setText("SUPERVISOR");
-            f.CmdRegistrar_Click();
+            Despacho::Evento([&] { f.CmdRegistrar_Click(); });
             if (*c.caja) {
                 ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
                 EXPECT_TRUE(op->ultimoMensaje().startsWith(QString::fromUtf8(c.caja))) << op->ultimoMensaje().toStdString();
@@ -744,7 +745,7 @@ TEST_F(Acceso, RegistrarDesdeElDialogoConUnaRutaDeCualquierCarpeta)
         // Registered, it is found as such: the list stays as it is.
         const QByteArray registrada = leeBases();
         f.TxtUserId->setText("SUPERVISOR");
-        f.CmdRegistrar_Click();
+        Despacho::Evento([&] { f.CmdRegistrar_Click(); });
         ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
         EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La conexion que intenta registrar ya existe "));
         EXPECT_EQ(leeBases(), registrada);
@@ -767,7 +768,7 @@ TEST_F(Acceso, RegistrarSinPoderEscribirLaListaLoDiceEnUnaCaja)
     f.TxtServidor->setText("EMBEBIDA");
     f.TxtDbName->setText(rutaBase());
     f.TxtUserId->setText("SUPERVISOR");
-    f.CmdRegistrar_Click();
+    Despacho::Evento([&] { f.CmdRegistrar_Click(); });
     ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se pudo escribir la lista de conexiones ")))
         << op->ultimoMensaje().toStdString();
@@ -781,14 +782,14 @@ TEST_F(Acceso, AccesoDirectoEnElEscritorio)
     QTemporaryDir escritorio;
     frmAcceso f;
     f.mCarpetaEscritorio = escritorio.path();
-    f.CmdLineaComando_Click();
+    Despacho::Evento([&] { f.CmdLineaComando_Click(); });
     QFile archivo(QDir(escritorio.path()).filePath("Pulsovar.desktop"));
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     const QString contenido = QString::fromUtf8(archivo.readAll());
     EXPECT_TRUE(contenido.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\""));
     EXPECT_TRUE(op->mensajes().isEmpty());
     // A second time replaces it.
-    f.CmdLineaComando_Click();
+    Despacho::Evento([&] { f.CmdLineaComando_Click(); });
     EXPECT_TRUE(op->mensajes().isEmpty());
 }
 
@@ -804,7 +805,7 @@ TEST_F(Acceso, AccesoDirectoQueNoSeTerminaDeGrabarSeDice)
         f.mCarpetaEscritorio = escritorio.path();
         op->olvida();
         ArchivoEnDisco::Falla = [&](ArchivoEnDisco::Llamada l, const QString&) { return l == llamada ? ENOSPC : 0; };
-        f.CmdLineaComando_Click();
+        Despacho::Evento([&] { f.CmdLineaComando_Click(); });
         ArchivoEnDisco::Falla = nullptr;
         EXPECT_FALSE(QFile::exists(QDir(escritorio.path()).filePath("Pulsovar.desktop")));
         EXPECT_EQ(op->mensajes().join(" / ").toStdString(),
@@ -818,7 +819,7 @@ TEST_F(Acceso, ElegirElArchivoDeLaBaseEmbebida)
 {
     frmAcceso f;
     op->respondeArchivoAbrir(rutaBase());
-    f.CmdBuscarBase_Click();
+    Despacho::Evento([&] { f.CmdBuscarBase_Click(); });
     EXPECT_EQ(QDir::fromNativeSeparators(f.TxtDbName->text()), rutaBase());
     EXPECT_EQ(f.CboPlataformaDB->currentIndex(), int(frmAcceso::PlataformaEmbebida));
     EXPECT_EQ(f.TxtServidor->text(), QString("EMBEBIDA"));

@@ -53,6 +53,7 @@
 #include "reception/Frm_Velmora.h"
 #include "reception/UtilMir.h"
 #include "startup/ModGlobal.h"
+#include "platform/Despacho.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -221,7 +222,7 @@ int Exporta(Frm_Velmora& v, OperadorPuesto& op, const QString& carpeta, const QS
         return Termina(3, QStringLiteral("SIN_ARRANQUE"), QString(), &op);
     op.olvida();
     op.respondeArchivoGuardar(QDir(carpeta).filePath(QStringLiteral("x")));
-    v.cmdExportar_Click();
+    Despacho::Evento([&] { v.cmdExportar_Click(); });
     // The order lines this workstation's database holds in the collector.
     {
         AdoRecordset rs;
@@ -327,13 +328,13 @@ int main(int argc, char** argv)
         caja->setText(texto);
         int k = 13;
         int s = 0;
-        v.TxtFields_KeyDown(caja->Index(), k, s);
+        Despacho::Evento([&] { v.TxtFields_KeyDown(caja->Index(), k, s); });
     };
     enter("Cuenta", p.value(oCuenta));
     enter("IdDeposito", p.value(oDeposito));
     int f9 = 120;
     int sinShift = 0;
-    v.Form_KeyDown(f9, sinShift);
+    Despacho::Evento([&] { v.Form_KeyDown(f9, sinShift); });
 
     const QStringList ordenes = p.values(oOrden);
     for (const QString& id : ordenes) {

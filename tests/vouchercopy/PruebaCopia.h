@@ -16,6 +16,7 @@ class PruebaCopia : public PruebaDemoConectada {
 protected:
     void SetUp() override
     {
+        esSuPropiaEntrada();
         PruebaDemoConectada::SetUp();
         if (HasFatalFailure())
             return;
