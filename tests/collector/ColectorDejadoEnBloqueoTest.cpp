@@ -6,7 +6,7 @@
 #include "../reception/PruebaVentana.h"
 
 #include "../common/BloqueoEnSentencia.h"
-#include "../common/RespuestaAlBloqueo.h"
+#include "../common/PruebaConBloqueo.h"
 
 #include "collector/FormatoColector.h"
 #include "platform/ListItem.h"
@@ -24,33 +24,20 @@
 
 using F = FormatoColector;
 
-class ColectorDejadoEnBloqueo : public PruebaVentana {
+class ColectorDejadoEnBloqueo : public PruebaConBloqueo<PruebaVentana> {
 protected:
     void SetUp() override
     {
-        PruebaVentana::SetUp();
+        PruebaConBloqueo::SetUp();
         if (HasFatalFailure())
             return;
-        auto propio = std::make_unique<OperadorDelBloqueo>();
-        alm = propio.get();
-        op = alm;
-        mAnterior = Operador::instala(std::move(propio));
         dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir->isValid());
     }
     void TearDown() override
     {
-        ventana.reset();
-        if (mAnterior)
-            Operador::instala(std::move(mAnterior));
-        alm = nullptr;
         dir.reset();
-        PruebaVentana::TearDown();
-    }
-    void reabre()
-    {
-        TearDown();
-        SetUp();
+        PruebaConBloqueo::TearDown();
     }
     QString ruta(const QString& nombre) const { return QDir(dir->path()).filePath(nombre); }
 
@@ -128,8 +115,6 @@ protected:
         EXPECT_GE(registro().count(kBloqueada), deBloqueo);
     }
 
-    OperadorDelBloqueo* alm = nullptr;
-    std::unique_ptr<Operador> mAnterior;
     std::unique_ptr<QTemporaryDir> dir;
 };
 

@@ -5,7 +5,7 @@
 #include "PruebaVentana.h"
 
 #include "../common/BloqueoEnSentencia.h"
-#include "../common/RespuestaAlBloqueo.h"
+#include "../common/PruebaConBloqueo.h"
 
 #include "reception/UtilMir.h"
 #include "platform/Despacho.h"
@@ -15,32 +15,8 @@
 #include <QTabBar>
 
 
-class AccionDejadaEnBloqueo : public PruebaVentana {
+class AccionDejadaEnBloqueo : public PruebaConBloqueo<PruebaVentana> {
 protected:
-    void SetUp() override
-    {
-        PruebaVentana::SetUp();
-        if (HasFatalFailure())
-            return;
-        auto propio = std::make_unique<OperadorDelBloqueo>();
-        alm = propio.get();
-        op = alm;
-        mAnterior = Operador::instala(std::move(propio));
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        if (mAnterior)
-            Operador::instala(std::move(mAnterior));
-        alm = nullptr;
-        PruebaVentana::TearDown();
-    }
-    void reabre()
-    {
-        TearDown();
-        SetUp();
-        finales = 0;
-    }
 
     void barra(const char* palabra)
     {
@@ -82,14 +58,6 @@ protected:
             return QString();
         return QString::fromLatin1(f.readAll());
     }
-    // Every box shown, with its title, for a failure's message.
-    QString cajas() const
-    {
-        QStringList r;
-        for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
-            r << l.titulo + QStringLiteral(": ") + l.texto.left(120);
-        return r.join(QStringLiteral(" / "));
-    }
 
     // What every action must keep, whatever statement met the lock: the lock's boxes alone (none
     // once the read ran on), none with a raw code, each in the log.
@@ -106,9 +74,6 @@ protected:
         EXPECT_EQ(registro().count(QStringLiteral("otro programa lo tiene bloqueado")), esperadas);
         EXPECT_EQ(finales, fines);
     }
-
-    OperadorDelBloqueo* alm = nullptr;
-    std::unique_ptr<Operador> mAnterior;
 };
 
 // The detail's load of two ticked orders, the lock taken at each of its statements: either the

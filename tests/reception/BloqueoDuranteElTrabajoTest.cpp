@@ -3,6 +3,8 @@
 // and Cancelar, never as a lost connection that offers to end the program.
 #include "PruebaVentana.h"
 
+#include "../common/PruebaConBloqueo.h"
+
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/BaseEmbebida.h"
@@ -17,7 +19,7 @@ namespace {
 
 // Answers the lock's box: Reintentar the first `reintentos` times (the other
 // program lets the database go before the last of them when `libera`), then Cancelar.
-class OperadorDelBloqueo : public OperadorGuionado {
+class OperadorQueReintenta : public OperadorGuionado {
 public:
     int reintentos = 0;
     std::function<void()> alUltimoReintento;
@@ -38,31 +40,17 @@ public:
     }
 };
 
-class BloqueoDuranteElTrabajo : public PruebaVentana {
+class BloqueoDuranteElTrabajo : public PruebaConBloqueo<PruebaVentana, OperadorQueReintenta> {
 protected:
-    void SetUp() override
-    {
-        PruebaVentana::SetUp();
-        if (HasFatalFailure())
-            return;
-        auto propio = std::make_unique<OperadorDelBloqueo>();
-        alm = propio.get();
-        op = alm;
-        mAnterior = Operador::instala(std::move(propio));
-    }
     void TearDown() override
     {
-        ventana.reset();
-        if (mAnterior)
-            Operador::instala(std::move(mAnterior));
-        alm = nullptr;
         ConsultaCampo::Busqueda = nullptr;
         if (mOtro.isValid()) {
             QSqlQuery(mOtro).exec(QStringLiteral("ROLLBACK"));
             mOtro = QSqlDatabase();
         }
         BaseEmbebida::Cierra(QStringLiteral("otro_programa"));
-        PruebaVentana::TearDown();
+        PruebaConBloqueo::TearDown();
     }
     // Another program holds the database: BEGIN EXCLUSIVE on a connection of its own.
     void bloquea()
@@ -98,8 +86,6 @@ protected:
         return &v;
     }
     QSqlDatabase mOtro;
-    OperadorDelBloqueo* alm = nullptr;
-    std::unique_ptr<Operador> mAnterior;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "../common/BloqueoEnSentencia.h"
 #include "../common/LecturasVigiladas.h"
-#include "../common/RespuestaAlBloqueo.h"
+#include "../common/PruebaConBloqueo.h"
 
 #include "platform/Despacho.h"
 #include "platform/OperadorQt.h"
@@ -18,31 +18,8 @@
 
 namespace {
 
-class PuertaDeLecturas : public PruebaVentana {
+class PuertaDeLecturas : public PruebaConBloqueo<PruebaVentana> {
 protected:
-    void SetUp() override
-    {
-        PruebaVentana::SetUp();
-        if (HasFatalFailure())
-            return;
-        auto propio = std::make_unique<OperadorDelBloqueo>();
-        alm = propio.get();
-        op = alm;
-        mAnterior = Operador::instala(std::move(propio));
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        if (mAnterior)
-            Operador::instala(std::move(mAnterior));
-        alm = nullptr;
-        PruebaVentana::TearDown();
-    }
-    void reabre()
-    {
-        TearDown();
-        SetUp();
-    }
     // The main connection open before the start-up reads through it, as the start-up leaves it
     // once the login was taken: the lock can then be taken at each statement the start-up sends.
     void conectaComoElArranque()
@@ -60,13 +37,6 @@ protected:
         LecturasVigiladas vigiladas;
         ventana = std::make_unique<Frm_Velmora>();
         return ventana->Form_Load(cadena());
-    }
-    QString cajas() const
-    {
-        QStringList r;
-        for (const auto& l : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
-            r << l.titulo + QStringLiteral(": ") + l.texto.left(120);
-        return r.join(QStringLiteral(" / "));
     }
     // The lock's boxes alone, as many as the answer asks.
     void soloCajasDeBloqueo(const BloqueoEnSentencia& b, Respuesta modo)
@@ -101,9 +71,6 @@ protected:
             r << ventana->LvwOC->ListItems(i)->SubItems(2);
         return r;
     }
-
-    OperadorDelBloqueo* alm = nullptr;
-    std::unique_ptr<Operador> mAnterior;
 };
 
 // The start-up, the lock taken before each statement it sends once the connection is open: either
