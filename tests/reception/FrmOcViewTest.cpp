@@ -25,7 +25,7 @@ TEST_F(VistaOrden, EstadosYLiberacionDelColector)
     vista.suc = QStringLiteral("0001");
     vista.Nro = QStringLiteral("00000300");
     vista.Ltr = QStringLiteral("X");
-    vista.Form_Load();
+    Despacho::Evento([&] { vista.Form_Load(); });   // as "Ver OC" loads it, inside its event
     EXPECT_EQ(vista.lblTitulo->text(), QStringLiteral("OC 0001-00000300 X"));
     EXPECT_TRUE(vista.chkEnColector->isChecked());
     EXPECT_TRUE(vista.cmdColector->isEnabled());
@@ -51,7 +51,7 @@ TEST_F(VistaOrden, UnaOrdenRecibidaMuestraSuInforme)
     vista.suc = QStringLiteral("0001");
     vista.Nro = QStringLiteral("00000080");
     vista.Ltr = QStringLiteral("X");
-    vista.Form_Load();
+    Despacho::Evento([&] { vista.Form_Load(); });   // as "Ver OC" loads it, inside its event
     EXPECT_TRUE(vista.chkRecepcionada->isChecked());
     EXPECT_TRUE(vista.chkCerrada->isChecked());
     ASSERT_EQ(vista.LvwIRs->ListItemsCount(), 1);
@@ -74,7 +74,7 @@ TEST_F(VistaOrden, QuitarDelColectorLiberaTodaLineaQueLaVistaVeEnElColector)
     vista.suc = QStringLiteral("0001");
     vista.Nro = QStringLiteral("00000301");
     vista.Ltr = QStringLiteral("X");
-    vista.Form_Load();
+    Despacho::Evento([&] { vista.Form_Load(); });   // as "Ver OC" loads it, inside its event
     ASSERT_TRUE(vista.chkEnColector->isChecked());
 
     op->respondeMsgBox(vb::vbYes);

@@ -463,6 +463,7 @@ TEST_F(ListaOrdenes, LaListaDeUnaSucursalEsLaMismaQueOrdenPorOrden)
     EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
 
     const auto ordenAOrden = [&] {
+        const LecturasVigiladas::EntradaPropia modelo;   // the test's own road, not the window's
         DB_Dll& db = ModGlobal::gDB();
         ConsultaOrdenesOC::Filtro f;
         f.Sucursal = QStringLiteral("0001");
@@ -526,7 +527,7 @@ TEST_F(ListaOrdenes, UnaListaLargaAvisaUnaVezCadaTantasOrdenes)
     ordenesDeUnaLinea(3000, 2 * cada + 2);
     op->olvida();
     const int eventos = op->eventosProcesados();
-    v.cmdCargar_Click();  // the list of a previous listing is emptied first
+    Despacho::Evento([&] { v.cmdCargar_Click(); });  // the list of a previous listing is emptied first
     QSignalSpy inserciones(v.LvwOC->model(), &QAbstractItemModel::rowsInserted);
     Despacho::Evento([&] { v.cmdCargar_Click(); });
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 2 * cada + 2);
@@ -554,6 +555,7 @@ TEST_F(ListaOrdenes, LasLineasDeVariasOrdenesSeAgrupanPorOrden)
     linea(QStringLiteral("000100000501X"), 5, QStringLiteral("4"), QStringLiteral("4"));
     linea(QStringLiteral("OTRA-ORDEN"), 6, QStringLiteral("1"), QStringLiteral("0"));
     linea(QStringLiteral("otra-orden"), 7, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("'en colectora|x'"));
+    const LecturasVigiladas::EntradaPropia propia;   // the grouping itself, fed by the test
     DB_Dll& db = ModGlobal::gDB();
     AdoRecordset lineas;
     db.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "

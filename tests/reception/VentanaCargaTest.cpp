@@ -116,12 +116,13 @@ TEST_F(VentanaCarga, ElReinicioVuelveATildarElFiltroYRecargaUnaVez)
     v.chkFiltroDep->setChecked(false);  // raises its click: one load
     escribe("IdDeposito", QStringLiteral("1"));
     op->olvida();
-    v.Inicializa();
+    QString nuevo = QStringLiteral("NUEVO");   // the toolbar word that resets the window
+    Despacho::Evento([&] { v.UtilMir1_click(nuevo); });
     EXPECT_TRUE(v.chkFiltroDep->isChecked());
     // The reload of the re-ticked filter ran once (one progress notice).
     EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::ProgresoMuestra).size(), 1);
     op->olvida();
-    v.Inicializa();
+    Despacho::Evento([&] { v.UtilMir1_click(nuevo); });
     EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::ProgresoMuestra).size(), 0);
     EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
 }
