@@ -89,6 +89,8 @@ public:
     // its read failed and the operator left it (SeCarga is then not known).
     bool OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, ConsultaOrdenesOC::Filtro& f);
     void CargaIRParaVisualizar();
+    // The report's rows shown once read (CargaIRParaVisualizar puts the window back if one fails).
+    void MuestraIRParaVisualizar(const QString& identidad, AdoRecordset& rs);
     // The one supplier a stored receiving report's rows name ("" for several);
     // false when they could not be read.
     bool ProveedorDeInforme(const QString& Informe, QString& Proveedor);

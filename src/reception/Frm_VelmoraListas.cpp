@@ -226,6 +226,18 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 VuelveALasOrdenes();
             FormateaGrillas();
         });
+        // A new list whose reads ended before it was emptied lists nothing either, however the load
+        // ends (a failed read raised): the old list answered another filter or supplier.
+        struct ListaNueva {
+            std::function<void()> vacia;
+            bool vaciada = false;
+            ~ListaNueva()
+            {
+                if (!vaciada && vacia)
+                    vacia();
+            }
+        } listaNueva{IdOrden.isEmpty() && !VerIR ? std::function<void()>([this] { ConfiguraColumnasLista(*LvwOC); })
+                                                 : std::function<void()>()};
         QString informe, proveedor;
         paso([&] {
             informe = TextoCampo(QStringLiteral("SUCURSAL")) + TextoCampo(QStringLiteral("NUMERO"))
@@ -256,6 +268,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         paso([&] {
             if (IdOrden.isEmpty() || LvwOC->ListItemsCount() == 0)
                 ConfiguraColumnasLista(*LvwOC);
+            listaNueva.vaciada = true;
         });
         if (dejar)
             return abandona();

@@ -23,7 +23,44 @@ void Frm_Velmora::CargaIRParaVisualizar()
         + TextoCampo(QStringLiteral("NUMERO")).trimmed() + TextoCampo(QStringLiteral("LETRA")).trimmed();
     AdoRecordset rs;
     // A report that could not be read is neither refused nor viewed: the failure
-    // goes to the caller's error box and the window stays as it was.
+    // goes to the caller's error box and the window stays as it was, whichever read
+    // failed (never a header of the report over a list that was not read).
+    struct Antes {
+        QString fecha, cuenta, deposito, proveedor, descDeposito;
+        bool consulta, todos, casillas, cargar, importar, exportar, reporte, encabezado;
+    };
+    const Antes antes{TextoCampo(QStringLiteral("FECHA")), TextoCampo(QStringLiteral("Cuenta")),
+                      TextoCampo(QStringLiteral("IdDeposito")), lblProv->text(), LblDescDeposito->text(), mConsulta,
+                      !chkTodos->isHidden(), LvwOC->Checkboxes(), cmdCargar->isEnabled(), !cmdImportar->isHidden(),
+                      !cmdExportar->isHidden(), !cmdReporte->isHidden(), FrmEnc->isEnabled()};
+    const auto vuelve = [&] {
+        for (const auto& [campo, texto] : {std::pair{"FECHA", antes.fecha}, std::pair{"Cuenta", antes.cuenta},
+                                           std::pair{"IdDeposito", antes.deposito}})
+            if (CajaTexto* c = Campo(QString::fromLatin1(campo)))
+                c->setText(texto);
+        lblProv->setText(antes.proveedor);
+        LblDescDeposito->setText(antes.descDeposito);
+        mConsulta = antes.consulta;
+        chkTodos->setVisible(antes.todos);
+        LvwOC->setCheckboxes(antes.casillas);
+        cmdCargar->setEnabled(antes.cargar);
+        cmdImportar->setVisible(antes.importar);
+        cmdExportar->setVisible(antes.exportar);
+        cmdReporte->setVisible(antes.reporte);
+        FrmEnc->setEnabled(antes.encabezado);
+    };
+    try {
+        MuestraIRParaVisualizar(identidad, rs);
+    } catch (...) {
+        db.CierraRecordset(rs);
+        vuelve();
+        throw;
+    }
+}
+
+void Frm_Velmora::MuestraIRParaVisualizar(const QString& identidad, AdoRecordset& rs)
+{
+    DB_Dll& db = ModGlobal::gDB();
     db.AbrirLectura(QStringLiteral("SELECT * FROM V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND IDCOMPROBANTE = ")
                         + DB_Dll::SQLValue(identidad, QStringLiteral("'")),
                     rs, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);

@@ -247,17 +247,17 @@ TEST_F(BarraYGrabacion, UnInformeDeOtroModuloNoSeVisualiza)
 
 // A stored report whose rows could not be read is neither refused nor viewed:
 // the data access's box is the one box, and the window stays out of the viewing
-// state. The same for an order behind it that could not be read: no list.
+// state. The same for an order behind it that could not be read: no list, and
+// no header of the report over it (the window as it was).
 TEST_F(BarraYGrabacion, UnInformeQueNoSePudoLeerNoSeVisualiza)
 {
     struct Caso {
         const char* tabla;
         const char* columna;
         const char* condicion;
-        bool consulta;   // the report itself was read
     };
-    for (const Caso& c : {Caso{"V_MV_STOCK", "Fecha", "Secuencia = 2", false},
-                          Caso{"C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000080X'", true}}) {
+    for (const Caso& c : {Caso{"V_MV_STOCK", "Fecha", "Secuencia = 2"},
+                          Caso{"C_MV_CPTE", "NOMBRE", "IDCOMPROBANTE = '000100000080X'"}}) {
         SCOPED_TRACE(c.tabla);
         TearDown();
         SetUp();
@@ -279,7 +279,10 @@ TEST_F(BarraYGrabacion, UnInformeQueNoSePudoLeerNoSeVisualiza)
         Despacho::Evento([&] { v.CampoValida(caja("LETRA")); });
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
-        EXPECT_EQ(v.mConsulta, c.consulta);
+        EXPECT_FALSE(v.mConsulta);
+        EXPECT_EQ(caja("Cuenta")->Text(), QString());
+        EXPECT_TRUE(v.FrmEnc->isEnabled());
+        EXPECT_TRUE(v.cmdCargar->isEnabled());
         EXPECT_TRUE(v.mError);   // the validation ended at the read that failed
         EXPECT_EQ(v.LvwOC->ListItemsCount(), 0);
         EXPECT_FALSE(v.SSTab1->isTabEnabled(1));
