@@ -220,6 +220,21 @@ protected:
              [this] { ventana->chkTodos->setChecked(true); }},
             {"Tildar una orden", [this] { listaDelProveedor(); },
              [this] { emit ventana->LvwOC->ItemCheck(item(QStringLiteral("000100000101X"))); }},
+            {"Tildar una orden sin proveedor (la carga de esa orden)",
+             [this] {
+                 abre();
+                 escribe("IdDeposito", QStringLiteral("1"));
+                 enter("IdDeposito");
+                 tecla(120);
+                 ListItem* orden = item(QStringLiteral("000100000101X"));
+                 ASSERT_NE(orden, nullptr);
+                 orden->setChecked(true);   // the storekeeper's tick; its event follows
+             },
+             [this] {
+                 if (ListItem* orden = item(QStringLiteral("000100000101X")))
+                     emit ventana->LvwOC->ItemCheck(orden);
+             },
+             {}, true},
             {"Ver OC de una orden tipeada",
              [this, ver] {
                  abre();
