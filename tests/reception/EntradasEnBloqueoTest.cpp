@@ -134,14 +134,14 @@ protected:
         escribe("NRO", QString::fromLatin1(nro));
         escribe("LTR", QStringLiteral("X"));
     }
-    // A quantity typed in the detail's first article row: the key that opens the editor, then
+    // A quantity typed in the detail's screw row: the key that opens the editor, then
     // the text and Enter, which the quantity's rule validates.
     void cantidad(const QString& texto)
     {
         MSFlexGrid& g = *ventana->MSFlexGrid1;
-        int r = 1;
-        while (r < g.Rows() && g.TextMatrix(r, GrillasDetalle::cTipo) == QLatin1String("CPTE"))
-            ++r;
+        const int r = fila(QStringLiteral("TORN-001"));
+        if (r < 0)
+            return;
         g.MueveA(r, GrillasDetalle::cCantidad);
         int ascii = texto.at(0).unicode();
         emit ventana->VistaGrilla1->KeyPress(ascii);
@@ -283,6 +283,8 @@ TEST_F(EntradasEnBloqueo, CadaEntradaTerminaEnLaCajaDelBloqueoSinMostrarNadaQueN
         const QStringList mensajesLimpios = op->mensajes();
         const int cajasLimpias = int(op->mensajes().size());
         EXPECT_EQ(alm->cajasDeBloqueo, 0);
+        if (std::getenv("VELMORA_ENTRADA_VER"))
+            std::cout << limpia << "\n";
         if (sentencias == 0) {
             std::cout << "  " << e.nombre << ": no lee\n";
             continue;
