@@ -2,6 +2,7 @@
 #include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/ListItem.h"
@@ -262,7 +263,12 @@ void FrmOcView::cmdColector_Click()
     lblEstado->setText(Utilidades::ReemplazaTexto(lblEstado->text(), QStringLiteral("En Colector"),
                                                   QStringLiteral("Pendiente de Recepcionar")));
     op.MsgBox(QStringLiteral("Proceso finalizado con éxito."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
-    // The view shows the order as it now stands.
+    // The view shows the order as it now stands. The release is stored: a read that fails here
+    // says so, and closes the view rather than show a state it could not read.
+    const AccionConfirmada confirmada(QStringLiteral("La OC ") + IdOrden()
+                                          + QStringLiteral(" quedó fuera del colector, pendiente de recepción."),
+                                      QStringLiteral("mostrar su estado actual"),
+                                      QStringLiteral("Ábrala de nuevo para verlo."));
     MuestraEstado();
 }
 

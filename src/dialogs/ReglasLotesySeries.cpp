@@ -425,11 +425,9 @@ bool ReglasLotesySeries::Acepta()
                 }
                 vistas.insert(t.toUpper());
             }
-            // Under the accept's error dialog: Reintentar reads again, Ignorar goes on
-            // without the check, anything else keeps the dialog open.
-            bool libre = true;
-            PasoConReintento r([](const ErrVB& e) { return ModGlobal::gDB().TratamientoErrores(e); });
-            if (!r.Ejecuta({[&] { libre = SerieYaEnStock(col); }}) || !libre)
+            // A check that could not be read lets nothing through: its read's box was the one box,
+            // and the accept ends at its door (the dialog closes, the action that showed it ends).
+            if (!SerieYaEnStock(col))
                 return false;
         }
         if (EsSerieYLote) {

@@ -6,6 +6,7 @@
 #include "lookup/MascaraConsultas.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/Lectura.h"
 #include "platform/LectorLineas.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -158,6 +159,10 @@ QString Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString& CampoBusqueda, 
     std::optional<QString> limite;
     try {
         limite = ModGlobal::CfgSalvoBloqueo(QStringLiteral("TopConsArt"));
+    } catch (const std::exception& e) {
+        if (LecturasDeAccion::EsFallida(e))
+            throw;
+        limite = QString();
     } catch (...) {
         limite = QString();
     }
@@ -228,6 +233,11 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, QStringList* CmpsDevueltos
     QString sentencia;
     try {
         sentencia = ArmaSentencia(SQL, CampoBusqueda, Where, SentenciaOpcional, rechazada);
+    } catch (const std::exception& e) {
+        // A read of its event that failed ends the event at its door, never a list built on a guess.
+        if (LecturasDeAccion::EsFallida(e))
+            throw;
+        sentencia = SQL;
     } catch (...) {
         sentencia = SQL;
     }
@@ -236,9 +246,16 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, QStringList* CmpsDevueltos
         return;
     }
 
-    // No error leaves a lookup: a failing dialog counts as a cancelled one.
+    // No error of its own leaves a lookup: a failing dialog counts as a cancelled one. A read of
+    // its event that failed goes on to the event's door, which closes the window it came from (one
+    // box: the read's).
     try {
         MuestraDialogo(sentencia, CmpsDevueltosArg, Clave, CampoBusqueda, TreeView, ValoresDefault);
+    } catch (const std::exception& e) {
+        ValorDevuelto = QString();
+        Checks = false;
+        if (LecturasDeAccion::EsFallida(e))
+            throw;
     } catch (...) {
         ValorDevuelto = QString();
         Checks = false;

@@ -25,15 +25,19 @@ QDialog* dialogoDe(QObject* origen)
 }
 } // namespace
 
+Fin TerminaTrasLecturaFallida(QObject* origen)
+{
+    // Its box was shown where the read failed. A dialog on screen whose event it was closes:
+    // what it was asked for could not be read, and the action that opened it ends too.
+    if (QDialog* d = dialogoDe(origen); d && d->isVisible())
+        d->reject();
+    return Fin::LecturaFallida;
+}
+
 Fin Termina(const std::exception* e, QObject* origen)
 {
-    if (e && LecturasDeAccion::EsFallida(*e)) {
-        // Its box was shown where the read failed. A dialog on screen whose event it was closes:
-        // what it was asked for could not be read, and the action that opened it ends too.
-        if (QDialog* d = dialogoDe(origen); d && d->isVisible())
-            d->reject();
-        return Fin::LecturaFallida;
-    }
+    if (e && LecturasDeAccion::EsFallida(*e))
+        return TerminaTrasLecturaFallida(origen);
     const ErrVB err = e ? ErrVB::desde(*e) : ErrVB(ErrVB::ErrorInterno, QStringLiteral("Error desconocido."));
     Utilidades::MuestraError(err, int(vb::vbOKOnly | vb::vbCritical));
     return Fin::Error;

@@ -28,6 +28,10 @@ namespace detalle {
 // The failure that reached the door: told (unless a read's box already told it) and, when the
 // event came from a widget inside a modal dialog, that dialog closed.
 Fin Termina(const std::exception* e, QObject* origen);
+// A read of the event failed and the routine went on past it (a lookup that ends as cancelled):
+// the dialog it came from closes all the same, since the action that showed it ends when it
+// returns and nothing typed in it after would be kept.
+Fin TerminaTrasLecturaFallida(QObject* origen);
 } // namespace detalle
 
 // Runs one event holding its reads. `origen`: the object the event came from (a dialog's widget
@@ -36,11 +40,14 @@ template <class F>
 Fin Evento(F&& f, QObject* origen = nullptr)
 {
     LecturasDeAccion lecturas;
+    const bool antes = LecturasDeAccion::Fallo().has_value();
     try {
         std::forward<F>(f)();
         // A routine that went on past a failed read (a reset puts the window back whatever it
         // could read) still ends an event that met one.
-        return LecturasDeAccion::Fallo() ? Fin::LecturaFallida : Fin::Completo;
+        if (!LecturasDeAccion::Fallo())
+            return Fin::Completo;
+        return antes ? Fin::LecturaFallida : detalle::TerminaTrasLecturaFallida(origen);
     } catch (const std::exception& e) {
         return detalle::Termina(&e, origen);
     } catch (...) {

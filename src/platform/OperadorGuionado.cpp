@@ -1,5 +1,7 @@
 #include "OperadorGuionado.h"
 
+#include "platform/Despacho.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -217,6 +219,8 @@ void OperadorGuionado::ProcesaEventos()
 int OperadorGuionado::MuestraModal(QDialog& dialogo)
 {
     const QString nombre = dialogo.objectName();
+    // As on screen: a read of one of its events that failed ends the action that showed it.
+    const bool antes = LecturasDeAccion::Fallo().has_value();
     int resultado = QDialog::Rejected;
     auto manejador = mModales.constFind(nombre);
     if (manejador != mModales.constEnd() && *manejador) {
@@ -226,6 +230,7 @@ int OperadorGuionado::MuestraModal(QDialog& dialogo)
         dialogo.reject();
     }
     anota({Tipo::MuestraModal, nombre, 0, dialogo.windowTitle(), QString(), resultado});
+    Despacho::TrasModal(antes);
     return resultado;
 }
 

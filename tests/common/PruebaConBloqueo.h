@@ -1,5 +1,5 @@
 #pragma once
-// A window fixture whose storekeeper answers the lock's box (RespuestaAlBloqueo.h, or an operator
+// A window (or dialog) fixture whose storekeeper answers the lock's box (RespuestaAlBloqueo.h, or an operator
 // of the test's own): installed before each test, put back after it, and again by `reabre` for
 // each case of a table that needs a fresh window.
 #include "RespuestaAlBloqueo.h"
@@ -25,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        this->ventana.reset();
+        if constexpr (requires { this->ventana.reset(); })
+            this->ventana.reset();
         if (mAnterior)
             Operador::instala(std::move(mAnterior));
         alm = nullptr;
@@ -36,7 +37,8 @@ protected:
     {
         TearDown();
         SetUp();
-        this->finales = 0;
+        if constexpr (requires { this->finales = 0; })
+            this->finales = 0;
     }
     // Every box shown, with its title, for a failure's message.
     QString cajas() const

@@ -37,7 +37,7 @@ TEST_F(Despachos, ModoVencimiento)
         FrmDespacho d;
         d.Aduana = QString::fromLatin1(aduana);
         d.Despacho = QStringLiteral("31/12/2024");
-        d.Form_Load();
+        abre([&] { d.Form_Load(); });
         EXPECT_TRUE(d.ModoVencimiento());
         EXPECT_EQ(d.LblDespacho->text(), QStringLiteral("Vencimiento"));
         EXPECT_TRUE(d.CmdConsultar->isHidden());
@@ -53,12 +53,12 @@ TEST_F(Despachos, ModoVencimiento)
     FrmDespacho nombrado;
     nombrado.Aduana = QStringLiteral("PERECEDERO");
     nombrado.Articulo = QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml");
-    nombrado.Form_Load();
+    abre([&] { nombrado.Form_Load(); });
     EXPECT_TRUE(nombrado.lblArticulo->isVisibleTo(&nombrado));
     EXPECT_EQ(nombrado.lblArticulo->text(), QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
     FrmDespacho vacio;
     vacio.Aduana = QStringLiteral("PERECEDERO");
-    vacio.Form_Load();
+    abre([&] { vacio.Form_Load(); });
     EXPECT_FALSE(vacio.lblArticulo->isVisibleTo(&vacio));
     Despacho::Evento([&] { vacio.CmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe completar la fecha de vencimiento"));
@@ -73,7 +73,7 @@ TEST_F(Despachos, SinFechaElFocoVuelveALaFecha)
 {
     FrmDespacho d;
     d.Aduana = QStringLiteral("PERECEDERO");
-    d.Form_Load();
+    abre([&] { d.Form_Load(); });
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -95,7 +95,7 @@ TEST_F(Despachos, FechaIncorrectaNoCierraElDialogo)
     FrmDespacho d;
     d.Aduana = QStringLiteral("PERECEDERO");
     d.Articulo = QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml");
-    d.Form_Load();
+    abre([&] { d.Form_Load(); });
     ASSERT_NO_FATAL_FAILURE(Activa(&d));
     CajaTexto* fecha = d.Campo(QStringLiteral("Despacho"));
     fecha->setFocus();
@@ -136,7 +136,7 @@ TEST_F(Despachos, ModoAduana)
     FrmDespacho d;
     d.Origen = QStringLiteral("CHN");
     d.Articulo = QStringLiteral("ADHE-001");
-    d.Form_Load();
+    abre([&] { d.Form_Load(); });
     EXPECT_FALSE(d.ModoVencimiento());
     EXPECT_FALSE(d.lblArticulo->isVisibleTo(&d));
     EXPECT_EQ(d.LblDesc->text(), QStringLiteral("China"));
@@ -148,7 +148,7 @@ TEST_F(Despachos, ModoAduana)
     // a typed apostrophe reaches the query as a literal.
     d.Campo(QStringLiteral("Aduana"))->setText(QStringLiteral("Buenos Aires"));
     d.Campo(QStringLiteral("Origen"))->setText(QStringLiteral("O'X"));
-    d.CampoValida(d.Campo(QStringLiteral("Origen")));
+    evento(d.Campo(QStringLiteral("Origen")), [&] { d.CampoValida(d.Campo(QStringLiteral("Origen"))); });
     EXPECT_EQ(d.LblDesc->text(), QStringLiteral("Origen con apóstrofo"));
     d.Campo(QStringLiteral("Origen"))->setText(QStringLiteral("ZZZ"));
     Despacho::Evento([&] { d.CmdAceptar_Click(); });
@@ -169,7 +169,7 @@ TEST_F(Despachos, ConsultaDeOrigen)
         return int(QDialog::Accepted);
     });
     FrmDespacho d;
-    d.Form_Load();
+    abre([&] { d.Form_Load(); });
     Despacho::Evento([&] { d.CmdConsultar_Click(); });
     EXPECT_TRUE(sentencia.contains(QLatin1String("v_ta_origen"), Qt::CaseInsensitive)) << sentencia.toStdString();
     EXPECT_EQ(d.Campo(QStringLiteral("Origen"))->Text(), QStringLiteral("BRA"));
@@ -258,7 +258,7 @@ TEST_F(Despachos, TeclasDelDialogo)
     FrmDespacho d;
     d.Aduana = QStringLiteral("PERECEDERO");
     d.Despacho = QStringLiteral("01/01/2026");
-    d.Form_Load();
+    abre([&] { d.Form_Load(); });
     d.show();
     QApplication::setActiveWindow(&d);
     CajaTexto* caja = d.Campo(QStringLiteral("Despacho"));

@@ -13,7 +13,7 @@ protected:
         d->Cantidad = filas;
         d->EsSerie = true;
         d->Articulo = QStringLiteral("TALA-500");
-        d->CargaDatos();
+        abre([&] { d->CargaDatos(); });
         return d;
     }
 };
@@ -26,24 +26,24 @@ TEST_F(EditorGrilla, TeclasDelEditor)
     g.setTextMatrix(2, 1, QStringLiteral("ABC"));
     // A letter replaces the text; Space opens it with the cell's text, caret at the end.
     g.MueveA(2, 1);
-    e.MsflexGridEdt('Z');
+    edita(e, 'Z');
     EXPECT_EQ(d->TxtEdit->Text(), QStringLiteral("Z"));
-    e.TeclaEditor(27);
+    teclaEditor(e, 27);
     EXPECT_FALSE(e.Editando());
     EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("ABC"));
-    e.MsflexGridEdt(32);
+    edita(e, 32);
     EXPECT_EQ(d->TxtEdit->Text(), QStringLiteral("ABC"));
     EXPECT_EQ(d->TxtEdit->SelStart(), 3);
     // Up on the first data row stays out of the header.
-    e.TeclaEditor(38);
+    teclaEditor(e, 38);
     EXPECT_EQ(g.Row(), 1);
-    e.MsflexGridEdt(32);
-    e.TeclaEditor(38);
+    edita(e, 32);
+    teclaEditor(e, 38);
     EXPECT_EQ(g.Row(), 1);
     // Enter on the last row adds no row.
     g.MueveA(3, 1);
-    e.MsflexGridEdt('Q');
-    e.TeclaEditor(13);
+    edita(e, 'Q');
+    teclaEditor(e, 13);
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(g.Row(), 3);
     EXPECT_EQ(g.TextMatrix(3, 1), QStringLiteral("Q"));
@@ -56,13 +56,13 @@ TEST_F(EditorGrilla, LlenarBlanquearYCompletar)
     EditorGrillaDialogo& e = d->Editor();
     g.setTextMatrix(2, 1, QStringLiteral(" X1 "));
     g.MueveA(2, 1);
-    e.Llena();
+    evento(&e, [&] { e.Llena(); });
     EXPECT_EQ(Columna(g, 1), (QStringList{"", " X1 ", "X1", "X1"}));
     g.MueveA(4, 1);
-    e.Llena();
+    evento(&e, [&] { e.Llena(); });
     EXPECT_EQ(Columna(g, 1), (QStringList{"", " X1 ", "X1", "X1"}));
     g.MueveA(2, 1);
-    e.Blanquea();
+    evento(&e, [&] { e.Blanquea(); });
     EXPECT_EQ(Columna(g, 1), (QStringList{"", " X1 ", "", ""}));
     // CompletaTodoIgual with an empty first row changes nothing.
     reglas::CompletaTodoIgual(g, 1);

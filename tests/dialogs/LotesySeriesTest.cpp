@@ -1,8 +1,11 @@
 // The lot and serial dialog: entry mode, stock selection mode and its editor.
 #include "PruebaDialogos.h"
 
+#include "dialogs/DialogosReales.h"
 #include "dialogs/EditorGrillaDialogo.h"
 #include "dialogs/FrmCargaLotesySeries.h"
+#include "engine/ClsCmnCptes.h"
+#include "engine/DialogosMotor.h"
 #include "engine/ListaPipe.h"
 
 namespace {
@@ -22,17 +25,17 @@ protected:
         d->Articulo = QStringLiteral("PINT-020 pintura");
         d->SeriesAnteriores = seriesAnt;
         d->LotesAnteriores = lotesAnt;
-        d->CargaDatos();
+        abre([&] { d->CargaDatos(); });
         return d;
     }
     // Types a text into a cell through the editor and presses a key.
     static void Teclea(FrmCargaLotesySeries& d, int fila, int col, const QString& texto, int tecla = 13)
     {
         d.MSFlexGrid1->MueveA(fila, col);
-        d.Editor().MsflexGridEdt(texto.isEmpty() ? 32 : texto.at(0).unicode());
+        edita(d.Editor(), texto.isEmpty() ? 32 : texto.at(0).unicode());
         d.TxtEdit->setText(texto);
         if (tecla)
-            d.Editor().TeclaEditor(tecla);
+            teclaEditor(d.Editor(), tecla);
     }
 };
 
@@ -60,7 +63,7 @@ TEST_F(LotesySeries, AceptarLlenaLasFilasVaciasDesdeLaPrimera)
 {
     auto d = entrada(3, false, true);
     d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("L1"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Lotes, QStringLiteral("|L1|L1|L1|"));
     EXPECT_EQ(d->Series, QString());
     EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -68,11 +71,11 @@ TEST_F(LotesySeries, AceptarLlenaLasFilasVaciasDesdeLaPrimera)
     auto e = entrada(3, false, true);
     e->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("A"));
     e->MSFlexGrid1->setTextMatrix(3, 1, QStringLiteral("C"));
-    e->CmdAceptar_Click();
+    pulsa(e->CmdAceptar);
     EXPECT_EQ(e->Lotes, QStringLiteral("|A|A|C|"));
 
     auto f = entrada(2, true, false);
-    f->CmdAceptar_Click();
+    pulsa(f->CmdAceptar);
     EXPECT_EQ(f->Series, QStringLiteral("|-|-|"));
     EXPECT_EQ(f->Lotes, QString());
 }
@@ -83,14 +86,14 @@ TEST_F(LotesySeries, FormatoAsteriscoRechazaSeriesSinCantidad)
     auto d = entrada(3, true, false);
     d->MSFlexGrid1->setTextMatrix(2, 1, QStringLiteral("ABC"));
     d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("X*1"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_TRUE(op->ultimoMensaje().startsWith(
         QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\nVerifique")));
     EXPECT_TRUE(d->Series.isEmpty());
 
     auto e = entrada(3, true, false);
     Teclea(*e, 1, 1, QStringLiteral("ABC*3"));
-    e->CmdAceptar_Click();
+    pulsa(e->CmdAceptar);
     EXPECT_EQ(e->Series, QStringLiteral("|ABC*3|ABC*3|ABC*3|"));
 }
 
@@ -100,14 +103,14 @@ TEST_F(LotesySeries, SerieRepetidaSeRechaza)
     auto d = entrada(3, true, false);
     Teclea(*d, 1, 1, QStringLiteral("TS-001"));
     Teclea(*d, 2, 1, QStringLiteral("TS-002"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El número de serie TS-001 está repetido en la fila 3. Cada unidad "
                                                   "debe tener su propio número de serie."));
     EXPECT_TRUE(d->Series.isEmpty());
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->MSFlexGrid1->Row(), 3);
     Teclea(*d, 3, 1, QStringLiteral("ts-003"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Series, QStringLiteral("|TS-001|TS-002|ts-003|"));
 
     // The same in the serial column of a lot and serial article; repeated lots are fine.
@@ -115,10 +118,10 @@ TEST_F(LotesySeries, SerieRepetidaSeRechaza)
     Teclea(*e, 1, 1, QStringLiteral("L7"));
     Teclea(*e, 1, 2, QStringLiteral("MS-1"));
     e->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("ms-1"));
-    e->CmdAceptar_Click();
+    pulsa(e->CmdAceptar);
     EXPECT_TRUE(e->Series.isEmpty());
     e->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("MS-2"));
-    e->CmdAceptar_Click();
+    pulsa(e->CmdAceptar);
     EXPECT_EQ(e->Lotes, QStringLiteral("|L7|L7|"));
     EXPECT_EQ(e->Series, QStringLiteral("|MS-1|MS-2|"));
 }
@@ -130,14 +133,14 @@ TEST_F(LotesySeries, SerieEnStockSeRechaza)
     d->Articulo = QStringLiteral("TALA-500");
     Teclea(*d, 1, 1, QStringLiteral("SN-NUEVO-1"));
     Teclea(*d, 2, 1, QStringLiteral("sn-tp500-0001"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El número de serie sn-tp500-0001 de la fila 2 ya está en stock. Cada "
                                                   "unidad debe tener su propio número de serie."));
     EXPECT_TRUE(d->Series.isEmpty());
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
     Teclea(*d, 2, 1, QStringLiteral("SN-NUEVO-2"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Series, QStringLiteral("|SN-NUEVO-1|SN-NUEVO-2|"));
 
     // Once the unit has left the stock its number may come in again; another article's serial is no matter.
@@ -147,37 +150,60 @@ TEST_F(LotesySeries, SerieEnStockSeRechaza)
     auto e = entrada(1, true, false);
     e->Articulo = QStringLiteral("TALA-500");
     Teclea(*e, 1, 1, QStringLiteral("SN-TP500-0001"));
-    e->CmdAceptar_Click();
+    pulsa(e->CmdAceptar);
     EXPECT_EQ(e->Series, QStringLiteral("|SN-TP500-0001|"));
 }
 
-// A serial whose stock could not be read is not let through as new: the
-// accept's box follows the data access's; Anular keeps the dialog open,
-// Ignorar goes on without the check.
+// A serial whose stock could not be read is not let through as new, whatever the answer at the
+// read's box (the one box: the accept shows none of its own after it). The accept's event ends at
+// its door; when the engine showed the dialog for a line, the action that asked ends too when the
+// dialog returns, given no serials.
 TEST_F(LotesySeries, SerieQueNoSePudoVerificarNoPasa)
 {
     ASSERT_TRUE(rompeLectura(QStringLiteral("STK_SERIES_Y_LOTES")));
-    struct Caso {
-        int respuesta;   // at the accept's box
-        bool acepta;
+    const auto tecleaSeries = [](FrmCargaLotesySeries& d) {
+        Teclea(d, 1, 1, QStringLiteral("SN-NUEVO-1"));
+        Teclea(d, 2, 1, QStringLiteral("SN-NUEVO-2"));
     };
-    for (const Caso& c : {Caso{vb::vbAbort, false}, Caso{vb::vbIgnore, true}}) {
-        SCOPED_TRACE(c.respuesta);
+    for (int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        SCOPED_TRACE(respuesta);
         auto d = entrada(2, true, false);
         d->Articulo = QStringLiteral("TALA-500");
-        Teclea(*d, 1, 1, QStringLiteral("SN-NUEVO-1"));
-        Teclea(*d, 2, 1, QStringLiteral("SN-NUEVO-2"));
+        tecleaSeries(*d);
         op->olvida();
-        op->respondeMsgBox(vb::vbAbort);   // the data access's
-        op->respondeMsgBox(c.respuesta);
-        d->CmdAceptar_Click();
+        op->respondeMsgBox(respuesta);
+        EXPECT_EQ(evento(d->CmdAceptar, [&] { d->CmdAceptar_Click(); }), Despacho::Fin::LecturaFallida);
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
-        const QStringList cajas = op->mensajes();
-        ASSERT_EQ(cajas.size(), 2);
-        EXPECT_EQ(cajas[1], cajas[0]);
-        EXPECT_EQ(d->result() == QDialog::Accepted, c.acepta);
-        EXPECT_EQ(d->Series, c.acepta ? QStringLiteral("|SN-NUEVO-1|SN-NUEVO-2|") : QString());
+        EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_TRUE(d->Series.isEmpty());
+
+        auto anterior = DialogosMotor::instala(std::make_unique<DialogosMotorReales>());
+        bool mostrado = false;
+        op->registraModal(QStringLiteral("FrmCargaLotesySeries"), [&](QDialog& dlg) {
+            auto& s = dynamic_cast<FrmCargaLotesySeries&>(dlg);
+            mostrado = true;
+            tecleaSeries(s);
+            pulsa(s.CmdAceptar);
+            return s.result();
+        });
+        op->olvida();
+        op->respondeMsgBox(respuesta);
+        bool siguio = false;
+        QString series = QStringLiteral("sin tocar"), lotes;
+        EXPECT_EQ(abre([&] {
+                      ClsCmnCptes motor;
+                      motor.PideSerieLote(QStringLiteral("TALA-500"), 2, QString(), QString(), series, lotes, true,
+                                          false, false);
+                      siguio = true;
+                  }),
+                  Despacho::Fin::LecturaFallida);
+        DialogosMotor::instala(std::move(anterior));
+        EXPECT_TRUE(mostrado);
+        EXPECT_FALSE(siguio);
+        EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(series.contains(QStringLiteral("SN-NUEVO"))) << series.toStdString();
     }
 }
 
@@ -204,7 +230,7 @@ TEST_F(LotesySeries, LoteYSerieDevuelveAmbasListas)
     Teclea(*d, 1, 1, QStringLiteral("L7"));
     EXPECT_EQ(d->MSFlexGrid1->Col(), 2);
     Teclea(*d, 3, 2, QStringLiteral("S3"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Lotes, QStringLiteral("|L7|L1|L7|"));
     EXPECT_EQ(d->Series, QStringLiteral("|S1|S2|S3|"));
 }
@@ -213,7 +239,7 @@ TEST_F(LotesySeries, CancelarNoDevuelveNada)
 {
     auto d = entrada(2, true, false);
     d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("S1"));
-    d->CmdCancelar_Click();
+    pulsa(d->CmdCancelar);
     EXPECT_EQ(d->Series, QString());
     EXPECT_EQ(d->Lotes, QString());
     EXPECT_EQ(d->result(), QDialog::Rejected);
@@ -226,7 +252,7 @@ TEST_F(LotesySeries, AceptarConElEditorAbiertoTomaLoEscrito)
     Teclea(*d, 2, 1, QStringLiteral("S9"), 0);
     d->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("S1"));
     d->MSFlexGrid1->setRow(2);
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Series, QStringLiteral("|S1|S9|"));
 }
 
@@ -239,7 +265,7 @@ TEST_F(LotesySeries, LecturaDeCodigosFilaTrasFila)
         Teclea(*d, d->MSFlexGrid1->Row(), d->MSFlexGrid1->Col(), QStringLiteral("SN%1").arg(i));
     EXPECT_EQ(d->MSFlexGrid1->Row(), 4);
     EXPECT_EQ(d->MSFlexGrid1->Col(), 1);
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Series, QStringLiteral("|SN1|SN2|SN3|SN4|"));
     // Down keeps the entry column current (never the hidden column 0).
     Teclea(*d, 1, 1, QStringLiteral("SN1"), 40);
@@ -253,7 +279,7 @@ TEST_F(LotesySeries, DiezMilSeriesSeCarganYAceptan)
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 10001);
     for (int f = 1; f <= 10000; ++f)
         d->MSFlexGrid1->setTextMatrix(f, 1, QStringLiteral("S%1").arg(f));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(ListaPipe::Cantidad(d->Series), 10000);
 }
 
@@ -292,7 +318,7 @@ protected:
         d->LotesExistentes = existentes;
         d->SeriesExistentes = cantExistentes;
         d->MostrarForm = mostrar;
-        d->CargaDatos();
+        abre([&] { d->CargaDatos(); });
         return d;
     }
 };
@@ -302,7 +328,7 @@ TEST_F(SeleccionLotes, ProponeLotesEnOrdenHastaSuStock)
     auto d = seleccion(8);
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"L1", "L2", ""}));
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"5", "3", "0"}));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Lotes, "|L1" + Y + "|L2" + Y + "|" + Y + "|");
     EXPECT_EQ(d->Series, QStringLiteral("|5|3|0|"));
 }
@@ -312,12 +338,12 @@ TEST_F(SeleccionLotes, FaltanteSeAjustaOSeRechaza)
     auto d = seleccion(20);
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 3), (QStringList{"5", "10", "0"}));
     op->respondeMsgBox(vb::vbYes);
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Cantidad, 15);
     EXPECT_EQ(d->result(), QDialog::Accepted);
 
     auto s = seleccion(20, false, QStringLiteral("|ANT|"), QStringLiteral("|20|"));
-    s->CmdAceptar_Click();
+    pulsa(s->CmdAceptar);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("El Stock es Menor a la cantidad solicitada "));
     EXPECT_EQ(s->Lotes, QStringLiteral("|ANT|"));
     EXPECT_EQ(s->Cantidad, 20);
@@ -361,7 +387,7 @@ TEST_F(SeleccionLotes, ReglasDeLaCantidad)
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(3, 3), QStringLiteral("40000"));
     // The stock column does not open the editor.
     d->MSFlexGrid1->MueveA(1, 2);
-    d->Editor().MsflexGridEdt('7');
+    edita(d->Editor(), '7');
     EXPECT_FALSE(d->Editor().Editando());
 }
 
@@ -371,7 +397,7 @@ TEST_F(SeleccionLotes, SinStockSoloCabecera)
     auto d = seleccion(4);
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 1);
     op->respondeMsgBox(vb::vbYes);
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->Cantidad, 0);
     EXPECT_EQ(d->Lotes, QString());
     EXPECT_EQ(d->Series, QString());
@@ -452,7 +478,7 @@ TEST_F(LotesySeries, AceptarRevisaCadaCelda)
     d->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("PEGADO-1\nPEGADO-2|X"));
     d->MSFlexGrid1->setTextMatrix(3, 1, QStringLiteral("L1"));
     d->MSFlexGrid1->setTextMatrix(3, 2, QStringLiteral("S3"));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->Series, QString());
     EXPECT_EQ(d->Lotes, QString());
@@ -462,7 +488,7 @@ TEST_F(LotesySeries, AceptarRevisaCadaCelda)
     EXPECT_EQ(d->MSFlexGrid1->Col(), 2);
 
     d->MSFlexGrid1->setTextMatrix(2, 2, QStringLiteral("S2 "));
-    d->CmdAceptar_Click();
+    pulsa(d->CmdAceptar);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->Lotes, QStringLiteral("|L1|L1|L1|"));
     EXPECT_EQ(d->Series, QStringLiteral("|S1|S2|S3|"));

@@ -42,7 +42,7 @@ protected:
         d->Deposito = QStringLiteral("1");
         d->PosicionesAnteriores = anteriores;
         d->LotesAnteriores = lotesAnt;
-        d->CargaDatos();
+        abre([&] { d->CargaDatos(); });
         return d;
     }
 };
@@ -100,27 +100,27 @@ TEST_F(Posiciones, EditorYSumas)
     auto d = posiciones(4);
     EditorGrillaDialogo& e = d->Editor();
     d->MSFlexGrid1->MueveA(1, 4);
-    e.MsflexGridEdt('6');
-    e.TeclaEditor(13);
+    edita(e, '6');
+    teclaEditor(e, 13);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No hay disponible para esa posicion"));
     d->TxtEdit->setText(QStringLiteral("-1"));
-    e.TeclaEditor(13);
+    teclaEditor(e, 13);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La Cantidad no puede ser Menor a Cero"));
     d->TxtEdit->setText(QStringLiteral("1"));
-    e.TeclaEditor(13);
+    teclaEditor(e, 13);
     EXPECT_EQ(d->MSFlexGrid1->Row(), 2);
     // Short sum, MostrarForm false: refused.
     Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
     EXPECT_NE(d->result(), QDialog::Accepted);
     // Toolbar 3 proposes again; 1 and 2 act on CANT. only.
-    d->Reglas().Toolbar(3);
+    evento(d.get(), [&] { d->Reglas().Toolbar(3); });
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"4", "0"}));
     d->MSFlexGrid1->MueveA(1, 3);
-    d->Reglas().Toolbar(2);
+    evento(d.get(), [&] { d->Reglas().Toolbar(2); });
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"4", "0"}));
     d->MSFlexGrid1->MueveA(1, 4);
-    d->Reglas().Toolbar(1);
+    evento(d.get(), [&] { d->Reglas().Toolbar(1); });
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 4), (QStringList{"4", "4"}));
     // Sum above: Yes adjusts the quantity.
     op->respondeMsgBox(vb::vbYes);
@@ -163,9 +163,11 @@ TEST_F(MotorReal, PideSerieLoteAbreElDialogo)
         Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
-    ClsCmnCptes motor;
     QString series, lotes;
-    motor.PideSerieLote(QStringLiteral("PINT-020"), 2, QString(), QString(), series, lotes, false, true, false);
+    abre([&] {
+        ClsCmnCptes motor;
+        motor.PideSerieLote(QStringLiteral("PINT-020"), 2, QString(), QString(), series, lotes, false, true, false);
+    });
     EXPECT_EQ(lotes, QStringLiteral("|L-100|L-100|"));
     EXPECT_EQ(series, QString());
     EXPECT_EQ(etiqueta, QStringLiteral("PINT-020"));
@@ -179,10 +181,12 @@ TEST_F(MotorReal, PidePosicionLoteAbreElDialogo)
         Despacho::Evento([&] { d.CmdAceptar_Click(); });
         return d.result();
     });
-    ClsCmnCptes motor;
     QString posiciones, lotes;
-    motor.PidePosicionLote(QStringLiteral("LAMP-LED"), QStringLiteral("UN"), 3, QStringLiteral("1"), QString(),
-                           QString(), posiciones, lotes, true, false);
+    abre([&] {
+        ClsCmnCptes motor;
+        motor.PidePosicionLote(QStringLiteral("LAMP-LED"), QStringLiteral("UN"), 3, QStringLiteral("1"), QString(),
+                               QString(), posiciones, lotes, true, false);
+    });
     EXPECT_EQ(posiciones, QStringLiteral("|A-01-01*3|"));
 }
 

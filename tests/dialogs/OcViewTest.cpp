@@ -46,7 +46,7 @@ protected:
         v->suc = id.left(4);
         v->Nro = id.mid(4, 8);
         v->Ltr = id.mid(12).toLower();
-        v->Form_Load();
+        abre([&] { v->Form_Load(); });
         return v;
     }
 };
@@ -117,34 +117,33 @@ TEST_F(VistaOC, LiberacionQueFallaSeInformaComoFalla)
               QStringLiteral("EN COLECTORA|0009-X|1"));
 }
 
-// A state whose read failed is not taken for its absence: after the data
-// access's box the viewer's own box tells the same error, and its answer
-// decides whether the remaining states are tested.
+// A state whose read failed is not taken for its absence: the viewer's opening ends at the data
+// access's box, whatever its answer, with no box of the viewer's own after it and no state marked.
 TEST_F(VistaOC, EstadoQueNoSePudoLeerNoSeMarca)
 {
     ASSERT_TRUE(rompeLectura(QStringLiteral("CO_OC_RecibidasPendienteFac")));
     struct Caso {
         const char* orden;
         const char* extra;
-        int respuesta;   // at the viewer's box
-        bool cerrada;    // the next state was tested
+        int respuesta;   // at the data access's box
     };
-    for (const Caso& c : {Caso{"000900000011X", "", vb::vbAbort, false},
-                          Caso{"000900000012X", "CERRADA = 1", vb::vbIgnore, true}}) {
+    for (const Caso& c : {Caso{"000900000011X", "", vb::vbAbort}, Caso{"000900000012X", "CERRADA = 1", vb::vbIgnore}}) {
         SCOPED_TRACE(c.orden);
-        orden(QString::fromLatin1(c.orden), QString::fromLatin1(c.extra));
+        const QString id = QString::fromLatin1(c.orden);
+        orden(id, QString::fromLatin1(c.extra));
         op->olvida();
-        op->respondeMsgBox(vb::vbAbort);   // the data access's
         op->respondeMsgBox(c.respuesta);
-        auto v = vista(QString::fromLatin1(c.orden));
+        FrmOcView v;
+        v.suc = id.left(4);
+        v.Nro = id.mid(4, 8);
+        v.Ltr = id.mid(12).toLower();
+        EXPECT_EQ(abre([&] { v.Form_Load(); }), Despacho::Fin::LecturaFallida);
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op->pendientes(), 0);
         const QStringList cajas = op->mensajes();
-        ASSERT_EQ(cajas.size(), 2);
-        EXPECT_EQ(cajas[1], cajas[0]);
-        EXPECT_TRUE(cajas[1].contains(QStringLiteral("CO_OC_RecibidasPendienteFac"))) << cajas[1].toStdString();
-        EXPECT_FALSE(v->chkPendiente->isChecked());
-        EXPECT_FALSE(v->lblEstado->text().contains(QStringLiteral("Pendiente"))) << v->lblEstado->text().toStdString();
-        EXPECT_EQ(v->chkCerrada->isChecked(), c.cerrada);
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_TRUE(cajas[0].contains(QStringLiteral("CO_OC_RecibidasPendienteFac"))) << cajas[0].toStdString();
+        EXPECT_FALSE(v.chkPendiente->isChecked());
+        EXPECT_FALSE(v.lblEstado->text().contains(QStringLiteral("Pendiente"))) << v.lblEstado->text().toStdString();
     }
 }

@@ -24,7 +24,7 @@ protected:
         d->Reglas().TalleColorSexo = claves;
         d->Reglas().Cantidades = cantidades;
         d->Reglas().eIdArticulo = articulo;
-        d->Form_Load();
+        abre([&] { d->Form_Load(); });
         return d;
     }
     static void Agrega(FrmTalle& d, int talle, int color, int sexo, const QString& cantidad)
@@ -33,7 +33,7 @@ protected:
         d.dpdColor->setListIndex(color);
         d.dpdSexo->setListIndex(sexo);
         d.txtCantidad->setText(cantidad);
-        d.txtCantidad_Enter();
+        evento(d.txtCantidad, [&] { d.txtCantidad_Enter(); });
     }
 };
 
@@ -147,28 +147,28 @@ TEST_F(Talles, EdicionEnLaGrilla)
     EditorGrillaDialogo& e = d->Editor();
     // A negative quantity is refused and the editor stays.
     d->MSFlexGrid1->MueveA(1, 1);
-    e.MsflexGridEdt('-');
+    edita(e, '-');
     d->txtEdit->setText(QStringLiteral("-3"));
-    e.TeclaEditor(13);
+    teclaEditor(e, 13);
     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("La cantidad no puede ser menor a 0.")));
     EXPECT_TRUE(e.Editando());
     d->txtEdit->setText(QStringLiteral("abc"));
-    e.TeclaEditor(13);
+    teclaEditor(e, 13);
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("Debe Ingresar un Valor Numérico."));
     // A decimal quantity in the regional format reads back whole.
     d->txtEdit->setText(QStringLiteral("3,5"));
-    e.TeclaEditor(13);
+    teclaEditor(e, 13);
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("3,5"));
     EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("0,5"));
     // 0 removes the row.
     d->MSFlexGrid1->MueveA(2, 1);
-    e.MsflexGridEdt('0');
-    e.TeclaEditor(13);
+    edita(e, '0');
+    teclaEditor(e, 13);
     EXPECT_EQ(Columna(*d->MSFlexGrid1, 0), (QStringList{"S-NEGRO-H"}));
     EXPECT_EQ(d->txtCantidad->Text(), QStringLiteral("6,5"));
     // The key column refuses; on the last row it adds a row.
     d->MSFlexGrid1->MueveA(1, 0);
-    e.MsflexGridEdt('x');
+    edita(e, 'x');
     EXPECT_FALSE(e.Editando());
     EXPECT_EQ(d->MSFlexGrid1->Rows(), 3);
     // Delete on the only data row empties it.
@@ -202,7 +202,7 @@ TEST_F(Talles, ElEditorCubreSuCelda)
     auto d = talle(10, QStringLiteral("|S-NEGRO-H|M-AZUL-M|"), QStringLiteral("|4|6|"));
     d->show();
     d->MSFlexGrid1->MueveA(1, 1);
-    d->Editor().MsflexGridEdt('7');
+    edita(d->Editor(), '7');
     ASSERT_TRUE(d->txtEdit->isVisible());
     QTableView* vista = d->VistaGrilla;
     const QRect celda = vista->visualRect(vista->model()->index(0, 1));
@@ -215,7 +215,7 @@ TEST_F(Talles, AceptarConLaCantidadAbiertaLaTomaEnCuenta)
 {
     auto d = talle(5, QStringLiteral("|S-NEGRO-H|"), QStringLiteral("|4|"));
     d->MSFlexGrid1->MueveA(1, 1);
-    d->Editor().MsflexGridEdt('5');
+    edita(d->Editor(), '5');
     Despacho::Evento([&] { d->CmdAceptar_Click(); });
     EXPECT_EQ(d->Reglas().Cantidades, QStringLiteral("|5|"));
 }
@@ -236,8 +236,8 @@ TEST_F(Talles, CambiarLaCantidadDelFormularioCuandoSePermite)
 }
 
 // A list or a default the dialog could not read is not offered as "SIN
-// DEFINIR" or as no default: the load stops with the read's own error, which
-// reaches the caller's error box.
+// DEFINIR" or as no default: the load ends at the read's own box, and so does
+// the action that was opening the dialog.
 TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
 {
     struct Caso {
@@ -256,12 +256,9 @@ TEST_F(Talles, LecturaQueFallaNoSeOfreceComoSinDefinir)
         FrmTalle d;
         d.Reglas().CantidadPedida = 4;
         d.Reglas().eIdArticulo = QStringLiteral("GUAN-010");
-        try {
-            d.Form_Load();
-            ADD_FAILURE() << "se cargó ofreciendo " << d.dpdTalle->List(0).toStdString();
-        } catch (const ErrVB& e) {
-            EXPECT_EQ(e.Description, AvisoError::Texto(AvisoError::Motivo::Desconocido)) << e.Description.toStdString();
-        }
+        EXPECT_EQ(abre([&] { d.Form_Load(); }), Despacho::Fin::LecturaFallida)
+            << "se cargó ofreciendo " << d.dpdTalle->List(0).toStdString();
+        EXPECT_FALSE(d.dpdTalle->ListCount() > 0 && d.dpdTalle->List(0).contains(QStringLiteral("SIN DEFINIR")));
         EXPECT_EQ(op->pendientes(), 0);
         EXPECT_EQ(op->mensajes().size(), 1);
         ASSERT_TRUE(lecturaSana(tabla));
@@ -276,7 +273,7 @@ TEST_F(Talles, NombraSuArticulo)
     FrmTalle nombrado;
     nombrado.Articulo = QStringLiteral("GUAN-010 - Guante de trabajo nitrilo");
     nombrado.Reglas().eIdArticulo = QStringLiteral("GUAN-010");
-    nombrado.Form_Load();
+    abre([&] { nombrado.Form_Load(); });
     ASSERT_NE(nombrado.lblArticulo, nullptr);
     EXPECT_TRUE(nombrado.lblArticulo->isVisibleTo(&nombrado));
     EXPECT_EQ(nombrado.lblArticulo->text(), QStringLiteral("GUAN-010 - Guante de trabajo nitrilo"));
@@ -297,7 +294,9 @@ TEST_F(Talles, NombraSuArticulo)
         return d.result();
     });
     QString claves, cantidades;
-    linea.Talles(claves, cantidades, 2, QStringLiteral("GUAN-010"), false, QStringLiteral("GUAN-010 - Guante"));
+    abre([&] {
+        linea.Talles(claves, cantidades, 2, QStringLiteral("GUAN-010"), false, QStringLiteral("GUAN-010 - Guante"));
+    });
     EXPECT_EQ(visto, QStringLiteral("GUAN-010 - Guante"));
     EXPECT_EQ(cantidades, QStringLiteral("0"));
 }

@@ -59,7 +59,7 @@ TEST_F(TeclasDialogos, UnaSeriePegadaConSaltoYBarraSeRechazaEnElDialogo)
     d.Cantidad = 2;
     d.EsSerie = true;
     d.Articulo = QStringLiteral("TALA-500");
-    d.CargaDatos();
+    abre([&] { d.CargaDatos(); });
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
