@@ -1,4 +1,5 @@
 #include "OperadorGuionado.h"
+#include "platform/Despacho.h"
 
 #include <QCoreApplication>
 
@@ -216,6 +217,8 @@ void OperadorGuionado::ProcesaEventos()
 
 int OperadorGuionado::MuestraModal(QDialog& dialogo)
 {
+    // As on screen: a failed read in one of the dialog's events ends the action that showed it.
+    const bool antes = LecturasDeAccion::Fallo().has_value();
     const QString nombre = dialogo.objectName();
     int resultado = QDialog::Rejected;
     auto manejador = mModales.constFind(nombre);
@@ -226,6 +229,7 @@ int OperadorGuionado::MuestraModal(QDialog& dialogo)
         dialogo.reject();
     }
     anota({Tipo::MuestraModal, nombre, 0, dialogo.windowTitle(), QString(), resultado});
+    Despacho::TrasModal(antes);
     return resultado;
 }
 
