@@ -71,9 +71,9 @@ TEST_F(ConsultaSinElegir, LaCajaConservaSuValorYSuEtiqueta)
         op->olvida();
         CajaTexto* caja = this->caja(c.campo);
         if (c.abre == Abre::BotonDerecho) {
-            v.TxtFields_MouseDown(caja->Index(), 2, 0, 0, 0);
+            emit caja->MouseDown(2, 0, 0, 0);  // the right button, through its door
         } else {
-            v.TxtFields_MouseDown(caja->Index(), 1, 0, 0, 0);
+            emit caja->MouseDown(1, 0, 0, 0);
             int f5 = 116;
             int s = 0;
             Despacho::Evento([&] { v.Form_KeyDown(f5, s); });

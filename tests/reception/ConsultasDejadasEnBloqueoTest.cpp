@@ -115,7 +115,7 @@ protected:
         case Entrada::CuentaF5Aceptar:
         case Entrada::DepositoBuscaDobleClic: {
             CajaTexto* c = caja(e == Entrada::CuentaF5Aceptar ? "Cuenta" : "IdDeposito");
-            ventana->TxtFields_MouseDown(c->Index(), 1, 0, 0, 0);
+            emit c->MouseDown(1, 0, 0, 0);
             tecla(116);
             break;
         }
