@@ -6,6 +6,7 @@
 #include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
 #include "platform/Despacho.h"
+#include "platform/OperadorQt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 class Lista : public PruebaConsultas {
 protected:
@@ -364,4 +366,47 @@ TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
         SiguePlantado(p, anchos);
         QuitaPlantado(anchos);
     }
+}
+
+// A key the list filters itself (F5 in a search box) whose read fails while the list is on screen
+// through a real QDialog::exec: the read's box alone, nothing crosses Qt's event loop, the list
+// closes with nothing returned and the action that opened it ends at its own door.
+TEST_F(Lista, UnaTeclaQueFallaTerminaEnSuPuerta)
+{
+    struct Capturados {
+        static void Anota(QtMsgType, const QMessageLogContext&, const QString& m) { lista() << m; }
+        static QStringList& lista()
+        {
+            static QStringList l;
+            return l;
+        }
+    };
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    ASSERT_GT(l->Modelo().Filas(), 0);
+    ASSERT_TRUE(rompeLectura(QStringLiteral("VT_PROVEEDORES")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbAbort);  // the read's box
+    Capturados::lista().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(&Capturados::Anota);
+    bool despues = false;
+    int resultado = -1;
+    const Despacho::Fin fin = evento([&] {
+        QTimer::singleShot(0, l.get(), [&] {
+            l->CmbSearch(0)->setEditText(QStringLiteral("Pin"));
+            QTest::keyClick(l->CmbSearch(0)->lineEdit(), Qt::Key_F5);
+        });
+        OperadorQt real;
+        resultado = real.MuestraModal(*l);
+        despues = true;
+    });
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(fin, Despacho::Fin::LecturaFallida);
+    EXPECT_FALSE(despues);
+    EXPECT_EQ(resultado, -1);
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(l->ValorDevuelto, QVariant(QString()));
+    for (const QString& m : Capturados::lista())
+        EXPECT_FALSE(m.contains(QStringLiteral("exception"), Qt::CaseInsensitive)) << m.toStdString();
 }
