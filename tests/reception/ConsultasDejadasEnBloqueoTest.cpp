@@ -30,7 +30,9 @@ namespace {
 
 enum class Entrada {
     CuentaF5Aceptar,        // F5 on the supplier box, a row chosen, Aceptar
-    DepositoBuscaDobleClic, // F5 on the depot box, typed ahead, F5 in the search box, double click
+    DepositoBuscaDobleClic, // "Consultar" on the toolbar in the depot box, typed ahead, F5 in the search box,
+                            // double click
+    OrdenClicDerecho,       // the right button on the order number, the latest orders, a row, Aceptar
     ArbolDeFamilias,        // the family tree, a node opened and chosen, Aceptar
     Comprobantes,           // the purchase-order search of the voucher engine, a row, Aceptar
 };
@@ -39,7 +41,8 @@ const char* Nombre(Entrada e)
 {
     switch (e) {
     case Entrada::CuentaF5Aceptar: return "F5 en Cuenta y Aceptar";
-    case Entrada::DepositoBuscaDobleClic: return "F5 en IdDeposito, búsqueda y doble clic";
+    case Entrada::DepositoBuscaDobleClic: return "Consultar en IdDeposito, búsqueda y doble clic";
+    case Entrada::OrdenClicDerecho: return "botón derecho en NRO";
     case Entrada::ArbolDeFamilias: return "árbol de familias";
     case Entrada::Comprobantes: return "consulta de comprobantes";
     }
@@ -87,6 +90,14 @@ protected:
                 return d.result();
             });
             break;
+        case Entrada::OrdenClicDerecho:
+            op->registraModal(QStringLiteral("Lib_FrmCons3"), [](QDialog& d) {
+                auto& l = static_cast<Lib_FrmCons3&>(d);
+                l.SeleccionaFila(l.Busqueda(2, QStringLiteral("000100000102X")) - 1);
+                l.findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+                return d.result();
+            });
+            break;
         case Entrada::ArbolDeFamilias:
             op->registraModal(QStringLiteral("Lib_FrmCons3Tree"), [](QDialog& d) {
                 auto& t = static_cast<Lib_FrmCons3Tree&>(d);
@@ -113,12 +124,18 @@ protected:
     {
         switch (e) {
         case Entrada::CuentaF5Aceptar:
-        case Entrada::DepositoBuscaDobleClic: {
-            CajaTexto* c = caja(e == Entrada::CuentaF5Aceptar ? "Cuenta" : "IdDeposito");
-            emit c->MouseDown(1, 0, 0, 0);
+            emit caja("Cuenta")->MouseDown(1, 0, 0, 0);
             tecla(116);
             break;
+        case Entrada::DepositoBuscaDobleClic: {
+            emit caja("IdDeposito")->MouseDown(1, 0, 0, 0);
+            QString palabra = QStringLiteral("CONSULTAR");
+            Despacho::Evento([&] { ventana->UtilMir1_click(palabra); });
+            break;
         }
+        case Entrada::OrdenClicDerecho:
+            emit caja("NRO")->MouseDown(2, 0, 0, 0);
+            break;
         case Entrada::ArbolDeFamilias:
             Despacho::Evento([&] {
                 Lib_ClsCons3& d = ModGlobal::gConsultas();
@@ -149,6 +166,8 @@ protected:
             return caja("Cuenta")->Text() + QLatin1Char('|') + ventana->lblProv->text();
         case Entrada::DepositoBuscaDobleClic:
             return caja("IdDeposito")->Text() + QLatin1Char('|') + ventana->LblDescDeposito->text();
+        case Entrada::OrdenClicDerecho:
+            return caja("SUC")->Text() + QLatin1Char('|') + caja("NRO")->Text() + QLatin1Char('|') + caja("LTR")->Text();
         case Entrada::ArbolDeFamilias:
         case Entrada::Comprobantes:
             // Nothing given back, or what Cancelar gives: the same to the caller.
@@ -163,8 +182,8 @@ protected:
 // Every statement of each entry × each answer to the lock's box.
 TEST_F(ConsultasDejadasEnBloqueo, SoloLaCajaDelBloqueoYNadaDevueltoDeUnaLecturaFallida)
 {
-    for (Entrada e : {Entrada::CuentaF5Aceptar, Entrada::DepositoBuscaDobleClic, Entrada::ArbolDeFamilias,
-                      Entrada::Comprobantes}) {
+    for (Entrada e : {Entrada::CuentaF5Aceptar, Entrada::DepositoBuscaDobleClic, Entrada::OrdenClicDerecho,
+                      Entrada::ArbolDeFamilias, Entrada::Comprobantes}) {
         SCOPED_TRACE(Nombre(e));
         reabre();
         prepara(e);
@@ -180,6 +199,7 @@ TEST_F(ConsultasDejadasEnBloqueo, SoloLaCajaDelBloqueoYNadaDevueltoDeUnaLecturaF
         ASSERT_NE(limpio, antes);
         ASSERT_TRUE(op->mensajes().isEmpty()) << cajas().toStdString();
         ASSERT_GT(sentencias, 0);
+        RecordProperty(Nombre(e), sentencias);
         for (Respuesta modo : kRespuestas) {
             for (int k = 1; k <= sentencias; ++k) {
                 SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k << " de " << sentencias);
