@@ -170,7 +170,8 @@ bool FrmConsComprobantes::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == ListView1 && evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            cmdAceptar_Click();
+            // A key is an event of its own: a read of it that fails ends at the door.
+            Despacho::Evento([this] { cmdAceptar_Click(); }, this);
             return true;
         }
     }

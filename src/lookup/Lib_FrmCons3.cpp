@@ -759,9 +759,45 @@ bool Lib_FrmCons3::ListaTecla(int KeyCode, int Shift, const QString& texto)
 }
 
 // ---------------------------------------------------------------- keys
+// A key of the search boxes or the list: whether it was used; nothing when it is not theirs.
+std::optional<bool> Lib_FrmCons3::Tecla(QObject* obj, const QKeyEvent& k)
+{
+    // Key preview: F12 reaches the dialog whatever control has the focus.
+    if (k.key() == Qt::Key_F12 && ReportaFaltante())
+        return true;
+    if (obj == mLista)
+        return ListaTecla(TeclaVB::KeyCode(k), TeclaVB::Shift(k.modifiers()), k.text());
+    for (int i = 0; i < mCmbSearch.size(); ++i) {
+        if (obj != mCmbSearch[i] && obj != mCmbSearch[i]->lineEdit())
+            continue;
+        switch (k.key()) {
+        case Qt::Key_F5:
+            BusquedaServidor(i);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            mLista->setFocus();
+            // The list arrives with a chosen row, so Enter right after accepts what the operator sees.
+            if (FilaSeleccionada() < 0 && mModelo->Filas() > 0)
+                SeleccionaFila(mLista->currentIndex().isValid() ? mLista->currentIndex().row() : 0);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* ev)
 {
-    if (ev->key() == Qt::Key_F12 && ReportaFaltante()) {
+    bool usada = false;
+    // A key is an event of its own: its reads and its writes end at the door, never in Qt's loop.
+    if (Despacho::Evento([&] { usada = ev->key() == Qt::Key_F12 && ReportaFaltante(); }, this)
+        != Despacho::Fin::Completo)
+        usada = true;
+    if (usada) {
         ev->accept();
         return;
     }
@@ -772,31 +808,11 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
-        // Key preview: F12 reaches the dialog whatever control has the focus.
-        if (k->key() == Qt::Key_F12 && ReportaFaltante())
+        std::optional<bool> usada;
+        if (Despacho::Evento([&] { usada = Tecla(obj, *k); }, this) != Despacho::Fin::Completo)
             return true;
-        if (obj == mLista)
-            return ListaTecla(TeclaVB::KeyCode(*k), TeclaVB::Shift(k->modifiers()), k->text());
-        for (int i = 0; i < mCmbSearch.size(); ++i) {
-            if (obj != mCmbSearch[i] && obj != mCmbSearch[i]->lineEdit())
-                continue;
-            switch (k->key()) {
-            case Qt::Key_F5:
-                BusquedaServidor(i);
-                return true;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                mLista->setFocus();
-                // The list arrives with a chosen row, so Enter right after accepts what the operator sees.
-                if (FilaSeleccionada() < 0 && mModelo->Filas() > 0)
-                    SeleccionaFila(mLista->currentIndex().isValid() ? mLista->currentIndex().row() : 0);
-                return true;
-            default:
-                return false;
-            }
-        }
+        if (usada)
+            return *usada;
     } else if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
         for (int i = 0; i < mCmbSearch.size(); ++i) {
             if (obj != mCmbSearch[i] && obj != mCmbSearch[i]->lineEdit())

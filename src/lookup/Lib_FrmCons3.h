@@ -102,6 +102,7 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
+    std::optional<bool> Tecla(QObject* obj, const QKeyEvent& k);
     void resizeEvent(QResizeEvent* ev) override;
     void closeEvent(QCloseEvent* ev) override;
     void showEvent(QShowEvent* ev) override;

@@ -392,7 +392,8 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* obj, QEvent* ev)
         auto* k = static_cast<QKeyEvent*>(ev);
         switch (k->key()) {
         case Qt::Key_F5:
-            BusquedaServidor();
+            // A key is an event of its own: a read of it that fails ends at the door.
+            Despacho::Evento([this] { BusquedaServidor(); }, this);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:

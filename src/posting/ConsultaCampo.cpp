@@ -2,10 +2,13 @@
 
 #include "platform/CajaTexto.h"
 #include "platform/ConfiguracionRegional.h"
+#include "platform/Lectura.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "startup/ModGlobal.h"
+
+#include <QLabel>
 
 #include <algorithm>
 #include <iterator>
@@ -49,6 +52,11 @@ void ConsultaCampo::CmdConsultar()
         return;
     // A lookup closed without a choice changes nothing: the box keeps its
     // value and its label, and is not validated again.
+    QStringList antes;
+    for (CajaTexto* caja : c.TxtFields)
+        antes << caja->Text();
+    const QString proveedor = c.lblProv ? c.lblProv->text() : QString();
+    const QString deposito = c.LblDescDeposito ? c.LblDescDeposito->text() : QString();
     if (Es(tag, "Fecha")) {
         Utilidades::Calendario(mFechaCalendario);
         if (!vb::IsDate(mFechaCalendario))
@@ -81,6 +89,26 @@ void ConsultaCampo::CmdConsultar()
             return;
         texto->setText(v);
     }
-    if (texto->objectName().compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && c.TxtFields_KeyDown)
-        c.TxtFields_KeyDown(texto->Index());
+    if (texto->objectName().compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && c.TxtFields_KeyDown) {
+        // A choice whose commit could not read (the supplier's or the depot's name) is not taken:
+        // the boxes and their labels go back to what they held, as when the lookup is closed.
+        const bool falloAntes = LecturasDeAccion::Fallo().has_value();
+        const auto vuelve = [&] {
+            if (falloAntes || !LecturasDeAccion::Fallo())
+                return;
+            for (int i = 0; i < c.TxtFields.size() && i < antes.size(); ++i)
+                c.TxtFields[i]->setText(antes[i]);
+            if (c.lblProv)
+                c.lblProv->setText(proveedor);
+            if (c.LblDescDeposito)
+                c.LblDescDeposito->setText(deposito);
+        };
+        try {
+            c.TxtFields_KeyDown(texto->Index());
+        } catch (...) {
+            vuelve();
+            throw;
+        }
+        vuelve();
+    }
 }

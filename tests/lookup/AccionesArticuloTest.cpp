@@ -20,8 +20,16 @@ protected:
         l->StkNivel2 = "65280";
         l->StkNivel3 = "16711680";
         l->StkNivel4 = " ";
-        l->Carga();
+        evento([&] { l->Carga(); });
         return l;
+    }
+    // A key of the list, as its own event: whether it was used.
+    template <class F>
+    bool tecla(F&& f)
+    {
+        bool usada = false;
+        evento([&] { usada = f(); });
+        return usada;
     }
 };
 
@@ -94,12 +102,12 @@ TEST_F(Articulos, F12InformaElFaltante)
     // Not an article lookup: the key passes through.
     auto otra = abre("SELECT IDDEPOSITO FROM V_TA_DEPOSITO");
     otra->SeleccionaFila(0);
-    EXPECT_FALSE(otra->ReportaFaltante());
+    EXPECT_FALSE(tecla([&] { return otra->ReportaFaltante(); }));
     // No idarticulo column: an empty code fitted to 25.
     auto sinCodigo = abre("SELECT DESCRIPCION FROM VT_MA_ARTICULOS WHERE IDARTICULO = 'TORN-001'");
     sinCodigo->SeleccionaFila(0);
     op->respondeMsgBox(vb::vbYes);
-    EXPECT_TRUE(sinCodigo->ReportaFaltante());
+    EXPECT_TRUE(tecla([&] { return sinCodigo->ReportaFaltante(); }));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_FALTANTES WHERE IdArticulo = '" + QString(25, ' ') + "'").toInt(), 1);
 }
 
@@ -155,20 +163,20 @@ TEST_F(Articulos, TeclasDeCantidad)
     auto l = std::make_unique<Lib_FrmCons3>();
     l->SQL = "SELECT IDARTICULO, 0 AS [**Cantidad**] FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
     l->UsaCantidades = true;
-    l->Carga();
+    evento([&] { l->Carga(); });
     l->SeleccionaFila(0);
-    EXPECT_TRUE(l->ListaTecla(45, 0));
+    EXPECT_TRUE(tecla([&] { return l->ListaTecla(45, 0); }));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "1.0");
     EXPECT_TRUE(l->Modelo().FilaEn(0).marcada);
     op->respondeInputBox("2,5");
-    EXPECT_TRUE(l->ListaTecla(45, 1));
+    EXPECT_TRUE(tecla([&] { return l->ListaTecla(45, 1); }));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "2.00");
-    EXPECT_TRUE(l->ListaTecla(46, 0));
-    EXPECT_TRUE(l->ListaTecla(46, 0));
+    EXPECT_TRUE(tecla([&] { return l->ListaTecla(46, 0); }));
+    EXPECT_TRUE(tecla([&] { return l->ListaTecla(46, 0); }));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "0.00");
     EXPECT_FALSE(l->Modelo().FilaEn(0).marcada);
     op->respondeInputBox("-3");
-    EXPECT_TRUE(l->ListaTecla(45, 1));
+    EXPECT_TRUE(tecla([&] { return l->ListaTecla(45, 1); }));
     EXPECT_EQ(l->Modelo().Texto(0, 1), "-3.00");
     EXPECT_TRUE(l->Modelo().FilaEn(0).marcada);
 }

@@ -200,6 +200,12 @@ TEST(ConsultaCptes, VigenciaDePresupuestos)
 // Every statement runs on the embedded database and lists the demo's vouchers of its kind.
 class ConsultaCptesEnLaBase : public PruebaConsComprobantes {
 protected:
+    // The statements are run here, not by the search window.
+    void SetUp() override
+    {
+        PruebaConsComprobantes::SetUp();
+        esSuPropiaEntrada();
+    }
     QStringList Lista(const QString& tc, bool pendientes, bool transporte, QString filtro = {},
                       QHash<QString, QString> ajustes = {}, const QString& nombre = {})
     {

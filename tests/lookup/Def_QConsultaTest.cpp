@@ -5,7 +5,16 @@
 #include "posting/ConsultaCampo.h"
 #include "platform/Despacho.h"
 
-class PorTabla : public PruebaConsultas {};
+class PorTabla : public PruebaConsultas {
+protected:
+    // A header box's lookup, in the event that asks for it.
+    QString busca(const QString& tabla, const QString& campo)
+    {
+        QString r;
+        evento([&] { r = ConsultaCampo::Busqueda(tabla, campo); });
+        return r;
+    }
+};
 
 TEST_F(PorTabla, ReglasDeColumnas)
 {
@@ -57,7 +66,7 @@ TEST_F(PorTabla, OrigenListaLaSentenciaYDevuelveElCodigo)
         return int(QDialog::Accepted);
     });
     QString tabla = "v_ta_origen", mostrados, devuelto, extra, where;
-    Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, true, where);
+    evento([&] { Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, true, where); });
     EXPECT_EQ(sentencia, "select DESCRIPCION,IDorigen from v_ta_origen  ");  // the dialog adds one blank
     EXPECT_EQ(devuelto, "CHN ");
 
@@ -66,7 +75,7 @@ TEST_F(PorTabla, OrigenListaLaSentenciaYDevuelveElCodigo)
         return int(QDialog::Rejected);
     });
     devuelto.clear();
-    Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, true, where);
+    evento([&] { Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, true, where); });
     EXPECT_EQ(devuelto, "");
 }
 
@@ -74,7 +83,7 @@ TEST_F(PorTabla, SinArchivoDeMascarasYSinMostrarNoHayConsulta)
 {
     QFile::remove(mascaras);
     QString tabla = "V_TA_Bancos", mostrados, devuelto, extra, where;
-    Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, false, where);
+    evento([&] { Def_QConsulta::ConsultaPorTabla(tabla, mostrados, devuelto, extra, false, where); });
     EXPECT_EQ(devuelto, "IDBanco");
     EXPECT_EQ(mostrados, "DESCRIPCION");
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
@@ -91,14 +100,14 @@ TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)
         Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
-    EXPECT_EQ(ConsultaCampo::Busqueda("V_TA_DEPOSITO", "IDDEPOSITO"), "3   ");
+    EXPECT_EQ(busca("V_TA_DEPOSITO", "IDDEPOSITO"), "3   ");
     EXPECT_TRUE(sentencia.startsWith("SELECT TOP 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO"));
     EXPECT_TRUE(ModGlobal::gConsultas().CampoDevuelto.isEmpty());
     alMostrarLista([&](Lib_FrmCons3& l) {
         Despacho::Evento([&] { l.CmdCancelar_Click(); });
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(ConsultaCampo::Busqueda("VT_PROVEEDORES", "CODIGO"), "");
+    EXPECT_EQ(busca("VT_PROVEEDORES", "CODIGO"), "");
     // The origin view has no mask: its own columns are listed, the code comes back.
     alMostrarLista([&](Lib_FrmCons3& l) {
         sentencia = l.SQL;
@@ -106,7 +115,7 @@ TEST_F(PorTabla, LasConsultasDeLaVentanaUsanElDriver)
         Despacho::Evento([&] { l.CmdAceptar_Click(); });
         return int(QDialog::Accepted);
     });
-    EXPECT_EQ(ConsultaCampo::Busqueda("v_ta_origen", "IdOrigen"), "BRA ");
+    EXPECT_EQ(busca("v_ta_origen", "IdOrigen"), "BRA ");
     EXPECT_EQ(sentencia, "SELECT TOP 1000 Descripcion,IdOrigen FROM v_ta_origen  ORDER BY Descripcion ");
     ConsultaCampo::Busqueda = nullptr;
 }

@@ -49,10 +49,13 @@ protected:
             accion(frm);
             return d.result();
         });
-        ClsCmnCptes motor;
+        // The event that opens it (a header box's F5): the engine's settings and the search.
         QString respuesta = QStringLiteral("sin tocar");
-        motor.ConsultaComprobante(tc, respuesta, filtro.isNull() ? QVariant() : QVariant(filtro), complemento,
-                                  proveedor);
+        Despacho::Evento([&] {
+            ClsCmnCptes motor;
+            motor.ConsultaComprobante(tc, respuesta, filtro.isNull() ? QVariant() : QVariant(filtro), complemento,
+                                      proveedor);
+        });
         return respuesta;
     }
 
@@ -244,6 +247,7 @@ TEST_F(ConsComprobantes, NombresDeProveedorPorCodigoSinBlancos)
 {
     ASSERT_TRUE(ejecuta("INSERT INTO MA_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('  PRV77', 'Con blancos delante'), "
                         "('PRV78   ', 'Con blancos detrás'), ('prv79', 'En minúsculas')"));
+    esSuPropiaEntrada();  // the names' read alone, not the window
     const QHash<QString, QString> nombres =
         ListaConsComprobantes::LeeNombresProveedor({"PRV77", "PRV78", "PRV79", "PRV80"});
     struct Caso {
@@ -289,7 +293,7 @@ TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
         }
     });
     op->registraModal("FrmConsComprobantes", [](QDialog& d) { return d.result(); });
-    frm.Muestra();
+    Despacho::Evento([&] { frm.Muestra(); });
     EXPECT_TRUE(hecho);
     EXPECT_FALSE(frm.Llenando());
     EXPECT_EQ(frm.NroComprobante, "000900000029X");
@@ -344,7 +348,7 @@ TEST_F(ConsComprobantes, EnterRecorreLasCajasHastaBuscar)
 {
     FrmConsComprobantes frm;
     frm.TC = "FC";
-    frm.Form_Load();
+    Despacho::Evento([&] { frm.Form_Load(); });
     frm.show();
     QApplication::setActiveWindow(&frm);
     frm.TxtNombre->setFocus();
@@ -369,9 +373,11 @@ TEST_F(ConsComprobantes, EnterRecorreLasCajasHastaBuscar)
 TEST_F(ConsComprobantes, SinDialogoInstaladoCuentaComoCancelado)
 {
     DialogosMotor::InstalaConsComprobantes({});
-    ClsCmnCptes motor;
     QString r;
-    motor.ConsultaComprobante("OC", r);
+    Despacho::Evento([&] {
+        ClsCmnCptes motor;
+        motor.ConsultaComprobante("OC", r);
+    });
     EXPECT_EQ(r, "");
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
 }

@@ -22,7 +22,9 @@ TEST_F(Driver, MascarasConFiltrosPorDefecto)
     // A caller filter replaces the default one; the rewritten filter comes back.
     QString campo, where = QStringLiteral("CODIGO = 'X'");
     bool rechazada = false;
-    EXPECT_EQ(d->ArmaSentencia("VT_CLIENTES", campo, where, QString(), rechazada),
+    QString armada;
+    evento([&] { armada = d->ArmaSentencia("VT_CLIENTES", campo, where, QString(), rechazada); });
+    EXPECT_EQ(armada,
               "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE  (CODIGO = 'X')  "
               "ORDER BY RAZON_SOCIAL");
     EXPECT_EQ(where, " (CODIGO = 'X') ");
@@ -44,12 +46,16 @@ TEST_F(Driver, SentenciaDelLlamadorYLimiteDeFilas)
                           Caso{"0.4", 1000}, Caso{"1e30", 1000}, Caso{"-5", 1000}, Caso{"2147483647", 2147483647},
                           Caso{"2147483648", 1000}, Caso{"1e999", 1000}}) {
         fija("TOPCONSART", c.valor);
-        EXPECT_EQ(Lib_ClsCons3::LimiteFilas(), c.n) << c.valor;
+        long long n = 0;
+        evento([&] { n = Lib_ClsCons3::LimiteFilas(); });
+        EXPECT_EQ(n, c.n) << c.valor;
     }
     fija("TOPCONSART", "1e30");
     EXPECT_TRUE(arma(*d, "V_TA_DEPOSITO").startsWith("SELECT TOP 1000 ")) << arma(*d, "V_TA_DEPOSITO").toStdString();
     ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TOPCONSART'");
-    EXPECT_EQ(Lib_ClsCons3::LimiteFilas(), 1000);
+    long long n = 0;
+    evento([&] { n = Lib_ClsCons3::LimiteFilas(); });
+    EXPECT_EQ(n, 1000);
 }
 
 TEST_F(Driver, SentenciaArmadaConLasColumnasDeLaTabla)
@@ -83,7 +89,7 @@ TEST_F(Driver, MascaraDeUnaColumnaSeRechazaSinColumnaDeBusqueda)
     d->CampoDevuelto = QStringLiteral("CODIGO");
     QString clave, campo, where = QStringLiteral("b = 2"), opcional, defecto;
     bool arbol = false;
-    d->ConsultaSearch("TA_X", nullptr, clave, campo, where, opcional, arbol, defecto);
+    evento([&] { d->ConsultaSearch("TA_X", nullptr, clave, campo, where, opcional, arbol, defecto); });
     EXPECT_EQ(op->ultimoMensaje(), "Debe configurar la consulta para esta tabla");
     EXPECT_EQ(op->llamadas().last().titulo, "Aviso al operador");
     EXPECT_TRUE(op->llamadasDe(OperadorGuionado::Tipo::MuestraModal).isEmpty());
@@ -109,7 +115,7 @@ TEST_F(Driver, ElegirDevuelveElValorYCancelarElTextoVacio)
     QStringList extras{QStringLiteral("RAZON_SOCIAL")};
     QString clave, campo, where, opcional, defecto;
     bool arbol = false;
-    d->ConsultaSearch("VT_PROVEEDORES", &extras, clave, campo, where, opcional, arbol, defecto);
+    evento([&] { d->ConsultaSearch("VT_PROVEEDORES", &extras, clave, campo, where, opcional, arbol, defecto); });
     EXPECT_EQ(d->ValorDevuelto.toString(), "PRV002");
     EXPECT_EQ(d->Valores, QStringList{"Pinturas y Herramientas Oeste S.A."});
     EXPECT_TRUE(d->CampoDevuelto.isEmpty());
@@ -123,7 +129,7 @@ TEST_F(Driver, ElegirDevuelveElValorYCancelarElTextoVacio)
         return int(QDialog::Rejected);
     });
     d->CampoDevuelto = QStringLiteral("CODIGO");
-    d->ConsultaSearch("VT_PROVEEDORES", nullptr, clave, campo, where, opcional, arbol, defecto);
+    evento([&] { d->ConsultaSearch("VT_PROVEEDORES", nullptr, clave, campo, where, opcional, arbol, defecto); });
     EXPECT_EQ(d->ValorDevuelto, QVariant(QString()));
 }
 
@@ -143,7 +149,7 @@ TEST_F(Driver, ConChecksLaListaSeAbreSinMarcas)
     d->CampoDevuelto = QStringLiteral("IdDeposito");
     QString clave, campo, where, opcional, defecto = QStringLiteral("1,2");
     bool arbol = false;
-    d->ConsultaSearch("V_TA_DEPOSITO", nullptr, clave, campo, where, opcional, arbol, defecto);
+    evento([&] { d->ConsultaSearch("V_TA_DEPOSITO", nullptr, clave, campo, where, opcional, arbol, defecto); });
     EXPECT_EQ(marcadas, 0);
     EXPECT_EQ(d->Valores.size(), 3);
     EXPECT_FALSE(d->Checks);
@@ -163,7 +169,7 @@ TEST_F(Driver, ArbolPedidoAbreElDialogoDeArbol)
     d->CampoDevuelto = QStringLiteral("IDFAMILIA");
     QString clave, campo = QStringLiteral("IdFamilia"), where, opcional, defecto;
     bool arbol = true;
-    d->ConsultaSearch("V_TA_FAMILIAS", nullptr, clave, campo, where, opcional, arbol, defecto);
+    evento([&] { d->ConsultaSearch("V_TA_FAMILIAS", nullptr, clave, campo, where, opcional, arbol, defecto); });
     EXPECT_TRUE(sentencia.contains("V_TA_FAMILIAS b"));  // the family query replaced the lookup's
     EXPECT_EQ(d->ValorDevuelto.toString(), "0102");
     EXPECT_TRUE(d->CampoDevuelto.isEmpty());

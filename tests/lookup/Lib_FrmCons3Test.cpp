@@ -6,6 +6,7 @@
 #include "platform/ErrVB.h"
 #include "platform/LectorLineas.h"
 #include "platform/Despacho.h"
+#include "platform/OperadorQt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 class Lista : public PruebaConsultas {
 protected:
@@ -26,7 +28,7 @@ protected:
         l->CampoDevuelto = devuelto;
         l->ValoresDefault = defecto;
         l->OrdenarPorLwv = !sql.contains("ORDER BY", Qt::CaseInsensitive);
-        l->Carga();
+        evento([&] { l->Carga(); });
         return l;
     }
 };
@@ -84,7 +86,7 @@ TEST_F(Lista, FlechaDesdeLaBusquedaLlevaALaListaConUnaFilaElegida)
     l->CampoDevuelto = "CODIGO";
     l->show();
     l->CmbSearch(0)->setEditText("dist");
-    l->BusquedaServidor(0);
+    evento([&] { l->BusquedaServidor(0); });
     ASSERT_EQ(l->Modelo().Filas(), 1);
     l->CmbSearch(0)->setFocus();
     QTest::keyClick(l->CmbSearch(0)->lineEdit(), Qt::Key_Down);
@@ -109,13 +111,13 @@ TEST_F(Lista, BusquedaEnElServidorSeSuma)
 {
     auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
     l->CmbSearch(0)->setEditText("pin");
-    l->BusquedaServidor(0);
+    evento([&] { l->BusquedaServidor(0); });
     EXPECT_EQ(l->Modelo().Filas(), 1);
     EXPECT_TRUE(l->CmbSearch(0)->currentText().isEmpty());
     EXPECT_EQ(l->SQL, "SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES  where RAZON_SOCIAL like 'pin%' "
                       "ORDER BY RAZON_SOCIAL  ");
     l->CmbSearch(1)->setEditText("X");
-    l->BusquedaServidor(1);
+    evento([&] { l->BusquedaServidor(1); });
     EXPECT_EQ(l->Modelo().Filas(), 0);
     EXPECT_TRUE(l->SQL.contains(" and CODIGO like 'X%' "));
     Despacho::Evento([&] { l->CmdNueva_Click(); });
@@ -142,7 +144,7 @@ TEST_F(Lista, TextoDelOperadorSoloComoLiteral)
             "('Q2', 'O''Brien 500 S.A.')");
     auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
     l->CmbSearch(0)->setEditText("O'Brien 50%");
-    l->BusquedaServidor(0);
+    evento([&] { l->BusquedaServidor(0); });
     ASSERT_EQ(l->Modelo().Filas(), 1);
     EXPECT_EQ(l->Modelo().Texto(0, 1), "Q1");
 }
@@ -185,7 +187,7 @@ TEST_F(Lista, AnchosDeColumnaYFiltroInicial)
     auto f = std::make_unique<Lib_FrmCons3>();
     f->SQL = "SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO ORDER BY IDDEPOSITO";
     f->FiltroInicial = "3";
-    f->Carga();
+    evento([&] { f->Carga(); });
     EXPECT_EQ(f->CmbSearch(0)->currentText(), "3");
     EXPECT_EQ(f->FilaSeleccionada(), 2);
 }
@@ -228,7 +230,7 @@ TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
     EXPECT_EQ(l->CmbSearch(1)->x(), 100);
 
     l->ListView1()->setColumnWidth(1, 80);
-    l->Form_Unload();  // without GrabarCfg nothing is written
+    evento([&] { l->Form_Unload(); });  // without GrabarCfg nothing is written
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"v_ta_deposito\",\"1500|900|\"\r\n\"OTRA\",\"1|\"\r\n"));
     f.close();
@@ -236,30 +238,22 @@ TEST_F(Lista, AnchosGuardadosSeAplicanYSeGrabanAlCerrar)
     auto g = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
     g->GrabarCfg = true;
     g->ListView1()->setColumnWidth(1, 80);
-    g->Form_Unload();
+    evento([&] { g->Form_Unload(); });
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"1|\"\r\n\"V_TA_DEPOSITO\",\"1500|1200|\"\r\n"));
 }
 
-// The column building has its own handler: a result it cannot read is told in a
-// plain OK box, not in the load's retry box; the load's later steps then fail
-// into theirs.
-TEST_F(Lista, ElArmadoDeColumnasAvisaConUnCuadroSimple)
+// A statement that cannot be opened: the read's box is the only one and names what is missing;
+// the column building tells nothing more; the list stays empty.
+TEST_F(Lista, UnaConsultaQueNoSeAbreSeDiceUnaVez)
 {
-    op->respondeMsgBox(vb::vbAbort);  // the data layer's box, and the load's
-    op->respondeMsgBox(vb::vbAbort);
-    op->respondeMsgBox(vb::vbAbort);
+    op->respondeMsgBox(vb::vbAbort);  // the data layer's box
     auto l = abre("SELECT CODIGO FROM TABLA_QUE_NO_EXISTE");
-    QList<OperadorGuionado::Llamada> columnas;
-    for (const OperadorGuionado::Llamada& c : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
-        if (c.texto.contains("La consulta no se pudo abrir"))
-            columnas << c;
-    ASSERT_EQ(columnas.size(), 1) << op->ultimoMensaje().toStdString();
-    EXPECT_EQ(columnas.first().estilo, vb::vbOKOnly);
-    EXPECT_EQ(columnas.first().titulo, QString());
-    EXPECT_TRUE(columnas.first().texto.startsWith("La consulta no se pudo abrir: SELECT CODIGO"))
-        << columnas.first().texto.toStdString();
+    EXPECT_EQ(op->pendientes(), 0);
+    ASSERT_EQ(op->mensajes().size(), 1) << op->ultimoMensaje().toStdString();
+    EXPECT_TRUE(op->mensajes()[0].contains("TABLA_QUE_NO_EXISTE")) << op->mensajes()[0].toStdString();
     EXPECT_TRUE(l->Modelo().Cabeceras().isEmpty());
+    EXPECT_EQ(l->Modelo().Filas(), 0);
 }
 
 // A width file that cannot be read to its end keeps every line: the save is
@@ -274,7 +268,7 @@ TEST_F(Lista, AnchosQueNoSePuedenLeerNoSeReemplazan)
     f.close();
     auto g = abre("SELECT DESCRIPCION, IDDEPOSITO FROM V_TA_DEPOSITO ORDER BY DESCRIPCION");
     g->GrabarCfg = true;
-    g->Form_Unload();
+    evento([&] { g->Form_Unload(); });
     ASSERT_EQ(op->llamadas().size(), 1);
     EXPECT_EQ(op->llamadas().first().titulo, "Aviso al Operador");
     EXPECT_EQ(op->llamadas().first().estilo & 0xF0, vb::vbCritical);
@@ -322,7 +316,7 @@ TEST_F(Lista, LaBusquedaEnElServidorConservaLaLetraDeLaCabecera)
     const QFont antes = l->ListView1()->horizontalHeader()->font();
     EXPECT_TRUE(antes.bold());
     l->CmbSearch(0)->setEditText("dist");
-    l->BusquedaServidor(0);
+    evento([&] { l->BusquedaServidor(0); });
     QApplication::processEvents();
     EXPECT_EQ(l->ListView1()->horizontalHeader()->font(), antes);
 }
@@ -366,10 +360,53 @@ TEST_F(Lista, LoQueNoEsUnArchivoBajoLosNombresDeLasConsultasNoLasDetiene)
         EXPECT_EQ((QList<int>{l->ListView1()->columnWidth(0), l->ListView1()->columnWidth(1)}), porDefecto);
         EXPECT_TRUE(op->mensajes().isEmpty()) << op->mensajes().join(" / ").toStdString();
         l->GrabarCfg = true;
-        l->Form_Unload();
+        evento([&] { l->Form_Unload(); });
         ASSERT_EQ(op->mensajes().size(), 1) << op->mensajes().join(" / ").toStdString();
         EXPECT_TRUE(op->ultimoMensaje().contains(QDir::toNativeSeparators(anchos))) << op->ultimoMensaje().toStdString();
         SiguePlantado(p, anchos);
         QuitaPlantado(anchos);
     }
+}
+
+// A key the list filters itself (F5 in a search box) whose read fails while the list is on screen
+// through a real QDialog::exec: the read's box alone, nothing crosses Qt's event loop, the list
+// closes with nothing returned and the action that opened it ends at its own door.
+TEST_F(Lista, UnaTeclaQueFallaTerminaEnSuPuerta)
+{
+    struct Capturados {
+        static void Anota(QtMsgType, const QMessageLogContext&, const QString& m) { lista() << m; }
+        static QStringList& lista()
+        {
+            static QStringList l;
+            return l;
+        }
+    };
+    auto l = abre("SELECT RAZON_SOCIAL, CODIGO FROM VT_PROVEEDORES ORDER BY RAZON_SOCIAL");
+    ASSERT_GT(l->Modelo().Filas(), 0);
+    ASSERT_TRUE(rompeLectura(QStringLiteral("VT_PROVEEDORES")));
+    op->olvida();
+    op->respondeMsgBox(vb::vbAbort);  // the read's box
+    Capturados::lista().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(&Capturados::Anota);
+    bool despues = false;
+    int resultado = -1;
+    const Despacho::Fin fin = evento([&] {
+        QTimer::singleShot(0, l.get(), [&] {
+            l->CmbSearch(0)->setEditText(QStringLiteral("Pin"));
+            QTest::keyClick(l->CmbSearch(0)->lineEdit(), Qt::Key_F5);
+        });
+        OperadorQt real;
+        resultado = real.MuestraModal(*l);
+        despues = true;
+    });
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(fin, Despacho::Fin::LecturaFallida);
+    EXPECT_FALSE(despues);
+    EXPECT_EQ(resultado, -1);
+    EXPECT_EQ(op->pendientes(), 0);
+    EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(l->ValorDevuelto, QVariant(QString()));
+    for (const QString& m : Capturados::lista())
+        EXPECT_FALSE(m.contains(QStringLiteral("exception"), Qt::CaseInsensitive)) << m.toStdString();
 }

@@ -2,9 +2,12 @@
 #include "PruebaConsultas.h"
 
 #include "lookup/Lib_FrmCons3Tree.h"
+#include "platform/OperadorQt.h"
 #include "platform/VB.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 class Arbol : public PruebaConsultas {
@@ -15,7 +18,7 @@ protected:
         t->SQL = sql;
         t->CampoDevuelto = devuelto;
         t->CheckBoxes = checks;
-        t->Form_Load();
+        evento([&] { t->Form_Load(); });
         return t;
     }
     static QString padre(QTreeWidgetItem* n)
@@ -39,7 +42,7 @@ TEST_F(Arbol, FamiliasConSuPadre)
     EXPECT_TRUE(op->mensajes().isEmpty());
 
     t->TreeV()->setCurrentItem(t->Nodo("A0201"));
-    t->CmdAceptar_Click();
+    evento([&] { t->CmdAceptar_Click(); });
     EXPECT_EQ(t->ValorDevuelto.toString(), "0201");
 }
 
@@ -79,7 +82,7 @@ TEST_F(Arbol, ArbolAutomaticoBusquedaYMarcas)
     // Ticking the root ticks every descendant; accept returns the root's "" and the codes in order.
     t->Nodo("A")->setCheckState(0, Qt::Checked);
     EXPECT_EQ(t->Nodo("A101")->checkState(0), Qt::Checked);
-    t->CmdAceptar_Click();
+    evento([&] { t->CmdAceptar_Click(); });
     EXPECT_EQ(*t->Valores, (QStringList{"", "1", "10", "101", "2"}));
 }
 
@@ -99,24 +102,24 @@ TEST_F(Arbol, DevueltoSeControlaContraSuTabla)
     auto t = abre("SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION", "IDPOSICION");
     ASSERT_GT(t->Nodos().size(), 1);
     t->TreeV()->setCurrentItem(t->Nodos()[1]);
-    t->CmdAceptar_Click();
+    evento([&] { t->CmdAceptar_Click(); });
     EXPECT_EQ(vb::Trim(t->ValorDevuelto.toString()), vb::Trim(t->Nodos()[1]->data(0, Qt::UserRole + 1).toString().mid(1)));
 
     auto c = abre("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "CODIGO");
     c->TreeV()->setCurrentItem(c->Nodo("A2.1.01.001"));
-    c->CmdAceptar_Click();
+    evento([&] { c->CmdAceptar_Click(); });
     EXPECT_EQ(c->ValorDevuelto.toString(), "2.1.01.001");
     c->TreeV()->setCurrentItem(c->Nodo("A"));
-    c->CmdAceptar_Click();
+    evento([&] { c->CmdAceptar_Click(); });
     EXPECT_EQ(c->ValorDevuelto.toString(), "");
-    c->CmdCancelar_Click();
+    evento([&] { c->CmdCancelar_Click(); });
     EXPECT_FALSE(c->Valores.has_value());
 }
 
-// A look-up of the accept that could not be read goes to the accept's box and
-// the dialog stays open: a cost centre is not taken for a missing one (and
-// then looked for among the accounts), a ticked position is neither left out
-// nor, after Reintentar, listed twice.
+// A look-up of the accept that could not be read: its box is the only one, nothing is returned
+// (a cost centre is not taken for a missing one and then looked for among the accounts, a ticked
+// position is neither left out nor, after Reintentar, listed twice), the tree on screen closes
+// and the action that opened it ends at its own door: nothing after the tree runs.
 TEST_F(Arbol, DevueltoQueNoSePudoLeerNoAcepta)
 {
     const struct {
@@ -125,12 +128,12 @@ TEST_F(Arbol, DevueltoQueNoSePudoLeerNoAcepta)
         bool marcas;
         const char* tabla;
         const char* condicion;   // the rows that cannot be read ("" the whole table)
-        std::vector<int> respuestas;
+        std::vector<int> respuestas;   // the read's box, every time
     } casos[] = {
         {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", "CODIGO", false, "TA_CCOSTO", "",
-         {vb::vbAbort, vb::vbAbort}},
+         {vb::vbAbort}},
         {"SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES ORDER BY IDPOSICION", "IDPOSICION", true, "MA_POSICIONES",
-         "IDPOSICION = 'B-02-01'", {vb::vbAbort, vb::vbRetry, vb::vbAbort, vb::vbAbort}},
+         "IDPOSICION = 'B-02-01'", {vb::vbRetry, vb::vbAbort}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tabla);
@@ -146,31 +149,42 @@ TEST_F(Arbol, DevueltoQueNoSePudoLeerNoAcepta)
                                  : rompeLectura(QString::fromLatin1(c.tabla)));
         op->olvida();
         for (int r : c.respuestas)
-            op->respondeMsgBox(r);   // the look-up's, then the accept's
-        t->CmdAceptar_Click();
+            op->respondeMsgBox(r);
+        bool despues = false;
+        int resultado = -1;
+        // The header box's F5 that shows the tree through a real QDialog::exec; Aceptar clicked on it.
+        const Despacho::Fin fin = evento([&] {
+            auto* aceptar = t->findChild<QPushButton*>(QStringLiteral("CmdAceptar"));
+            QTimer::singleShot(0, aceptar, [aceptar] { aceptar->click(); });
+            OperadorQt real;
+            resultado = real.MuestraModal(*t);
+            despues = true;
+        });
+        EXPECT_EQ(fin, Despacho::Fin::LecturaFallida);
+        EXPECT_FALSE(despues);
+        EXPECT_EQ(resultado, -1);
         EXPECT_EQ(op->pendientes(), 0);
         ASSERT_EQ(op->llamadas().size(), int(c.respuestas.size()));
-        EXPECT_TRUE(op->llamadas().last().titulo.contains(QStringLiteral("cmdAceptar_Click")));
-        EXPECT_FALSE(op->llamadas().last().texto.contains(QStringLiteral("cerrado")))
-            << op->llamadas().last().texto.toStdString();
+        for (const auto& caja : op->llamadas())
+            EXPECT_FALSE(caja.titulo.contains(QStringLiteral("cmdAceptar_Click"))) << caja.texto.toStdString();
+        EXPECT_FALSE(t->isVisible());
         EXPECT_NE(t->result(), int(QDialog::Accepted));
-        EXPECT_FALSE(t->ValorDevuelto.isValid());
-        EXPECT_EQ(t->Valores.value_or(QStringList{QStringLiteral("?")}), QStringList());
+        // What Cancelar leaves.
+        EXPECT_EQ(t->ValorDevuelto, QVariant(QString()));
+        EXPECT_FALSE(t->Valores.has_value());
     }
 }
 
-// A tree whose rows could not be read: the builder's box names the read's
-// cause, not a closed recordset, and the tree holds its root alone.
+// A tree whose rows could not be read: the read's box is the only one and names the table; the
+// tree holds its root alone.
 TEST_F(Arbol, FilasQueNoSePudieronLeerNombranSuCausa)
 {
     ASSERT_TRUE(rompeLectura(QStringLiteral("TA_CCOSTO")));
     op->respondeMsgBox(vb::vbAbort);   // the data access's
-    op->respondeMsgBox(vb::vbAbort);   // the builder's
     auto t = abre("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", "CODIGO");
     EXPECT_EQ(op->pendientes(), 0);
-    ASSERT_EQ(op->llamadas().size(), 2);
-    EXPECT_TRUE(op->llamadas()[1].titulo.contains(QStringLiteral("ArmarTreeVAutomatico")));
-    EXPECT_TRUE(op->llamadas()[1].texto.contains(QStringLiteral("TA_CCOSTO"))) << op->llamadas()[1].texto.toStdString();
+    ASSERT_EQ(op->llamadas().size(), 1);
+    EXPECT_TRUE(op->llamadas()[0].texto.contains(QStringLiteral("TA_CCOSTO"))) << op->llamadas()[0].texto.toStdString();
     EXPECT_EQ(t->Nodos().size(), 1);
 }
 
@@ -185,10 +199,10 @@ TEST_F(Arbol, BusquedaF5SiempreDaUnaSentenciaValida)
             "INSERT INTO TG VALUES ('1', 'Uno'), ('10', 'Diez'), ('2', 'Dos')");
     auto t = abre("SELECT Codigo, Descripcion FROM TG");
     t->CmbSearch()->setEditText("d");
-    t->BusquedaServidor();
+    evento([&] { t->BusquedaServidor(); });
     EXPECT_EQ(t->Nodos().size(), 3);  // root, Diez, Dos
     EXPECT_TRUE(op->mensajes().isEmpty());
     t->CmbSearch()->setEditText("ie");
-    t->BusquedaServidor();
+    evento([&] { t->BusquedaServidor(); });
     EXPECT_EQ(t->Nodos().size(), 2);
 }

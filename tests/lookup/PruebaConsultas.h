@@ -6,6 +6,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModeloConsulta.h"
+#include "platform/Despacho.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +24,18 @@ protected:
         if (HasFatalFailure())
             return;
         mascaras = QDir(carpeta()).filePath(QStringLiteral("consultas.dvk"));
-        ModGlobal::gConsultas().gRutaMascaraConsultas = mascaras;
-        ModGlobal::CrearMascarasConsultas();
+        // The start-up makes the driver and writes the masks, inside its own door.
+        Despacho::Evento([this] {
+            ModGlobal::gConsultas().gRutaMascaraConsultas = mascaras;
+            ModGlobal::CrearMascarasConsultas();
+        });
     }
-    // A driver as start-up leaves it (masks on), settings read now.
+    // A driver as start-up leaves it (masks on), settings read now, in the event that opens a
+    // lookup.
     std::unique_ptr<Lib_ClsCons3> driver()
     {
-        auto d = std::make_unique<Lib_ClsCons3>();
+        std::unique_ptr<Lib_ClsCons3> d;
+        Despacho::Evento([&] { d = std::make_unique<Lib_ClsCons3>(); });
         d->gRutaMascaraConsultas = mascaras;
         d->gUsarMascarasConsultas = true;
         return d;
@@ -38,7 +44,9 @@ protected:
                  const QString& opcional = QString())
     {
         bool rechazada = false;
-        return d.ArmaSentencia(sql, campo, where, opcional, rechazada);
+        QString r;
+        evento([&] { r = d.ArmaSentencia(sql, campo, where, opcional, rechazada); });
+        return r;
     }
     // The list dialog's next showing: the handler sees it loaded.
     void alMostrarLista(std::function<int(Lib_FrmCons3&)> h)
@@ -51,6 +59,14 @@ protected:
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'; "
                                "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2');")
                     .arg(clave, valor));
+    }
+
+    // One event of the storekeeper's (a key, a button, the F5 of a header box that opens the
+    // lookup): its reads are held as the program's door holds them.
+    template <class F>
+    Despacho::Fin evento(F&& f)
+    {
+        return Despacho::Evento(std::forward<F>(f));
     }
 
     QString mascaras;

@@ -71,7 +71,7 @@ TEST_F(ConsultaSinElegir, LaCajaConservaSuValorYSuEtiqueta)
         op->olvida();
         CajaTexto* caja = this->caja(c.campo);
         if (c.abre == Abre::BotonDerecho) {
-            emit caja->MouseDown(2, 0, 0, 0);
+            emit caja->MouseDown(2, 0, 0, 0);  // the right button, through its door
         } else {
             emit caja->MouseDown(1, 0, 0, 0);
             int f5 = 116;
