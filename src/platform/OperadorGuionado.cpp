@@ -1,5 +1,4 @@
 #include "OperadorGuionado.h"
-#include "platform/Despacho.h"
 
 #include "platform/Despacho.h"
 
@@ -219,8 +218,6 @@ void OperadorGuionado::ProcesaEventos()
 
 int OperadorGuionado::MuestraModal(QDialog& dialogo)
 {
-    // As on screen: a failed read in one of the dialog's events ends the action that showed it.
-    const bool antes = LecturasDeAccion::Fallo().has_value();
     const QString nombre = dialogo.objectName();
     // As on screen: a read of one of its events that failed ends the action that showed it.
     const bool antes = LecturasDeAccion::Fallo().has_value();
