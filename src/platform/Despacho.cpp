@@ -27,9 +27,11 @@ QDialog* dialogoDe(QObject* origen)
 
 Fin Termina(const std::exception* e, QObject* origen)
 {
-    if (e && LecturasDeAccion::EsFallida(*e)) {
-        // Its box was shown where the read failed. A dialog on screen whose event it was closes:
-        // what it was asked for could not be read, and the action that opened it ends too.
+    const auto* leida = dynamic_cast<const ErrVB*>(e);
+    if (leida && leida->YaDicha()) {
+        // Its box was shown where the read failed (a lock's box included, whether or not an action
+        // held the read). A dialog on screen whose event it was closes: what it was asked for
+        // could not be read, and the action that opened it ends too.
         if (QDialog* d = dialogoDe(origen); d && d->isVisible())
             d->reject();
         return Fin::LecturaFallida;
