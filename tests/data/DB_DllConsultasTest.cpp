@@ -334,6 +334,39 @@ TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCancela)
     EXPECT_EQ(rs.State(), ado::adStateOpen);
 }
 
+// The read's failure says why, as the box that told it decided: a database another program holds
+// left at the lock's box, any other failure at the error box; the next read that answers forgets it.
+TEST_F(ConsultasTest, LaLecturaQueFallaDiceSuMotivo)
+{
+    db().gCnn.setCommandTimeout(1);
+    QSqlQuery q(conexion());
+    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+    op->respondeMsgBox(vb::vbCancel);
+    AdoRecordset rs;
+    try {
+        db().AbrirLectura("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+        ADD_FAILURE() << "a read left at the lock's box raises";
+    } catch (const ErrVB& e) {
+        EXPECT_EQ(e.Motivo, MotivoLectura::Bloqueo);
+        EXPECT_TRUE(e.YaDicha());
+    }
+    ASSERT_TRUE(db().UltimoFallo().has_value());
+    EXPECT_TRUE(db().UltimoFallo()->EnBloqueo());
+    QSqlQuery(conexion()).exec("COMMIT");
+
+    op->respondeMsgBox(vb::vbAbort);
+    db().AbrirRecordset("SELECT * FROM TABLA_QUE_NO_EXISTE", rs);
+    ASSERT_TRUE(db().UltimoFallo().has_value());
+    EXPECT_EQ(db().UltimoFallo()->Motivo, MotivoLectura::Otro);
+    EXPECT_FALSE(db().UltimoFallo()->YaDicha()) << "told in the error box, outside any action";
+
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_FALSE(db().UltimoFallo().has_value());
+    EXPECT_EQ(op->llamadas().size(), 2);
+    EXPECT_EQ(op->pendientes(), 0);
+}
+
 // The lock taken right before the k-th statement from now on: that statement's read alone meets
 // it (its box at once, no wait), the reads before and after it run.
 TEST_F(ConsultasTest, ElBloqueoTomadoEnLaSentenciaKSoloDetieneEsaLectura)
