@@ -6,6 +6,7 @@
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/DialogoComun.h"
@@ -330,7 +331,7 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
         if (error)
             *error = e.Description.trimmed();
         if (dejada)
-            *dejada = e.DejadaEnBloqueo;
+            *dejada = e.EnBloqueo();
         return std::nullopt;
     }
     return faltan;
@@ -748,7 +749,7 @@ void ExportacionColector::Ejecuta()
         } catch (const ErrVB& e) {
             sesion.Libera();
             // Left at the lock's box: the operator answered there; nothing was written.
-            if (e.DejadaEnBloqueo || Utilidades::MuestraError(e) != vb::vbRetry)
+            if (FalloDeLectura::Respuesta(e) != vb::vbRetry)
                 return;
             sesion.Ocupado();
         }

@@ -9,6 +9,7 @@
 #include "numbering/Stock.h"
 #include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/CajaTexto.h"
 #include "platform/ColacionEspanol.h"
 #include "platform/ComboVB.h"
@@ -1044,7 +1045,7 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
                 e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
             } catch (const ErrVB& fallo) {
                 // Left at the lock's box, the whole import ends there (the operator answered it).
-                if (fallo.DejadaEnBloqueo)
+                if (fallo.EnBloqueo())
                     throw;
                 // Its sale units would be computed without the conversion: nothing of the line is stored.
                 NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
@@ -1389,8 +1390,7 @@ void ImportacionColector::Ejecuta()
         } catch (const ErrVB& e) {
             sesion.Libera();
             // Left at the lock's box: the operator answered there; the window is as it was.
-            if (e.DejadaEnBloqueo
-                || Utilidades::MuestraError(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
+            if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
                 return;
             sesion.Ocupado();
         }
@@ -1408,7 +1408,7 @@ void ImportacionColector::Ejecuta()
             // Nothing of the line is in the grids: retry reads it again,
             // ignore goes on with the next one, abort stops the import.
             sesion.Libera();
-            if (e.DejadaEnBloqueo) {
+            if (e.EnBloqueo()) {
                 // Left at the lock's box (the operator answered there): the import ends without a box of
                 // its own and reads nothing more; what it placed goes, so no save posts half an import.
                 c.reset();

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/ListaAcotada.h"
 #include "platform/Operador.h"
 #include "reception/Frm_Velmora.h"
@@ -48,28 +49,27 @@ QString SesionColector::Lista(const QStringList& items)
 void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
 {
     DB_Dll& db = ModGlobal::gDB();
-    int bloqueos = 0;
-    for (int reconexiones = 0;; ++reconexiones) {
-        try {
-            db.CierraRecordset(rs);
-            rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-            return;
-        } catch (const ErrVB& e) {
-            // A database another program holds is offered again (bounded); left there, the failure
-            // says so, and the step that read it ends without a box of its own.
-            if (db.BaseBloqueada()) {
-                if (db.CajaDeBloqueo(e, bloqueos, QStringLiteral("Colectora")) == vb::vbRetry) {
-                    --reconexiones;
-                    continue;
+    // A database another program holds is offered again (bounded); left there, the failure says so,
+    // and the step that read it ends without a box of its own.
+    int reconexiones = 0;
+    const std::optional<ErrVB> fallo = FalloDeLectura::ReintentaEnBloqueo(
+        [&]() -> std::optional<ErrVB> {
+            for (;; ++reconexiones) {
+                try {
+                    db.CierraRecordset(rs);
+                    rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), db.gCnn, ado::adOpenForwardOnly,
+                            ado::adLockReadOnly, -1);
+                    return std::nullopt;
+                } catch (const ErrVB& e) {
+                    const ErrVB fallo = e.ConMotivo(db.MotivoDe(e));
+                    if (!fallo.EnBloqueo() && reconecta && reconexiones < DB_Dll::ReconexionesSeguidas
+                        && db.ConexionPerdida(e) && db.RecuperaConexion())
+                        continue;
+                    return fallo;
                 }
-                ErrVB dejada = e;
-                dejada.DejadaEnBloqueo = true;
-                throw dejada;
             }
-            if (reconecta && reconexiones < DB_Dll::ReconexionesSeguidas && db.ConexionPerdida(e)
-                && db.RecuperaConexion())
-                continue;
-            throw;
-        }
-    }
+        },
+        [&](const ErrVB& e, int& veces) { return db.CajaDeBloqueo(e, veces, QStringLiteral("Colectora")); });
+    if (fallo)
+        throw *fallo;
 }

@@ -623,6 +623,21 @@ bool DB_Dll::BaseBloqueada() const
     return gCnn.Errors().Count() > 0 && gCnn.Errors().Item(0).Bloqueo;
 }
 
+MotivoLectura DB_Dll::MotivoDe(const ErrVB& err)
+{
+    if (BaseBloqueada())
+        return MotivoLectura::Bloqueo;
+    // The embedded database's file failures (a failed disk read, a full disk, the file gone) carry
+    // the link's state; a server's lost link does too, and is no disk of this machine.
+    const AdoErrors& errores = gCnn.Errors();
+    if (errores.Count() > 0 && errores.Item(0).SQLState == QLatin1String("08S01")
+        && gCnn.Dialecto() == ado::Dialecto::Sqlite)
+        return MotivoLectura::Disco;
+    if (ConexionPerdida(err))
+        return MotivoLectura::Enlace;
+    return MotivoLectura::Otro;
+}
+
 int DB_Dll::CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina)
 {
     const bool ultima = ++Veces >= ReintentosDeBloqueo;
@@ -663,7 +678,7 @@ int DB_Dll::TratamientoErrores(const ErrVB& CodErr, const QVariant& Botones, con
     if (CodErr.Number == 0)
         return 0;
     // A failed read of an action was told and logged where it failed.
-    if (CodErr.LecturaFallida)
+    if (CodErr.Dicha)
         return Utilidades::CajaDeError(CodErr, mensaje, estilo, titulo);
 
     int respuesta = 0;

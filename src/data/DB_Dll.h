@@ -93,9 +93,14 @@ public:
     // The error is the connection (or the embedded file) lost. A database held by another
     // program is not (BaseBloqueada).
     bool ConexionPerdida(const ErrVB& err);
-    // The last failure was the embedded database held by another program (a typed reason of
-    // the connection's first error, not its text).
-    bool BaseBloqueada() const;
+    // Why the failure the connection just reported happened (the database another program holds,
+    // the link or the database file lost, the disk, another), from the typed reason of its first
+    // error, never its text. Whoever shows the failure's box sets it on the failure it tells.
+    MotivoLectura MotivoDe(const ErrVB& err);
+    // The failure of the last read of the data layer (AbrirRecordset and its kin, DatosTabla, the
+    // lookups), told in its box there and carrying why (`ErrVB::Motivo`); none when it answered.
+    // What a read that gives a value and no error object failed with.
+    const std::optional<ErrVB>& UltimoFallo() const { return mUltimoFallo; }
     // How many times in a row a statement is offered again on one lock before only Cancelar is left.
     static constexpr int ReintentosDeBloqueo = 10;
     // The lock's box: the database named, "otro programa lo tiene bloqueado", Reintentar and
@@ -276,8 +281,14 @@ private:
     QString FiltraSentenciaOracle(QString& Sentencia);
     QString EjecutaScriptOracle(QString& Script, long long& RecordsAffected);
 
+    // The last failure was the embedded database held by another program (a typed reason of
+    // the connection's first error, not its text).
+    bool BaseBloqueada() const;
+
     // The operator chose to end the program at a dropped session's reopening (ReabreSesion).
     bool mFinElegido = false;
+    // UltimoFallo.
+    std::optional<ErrVB> mUltimoFallo;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -59,9 +59,10 @@ QString ValorNumero(const QString& v) { return NumeroSQL(vb::Val(v)); }
 // lookup's failure: it is recovered (or the program ends) and the lookup runs
 // again, so that no "not found" follows; a few times in a row (`reconexiones`
 // counts them), then the box shows it.
-int CajaDeError(DB_Dll& db, const ErrVB& e, int& reconexiones)
+int CajaDeError(DB_Dll& db, const ErrVB& e, int& reconexiones, MotivoLectura& motivo)
 {
-    if (db.BaseBloqueada())
+    motivo = db.MotivoDe(e);
+    if (motivo == MotivoLectura::Bloqueo)
         return db.CajaDeBloqueo(e, reconexiones, QStringLiteral("Busqueda"));
     if (db.ConexionPerdida(e) && reconexiones < DB_Dll::ReconexionesSeguidas) {
         ++reconexiones;
@@ -164,6 +165,7 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
     // An earlier read of the same action failed and was told: this one is not asked again.
     if (const auto& antes = LecturasDeAccion::Fallo()) {
         Fallo = *antes;
+        mUltimoFallo = *antes;
         LecturasDeAccion::SiActiva(*antes);
         return false;
     }
@@ -171,7 +173,9 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
     bool leido = false;
     QString sql;
     int reconexiones = 0;
-    PasoConReintento r([this, &reconexiones](const ErrVB& e) { return CajaDeError(*this, e, reconexiones); });
+    MotivoLectura motivo = MotivoLectura::Otro;
+    mUltimoFallo.reset();
+    PasoConReintento r([&](const ErrVB& e) { return CajaDeError(*this, e, reconexiones, motivo); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -205,7 +209,8 @@ bool DB_Dll::BuscaExistencia(const QString& Tabla, const QString& ValorBuscado, 
     // Left or gone past at the box, the query never answered: no "not there".
     if (!leido) {
         Fallo = r.UltimoError();
-        Fallo->DejadaEnBloqueo = BaseBloqueada();
+        Fallo->Motivo = motivo;
+        mUltimoFallo = Fallo;
         // Told in the lookup's box: inside an action it ends the action.
         LecturasDeAccion::SiActiva(*Fallo);
     }
@@ -219,7 +224,8 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
     bool resultado = false;
     QString sql;
     int reconexiones = 0;
-    PasoConReintento r([this, &reconexiones](const ErrVB& e) { return CajaDeError(*this, e, reconexiones); });
+    MotivoLectura motivo = MotivoLectura::Otro;
+    PasoConReintento r([&](const ErrVB& e) { return CajaDeError(*this, e, reconexiones, motivo); });
     r.Ejecuta({
         [&] {
             const int tipo = TipoDe(Tipodato);
@@ -266,7 +272,8 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             ignorado = true;
             return 0;
         }
-        return CajaDeError(*this, e, reconexiones);
+        MotivoLectura motivo = MotivoLectura::Otro;
+        return CajaDeError(*this, e, reconexiones, motivo);
     });
     r.Ejecuta({
         [&] {
@@ -296,7 +303,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             std::optional<ErrVB> fallo =
                 AbreRecordset(consulta, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             // Nor is one left at the lock's box offered again: the operator answered there.
-            if (fallo && gOpenFlag && !fallo->SinReintento && !fallo->DejadaEnBloqueo)
+            if (fallo && gOpenFlag && !fallo->SinReintento && !fallo->EnBloqueo())
                 throw std::move(*fallo);
         },
         [&] {

@@ -72,13 +72,18 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
     // An earlier read of the same action failed and was told: this one is not asked again.
     if (const auto& antes = LecturasDeAccion::Fallo()) {
         CierraRecordset(Lrcs);
+        mUltimoFallo = *antes;
         LecturasDeAccion::SiActiva(*antes);
         return *antes;
     }
     LecturasDeAccion::Lee(SentenciaSQL);
+    mUltimoFallo.reset();
     int bloqueos = 0;
+    // Why the read failed, as the box that told it decided.
+    MotivoLectura motivo = MotivoLectura::Otro;
     PasoConReintento r([&](const ErrVB& err) {
-        if (BaseBloqueada())
+        motivo = MotivoDe(err);
+        if (motivo == MotivoLectura::Bloqueo)
             return CajaDeBloqueo(err, bloqueos, QStringLiteral("AbrirRecordset"));
         if (ConexionPerdida(err)) {
             // Only a test's hook comes back from the end: the call ends, recordset closed.
@@ -102,9 +107,10 @@ std::optional<ErrVB> DB_Dll::AbreRecordset(QString& SentenciaSQL, AdoRecordset& 
         return std::nullopt;
     ErrVB fallo = r.UltimoError();
     if (fallo.Number != 0)
-        fallo.DejadaEnBloqueo = BaseBloqueada();
+        fallo.Motivo = motivo;
     else
         fallo = ErrVB(ErrVB::ObjetoCerrado, ErrVB::DescripcionEstandar(ErrVB::ObjetoCerrado));
+    mUltimoFallo = fallo;
     // Told in the box above: inside an action it ends the action.
     LecturasDeAccion::SiActiva(fallo);
     return fallo;

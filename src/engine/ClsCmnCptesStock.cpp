@@ -409,7 +409,7 @@ void ClsCmnCptes::ActualizaStock(MSFlexGrid& MSFlexGrid2, const QString& TC, con
         ModGlobal::gProgreso().Cierra();
         const auto* err = dynamic_cast<const ErrVB*>(&e);
         // A failed read of an action ends the caller's action, which stores nothing.
-        if (err && err->LecturaFallida) {
+        if (err && err->Dicha) {
             HayError = true;
             deshace();
             throw;

@@ -118,7 +118,7 @@ QString Lib_ClsCons3::SentenciaAutomatica(const QString& SQL, QString& CampoBusq
             DB_Dll& db = ModGlobal::gDB();
             AdoRecordset rs;
             db.AbrirRecordset(QStringLiteral("select top 1 * from ") + SQL, rs);
-            if (rs.State() != ado::adStateOpen && db.BaseBloqueada()) {
+            if (rs.State() != ado::adStateOpen && db.UltimoFallo() && db.UltimoFallo()->EnBloqueo()) {
                 Dejada = true;
                 return QString();
             }

@@ -216,7 +216,7 @@ void Lib_FrmCons3::Carga()
         },
         [&] { db.AbrirRecordset(SQL, rs); },
         [&] {
-            mLecturaDejada = rs.State() != ado::adStateOpen && db.BaseBloqueada();
+            mLecturaDejada = rs.State() != ado::adStateOpen && db.UltimoFallo() && db.UltimoFallo()->EnBloqueo();
             if (mLecturaDejada)
                 r.Termina();
         },

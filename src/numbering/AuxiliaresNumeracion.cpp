@@ -68,7 +68,7 @@ PasoConReintento::Manejador Manejador(const char* rutina)
     const QString nombre = QString::fromLatin1(rutina);
     return [nombre](const ErrVB& e) {
         // Left at the lock's box: the operator answered there, the routine ends without a box of its own.
-        if (e.DejadaEnBloqueo)
+        if (e.EnBloqueo())
             return int(vb::vbCancel);
         return db().TratamientoErrores(e, QVariant(), nombre);
     };

@@ -36,7 +36,10 @@ Fin TerminaTrasLecturaFallida(QObject* origen)
 
 Fin Termina(const std::exception* e, QObject* origen)
 {
-    if (e && LecturasDeAccion::EsFallida(*e))
+    // Its box was shown where the read failed (a lock's box included, whether or not an action
+    // held the read).
+    const auto* leida = dynamic_cast<const ErrVB*>(e);
+    if (leida && leida->YaDicha())
         return TerminaTrasLecturaFallida(origen);
     const ErrVB err = e ? ErrVB::desde(*e) : ErrVB(ErrVB::ErrorInterno, QStringLiteral("Error desconocido."));
     Utilidades::MuestraError(err, int(vb::vbOKOnly | vb::vbCritical));

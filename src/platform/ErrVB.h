@@ -7,6 +7,16 @@
 #include <QByteArray>
 #include <exception>
 
+// Why a read of the data layer or of the settings failed, told by the failure itself: set where
+// its box was shown (the lock's box, the error box), never guessed afterwards from the connection.
+enum class MotivoLectura : unsigned char {
+    Ninguno,  // not a failed read: an error of the routine itself
+    Bloqueo,  // the database another program holds, left at the lock's box (the operator answered there)
+    Enlace,   // the link to the server (or to the database file) was lost
+    Disco,    // the disk failed or is full
+    Otro,     // any other failure of the read
+};
+
 class ErrVB : public std::exception {
 public:
     // The error numbers the program tests or raises.
@@ -44,13 +54,25 @@ public:
     // Running the failed step again cannot get past it (a transaction lost with its link: only
     // ending the transaction does), so its box offers no Retry.
     bool SinReintento = false;
-    // The read was left at the lock box of a database another program holds: the operator
-    // answered there, so the action it belongs to ends without a box of its own.
-    bool DejadaEnBloqueo = false;
+    // Why the read failed (`Ninguno` for an error that is no failed read).
+    MotivoLectura Motivo = MotivoLectura::Ninguno;
     // A read made inside an action (`LecturasDeAccion`) failed, and its box was shown where it
     // failed: no handler goes past it with an empty value nor shows it again; it reaches the
     // action's one place, which ends the action with nothing stored from it.
-    bool LecturaFallida = false;
+    bool Dicha = false;
+
+    // Left at the lock's box: the operator answered there.
+    bool EnBloqueo() const { return Motivo == MotivoLectura::Bloqueo; }
+    // The operator already saw a box for it (the lock's, or the one where it failed): nobody
+    // shows another one.
+    bool YaDicha() const { return Dicha || EnBloqueo(); }
+    // The same failure with its reason.
+    ErrVB ConMotivo(MotivoLectura motivo) const
+    {
+        ErrVB e = *this;
+        e.Motivo = motivo;
+        return e;
+    }
 
     const char* what() const noexcept override;
 

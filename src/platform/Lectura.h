@@ -20,8 +20,8 @@ template <class T>
 struct Lectura {
     EstadoLectura estado = EstadoLectura::Fallida;
     T valor{};
-    // Why it failed, when it did. `DejadaEnBloqueo`: the operator already answered the lock's
-    // box for it, so the action ends without another box.
+    // Why it failed, when it did (`ErrVB::Motivo`; `EnBloqueo()`: the operator already answered
+    // the lock's box for it, so the action ends without another box).
     std::optional<ErrVB> fallo;
 
     static Lectura leida(T v) { return Lectura{EstadoLectura::Valor, std::move(v), std::nullopt}; }
@@ -32,12 +32,12 @@ struct Lectura {
     bool fallida() const { return estado == EstadoLectura::Fallida; }
     bool tieneFila() const { return estado == EstadoLectura::Valor; }
     // The operator already saw a box for this failure.
-    bool yaDicha() const { return fallo && (fallo->DejadaEnBloqueo || fallo->LecturaFallida); }
+    bool yaDicha() const { return fallo && fallo->YaDicha(); }
 };
 
 // While one lives, a read of the data layer or of the settings that fails (left at the lock
 // box, the link lost, the disk) does not come back empty: it raises its error marked
-// `ErrVB::LecturaFallida`, which every error handler lets through, so the action it belongs to
+// `ErrVB::Dicha`, which every error handler lets through, so the action it belongs to
 // ends at its one place (`LecturasDeAccion::Termina`) instead of going on with a value never read.
 // A scope inside another counts as the outer one; `LecturasDeAccion::Sueltas` turns it off for a
 // stretch that handles its own failed reads.
@@ -69,7 +69,7 @@ public:
     // The failure a read met, marked (and already told where it failed).
     static ErrVB Marca(ErrVB e)
     {
-        e.LecturaFallida = true;
+        e.Dicha = true;
         return e;
     }
     // Raises it when an action holds the reads.
@@ -87,7 +87,7 @@ public:
     static bool EsFallida(const std::exception& e)
     {
         const auto* err = dynamic_cast<const ErrVB*>(&e);
-        return err && err->LecturaFallida;
+        return err && err->Dicha;
     }
 
     class Sueltas {

@@ -22,10 +22,10 @@ bool PasoConReintento::Ejecuta(const PasoEnLista* pasos, std::size_t cuantos)
                 break;
             } catch (const ErrVB& e) {
                 // A failed read of an action was told where it failed: it ends the action, not the step.
-                if (e.LecturaFallida && !mSigueTrasLecturaFallida)
+                if (e.Dicha && !mSigueTrasLecturaFallida)
                     throw;
                 mError = e;
-                if (e.LecturaFallida) {
+                if (e.Dicha) {
                     mRespuesta = vb::vbIgnore;
                     break;
                 }

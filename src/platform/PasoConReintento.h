@@ -54,7 +54,7 @@ public:
 
     // Errors of these numbers are passed over without asking: the next step runs.
     PasoConReintento& Ignora(long numero);
-    // A failed read of an action (`ErrVB::LecturaFallida`, told where it failed) ends the routine
+    // A failed read of an action (`ErrVB::Dicha`, told where it failed) ends the routine
     // by raising it to the action; with this, it ends its step only and the next one runs (a
     // routine that puts the window back whatever it could read).
     PasoConReintento& SigueTrasLecturaFallida()

@@ -280,7 +280,7 @@ int Utilidades::CajaDeError(const ErrVB& err, const QString& mensaje, int estilo
 {
     const int botones = estilo & 7;
     // A failed read of an action was told where it failed: never a second box for it.
-    if (err.LecturaFallida) {
+    if (err.Dicha) {
         if (pulsado)
             *pulsado = 0;
         return botones == vb::vbRetryCancel || botones == vb::vbOKCancel ? vb::vbCancel : vb::vbAbort;

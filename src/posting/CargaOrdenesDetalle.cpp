@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "numbering/Stock.h"
 #include "platform/AdoRecordset.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -96,9 +97,7 @@ bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
     return PasoConReintento([](const ErrVB& e) {
                // Left at the lock's box: the operator answered there; the load ends without a box of its own.
-               if (e.DejadaEnBloqueo)
-                   return int(vb::vbCancel);
-               return Utilidades::MuestraError(e);
+               return FalloDeLectura::Respuesta(e);
            })
         .Ejecuta({paso});
 }
@@ -342,7 +341,7 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
                             QStringLiteral("No se pudo leer la equivalencia de unidades del artículo ") + codigo
                                 + QStringLiteral(" (") + causa + QStringLiteral("); la línea no se cargó."),
                             err.Source);
-                linea.DejadaEnBloqueo = err.DejadaEnBloqueo;
+                linea.Motivo = err.Motivo;
                 throw linea;
             }
             equivalencia = mEquivalencias.insert(claveEquivalencia, e);

@@ -117,7 +117,7 @@ void Frm_Velmora::CargaDetalleOC()
     try {
         cargado = Detalle().cargaOrdenes.CargaDetalleOC();
     } catch (const ErrVB& e) {
-        if (!e.LecturaFallida)
+        if (!e.Dicha)
             throw;
     }
     // A read of the load that failed (told where it failed) leaves no half-read detail either.

@@ -9,6 +9,7 @@
 #include "platform/AdoErrors.h"
 #include "platform/AdoRecordset.h"
 #include "platform/Equipo.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
@@ -102,7 +103,7 @@ void GrabacionInforme::ActualizarDatos()
             mLote.clear();   // no batch was finished
             mPiezas.clear();
             // A read that failed was told where it failed: the save ends, nothing stored.
-            const int r = e.LecturaFallida ? int(vb::vbCancel) : Utilidades::MuestraError(e);
+            const int r = FalloDeLectura::Respuesta(e);
             ModGlobal::gProgreso().Cierra();
             *c.mError = true;
             if (r != vb::vbRetry)
@@ -437,24 +438,31 @@ bool GrabacionInforme::CorreLote(DB_Dll& db)
         long long afectados = 0;
         // Another program holding the database: its box, Reintentar / Cancelar, within the bound;
         // Cancelar ends the save with nothing written.
-        int bloqueos = 0;
-        for (;;) {
-            QString inicio = apertura;
-            db.EjecutaConsultaSQL(inicio, afectados);
-            abierta = db.gCnn.Errors().Count() == 0;
-            if (abierta || !db.BaseBloqueada())
-                break;
-            const AdoError& primero = db.gCnn.Errors().Item(0);
-            const ErrVB bloqueo(primero.Number, primero.Description);
-            db.gCnn.Errors().Clear();
-            if (db.CajaDeBloqueo(bloqueo, bloqueos, QStringLiteral("GrabacionInforme")) != vb::vbRetry) {
-                *c.mError = true;
-                try {
-                    progreso.Cierra();
-                } catch (...) {
-                }
-                return false;
+        const std::optional<ErrVB> fallo = FalloDeLectura::ReintentaEnBloqueo(
+            [&]() -> std::optional<ErrVB> {
+                QString inicio = apertura;
+                db.EjecutaConsultaSQL(inicio, afectados);
+                if (db.gCnn.Errors().Count() == 0)
+                    return std::nullopt;
+                const AdoError& primero = db.gCnn.Errors().Item(0);
+                const ErrVB error(primero.Number, primero.Description);
+                const ErrVB fallo = error.ConMotivo(db.MotivoDe(error));
+                // Any other failure stays on the connection for the batch's outcome below.
+                if (fallo.EnBloqueo())
+                    db.gCnn.Errors().Clear();
+                return fallo;
+            },
+            [&](const ErrVB& bloqueo, int& veces) {
+                return db.CajaDeBloqueo(bloqueo, veces, QStringLiteral("GrabacionInforme"));
+            });
+        abierta = !fallo;
+        if (fallo && fallo->EnBloqueo()) {
+            *c.mError = true;
+            try {
+                progreso.Cierra();
+            } catch (...) {
             }
+            return false;
         }
         if (abierta && NoPendiente(db)) {
             try {

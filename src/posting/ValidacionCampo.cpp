@@ -4,6 +4,7 @@
 #include "engine/ClsCmnCptes.h"
 #include "numbering/ast.h"
 #include "platform/AdoRecordset.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/CajaTexto.h"
 #include "platform/ConfiguracionRegional.h"
 #include "platform/MSFlexGrid.h"
@@ -100,11 +101,7 @@ void ValidacionCampo::CampoValida(CajaTexto& Texto)
         } catch (const ErrVB& e) {
             // Already answered at the lock's box (or told where the read failed): the value stays
             // refused, with no second box.
-            if (e.DejadaEnBloqueo || e.LecturaFallida) {
-                *c.mError = true;
-                return;
-            }
-            const int r = Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
+            const int r = FalloDeLectura::Respuesta(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
             if (r == vb::vbRetry)
                 continue;
             // A rule cut short by an error never counts as accepted.

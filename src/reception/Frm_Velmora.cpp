@@ -515,15 +515,15 @@ bool Frm_Velmora::CargaVentana(const QString& ParametrosLinea)
     return true;
 }
 
-void Frm_Velmora::Inicializa()
+bool Frm_Velmora::Inicializa()
 {
     Controles& controles = ModGlobal::gControles();
     // A read left at the lock's box (the operator answered there) reads nothing more: the reset's
     // own steps still run, so the window is a blank report whose number and depot are left empty.
-    mLecturaDejada = false;
-    PasoConReintento r([this](const ErrVB& e) {
-        if (e.DejadaEnBloqueo) {
-            mLecturaDejada = true;
+    bool dejada = false;
+    PasoConReintento r([this, &dejada](const ErrVB& e) {
+        if (e.EnBloqueo()) {
+            dejada = true;
             return 5;
         }
         return MuestraError(e, "Inicializa");
@@ -553,7 +553,7 @@ void Frm_Velmora::Inicializa()
         },
         [&] {
             AsignaNumeracion();
-            mLecturaDejada = mLecturaDejada || (mNumeroSinLeer && ModGlobal::gDB().BaseBloqueada());
+            dejada = dejada || (mNumeroSinLeer && mNumeroSinLeer->EnBloqueo());
         },
         [&] {
             if (CajaTexto* f = Campo(QStringLiteral("FECHA")))
@@ -575,7 +575,7 @@ void Frm_Velmora::Inicializa()
         [&] {
             QString motivo;
             bool modifica = false;
-            if (mLecturaDejada)
+            if (dejada)
                 return;
             if (CajaTexto* d = Campo(QStringLiteral("IDDEPOSITO")))
                 d->setText(ModGlobal::DepositoUsuario(ModGlobal::gUsuarioLogeado, false, motivo, modifica).trimmed());
@@ -595,6 +595,7 @@ void Frm_Velmora::Inicializa()
         },
         [&] { FijaFiltroDep(true); },
     });
+    return !dejada;
 }
 
 void Frm_Velmora::InicializaColores()

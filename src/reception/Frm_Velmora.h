@@ -9,6 +9,7 @@
 // validation, saving) and src/collector (export and import). The logic of
 // lists, queries and line states lives in plain classes of src/reception.
 #include "platform/AdoRecordset.h"
+#include "platform/ErrVB.h"
 #include "posting/GrillasDetalle.h"
 #include "reception/ConsultaOrdenesOC.h"
 
@@ -18,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CajaTexto;
 class ClsCmnCptes;
@@ -51,7 +53,8 @@ public:
     bool Form_Load(const QString& ParametrosLinea = QString());
 
     // ---- public members, in the window's interface order ----
-    void Inicializa();
+    // False when a read of it was left at the lock's box: it read nothing after that answer.
+    bool Inicializa();
     void DetalleOn(bool Off);
     virtual void ActualizarDatos();
     void AbrirRecordset(const QString& lTablaActiva);
@@ -82,7 +85,7 @@ public:
                                 bool UnaOrden) const;
     // The filter of a pending-order load, as the window stands now.
     ConsultaOrdenesOC::Filtro FiltroDeCarga(const QString& IdOrden) const;
-    // The same for a load that reads on: raises, left at the lock's box (`ErrVB::DejadaEnBloqueo`),
+    // The same for a load that reads on: raises, left at the lock's box (`ErrVB::EnBloqueo`),
     // when the server's date it takes was.
     ConsultaOrdenesOC::Filtro FiltroLeido(const QString& IdOrden) const;
     // Whether the one-order load of IdOrden would list or tick it, on the filter left in Filtro. False when
@@ -239,12 +242,9 @@ public:
     QString mMotivoStock;
     bool mNumeroDuplicado = false;
     QString mNumeroAsignado;
-    // The report's number could not be read (the boxes are empty): "Grabar" reads it again first.
-    bool mNumeroSinLeer = false;
-    // The last reset (`Inicializa`) met a read left at the lock's box: it read nothing after it.
-    bool mLecturaDejada = false;
-    // Its read was left at the lock's box: the operator was told there.
-    bool mNumeroDejadoEnBloqueo = false;
+    // Why the report's number could not be read (the boxes are empty; "Grabar" reads it again
+    // first), as its failed read told it; none when it was read.
+    std::optional<ErrVB> mNumeroSinLeer;
     std::unique_ptr<DB_Dll> mDBCentral;
     AdoRecordset mRecordset;
     // Report numbers moved on while saving, over the window's life (every fourth is refused).

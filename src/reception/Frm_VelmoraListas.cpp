@@ -4,6 +4,7 @@
 #include "data/DB_Dll.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/Operador.h"
@@ -108,11 +109,10 @@ ConsultaOrdenesOC::Filtro Frm_Velmora::FiltroLeido(const QString& IdOrden) const
 {
     ConsultaOrdenesOC::Filtro f = FiltroDeCarga(IdOrden);
     // The server's date left at the lock's box: nothing more is read for the load.
-    if (ModGlobal::gDB().BaseBloqueada()) {
-        ErrVB e(ado::E_FAIL, QStringLiteral("No se pudo leer la fecha del servidor: la base de datos está bloqueada."));
-        e.DejadaEnBloqueo = true;
-        throw e;
-    }
+    if (const auto& fallo = ModGlobal::gDB().UltimoFallo(); fallo && fallo->EnBloqueo())
+        throw FalloDeLectura::Marcado(
+            ado::E_FAIL, QStringLiteral("No se pudo leer la fecha del servidor: la base de datos está bloqueada."),
+            MotivoLectura::Bloqueo);
     return f;
 }
 
@@ -122,11 +122,7 @@ bool Frm_Velmora::OrdenSeCargaria(const QString& IdOrden, bool& SeCarga, Consult
     SeCarga = false;
     // Left at the lock's box: the operator answered there; the check ends without a box of its own,
     // the detail as it was.
-    PasoConReintento r([&](const ErrVB& e) {
-        if (e.DejadaEnBloqueo)
-            return int(vb::vbCancel);
-        return Utilidades::MuestraError(e);
-    });
+    PasoConReintento r([](const ErrVB& e) { return FalloDeLectura::Respuesta(e); });
     AdoRecordset ordenes;
     std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineasDeTodas;
     if (!r.Ejecuta({[&] { f = FiltroLeido(IdOrden); },
@@ -203,9 +199,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
             // Left at the lock's box: the operator answered there, the load ends with no box of its own.
-            if (e.DejadaEnBloqueo)
-                return int(vb::vbCancel);
-            return Utilidades::MuestraError(e);
+            return FalloDeLectura::Respuesta(e);
         });
         auto paso = [&](const std::function<void()>& sentencia) {
             if (dejar)
@@ -258,7 +252,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 : db.DatosTabla(QStringLiteral("vt_proveedores"), proveedor, QStringLiteral("razon_social"),
                                 QStringLiteral("codigo"), 8, QString(), true, false);
             // The supplier's name left at the lock's box ends the load: no read after that answer.
-            if (!leida.isValid() && db.BaseBloqueada()) {
+            if (!leida.isValid() && db.UltimoFallo() && db.UltimoFallo()->EnBloqueo()) {
                 dejar = true;
                 return;
             }

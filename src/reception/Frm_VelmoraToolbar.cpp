@@ -61,7 +61,7 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
                 sentencia();
                 return true;
             } catch (const ErrVB& e) {
-                if (e.LecturaFallida) {
+                if (e.Dicha) {
                     sinLeer = true;
                     dejar = true;
                     return false;
@@ -102,7 +102,7 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
         if (mNumeroSinLeer)
             paso([&] { AsignaNumeracion(); });
         if (mNumeroSinLeer) {
-            if (!mNumeroDejadoEnBloqueo)
+            if (!mNumeroSinLeer->EnBloqueo())
                 op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
             UtilMir1->setGrabarEnabled(true);
             return sale();
@@ -112,7 +112,7 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
         paso([&] { valido = Datosvalidos(); });
         // The checks moved to the next free number and could not read it: nothing was saved.
         if (mNumeroSinLeer) {
-            if (!mNumeroDejadoEnBloqueo)
+            if (!mNumeroSinLeer->EnBloqueo())
                 op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
             UtilMir1->setGrabarEnabled(true);
             return sale();
@@ -141,7 +141,7 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
                 mNumeroDuplicado = false;
                 paso([&] { AsignaNumeracion(); });
                 if (mNumeroSinLeer) {
-                    if (!mNumeroDejadoEnBloqueo)
+                    if (!mNumeroSinLeer->EnBloqueo())
                         op.MsgBox(kNumeroSinLeer, vb::vbExclamation, QStringLiteral("Aviso al Operador"));
                     mError = true;   // nothing was saved
                     sinLeer = false;
@@ -238,9 +238,8 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
     } else if (palabra == QLatin1String("CANCELAR")) {
         paso([&] {
             if (ConfirmaAbandono()) {
-                Inicializa();
                 // One answer at the lock's box ends the action: nothing more is read.
-                if (!mLecturaDejada)
+                if (Inicializa())
                     AbrirRecordset(mTabla);
                 TxtFields[0]->setFocus();
             }
@@ -278,15 +277,14 @@ void Frm_Velmora::AsignaNumeracion()
                                      ModGlobal::gUNegocio, false, &fallo);
     } catch (const ErrVB& e) {
         // A failed read of an action: told where it failed; no number is shown for it.
-        if (!e.LecturaFallida)
+        if (!e.Dicha)
             throw;
         fallo = e;
     }
     CajaTexto* suc = Campo(QStringLiteral("SUCURSAL"));
     CajaTexto* nro = Campo(QStringLiteral("NUMERO"));
     CajaTexto* ltr = Campo(QStringLiteral("LETRA"));
-    mNumeroSinLeer = fallo.has_value();
-    mNumeroDejadoEnBloqueo = fallo && fallo->DejadaEnBloqueo;
+    mNumeroSinLeer = fallo;
     if (mNumeroSinLeer) {
         // A read that failed (its box told why) gave no number: none is shown, and "Grabar" reads
         // it again rather than post under one no numbering book issued.

@@ -14,6 +14,7 @@
 #include "platform/Controles.h"
 #include "platform/DialogoComun.h"
 #include "platform/Equipo.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/MotorReporte.h"
 #include "platform/Operador.h"
 #include "platform/Progreso.h"
@@ -336,6 +337,7 @@ void RegistrarIngreso(const QString& Proceso)
     const QString ingreso = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
     QStringList script{QString()};
     bool hubo = false;
+    MotivoLectura motivo = MotivoLectura::Ninguno;
     ignora([&] {
         // Maquina is 50 wide: a longer host name would lose the row.
         AgregarCampo(QStringLiteral("Maquina"), LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50), QStringLiteral("'"), true);
@@ -348,16 +350,14 @@ void RegistrarIngreso(const QString& Proceso)
         ArmarSentencia(gCamposSQL, script, QStringLiteral("Control_Acceso"), false, where, false);
         long long nativo = 0;
         QString ejecutada, mensaje;
-        GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true);
+        GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true, &motivo);
     });
     if (hubo) {
-        // The row left at the lock's box (the operator answered there): the start-up ends with it,
-        // no other box after that answer.
-        if (db.BaseBloqueada()) {
-            ErrVB fallo(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo registrar el ingreso."));
-            fallo.DejadaEnBloqueo = true;
-            LecturasDeAccion::SiActiva(fallo);
-        }
+        // The row not written on a database another program holds (the operator was told): the
+        // start-up ends with it, no other box after that answer.
+        if (motivo == MotivoLectura::Bloqueo)
+            LecturasDeAccion::SiActiva(FalloDeLectura::Marcado(
+                ErrVB::ObjetoCerrado, QStringLiteral("No se pudo registrar el ingreso."), MotivoLectura::Bloqueo));
         return;
     }
 
@@ -393,32 +393,35 @@ void RegistrarEgreso()
     DB_Dll& db = gDB();
     // A database another program holds is offered again (bounded); whatever else keeps the time from
     // being written is told once, logged, and the program still ends.
-    int bloqueos = 0;
-    for (;;) {
-        try {
-            const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
-                + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
-                + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdControlAcceso);
-            db.gCnn.Errors().Clear();
-            db.EjecutaConsultaSQL(sql);
-            if (db.gCnn.Errors().Count() == 0)
-                return;
-            const ErrVB error(ado::E_FAIL, db.gCnn.Errors().Item(0).Description);
-            if (!db.BaseBloqueada())
-                throw error;
-            if (db.CajaDeBloqueo(error, bloqueos, QStringLiteral("RegistrarEgreso")) == vb::vbRetry)
-                continue;
-            return;
-        } catch (const std::exception& e) {
-            QString motivo = Trim(ocultaClaves(comoErrVB(e).Description));
-            while (motivo.endsWith(QLatin1Char('.')))
-                motivo.chop(1);
-            const QString texto = QStringLiteral("No se pudo anotar la hora de salida del programa (") + motivo
-                + QStringLiteral("). El programa se cierra igual.");
-            db.AnotaEnRegistro(QStringLiteral("RegistrarEgreso"), texto);
-            Operador::actual().MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
-            return;
-        }
+    try {
+        const std::optional<ErrVB> fallo = FalloDeLectura::ReintentaEnBloqueo(
+            [&]() -> std::optional<ErrVB> {
+                const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
+                    + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
+                    + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ")
+                    + QString::number(gIdControlAcceso);
+                db.gCnn.Errors().Clear();
+                db.EjecutaConsultaSQL(sql);
+                if (db.gCnn.Errors().Count() == 0)
+                    return std::nullopt;
+                const ErrVB error(ado::E_FAIL, db.gCnn.Errors().Item(0).Description);
+                return error.ConMotivo(db.MotivoDe(error));
+            },
+            [&](const ErrVB& error, int& veces) {
+                return db.CajaDeBloqueo(error, veces, QStringLiteral("RegistrarEgreso"));
+            });
+        if (fallo && !fallo->EnBloqueo())
+            throw *fallo;
+        return;
+    } catch (const std::exception& e) {
+        QString motivo = Trim(ocultaClaves(comoErrVB(e).Description));
+        while (motivo.endsWith(QLatin1Char('.')))
+            motivo.chop(1);
+        const QString texto = QStringLiteral("No se pudo anotar la hora de salida del programa (") + motivo
+            + QStringLiteral("). El programa se cierra igual.");
+        db.AnotaEnRegistro(QStringLiteral("RegistrarEgreso"), texto);
+        Operador::actual().MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
+        return;
     }
 }
 

@@ -156,10 +156,10 @@ QString Cfg(const QString& Clave);
 // needed the setting ends, without reading anything more.
 std::optional<QString> CfgSalvoBloqueo(const QString& Clave);
 // The setting as its read gave it: the value, no row (valor " ", as Cfg gives it), or failed
-// (its box already shown; `fallo->DejadaEnBloqueo` when at the lock's). Never raises.
+// (its box already shown; `fallo->EnBloqueo()` when at the lock's). Never raises.
 Lectura<QString> CfgLeida(const QString& Clave);
 // Inside an action (`LecturasDeAccion`), Cfg and its kin raise a failed read (marked
-// `ErrVB::LecturaFallida`) instead of giving the empty text.
+// `ErrVB::Dicha`) instead of giving the empty text.
 // While one is alive, Cfg answers a key already read from its first reading
 // (a posting reads the same settings for every order); writing a setting
 // forgets them.
@@ -187,9 +187,10 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones = QVariant(), const
 // the script is then kept nowhere, unless the caller keeps it.
 bool GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion);
 bool GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion);
+// `Motivo` (when given) receives why the script failed (`MotivoLectura::Ninguno` when it ran).
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
                            bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
-                           QString& MensajeError, bool MostrarMensaje);
+                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo = nullptr);
 
 // ---- statement builders ----
 // The value enters as a literal of DB_Dll::SQLValue (apostrophes doubled); "NULL" gives Null.

@@ -3,6 +3,7 @@
 #include "startup/ModGlobal.h"
 #include "startup/ModGlobalInterno.h"
 
+#include "platform/FalloDeLectura.h"
 #include "platform/Moneda.h"
 #include "platform/Operador.h"
 #include "startup/ProgramasHermanos.h"
@@ -253,11 +254,11 @@ QString DepositoUsuario(const QString& Usuario, bool PorDiferencia, QString& Mot
     // A read left at the lock's box gives no depot: the depot is proposed from every read or not at all,
     // and no read follows the operator's answer.
     auto dejada = [&db](bool leida) {
-        if (leida || !db.BaseBloqueada())
+        if (leida || !db.UltimoFallo() || !db.UltimoFallo()->EnBloqueo())
             return;
-        ErrVB e(ado::E_FAIL, QStringLiteral("No se pudo leer el depósito del usuario: la base de datos está bloqueada."));
-        e.DejadaEnBloqueo = true;
-        throw e;
+        throw FalloDeLectura::Marcado(
+            ado::E_FAIL, QStringLiteral("No se pudo leer el depósito del usuario: la base de datos está bloqueada."),
+            MotivoLectura::Bloqueo);
     };
     auto cfg = [&](const QString& clave) {
         const std::optional<QString> v = CfgSalvoBloqueo(clave);

@@ -4,6 +4,7 @@
 #include "startup/ModGlobalInterno.h"
 
 #include "platform/ArchivoIni.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
 
 #include <QDir>
@@ -57,10 +58,10 @@ Lectura<QString> leeClave(DB_Dll& db, const QString& Clave, QString& ValorAux, c
         });
     cierra(rs);
     if (!sigue) {
-        ErrVB fallo(ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer la configuración ") + Trim(Clave));
         // Told in the box just shown.
-        fallo.LecturaFallida = true;
-        return Lectura<QString>::fallida(fallo);
+        return Lectura<QString>::fallida(FalloDeLectura::Marcado(
+            ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer la configuración ") + Trim(Clave),
+            MotivoLectura::Otro, true));
     }
     if (igualSinMayusculas(Clave, QStringLiteral("THEME")) && Trim(resultado).isEmpty())
         resultado = QStringLiteral("1");
@@ -144,7 +145,7 @@ std::optional<QString> CfgSalvoBloqueo(const QString& Clave)
 {
     QString aux;
     const Lectura<QString> leida = leeCfg(Clave, aux);
-    if (leida.fallida() && leida.fallo->DejadaEnBloqueo)
+    if (leida.fallida() && leida.fallo->EnBloqueo())
         return std::nullopt;
     return valorDeCfg(leida);
 }

@@ -63,7 +63,7 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones, const QVariant& Ru
 
     const int estilo = Botones.isNull() ? (vb::vbAbortRetryIgnore | vb::vbCritical) : Botones.toInt();
     // A failed read of an action was told and logged where it failed.
-    if (ErrObj.LecturaFallida)
+    if (ErrObj.Dicha)
         return Utilidades::CajaDeError(ErrObj, mensaje, estilo, titulo);
     // The log tells the button pressed, which may not be the answer the caller gets.
     int pulsado = 0;

@@ -53,9 +53,11 @@ bool ejecutaControlado(const QString& sentencia, AdoErrors& copiaErrores)
 
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
                            bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
-                           QString& MensajeError, bool MostrarMensaje)
+                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo)
 {
     HuboError = false;
+    if (Motivo)
+        *Motivo = MotivoLectura::Ninguno;
     QString cuerpo;
     for (const QString& s : Sentencias)
         if (!Trim(s).isEmpty())
@@ -71,6 +73,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
             SentenciaEjecutada = lote;
             AdoErrors errores;
             if (!ejecutaControlado(lote, errores)) {
+                if (Motivo)
+                    *Motivo = gDB().MotivoDe(ErrVB(errores.Item(0).Number, errores.Item(0).Description));
                 numero = errores.Item(0).NativeError;
                 HuboError = true;
                 textoError = textoDeErrores(errores);
@@ -85,6 +89,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
             if (!HuboError) {
                 // A commit the database refuses leaves nothing saved: it is a failure.
                 if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
+                    if (Motivo)
+                        *Motivo = gDB().MotivoDe(ErrVB(errores.Item(0).Number, errores.Item(0).Description));
                     HuboError = true;
                     numero = errores.Item(0).NativeError;
                     textoError = QStringLiteral("No se pudo confirmar la transacción.") + kCRLF + textoDeErrores(errores);

@@ -1,6 +1,7 @@
 // Opening and closing recordsets, running commands: rewriting, errors, the
 // truncation rule and a lost connection.
 #include "BaseDll.h"
+#include "../common/DiscoQueFalla.h"
 #include "../common/BloqueoEnSentencia.h"
 
 #include "platform/ErrVB.h"
@@ -332,6 +333,69 @@ TEST_F(ConsultasTest, BaseBloqueadaYElOperadorCancela)
     // The connection is still the one it was: the next read runs.
     db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
     EXPECT_EQ(rs.State(), ado::adStateOpen);
+}
+
+// The read's failure says why, as the box that told it decided: a database another program holds
+// left at the lock's box, any other failure at the error box; the next read that answers forgets it.
+TEST_F(ConsultasTest, LaLecturaQueFallaDiceSuMotivo)
+{
+    db().gCnn.setCommandTimeout(1);
+    QSqlQuery q(conexion());
+    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+    op->respondeMsgBox(vb::vbCancel);
+    AdoRecordset rs;
+    try {
+        db().AbrirLectura("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+        ADD_FAILURE() << "a read left at the lock's box raises";
+    } catch (const ErrVB& e) {
+        EXPECT_EQ(e.Motivo, MotivoLectura::Bloqueo);
+        EXPECT_TRUE(e.YaDicha());
+    }
+    ASSERT_TRUE(db().UltimoFallo().has_value());
+    EXPECT_TRUE(db().UltimoFallo()->EnBloqueo());
+    QSqlQuery(conexion()).exec("COMMIT");
+
+    op->respondeMsgBox(vb::vbAbort);
+    db().AbrirRecordset("SELECT * FROM TABLA_QUE_NO_EXISTE", rs);
+    ASSERT_TRUE(db().UltimoFallo().has_value());
+    EXPECT_EQ(db().UltimoFallo()->Motivo, MotivoLectura::Otro);
+    EXPECT_FALSE(db().UltimoFallo()->YaDicha()) << "told in the error box, outside any action";
+
+    db().AbrirRecordset("SELECT COUNT(*) AS N FROM TA_USUARIOS", rs);
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_FALSE(db().UltimoFallo().has_value());
+    EXPECT_EQ(op->llamadas().size(), 2);
+    EXPECT_EQ(op->pendientes(), 0);
+}
+
+// A read the disk did not give: the failure says so, not a lock nor a bare error.
+TEST_F(ConsultasTest, UnaLecturaQueElDiscoNoDioDiceDisco)
+{
+    db().gCnn.Close();
+    {
+        DiscoQueFalla disco;
+        db().OpenServerADODB(false, 3, textoConexion(), false, false);
+        ASSERT_TRUE(db().gOpenFlag);
+        op->olvida();
+        op->respondeMsgBox(vb::vbAbort);
+        disco.fallaEnLectura(1);
+        AdoRecordset rs;
+        db().AbrirRecordset("SELECT * FROM TA_USUARIOS", rs);
+        disco.sana();
+        EXPECT_GT(disco.fallidas(), 0);
+        EXPECT_EQ(rs.State(), ado::adStateClosed);
+        if (db().UltimoFallo()) {
+            EXPECT_EQ(db().UltimoFallo()->Motivo, MotivoLectura::Disco);
+            EXPECT_FALSE(db().UltimoFallo()->YaDicha());
+        } else {
+            ADD_FAILURE() << "the read that failed left no failure";
+        }
+        EXPECT_EQ(op->pendientes(), 0);
+        // Its connection goes before the disk it was opened on.
+        db().gCnn.Close();
+    }
+    db().OpenServerADODB(false, 3, textoConexion(), false, false);
+    EXPECT_TRUE(db().gOpenFlag);
 }
 
 // The lock taken right before the k-th statement from now on: that statement's read alone meets

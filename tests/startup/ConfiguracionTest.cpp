@@ -277,7 +277,7 @@ TEST_F(Configuracion, ErrorDeLecturaReintentarDevuelveVacio)
     const Lectura<QString> leida = CfgLeida("THEME");
     EXPECT_TRUE(leida.fallida());
     ASSERT_TRUE(leida.fallo.has_value());
-    EXPECT_FALSE(leida.fallo->DejadaEnBloqueo);
+    EXPECT_FALSE(leida.fallo->EnBloqueo());
     EXPECT_EQ(op->mensajes().size(), 1);
 }
 
@@ -324,8 +324,8 @@ TEST_F(Configuracion, UnaLecturaDejadaEnElBloqueoNuncaEsUnValor)
             }
         } catch (const ErrVB& e) {
             levantada = true;
-            EXPECT_TRUE(e.LecturaFallida);
-            EXPECT_TRUE(e.DejadaEnBloqueo);
+            EXPECT_TRUE(e.Dicha);
+            EXPECT_TRUE(e.EnBloqueo());
         }
         EXPECT_EQ(levantada, c.enAccion && !c.estado);
         EXPECT_TRUE(bloqueo.tomado());
