@@ -502,11 +502,28 @@ void Frm_Velmora::VerEnColector()
         progreso.Muestra(QStringLiteral("Bucando en colector"), 1);
         progreso.Actualiza(titulo, QStringLiteral("Ordenes ") + sucursal + QStringLiteral(" Letra ") + letra);
 
+        // A list not read whole is not shown: what this search listed goes, and its notice closes, when
+        // a read of it fails (raised to the event's door), half-filled item included.
+        struct SinTerminar {
+            ListView& lista;
+            Progreso& progreso;
+            const int antes;
+            bool terminada = false;
+            ~SinTerminar()
+            {
+                if (terminada)
+                    return;
+                progreso.Cierra();
+                for (int i = lista.ListItemsCount(); i > antes; --i)
+                    lista.ListItemsRemove(i);
+            }
+        } sinTerminar{*LvwOC2, progreso, LvwOC2->ListItemsCount()};
         AdoRecordset ordenes;
         db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, chkFiltroDep->isChecked(),
                                                                 TextoCampo(QStringLiteral("IdDeposito"))),
                           ordenes, &db.gCnn);
         auto termina = [&] {
+            sinTerminar.terminada = true;
             progreso.Cierra();
             db.CierraRecordset(ordenes);
         };

@@ -12,7 +12,12 @@
 
 #include "dialogs/FrmOcView.h"
 #include "platform/ComboVB.h"
+#include "platform/MotorReporte.h"
+#include "reception/ReporteIROC.h"
 #include "reception/UtilMir.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +47,26 @@ public:
 
 class EntradasEnBloqueo : public PruebaConBloqueo<PruebaVentana, OperadorDeEntradas> {
 protected:
+    // A report is drawn to a file of the program folder: no preview to close.
+    void SetUp() override
+    {
+        PruebaConBloqueo::SetUp();
+        if (HasFatalFailure())
+            return;
+        mRenderizadorAnterior = MotorReporte::renderizador();
+        ReporteIROC::Instala()->ArchivoPdf = pdf();
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        if (mRenderizadorAnterior)
+            MotorReporte::instalaRenderizador(mRenderizadorAnterior);
+        mRenderizadorAnterior.reset();
+        PruebaConBloqueo::TearDown();
+    }
+    QString pdf() const { return QDir(carpeta()).filePath(QStringLiteral("IR-OC.pdf")); }
+    std::shared_ptr<RenderizadorReporte> mRenderizadorAnterior;
+
     // What the storekeeper sees: the header's boxes and names, the order list with its ticks, both
     // detail grids, the tab, the combos' lists, which controls answer, and every order view shown.
     // Without the list and the filter's tick when `sinLista` (see `Entrada::listaLeida`).
@@ -59,6 +84,14 @@ protected:
                 fila += QLatin1Char('|') + it->SubItems(c);
             r << fila;
         }
+        for (int i = 1; i <= v.LvwOC2->ListItemsCount(); ++i) {
+            ListItem* it = v.LvwOC2->ListItems(i);
+            QString fila = QStringLiteral("en colector ") + it->Text();
+            for (int c = 1; c < v.LvwOC2->ColumnHeadersCount(); ++c)
+                fila += QLatin1Char('|') + it->SubItems(c);
+            r << fila;
+        }
+        r << QStringLiteral("reporte dibujado=%1 aviso de progreso abierto=%2").arg(QFile::exists(pdf())).arg(op->progresoAbierto());
         for (const QString& f : porOrden())
             r << QStringLiteral("detalle ") + f;
         for (const QString& f : consolidado())
@@ -251,6 +284,21 @@ protected:
                  ordenTipeada("00000101");
              },
              [this] { ventana->cmdCargarOC->click(); }},
+            {"Ver en colector", [this] { listaDelProveedor(); }, [this] { ventana->CmdColector->click(); }},
+            {"Reporte (F11) de un informe grabado",
+             [this] {
+                 abre();
+                 numero("0001", "00000001", "X");
+                 enter("LETRA");
+                 ASSERT_TRUE(ventana->mConsulta);
+                 QFile::remove(pdf());
+             },
+             [this] {
+                 alm->respondeImpresora(false);   // the print dialog cancelled: to the screen (the file)
+                 tecla(122);
+             },
+             {{QStringLiteral("¿Desea cargar los datos para su visualización?"), vb::vbYes},
+              {QStringLiteral("¿Desea visualizar un reporte"), vb::vbYes}}},
             {"Solapa del detalle a la lista", [this] { detalle(); }, [this] { ventana->SSTab1->setCurrentIndex(0); },
              {{QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vb::vbYes}}},
             {"Cantidad tipeada en la grilla", [this] { detalle(); }, [this] { cantidad(QStringLiteral("1")); }},
