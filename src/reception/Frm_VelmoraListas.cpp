@@ -571,10 +571,9 @@ void Frm_Velmora::LvwOC2_ItemCheck(ListItem* Item)
             + QStringLiteral(" del colector y volverá a quedar en estado pendiente de recepción.") + QStringLiteral("\r\n")
             + QStringLiteral("¿Confirma?"),
         vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
-    if (respuesta == vb::vbYes) {
-        ModGlobal::gDB().EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(id));
+    // A release the database did not take leaves the order held, and ticked as held.
+    if (respuesta == vb::vbYes && EstadoLineaOC::Libera(id))
         CargaOrdenesPendientes(false, QString());
-    } else {
+    else
         Item->setChecked(true);
-    }
 }
