@@ -251,15 +251,8 @@ void FrmOcView::cmdColector_Click()
                                     vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
     if (respuesta != vb::vbYes)
         return;
-    DB_Dll& db = ModGlobal::gDB();
-    db.EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(IdOrden()));
-    if (db.gCnn.Errors().Count() > 0 || !db.gOpenFlag) {
-        const QString detalle = db.gCnn.Errors().Count() > 0 ? db.gCnn.Errors().Item(0).Description : QString();
-        op.MsgBox(QStringLiteral("No se pudo quitar la OC ") + IdOrden() + QStringLiteral(" del colector.")
-                      + (detalle.isEmpty() ? QString() : QStringLiteral("\r\n") + detalle),
-                  vb::vbCritical, QStringLiteral("Aviso al Usuario"));
+    if (!EstadoLineaOC::Libera(IdOrden()))
         return;
-    }
     lblEstado->setText(Utilidades::ReemplazaTexto(lblEstado->text(), QStringLiteral("En Colector"),
                                                   QStringLiteral("Pendiente de Recepcionar")));
     op.MsgBox(QStringLiteral("Proceso finalizado con éxito."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));

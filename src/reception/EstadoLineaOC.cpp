@@ -1,6 +1,11 @@
 #include "reception/EstadoLineaOC.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AdoConstantes.h"
+#include "platform/ErrVB.h"
+#include "platform/Operador.h"
+#include "platform/VB.h"
+#include "startup/ModGlobal.h"
 
 QString EstadoLineaOC::PrefijoColectora()
 {
@@ -54,4 +59,26 @@ QString EstadoLineaOC::SentenciaLiberacion(const QString& IdOrden)
 {
     return QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '' WHERE TC = 'OC' AND IDCOMPROBANTE = ")
         + DB_Dll::SQLValue(IdOrden, QStringLiteral("'")) + QStringLiteral(" AND ") + CondicionEnColectora();
+}
+
+bool EstadoLineaOC::Libera(const QString& IdOrden)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    int bloqueos = 0;
+    for (;;) {
+        db.gCnn.Errors().Clear();
+        db.EjecutaConsultaSQL(SentenciaLiberacion(IdOrden));
+        if (db.gCnn.Errors().Count() == 0 && db.gOpenFlag)
+            return true;
+        const QString detalle = db.gCnn.Errors().Count() > 0 ? db.gCnn.Errors().Item(0).Description : QString();
+        if (db.BaseBloqueada()) {
+            if (db.CajaDeBloqueo(ErrVB(ado::E_FAIL, detalle), bloqueos, QStringLiteral("Liberacion")) == vb::vbRetry)
+                continue;
+            return false;
+        }
+        Operador::actual().MsgBox(QStringLiteral("No se pudo quitar la OC ") + IdOrden + QStringLiteral(" del colector.")
+                                      + (detalle.isEmpty() ? QString() : QStringLiteral("\r\n") + detalle),
+                                  vb::vbCritical, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
 }

@@ -35,4 +35,8 @@ public:
     // state test sees held goes back to pending; a received line keeps its
     // link to the report.
     static QString SentenciaLiberacion(const QString& IdOrden);
+    // Runs it on the main database: true once done. The database held by another program offers
+    // the lock's box (Reintentar runs it again); any other failure is told ("No se pudo quitar la
+    // OC … del colector."). False when the order stays held: never told as released.
+    static bool Libera(const QString& IdOrden);
 };

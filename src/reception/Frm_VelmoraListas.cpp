@@ -496,11 +496,28 @@ void Frm_Velmora::VerEnColector()
         progreso.Muestra(QStringLiteral("Bucando en colector"), 1);
         progreso.Actualiza(titulo, QStringLiteral("Ordenes ") + sucursal + QStringLiteral(" Letra ") + letra);
 
+        // A list not read whole is not shown: what this search listed goes, and its notice closes, when
+        // a read of it fails (raised to the event's door), half-filled item included.
+        struct SinTerminar {
+            ListView& lista;
+            Progreso& progreso;
+            const int antes;
+            bool terminada = false;
+            ~SinTerminar()
+            {
+                if (terminada)
+                    return;
+                progreso.Cierra();
+                for (int i = lista.ListItemsCount(); i > antes; --i)
+                    lista.ListItemsRemove(i);
+            }
+        } sinTerminar{*LvwOC2, progreso, LvwOC2->ListItemsCount()};
         AdoRecordset ordenes;
         db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, chkFiltroDep->isChecked(),
                                                                 TextoCampo(QStringLiteral("IdDeposito"))),
                           ordenes, &db.gCnn);
         auto termina = [&] {
+            sinTerminar.terminada = true;
             progreso.Cierra();
             db.CierraRecordset(ordenes);
         };
@@ -548,10 +565,9 @@ void Frm_Velmora::LvwOC2_ItemCheck(ListItem* Item)
             + QStringLiteral(" del colector y volverá a quedar en estado pendiente de recepción.") + QStringLiteral("\r\n")
             + QStringLiteral("¿Confirma?"),
         vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
-    if (respuesta == vb::vbYes) {
-        ModGlobal::gDB().EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(id));
+    // A release the database did not take leaves the order held, and ticked as held.
+    if (respuesta == vb::vbYes && EstadoLineaOC::Libera(id))
         CargaOrdenesPendientes(false, QString());
-    } else {
+    else
         Item->setChecked(true);
-    }
 }

@@ -1,6 +1,7 @@
 // Every entry point of the window the other lock tests do not sweep (the header boxes' Enter, the
 // combos, the filter and "todos" check boxes, an order ticked, "Ver OC", "Cargar" of a typed order,
-// the tab back to the list, a quantity typed in the grid), another program taking the embedded
+// "Ver en colector" and an order taken out of it, F11's report, the tab back to the list, a quantity
+// typed in the grid), another program taking the embedded
 // database right before each statement the event sends, the storekeeper answering the lock's box
 // every way: the lock's boxes and no other, nothing stored, listed or shown from the read that
 // failed (the window as it was before the event), the window usable, and the same event again with
@@ -11,8 +12,14 @@
 #include "../common/PruebaConBloqueo.h"
 
 #include "dialogs/FrmOcView.h"
+#include "reception/LayoutListaOC.h"
 #include "platform/ComboVB.h"
+#include "platform/MotorReporte.h"
+#include "reception/ReporteIROC.h"
 #include "reception/UtilMir.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +49,26 @@ public:
 
 class EntradasEnBloqueo : public PruebaConBloqueo<PruebaVentana, OperadorDeEntradas> {
 protected:
+    // A report is drawn to a file of the program folder: no preview to close.
+    void SetUp() override
+    {
+        PruebaConBloqueo::SetUp();
+        if (HasFatalFailure())
+            return;
+        mRenderizadorAnterior = MotorReporte::renderizador();
+        ReporteIROC::Instala()->ArchivoPdf = pdf();
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        if (mRenderizadorAnterior)
+            MotorReporte::instalaRenderizador(mRenderizadorAnterior);
+        mRenderizadorAnterior.reset();
+        PruebaConBloqueo::TearDown();
+    }
+    QString pdf() const { return QDir(carpeta()).filePath(QStringLiteral("IR-OC.pdf")); }
+    std::shared_ptr<RenderizadorReporte> mRenderizadorAnterior;
+
     // What the storekeeper sees: the header's boxes and names, the order list with its ticks, both
     // detail grids, the tab, the combos' lists, which controls answer, and every order view shown.
     // Without the list and the filter's tick when `sinLista` (see `Entrada::listaLeida`).
@@ -59,6 +86,14 @@ protected:
                 fila += QLatin1Char('|') + it->SubItems(c);
             r << fila;
         }
+        for (int i = 1; i <= v.LvwOC2->ListItemsCount(); ++i) {
+            ListItem* it = v.LvwOC2->ListItems(i);
+            QString fila = QStringLiteral("en colector ") + it->Text();
+            for (int c = 1; c < v.LvwOC2->ColumnHeadersCount(); ++c)
+                fila += QLatin1Char('|') + it->SubItems(c);
+            r << fila;
+        }
+        r << QStringLiteral("reporte dibujado=%1 aviso de progreso abierto=%2").arg(QFile::exists(pdf())).arg(op->progresoAbierto());
         for (const QString& f : porOrden())
             r << QStringLiteral("detalle ") + f;
         for (const QString& f : consolidado())
@@ -154,6 +189,14 @@ protected:
         emit e->KeyDown(k, s);
     }
 
+    ListItem* enColector(const QString& id) const
+    {
+        for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
+            if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero) == id)
+                return ventana->LvwOC2->ListItems(i);
+        return nullptr;
+    }
+
     struct Entrada {
         const char* nombre;
         std::function<void()> prepara;   // the window where the storekeeper starts the event
@@ -164,6 +207,9 @@ protected:
         bool listaLeida = false;
         // The same request again once the database is free (the tick cannot be made twice: F9).
         std::function<void()> otraVez = {};
+        // Its first statements are its own writes, done (committed) before it reads: a read that fails
+        // after them finds them stored, as the clean run stores them.
+        int escritas = 0;
     };
 
     QStringList vistasDeOrden;
@@ -251,6 +297,41 @@ protected:
                  ordenTipeada("00000101");
              },
              [this] { ventana->cmdCargarOC->click(); }},
+            {"Ver en colector", [this] { listaDelProveedor(); }, [this] { ventana->CmdColector->click(); }},
+            {"Reporte (F11) de un informe grabado",
+             [this] {
+                 abre();
+                 numero("0001", "00000001", "X");
+                 enter("LETRA");
+                 ASSERT_TRUE(ventana->mConsulta);
+                 QFile::remove(pdf());
+             },
+             [this] {
+                 alm->respondeImpresora(false);   // the print dialog cancelled: to the screen (the file)
+                 tecla(122);
+             },
+             {{QStringLiteral("¿Desea cargar los datos para su visualización?"), vb::vbYes},
+              {QStringLiteral("¿Desea visualizar un reporte"), vb::vbYes}}},
+            {"Quitar una orden del colector",
+             [this] {
+                 listaDelProveedor();
+                 ventana->CmdColector->click();
+                 ListItem* en = enColector(QStringLiteral("000100000104X"));
+                 ASSERT_NE(en, nullptr);
+                 en->setChecked(false);   // the storekeeper's untick; its event follows
+             },
+             [this] {
+                 if (ListItem* en = enColector(QStringLiteral("000100000104X")))
+                     emit ventana->LvwOC2->ItemCheck(en);
+             },
+             {{QStringLiteral("del colector y volverá a quedar en estado pendiente"), vb::vbYes}}, true,
+             [this] {
+                 if (ListItem* en = enColector(QStringLiteral("000100000104X"))) {
+                     en->setChecked(false);
+                     emit ventana->LvwOC2->ItemCheck(en);
+                 }
+             },
+             1},
             {"Solapa del detalle a la lista", [this] { detalle(); }, [this] { ventana->SSTab1->setCurrentIndex(0); },
              {{QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vb::vbYes}}},
             {"Cantidad tipeada en la grilla", [this] { detalle(); }, [this] { cantidad(QStringLiteral("1")); }},
@@ -338,7 +419,7 @@ TEST_F(EntradasEnBloqueo, CadaEntradaTerminaEnLaCajaDelBloqueoSinMostrarNadaQueN
                 } else {
                     EXPECT_EQ(vista(), antes);
                 }
-                EXPECT_EQ(base(), antesBase);
+                EXPECT_EQ(base(), k > e.escritas ? (e.escritas ? limpiaBase : antesBase) : antesBase);
                 // The same event again, the database free: what a clean run gives.
                 op->olvida();
                 alm->cajasDeBloqueo = 0;
