@@ -9,7 +9,6 @@
 #include "platform/ErrVB.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
-#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "startup/ModGlobal.h"

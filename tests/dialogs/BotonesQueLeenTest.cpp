@@ -10,14 +10,20 @@
 
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmLoteyPosicion.h"
 #include "dialogs/FrmOcView.h"
+#include "dialogs/FrmPerecedero.h"
+#include "dialogs/FrmTalle.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/ComboVB.h"
 #include "platform/OperadorQt.h"
 #include "platform/VistaPreviaTeclas.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <vector>
@@ -121,7 +127,7 @@ std::vector<BotonesQueLeen::Boton> BotonesQueLeen::Botones()
             evento(&l, [&] { l.CmdAceptar_Click(); });
             return int(QDialog::Accepted);
         });
-        // The lookups' driver as an earlier lookup of the session left it.
+        // The lookups' driver, as the start-up builds it.
         abre([] { ModGlobal::gConsultas(); });
         auto d = std::make_unique<FrmDespacho>();
         d->Origen = QStringLiteral("CHN");
@@ -342,6 +348,112 @@ TEST_F(BotonesQueLeen, EnUnExecRealElDialogoCierraYLaAccionTerminaEnSuPuerta)
         EXPECT_TRUE(op->mensajes().last().contains(kBloqueada)) << cajas().toStdString();
         for (const QString& m : Capturados::lista())
             EXPECT_FALSE(m.contains(QStringLiteral("exception"), Qt::CaseInsensitive)) << m.toStdString();
+    }
+}
+
+// The dialogs' other buttons and keys read nothing: what they need was read while the action that
+// shows the dialog loaded it. One that comes to read belongs in the table above.
+TEST_F(BotonesQueLeen, LosDemasBotonesNoLeen)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<std::unique_ptr<QDialog>(BotonesQueLeen&)> prepara;
+        std::function<void(QDialog&)> pulsa;
+    };
+    const auto talles = [](BotonesQueLeen&) {
+        auto d = std::make_unique<FrmTalle>();
+        d->Reglas().CantidadPedida = 4;
+        d->Reglas().eIdArticulo = QStringLiteral("GUAN-010");
+        abre([&] { d->Form_Load(); });
+        d->dpdTalle->setListIndex(1);
+        d->dpdColor->setListIndex(0);
+        d->dpdSexo->setListIndex(1);
+        d->txtCantidad->setText(QStringLiteral("4"));
+        return std::unique_ptr<QDialog>(std::move(d));
+    };
+    const auto posiciones = [this](BotonesQueLeen&) {
+        ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'LAMP-LED'"));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdDeposito, IdPosicion, "
+                                 "IdArticulo, IdUnidad, IdUnidadBase, Cantidad) VALUES ('AJP', 'P1', 1, '1   ', "
+                                 "'A-01-01', 'LAMP-LED', 'UN', 'UN', 5)"));
+        auto d = std::make_unique<FrmLoteyPosicion>();
+        d->Cantidad1 = 3;
+        d->EsPosicion = true;
+        d->IUNIDAD = QStringLiteral("UN");
+        d->Articulo = QStringLiteral("LAMP-LED");
+        d->Deposito = QStringLiteral("1");
+        abre([&] { d->CargaDatos(); });
+        return std::unique_ptr<QDialog>(std::move(d));
+    };
+    const auto seleccion = [this](BotonesQueLeen&) {
+        ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'PINT-020'"));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdDeposito, IdArticulo, NroLote, "
+                                 "Cantidad) VALUES ('AJP', 'XL1', 1, '1   ', 'PINT-020', 'L1', 5)"));
+        auto d = std::make_unique<FrmCargaLotesySeries>();
+        d->Cantidad = 3;
+        d->Articulo = QStringLiteral("PINT-020");
+        d->EsConsultaDeSerieLote = true;
+        d->EsLote = true;
+        d->Deposito = QStringLiteral("1   ");
+        abre([&] { d->CargaDatos(); });
+        return std::unique_ptr<QDialog>(std::move(d));
+    };
+    const auto series = [](BotonesQueLeen&) {
+        auto d = std::make_unique<FrmCargaLotesySeries>();
+        d->Cantidad = 3;
+        d->EsSerie = true;
+        d->Articulo = QStringLiteral("TALA-500");
+        abre([&] { d->CargaDatos(); });
+        return std::unique_ptr<QDialog>(std::move(d));
+    };
+    const auto accion = [](QDialog& q, int i) { q.findChild<QToolBar*>()->actions().at(i)->trigger(); };
+    const Caso casos[] = {
+        {"talles: Enter en la cantidad", talles, [](QDialog& q) { Enter(static_cast<FrmTalle&>(q).txtCantidad); }},
+        {"talles: Aceptar", talles,
+         [](QDialog& q) {
+             auto& d = static_cast<FrmTalle&>(q);
+             Enter(d.txtCantidad);
+             pulsa(d.CmdAceptar);
+         }},
+        {"talles: Cancelar", talles, [](QDialog& q) { pulsa(static_cast<FrmTalle&>(q).CmdCancelar); }},
+        {"posiciones: Aceptar", posiciones, [](QDialog& q) { pulsa(static_cast<FrmLoteyPosicion&>(q).CmdAceptar); }},
+        {"posiciones: Llenar, Blanquear, Proponer", posiciones,
+         [&](QDialog& q) {
+             for (int i : {0, 1, 2})
+                 accion(q, i);
+         }},
+        {"posiciones: el editor", posiciones,
+         [](QDialog& q) {
+             auto& d = static_cast<FrmLoteyPosicion&>(q);
+             d.MSFlexGrid1->MueveA(1, d.MSFlexGrid1->Cols() - 1);
+             edita(d.Editor(), '2');
+             teclaEditor(d.Editor(), 13);
+         }},
+        {"lotes en stock: Aceptar", seleccion,
+         [](QDialog& q) { pulsa(static_cast<FrmCargaLotesySeries&>(q).CmdAceptar); }},
+        {"series: el editor, Llenar y Blanquear", series,
+         [&](QDialog& q) {
+             auto& d = static_cast<FrmCargaLotesySeries&>(q);
+             Teclea(d.Editor(), *d.MSFlexGrid1, *d.TxtEdit, 1, 1, QStringLiteral("S-1"));
+             for (int i : {0, 1})
+                 accion(q, i);
+         }},
+        {"series: Cancelar", series, [](QDialog& q) { pulsa(static_cast<FrmCargaLotesySeries&>(q).CmdCancelar); }},
+        {"vencimiento: Aceptar",
+         [](BotonesQueLeen&) {
+             auto d = std::make_unique<FrmPerecedero>();
+             d->txtFecha->setText(QStringLiteral("1/2/2025"));
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         [](QDialog& q) { pulsa(static_cast<FrmPerecedero&>(q).cmdAceptar); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto d = c.prepara(*this);
+        d->show();
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        c.pulsa(*d);
+        EXPECT_EQ(cuenta.sentencias(), 0) << cuenta.textos().join(QStringLiteral(" / ")).toStdString();
     }
 }
 
