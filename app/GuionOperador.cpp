@@ -68,7 +68,7 @@ public:
         static const QList<QPair<QString, int>> respuestas = {
             {QStringLiteral("Si"), vb::vbYes}, {QStringLiteral("No"), vb::vbNo},
             {QStringLiteral("Aceptar"), vb::vbOK}, {QStringLiteral("Cancelar"), vb::vbCancel},
-            {QStringLiteral("Reintentar"), vb::vbRetry},
+            {QStringLiteral("Reintentar"), vb::vbRetry}, {QStringLiteral("Anular"), vb::vbAbort},
         };
         for (const auto& r : respuestas)
             if (r.first == paso)

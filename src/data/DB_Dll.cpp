@@ -377,8 +377,20 @@ void DB_Dll::AbreConexion(bool PideParametrosSQL, long long lCursor, const QStri
         }
         return static_cast<int>(vb::vbRetry);
     };
+    int bloqueos = 0;
     PasoConReintento r([&](const ErrVB& err) {
         const bool abierta = err.Number == ado::adErrObjectOpen;
+        // The program's database held by another program as it starts: the lock's box at once,
+        // Reintentar opens it again, Cancelar leaves it closed (the start-up ends).
+        if (ArchivoRechazado && MuestraError && paso == 6 && BaseBloqueada()) {
+            if (CajaDeBloqueo(err, bloqueos, QStringLiteral("OpenServerADODB")) == vb::vbRetry) {
+                gCnn.Errors().Clear();
+                return static_cast<int>(vb::vbRetry);
+            }
+            gCnn.Errors().Clear();
+            gOpenFlag = false;
+            return 0;
+        }
         if (!MuestraError) {
             if (abierta && !marcador)
                 return cierraUnaVez();

@@ -70,6 +70,9 @@ public:
     // ("Elija NO para cerrar la aplicacion"). Empty: std::exit(0). Tests install
     // their own; when it returns, the failing call ends with its recordset closed.
     static inline std::function<void()> TerminaPrograma;
+    // Runs first when the operator ends the program at the lost connection's question (the
+    // login-log row's exit time).
+    static inline std::function<void()> AntesDeTerminar;
 
     // ---- the interface, in its fixed order ----
     // 1, 2: maximum/minimum of a column. Condicion, when given, may come back extended

@@ -134,6 +134,8 @@ bool DB_Dll::RecuperaConexion()
         const int respuesta =
             Operador::actual().MsgBox(texto, vb::vbYesNo | vb::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
         if (respuesta != vb::vbYes) {
+            if (AntesDeTerminar)
+                std::exchange(AntesDeTerminar, nullptr)();
             if (TerminaPrograma)
                 TerminaPrograma();
             else

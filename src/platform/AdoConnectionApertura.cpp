@@ -20,6 +20,9 @@ using namespace ado_conexion;
 
 namespace {
 
+// How long the open's first read waits for a file another program holds.
+constexpr int kEsperaAlAbrirMs = 1000;
+
 QAtomicInt gContador;
 
 [[noreturn]] void errorCerrada()
@@ -222,13 +225,22 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
         if (!d->lite)
             fallaApertura(ado::E_FAIL, QStringLiteral("08001"), 0,
                           QStringLiteral("El controlador de SQLite no da acceso a la conexión."));
-        sqlite3_busy_timeout(d->lite, esperaBloqueoMs(d->commandTimeout));
+        // A file another program holds is told at once (the caller offers to try again), not after
+        // the statements' whole wait with nothing on screen.
+        sqlite3_busy_timeout(d->lite, std::min(esperaBloqueoMs(d->commandTimeout), kEsperaAlAbrirMs));
         // A file that is not a database shows up at the first read.
         if (sqlite3_exec(d->lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const int rc = sqlite3_extended_errcode(d->lite);
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+                const AdoError bloqueo = d->errorSqlite(rc, QString::fromUtf8(sqlite3_errmsg(d->lite)),
+                                                        QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                d->cierraBase();
+                d->falla(bloqueo);
+            }
             fallaApertura(ado::E_FAIL, QStringLiteral("3051"), rc,
                           QStringLiteral("No se puede abrir el archivo '%1': %2.").arg(archivo, motivoSqlite(rc)));
         }
+        sqlite3_busy_timeout(d->lite, esperaBloqueoMs(d->commandTimeout));
         d->archivo = QFileInfo(archivo).absoluteFilePath();
         d->traduce = true;
         d->conFunciones = ColacionEspanol::Registra(d->lite) && FuncionesSqlite::Registra(d->lite);

@@ -101,6 +101,19 @@ public:
         bool mAntes;
     };
 
+    // A step of the action whose failed read ends that step only: the action's later reads run
+    // (and fail with their own box) as if it had not failed.
+    class Aparte {
+    public:
+        Aparte() : mAntes(std::exchange(sFallo, std::nullopt)) {}
+        ~Aparte() { sFallo = std::move(mAntes); }
+        Aparte(const Aparte&) = delete;
+        Aparte& operator=(const Aparte&) = delete;
+
+    private:
+        std::optional<ErrVB> mAntes;
+    };
+
 private:
     static inline thread_local int sActivas = 0;
     static inline thread_local std::optional<ErrVB> sFallo;

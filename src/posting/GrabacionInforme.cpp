@@ -136,16 +136,15 @@ void GrabacionInforme::ActualizarDatos()
     if (!c.ImprimeReporte)
         return;
     // The report is stored: a failure in showing it is told as what it leaves undone, and the
-    // action goes on to the blank report. A read that fails here ends the action's later reads
-    // too (the positions are not offered).
+    // action goes on (the positions, the blank report), whose reads run on their own.
     const QString grabado = DetalleCargado::QuedoGrabado(mIdInforme);
     const QString verloLuego = QStringLiteral("Para ver el reporte más tarde, escriba el número del informe en el "
                                               "encabezado y cargue sus datos para visualizarlos: el botón \"Reporte\" "
                                               "(F11) lo muestra.\r\n")
         + DetalleCargado::SigueEnBlanco();
     try {
-        const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte ni asignar posiciones"),
-                                          verloLuego);
+        const LecturasDeAccion::Aparte aparte;
+        const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte"), verloLuego);
         c.ImprimeReporte();
     } catch (const std::exception& e) {
         // A failed read was told where it failed.

@@ -449,7 +449,12 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
     // stock reason and the central connection are read whole or the program does not start.
     bool cargada = false;
     const Despacho::Fin fin = Despacho::Evento([&] { cargada = CargaVentana(ParametrosLinea); });
-    return cargada && fin == Despacho::Fin::Completo;
+    const bool iniciada = cargada && fin == Despacho::Fin::Completo;
+    // A start-up ended after its login-log row was written leaves the row closed (no box: the
+    // reason was told where the start-up ended).
+    if (!iniciada)
+        ModGlobal::AnotaSalidaSinPreguntar();
+    return iniciada;
 }
 
 bool Frm_Velmora::CargaVentana(const QString& ParametrosLinea)

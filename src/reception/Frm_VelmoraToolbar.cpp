@@ -160,8 +160,11 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
                 // it leaves undone (the action's later reads fail with it, without a box).
                 const QString grabado = DetalleCargado::QuedoGrabado(Detalle().ctx.Cargado.Informe());
                 paso([&] {
-                    const AccionConfirmada confirmada(grabado, QStringLiteral("asignar posiciones"),
-                                                      DetalleCargado::SigueEnBlanco());
+                    const AccionConfirmada confirmada(
+                        grabado, QStringLiteral("asignar posiciones"),
+                        QStringLiteral("Sus posiciones no se asignaron: asígnelas más tarde desde el programa de "
+                                       "posiciones.\r\n")
+                            + DetalleCargado::SigueEnBlanco());
                     const QString deposito = TextoCampo(QStringLiteral("iddeposito"));
                     const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
                         QStringLiteral("ma_posiciones"), Utilidades::RellenaCodigo(deposito.trimmed(), 4),

@@ -55,6 +55,7 @@ std::unique_ptr<DialogoComun> sDialogoComun;
 std::unique_ptr<MotorReporte> sMotorReporte;
 std::unique_ptr<Lib_ClsCons3> sConsultas;
 bool sIniciado = false;  // the start-up ran in this run
+bool sIngresoAbierto = false;  // this run wrote its login-log row and has not closed it yet
 } // namespace
 
 DB_Dll& gDB() { return creaAlUsar(sDB); }
@@ -72,6 +73,8 @@ Lib_ClsCons3& gConsultas() { return creaAlUsar(sConsultas); }
 
 void LiberaObjetosGlobales()
 {
+    sIngresoAbierto = false;
+    DB_Dll::AntesDeTerminar = nullptr;
     sArchivoIni.reset();
     sUtilidades.reset();
     sProgreso.reset();
@@ -352,6 +355,11 @@ void RegistrarIngreso(const QString& Proceso)
         QString ejecutada, mensaje;
         GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true, &motivo);
     });
+    if (!hubo) {
+        // Written: whatever ends the program from now on closes it (the lost connection's end too).
+        sIngresoAbierto = true;
+        DB_Dll::AntesDeTerminar = [] { AnotaSalidaSinPreguntar(); };
+    }
     if (hubo) {
         // The row not written on a database another program holds (the operator was told): the
         // start-up ends with it, no other box after that answer.
@@ -385,8 +393,55 @@ void RegistrarIngreso(const QString& Proceso)
     });
 }
 
+namespace {
+QString sentenciaEgreso()
+{
+    return QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
+        + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
+        + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdControlAcceso);
+}
+
+QString textoSinSalida(QString motivo)
+{
+    motivo = Trim(ocultaClaves(motivo));
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
+    return QStringLiteral("No se pudo anotar la hora de salida del programa (") + motivo
+        + QStringLiteral("). El programa se cierra igual.");
+}
+} // namespace
+
+void AnotaSalidaSinPreguntar()
+{
+    if (!std::exchange(sIngresoAbierto, false) || !sDB)
+        return;
+    DB_Dll& db = *sDB;
+    QString motivo;
+    if (gIdControlAcceso == 0) {
+        motivo = QStringLiteral("no se pudo leer el número de su fila en Control_Acceso");
+    } else if (!db.gOpenFlag || db.gCnn.State() != ado::adStateOpen) {
+        motivo = QStringLiteral("la conexión con la base de datos ") + db.gDBName + QStringLiteral(" está cerrada");
+    } else {
+        // Straight on the connection: no box, no retry, and a database still held is waited for
+        // only briefly (the program is ending).
+        const int espera = db.gCnn.CommandTimeout();
+        db.gCnn.setCommandTimeout(1);
+        try {
+            long long filas = 0;
+            db.gCnn.Execute(sentenciaEgreso(), filas, ado::adExecuteNoRecords);
+        } catch (const std::exception& e) {
+            motivo = comoErrVB(e).Description;
+        }
+        db.gCnn.Errors().Clear();
+        db.gCnn.setCommandTimeout(espera);
+    }
+    if (!motivo.isEmpty())
+        db.AnotaEnRegistro(QStringLiteral("RegistrarEgreso"), textoSinSalida(motivo));
+}
+
 void RegistrarEgreso()
 {
+    sIngresoAbierto = false;
     // Without an open main connection there is no row of this run to close.
     if (!sDB || !sDB->gOpenFlag)
         return;
@@ -396,10 +451,7 @@ void RegistrarEgreso()
     try {
         const std::optional<ErrVB> fallo = FalloDeLectura::ReintentaEnBloqueo(
             [&]() -> std::optional<ErrVB> {
-                const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
-                    + literal(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm")))
-                    + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ")
-                    + QString::number(gIdControlAcceso);
+                const QString sql = sentenciaEgreso();
                 db.gCnn.Errors().Clear();
                 db.EjecutaConsultaSQL(sql);
                 if (db.gCnn.Errors().Count() == 0)
@@ -414,11 +466,7 @@ void RegistrarEgreso()
             throw *fallo;
         return;
     } catch (const std::exception& e) {
-        QString motivo = Trim(ocultaClaves(comoErrVB(e).Description));
-        while (motivo.endsWith(QLatin1Char('.')))
-            motivo.chop(1);
-        const QString texto = QStringLiteral("No se pudo anotar la hora de salida del programa (") + motivo
-            + QStringLiteral("). El programa se cierra igual.");
+        const QString texto = textoSinSalida(comoErrVB(e).Description);
         db.AnotaEnRegistro(QStringLiteral("RegistrarEgreso"), texto);
         Operador::actual().MsgBox(texto, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al Operador"));
         return;

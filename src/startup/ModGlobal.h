@@ -139,6 +139,10 @@ QString NombreEjecutable();
 // ---- login log ----
 void RegistrarIngreso(const QString& Proceso = QString());
 void RegistrarEgreso();
+// The exit time of this run's row, when the program ends on a road other than "Cerrar" (a
+// start-up ended after the row was written, the lost connection given up): no box, no retry; a
+// time that cannot be written is logged to DVERR.LOG.
+void AnotaSalidaSinPreguntar();
 void LiberarObjetos();
 
 // ---- sibling programs, skin and icon ----

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/BaseEmbebida.h"
+#include "platform/ColacionEspanol.h"
+#include "platform/FuncionesSqlite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -17,6 +22,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -96,6 +103,44 @@ protected:
         return fin;
     }
 
+    // Runs `sql` on the database file from the test's side; the first column of the last row.
+    static QVariant enLaBase(const QString& base, const QString& sql)
+    {
+        QVariant v;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fin-del-programa"));
+            db.setDatabaseName(base);
+            EXPECT_TRUE(db.open());
+            // The schema's own collation and functions, as the program's connection has them.
+            EXPECT_TRUE(ColacionEspanol::Registra(db));
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                FuncionesSqlite::Registra(*static_cast<sqlite3* const*>(h.constData()));
+            for (const QString& s : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                QSqlQuery q(db);
+                EXPECT_TRUE(q.exec(s)) << s.toStdString();
+                if (q.next())
+                    v = q.value(0);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fin-del-programa"));
+        return v;
+    }
+    static int filasSinSalida(const QString& base)
+    {
+        return enLaBase(base, QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt();
+    }
+    static int filasDeIngreso(const QString& base)
+    {
+        return enLaBase(base, QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt();
+    }
+    QString registro() const
+    {
+        QFile f(ruta(QStringLiteral("DVERR.LOG")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
     static void esperaFinLimpio(const Fin& fin, const QString& caja)
     {
         EXPECT_EQ(fin.codigo, 0) << fin.salida.toStdString() << fin.errores.toStdString();
@@ -164,10 +209,45 @@ TEST_F(FinDelPrograma, ArranqueFallido)
     }
 }
 
-// The window closed with "Cerrar".
+// The window closed with "Cerrar": the login row has its exit time.
 TEST_F(FinDelPrograma, CierreNormal)
 {
-    esperaFinLimpio(corre({parametros(creaBase())}, QStringLiteral("Pulsa:Cerrar")), QString());
+    const QString base = creaBase();
+    esperaFinLimpio(corre({parametros(base)}, QStringLiteral("Pulsa:Cerrar")), QString());
+    EXPECT_EQ(filasDeIngreso(base), 1);
+    EXPECT_EQ(filasSinSalida(base), 0);
+}
+
+// A start-up ended by a read that failed after the login row was written (the stock reason's
+// table unreadable, the error box answered Anular): the row has its exit time, with no other box.
+TEST_F(FinDelPrograma, ArranqueTerminadoTrasElIngresoCierraSuFila)
+{
+    const QString base = creaBase();
+    enLaBase(base, QStringLiteral("PRAGMA legacy_alter_table = ON; "
+                                  "ALTER TABLE V_TA_MOTIVOSTOCK RENAME TO V_TA_MOTIVOSTOCK_SANA"));
+    // Should the start-up go on, the window is closed and the test fails on what follows.
+    const Fin fin = corre({parametros(base)}, QStringLiteral("Anular,Pulsa:Cerrar"));
+    esperaFinLimpio(fin, QStringLiteral("«V_TA_motivostock»"));
+    EXPECT_EQ(fin.salida.count(QStringLiteral("VELMORA_GUION caja:")), 1) << fin.salida.toStdString();
+    EXPECT_EQ(filasDeIngreso(base), 1);
+    EXPECT_EQ(filasSinSalida(base), 0);
+}
+
+// The database held by another program before the program starts: one box at once, the lock's,
+// offering Reintentar and Cancelar; Cancelar ends the program cleanly and writes nothing.
+TEST_F(FinDelPrograma, BaseTomadaAlArrancarYCancelada)
+{
+    const QString base = creaBase();
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(base.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Fin fin = corre({parametros(base)}, QStringLiteral("Cancelar"));
+    sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(otro);
+    esperaFinLimpio(fin, QStringLiteral("otro programa lo tiene bloqueado"));
+    EXPECT_EQ(fin.salida.count(QStringLiteral("VELMORA_GUION caja:")), 1) << fin.salida.toStdString();
+    EXPECT_TRUE(fin.salida.contains(QStringLiteral("Elija Reintentar"))) << fin.salida.toStdString();
+    EXPECT_EQ(filasDeIngreso(base), 0);
 }
 
 // The database gone while the window is open, then "Nuevo": "No" at the lost connection's box ends
@@ -178,6 +258,9 @@ TEST_F(FinDelPrograma, ConexionPerdidaAbandonada)
     const Fin fin = corre({parametros(base)}, QStringLiteral("Espera,Pulsa:Nuevo,No"), {},
                           [&] { ASSERT_TRUE(QFile::remove(base)); });
     esperaFinLimpio(fin, QStringLiteral("Se perdio la conexion con la base de datos ") + base);
+    // Its login row went with the file: why its exit time was not written is logged, not asked.
+    EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo anotar la hora de salida del programa")))
+        << registro().toStdString();
 }
 
 } // namespace

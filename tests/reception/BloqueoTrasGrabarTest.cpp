@@ -174,6 +174,7 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaBloqueadaTrasElCommitDiceQueQuedoGrabadoYSig
     ASSERT_EQ(informes(), 1);
     ASSERT_GT(commit, 0);
     ASSERT_GT(total, commit);
+    int delReporte = 0;   // cases whose lock met the printed report's reads
     for (const Respuesta r : kRespuestas) {
         for (int k = commit + 1; k <= total; ++k) {
             SCOPED_TRACE(std::string(Nombre(r)) + ", sentencia " + std::to_string(k));
@@ -198,12 +199,29 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaBloqueadaTrasElCommitDiceQueQuedoGrabadoYSig
             }
             const std::string todos = sentencia.left(100).toStdString() + " // "
                 + mensajes.join(QStringLiteral(" / ")).toStdString();
-            // One box for the action (the bound's boxes when Reintentar is pressed to it), saying the
-            // report is stored; nothing else but what a good save asks and tells.
+            // One box per failed read (the bound's boxes when Reintentar is pressed to it), saying the
+            // report is stored; nothing else but what a good save asks and tells. The printed
+            // report's failure ends the report alone: the positions question is asked when its own
+            // read runs, and when the database is still held that read has its own box, saying the
+            // positions were not assigned and how to assign them.
+            const bool enElReporte = mensajes.filter(kBloqueada).join(QString()).contains(
+                QStringLiteral("seguir sin mostrar su reporte"));
+            const bool posiciones = !mensajes.filter(QStringLiteral("Desea Asignar Posiciones")).isEmpty();
             if (r == Respuesta::ReintentarAlTope)
                 EXPECT_EQ(alm->cajasDeBloqueo, DB_Dll::ReintentosDeBloqueo) << todos;
+            else if (r == Respuesta::CancelarRetenida && enElReporte)
+                EXPECT_EQ(alm->cajasDeBloqueo, 2) << todos;
             else if (r != Respuesta::ReintentarLibera)
                 EXPECT_EQ(alm->cajasDeBloqueo, 1) << todos;
+            delReporte += enElReporte;
+            if (enElReporte && r == Respuesta::CancelarRetenida) {
+                EXPECT_FALSE(posiciones) << todos;
+                ASSERT_EQ(mensajes.filter(kBloqueada).size(), 2) << todos;
+                EXPECT_TRUE(mensajes.filter(kBloqueada).last().contains(
+                    QStringLiteral("Sus posiciones no se asignaron: asígnelas más tarde"))) << todos;
+            } else if (enElReporte || r == Respuesta::ReintentarLibera) {
+                EXPECT_TRUE(posiciones) << todos;
+            }
             for (const QString& m : mensajes) {
                 if (m.contains(kBloqueada))
                     EXPECT_TRUE(m.contains(grabado)) << todos;
@@ -215,6 +233,7 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaBloqueadaTrasElCommitDiceQueQuedoGrabadoYSig
                 return;
         }
     }
+    EXPECT_GT(delReporte, 0);
 }
 
 // The disk fails a read after the COMMIT, at each read that follows it (as the VFS fails it, or as
@@ -254,6 +273,9 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaFallidaDelDiscoTrasElCommitDiceQueQuedoGraba
                 EXPECT_FALSE(m.contains(QStringLiteral("dañada"))) << todos;
             }
             EXPECT_LE(cajas, 1) << todos;
+            // A report that could not be shown does not take the positions with it.
+            if (!mensajes.filter(QStringLiteral("Si falla, se sigue sin mostrar su reporte")).isEmpty())
+                EXPECT_FALSE(mensajes.filter(QStringLiteral("Desea Asignar Posiciones")).isEmpty()) << todos;
             quedaEnBlanco(mensajes);
             if (HasFailure())
                 return;

@@ -13,8 +13,11 @@
 #include "reception/UtilMir.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,6 +67,14 @@ protected:
         return valor(QStringLiteral("SELECT group_concat(DISTINCT rtrim(IdMotivoStock)) FROM V_MV_STOCK WHERE rtrim(TC) = 'IR'"))
             .toString();
     }
+    // This run's login-log rows still without their exit time.
+    int filasSinSalida() { return valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NULL")).toInt(); }
+    int filasDeIngreso() { return valor(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")).toInt(); }
+    QString registro() const
+    {
+        QFile f(carpeta() + QStringLiteral("/DVERR.LOG"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
     QStringList listadas() const
     {
         QStringList r;
@@ -89,6 +100,7 @@ TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
     limpio = grabaUnInforme();
     ASSERT_EQ(limpio, QStringLiteral("IOC"));
     ASSERT_GT(sentencias, 3);
+    int trasElIngreso = 0;   // cases that ended the start-up after the login row was written
     for (Respuesta modo : kRespuestas) {
         for (int k = 1; k <= sentencias; ++k) {
             SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
@@ -96,6 +108,20 @@ TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
             conectaComoElArranque();
             alm->modo = modo;
             bool arrancado = false;
+            bool tomado = false;
+            bool bloqueoEnElIngreso = false;
+            const int ingresos = filasDeIngreso();
+            // A start-up that ended after writing its login row closes it without a box: the time is
+            // written, or (the database still held) logged as not written.
+            const auto filaCerrada = [&] {
+                if (filasDeIngreso() == ingresos)
+                    return;
+                ++trasElIngreso;
+                if (modo == Respuesta::CancelarRetenida && filasSinSalida() > 0)
+                    EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo anotar la hora de salida del programa")));
+                else
+                    EXPECT_EQ(filasSinSalida(), 0) << cajas().toStdString();
+            };
             {
                 BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
                 alm->bloqueo = &bloqueo;
@@ -103,15 +129,24 @@ TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
                 alm->bloqueo = nullptr;
                 if (!bloqueo.tomado())
                     continue;
+                tomado = true;
                 // The login row's write meets the lock in a box of its own that offers no retry:
                 // it is the one box, and the start-up ends there.
-                if (bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("BEGIN"))) {
+                bloqueoEnElIngreso = bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("BEGIN"));
+                if (bloqueoEnElIngreso) {
                     EXPECT_EQ(op->mensajes().size(), 1) << cajas().toStdString();
                     EXPECT_FALSE(arrancado);
-                    continue;
+                } else {
+                    soloCajasDeBloqueo(bloqueo, modo);
                 }
-                soloCajasDeBloqueo(bloqueo, modo);
             }
+            if (!tomado)
+                continue;
+            // Read once the other program let go.
+            if (!arrancado)
+                filaCerrada();
+            if (bloqueoEnElIngreso)
+                continue;
             if (modo == Respuesta::ReintentarLibera) {
                 ASSERT_TRUE(arrancado);
                 op->olvida();
@@ -119,6 +154,64 @@ TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
                 continue;
             }
             EXPECT_FALSE(arrancado);
+        }
+    }
+    EXPECT_GT(trasElIngreso, 0);
+}
+
+// The database held by another program before the program starts: the lock's box at once (no wait
+// with nothing on screen), offering Reintentar and Cancelar. Cancelar ends the start-up there, no
+// other box and no login row; Reintentar once the other program let go starts as a clean start.
+TEST_F(PuertaDeLecturas, LaBaseTomadaAntesDeAbrirSeOfreceReintentar)
+{
+    // An operator that lets the other program go as it answers the lock's box.
+    class Libera : public OperadorDelBloqueo {
+    public:
+        std::function<void()> alResponder;
+        int MsgBox(const QString& mensaje, int estilo, const QString& titulo) override
+        {
+            if (mensaje.contains(kBloqueada) && alResponder)
+                alResponder();
+            return OperadorDelBloqueo::MsgBox(mensaje, estilo, titulo);
+        }
+    };
+    for (const Respuesta modo : {Respuesta::Cancelar, Respuesta::ReintentarLibera}) {
+        SCOPED_TRACE(Nombre(modo));
+        reabre();
+        const int ingresos = filasDeIngreso();
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(rutaBase().toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto suelta = [&] {
+            if (otro) {
+                sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(otro);
+                otro = nullptr;
+            }
+        };
+        auto propio = std::make_unique<Libera>();
+        Libera* libera = propio.get();
+        libera->modo = modo;
+        if (modo == Respuesta::ReintentarLibera)
+            libera->alResponder = suelta;
+        std::unique_ptr<Operador> delFixture = Operador::instala(std::move(propio));
+        const bool arrancado = arranca();
+        suelta();
+        const QList<OperadorGuionado::Llamada> llamadas = libera->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+        ASSERT_EQ(llamadas.size(), 1);
+        EXPECT_TRUE(llamadas.first().texto.contains(kBloqueada)) << llamadas.first().texto.toStdString();
+        EXPECT_TRUE(llamadas.first().texto.contains(QStringLiteral("Reintentar")));
+        EXPECT_EQ(llamadas.first().estilo & 7, int(vb::vbRetryCancel));
+        EXPECT_EQ(llamadas.first().titulo, QStringLiteral("Base de datos bloqueada"));
+        Operador::instala(std::move(delFixture));
+        op->olvida();
+        if (modo == Respuesta::Cancelar) {
+            EXPECT_FALSE(arrancado);
+            EXPECT_EQ(filasDeIngreso(), ingresos);
+            EXPECT_FALSE(ModGlobal::gDB().gOpenFlag);
+        } else {
+            ASSERT_TRUE(arrancado);
+            EXPECT_EQ(grabaUnInforme(), QStringLiteral("IOC")) << cajas().toStdString();
         }
     }
 }
