@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
+#include "platform/Lectura.h"
 #include "platform/ListaAcotada.h"
 #include "platform/Operador.h"
 #include "reception/Frm_Velmora.h"
@@ -48,6 +49,7 @@ QString SesionColector::Lista(const QStringList& items)
 void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
 {
     DB_Dll& db = ModGlobal::gDB();
+    LecturasDeAccion::Lee(sql);
     int bloqueos = 0;
     for (int reconexiones = 0;; ++reconexiones) {
         try {

@@ -49,7 +49,7 @@ protected:
         enter("Cuenta");
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
+        emit ventana->cmdCargar->clicked();
         for (const char* id : {"000100000101X", "000100000102X"}) {
             ListItem* orden = item(QString::fromLatin1(id));
             ASSERT_NE(orden, nullptr) << id;
@@ -61,12 +61,12 @@ protected:
     void exporta()
     {
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-        Despacho::Evento([&] { ventana->cmdExportar_Click(); });
+        emit ventana->cmdExportar->clicked();
     }
     void importa()
     {
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-        Despacho::Evento([&] { ventana->cmdImportar_Click(); });
+        emit ventana->cmdImportar->clicked();
     }
     int marcadas()
     {
