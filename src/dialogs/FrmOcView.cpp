@@ -1,4 +1,5 @@
 #include "dialogs/FrmOcView.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"
@@ -262,7 +263,10 @@ void FrmOcView::cmdColector_Click()
     lblEstado->setText(Utilidades::ReemplazaTexto(lblEstado->text(), QStringLiteral("En Colector"),
                                                   QStringLiteral("Pendiente de Recepcionar")));
     op.MsgBox(QStringLiteral("Proceso finalizado con éxito."), vb::vbInformation, QStringLiteral("Aviso al Usuario"));
-    // The view shows the order as it now stands.
+    // The view shows the order as it now stands; a failed read there leaves the release stored.
+    const AccionConfirmada hecha(QStringLiteral("La OC ") + IdOrden() + QStringLiteral(" quedó fuera del colector."),
+                                 QStringLiteral("mostrar su estado actualizado"),
+                                 QStringLiteral("Cierre la vista y vuelva a abrirla para verlo."));
     MuestraEstado();
 }
 

@@ -2,6 +2,7 @@
 #include "reception/Frm_Velmora.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/ListItem.h"
@@ -23,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <optional>
 
 namespace {
 // Why a typed order was not loaded over the detail being entered: the one-order load looks for it by its id,
@@ -499,6 +501,9 @@ void Frm_Velmora::VerEnColector()
         };
         if (ordenes.State() != ado::adStateOpen)
             return termina();
+        // A list not read whole is not shown as the list: a read that failed takes away what it listed.
+        const int antes = LvwOC2->ListItemsCount();
+        try {
         if (!ordenes.EOF_()
             && progreso.Actualiza(titulo, QStringLiteral("Orden ")
                                               + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
@@ -527,6 +532,12 @@ void Frm_Velmora::VerEnColector()
             if (progreso.Actualiza(titulo))
                 return termina();
         }
+        } catch (...) {
+            for (int i = LvwOC2->ListItemsCount(); i > antes; --i)
+                LvwOC2->ListItemsRemove(i);
+            termina();
+            throw;
+        }
         termina();
     });
 }
@@ -542,7 +553,14 @@ void Frm_Velmora::LvwOC2_ItemCheck(ListItem* Item)
             + QStringLiteral("¿Confirma?"),
         vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
     if (respuesta == vb::vbYes) {
-        ModGlobal::gDB().EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(id));
+        DB_Dll& db = ModGlobal::gDB();
+        db.EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(id));
+        // Released, the order is out of the collector: a failed read of the list after it leaves that stored.
+        std::optional<AccionConfirmada> hecha;
+        if (db.gCnn.Errors().Count() == 0)
+            hecha.emplace(QStringLiteral("La OC ") + id + QStringLiteral(" quedó fuera del colector."),
+                          QStringLiteral("volver a listar las órdenes"),
+                          QStringLiteral("Pulse [F9] Cargar para listarlas."));
         CargaOrdenesPendientes(false, QString());
     } else {
         Item->setChecked(true);

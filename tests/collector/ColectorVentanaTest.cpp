@@ -1454,23 +1454,33 @@ TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 }
 
 // The articles' bar codes cannot be read: one box names the read's own error.
+// A read of the export that fails (the articles' bar codes): one box, nothing marked, no line tied to a
+// file row, no file written.
 TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
 {
-    cargaOrdenes();
-    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ARTICULOS_PRUEBA;"
-                                       "CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_PRUEBA WHERE "
-                                       "json('x') IS NOT NULL;")));
-    op->olvida();
-    op->respondeMsgBox(vb::vbYes);
-    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-    op->respondeMsgBox(vb::vbAbort);
-    emit ventana->cmdExportar->clicked();
-    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
-    ASSERT_EQ(errores.size(), 1) << errores.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
-    EXPECT_EQ(marcadas(), 0);
-    EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
+    for (const char* tabla : {"V_MA_ARTICULOS"}) {
+        SCOPED_TRACE(tabla);
+        const QString t = QString::fromLatin1(tabla);
+        cargaOrdenes();
+        ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %1_PRUEBA;"
+                                           "CREATE VIEW %1 AS SELECT * FROM %1_PRUEBA WHERE json('x') IS NOT NULL;")
+                                .arg(t)));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(vb::vbAbort);
+        emit ventana->cmdExportar->clicked();
+        ASSERT_TRUE(ejecuta(QStringLiteral("DROP VIEW %1; ALTER TABLE %1_PRUEBA RENAME TO %1;").arg(t)));
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
+        ASSERT_EQ(errores.size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
+        EXPECT_EQ(op->ultimoMensaje(), errores.first()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(marcadas(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(), 0);
+        EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
