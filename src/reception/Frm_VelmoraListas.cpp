@@ -504,34 +504,34 @@ void Frm_Velmora::VerEnColector()
         // A list not read whole is not shown as the list: a read that failed takes away what it listed.
         const int antes = LvwOC2->ListItemsCount();
         try {
-        if (!ordenes.EOF_()
-            && progreso.Actualiza(titulo, QStringLiteral("Orden ")
-                                              + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
-            return termina();
-        while (!ordenes.EOF_()) {
-            const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
-            AdoRecordset lineas;
-            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
-                                                                 id, false),
-                              lineas, &db.gCnn);
-            if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
-                op.ProcesaEventos();
-                if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
-                    db.CierraRecordset(lineas);
-                    return termina();
-                }
-                if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
-                    ListItem* item = LvwOC2->ListItemsAdd();
-                    LayoutListaOC::LlenaItem(*item, ordenes, true);
-                    item->setChecked(true);
-                }
-            }
-            ordenes.MoveNext();
-            op.ProcesaEventos();
-            db.CierraRecordset(lineas);
-            if (progreso.Actualiza(titulo))
+            if (!ordenes.EOF_()
+                && progreso.Actualiza(titulo, QStringLiteral("Orden ")
+                                                  + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
                 return termina();
-        }
+            while (!ordenes.EOF_()) {
+                const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+                AdoRecordset lineas;
+                db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
+                                                                     id, false),
+                                  lineas, &db.gCnn);
+                if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
+                    op.ProcesaEventos();
+                    if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
+                        db.CierraRecordset(lineas);
+                        return termina();
+                    }
+                    if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                        ListItem* item = LvwOC2->ListItemsAdd();
+                        LayoutListaOC::LlenaItem(*item, ordenes, true);
+                        item->setChecked(true);
+                    }
+                }
+                ordenes.MoveNext();
+                op.ProcesaEventos();
+                db.CierraRecordset(lineas);
+                if (progreso.Actualiza(titulo))
+                    return termina();
+            }
         } catch (...) {
             for (int i = LvwOC2->ListItemsCount(); i > antes; --i)
                 LvwOC2->ListItemsRemove(i);
