@@ -52,6 +52,12 @@ bool sEnCurso = false;
 const QString kCR = QStringLiteral("\r\n");
 const QString kPrefijo = QStringLiteral("EN COLECTORA|");
 
+// A read of the import that failed and was told where it failed (its box shown): it ends the import.
+bool Fallida(const ErrVB& e)
+{
+    return e.YaDicha();
+}
+
 QString Nz(const AdoRecordset& rs, const char* campo)
 {
     return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo)));
@@ -1044,8 +1050,8 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
             try {
                 e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
             } catch (const ErrVB& fallo) {
-                // Left at the lock's box, the whole import ends there (the operator answered it).
-                if (fallo.EnBloqueo())
+                // A failed read of the action (its box shown where it failed) ends the whole import.
+                if (Fallida(fallo))
                     throw;
                 // Its sale units would be computed without the conversion: nothing of the line is stored.
                 NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
@@ -1396,6 +1402,16 @@ void ImportacionColector::Ejecuta()
         }
     }
 
+    // The import is one action: a read that failed (left at the lock's box, the link lost, the disk)
+    // ends it after the box it showed, and whatever it had placed goes, so no save posts half an
+    // import; the files stay in the folder and their lines in the collector, to import again.
+    auto deshace = [&] {
+        sesion.Libera();
+        c.reset();
+        w.FormateaGrillas();
+        w.DetalleOn(false);
+        w.VuelveALasOrdenes();
+    };
     ModoDetalle();
     if (c->hayLineas)
         G::EscribeTituloConsolidado(*w.MSFlexGrid2);
@@ -1405,38 +1421,24 @@ void ImportacionColector::Ejecuta()
             c->Coloca(i);
             ++i;
         } catch (const ErrVB& e) {
-            // Nothing of the line is in the grids: retry reads it again,
-            // ignore goes on with the next one, abort stops the import.
+            // Nothing of the line is in the grids: Reintentar reads it again; else the import ends at
+            // this one box, with nothing of it left.
             sesion.Libera();
-            if (e.EnBloqueo()) {
-                // Left at the lock's box (the operator answered there): the import ends without a box of
-                // its own and reads nothing more; what it placed goes, so no save posts half an import.
-                c.reset();
-                w.FormateaGrillas();
-                w.DetalleOn(false);
-                w.VuelveALasOrdenes();
+            if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry) {
+                deshace();
                 return;
             }
-            const int r = Utilidades::MuestraError(e);
             sesion.Ocupado();
-            if (r == vb::vbRetry)
-                continue;
-            c->NoImportada(i, QStringLiteral("no se pudo leer (") + e.Description.trimmed() + QStringLiteral(")."));
-            ++i;
-            if (r != vb::vbIgnore && i < n) {
-                const auto& desde = c->lineas[size_t(i)];
-                const auto& hasta = c->lineas.back();
-                c->noImportadas << (i + 1 == n ? c->Nombre(desde) + QStringLiteral(": la importación se interrumpió "
-                                                                                   "antes de leerla.")
-                                               : QStringLiteral("Líneas %1 a %2 del archivo: la importación se "
-                                                                "interrumpió antes de leerlas.")
-                                                     .arg(desde.n)
-                                                     .arg(hasta.n));
-                break;
-            }
         }
     }
-    c->Cierra();
+    try {
+        c->Cierra();   // the depot's name
+    } catch (const ErrVB& e) {
+        if (!Fallida(e))
+            throw;
+        deshace();
+        return;
+    }
     mNoUbicadas = c->noUbicadas;
     mNoImportadas = c->noImportadas;
     mAMano = c->aMano;

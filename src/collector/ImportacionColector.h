@@ -19,12 +19,10 @@
 // apart (the export warned about those articles).
 //
 // What the import needs from the database is read before the window changes.
-// A line is placed whole or not at all: a failure while it is read (the
-// error box's retry reads it again, ignore goes on with the next line, abort
-// stops), or a unit equivalence that could not be read, leaves no row of it,
-// and the operator is told that the import is incomplete and which lines are
-// missing. Their order lines stay held in the collector (a save only takes
-// out of it the lines it received), so they can be imported again.
+// The import is one action: a read of it that fails (left at the lock's box,
+// the link lost, the disk) ends it after the one box that read showed, none of
+// its counts left in the grids, the window back at the order list, the files
+// and the collector's lines as they were, to import again.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/FalloDeLectura.h"
+#include "platform/Lectura.h"
 #include "platform/ListaAcotada.h"
 #include "platform/Operador.h"
 #include "reception/Frm_Velmora.h"
@@ -49,6 +50,7 @@ QString SesionColector::Lista(const QStringList& items)
 void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
 {
     DB_Dll& db = ModGlobal::gDB();
+    LecturasDeAccion::Lee(sql);
     // A database another program holds is offered again (bounded); left there, the failure says so,
     // and the step that read it ends without a box of its own.
     int reconexiones = 0;

@@ -1,4 +1,5 @@
 #include "dialogs/FrmOcView.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/Despacho.h"
 
 #include "data/DB_Dll.h"

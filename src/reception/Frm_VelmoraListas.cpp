@@ -2,6 +2,7 @@
 #include "reception/Frm_Velmora.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/CajaTexto.h"
 #include "platform/ComboVB.h"
 #include "platform/FalloDeLectura.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <optional>
 
 namespace {
 // Why a typed order was not loaded over the detail being entered: the one-order load looks for it by its id,
@@ -523,33 +525,42 @@ void Frm_Velmora::VerEnColector()
         };
         if (ordenes.State() != ado::adStateOpen)
             return termina();
-        if (!ordenes.EOF_()
-            && progreso.Actualiza(titulo, QStringLiteral("Orden ")
-                                              + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
-            return termina();
-        while (!ordenes.EOF_()) {
-            const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
-            AdoRecordset lineas;
-            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
-                                                                 id, false),
-                              lineas, &db.gCnn);
-            if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
-                op.ProcesaEventos();
-                if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
-                    db.CierraRecordset(lineas);
-                    return termina();
-                }
-                if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
-                    ListItem* item = LvwOC2->ListItemsAdd();
-                    LayoutListaOC::LlenaItem(*item, ordenes, true);
-                    item->setChecked(true);
-                }
-            }
-            ordenes.MoveNext();
-            op.ProcesaEventos();
-            db.CierraRecordset(lineas);
-            if (progreso.Actualiza(titulo))
+        // A list not read whole is not shown as the list: a read that failed takes away what it listed.
+        const int antes = LvwOC2->ListItemsCount();
+        try {
+            if (!ordenes.EOF_()
+                && progreso.Actualiza(titulo, QStringLiteral("Orden ")
+                                                  + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
                 return termina();
+            while (!ordenes.EOF_()) {
+                const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
+                AdoRecordset lineas;
+                db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
+                                                                     id, false),
+                                  lineas, &db.gCnn);
+                if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
+                    op.ProcesaEventos();
+                    if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
+                        db.CierraRecordset(lineas);
+                        return termina();
+                    }
+                    if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
+                        ListItem* item = LvwOC2->ListItemsAdd();
+                        LayoutListaOC::LlenaItem(*item, ordenes, true);
+                        item->setChecked(true);
+                    }
+                }
+                ordenes.MoveNext();
+                op.ProcesaEventos();
+                db.CierraRecordset(lineas);
+                if (progreso.Actualiza(titulo))
+                    return termina();
+            }
+        } catch (...) {
+            for (int i = LvwOC2->ListItemsCount(); i > antes; --i)
+                LvwOC2->ListItemsRemove(i);
+            termina();
+            throw;
         }
         termina();
     });
@@ -566,8 +577,13 @@ void Frm_Velmora::LvwOC2_ItemCheck(ListItem* Item)
             + QStringLiteral("¿Confirma?"),
         vb::vbYesNo + vb::vbQuestion, QStringLiteral("ATENCIÓN"));
     // A release the database did not take leaves the order held, and ticked as held.
-    if (respuesta == vb::vbYes && EstadoLineaOC::Libera(id))
+    if (respuesta == vb::vbYes && EstadoLineaOC::Libera(id)) {
+        // Released, the order is out of the collector: a failed read of the list after it leaves that stored.
+        const AccionConfirmada hecha(QStringLiteral("La OC ") + id + QStringLiteral(" quedó fuera del colector."),
+                                     QStringLiteral("volver a listar las órdenes"),
+                                     QStringLiteral("Pulse [F9] Cargar para listarlas."));
         CargaOrdenesPendientes(false, QString());
-    else
+    } else {
         Item->setChecked(true);
+    }
 }

@@ -1,19 +1,25 @@
 // Another program takes the embedded database right before each statement the collector's export or
 // import sends, the storekeeper answers the lock's box Cancelar, or Reintentar up to the bound: the
 // command ends there with no box of its own after the lock's, no raw code, every box in "DVERR.LOG";
-// the export marks lines only with its own pair in the folder, and the import leaves nothing that
-// "Grabar" could post half-imported.
+// the export marks lines (and ties them in AUX_COLECTORA_LINEAS) only with its own pair in the folder,
+// leaving the folder byte for byte as it was otherwise, and the import leaves nothing that "Grabar"
+// could post half-imported, the files and the collector's lines as they were. The collector's other
+// entry points ("Ver en colector", releasing an order from that list or from the order's view) the
+// same way: the lock's boxes alone, a list shown whole or not at all, an order released whole or not.
 #include "../reception/PruebaVentana.h"
 
 #include "../common/BloqueoEnSentencia.h"
 #include "../common/PruebaConBloqueo.h"
 
 #include "collector/FormatoColector.h"
+#include "dialogs/FrmOcView.h"
+#include "reception/LayoutListaOC.h"
 #include "platform/ListItem.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Despacho.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
@@ -49,7 +55,7 @@ protected:
         enter("Cuenta");
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        Despacho::Evento([&] { ventana->cmdCargar_Click(); });
+        emit ventana->cmdCargar->clicked();
         for (const char* id : {"000100000101X", "000100000102X"}) {
             ListItem* orden = item(QString::fromLatin1(id));
             ASSERT_NE(orden, nullptr) << id;
@@ -61,12 +67,12 @@ protected:
     void exporta()
     {
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-        Despacho::Evento([&] { ventana->cmdExportar_Click(); });
+        emit ventana->cmdExportar->clicked();
     }
     void importa()
     {
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-        Despacho::Evento([&] { ventana->cmdImportar_Click(); });
+        emit ventana->cmdImportar->clicked();
     }
     int marcadas()
     {
@@ -75,6 +81,29 @@ protected:
             .toInt();
     }
     int filasDeStock() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR'")).toInt(); }
+    int ataduras() { return valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(); }
+    // Every file of the folder with its bytes.
+    QMap<QString, QByteArray> carpetaEntera() const
+    {
+        QMap<QString, QByteArray> r;
+        for (const QString& n : QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile f(ruta(n));
+            r.insert(n, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se lee)"));
+        }
+        return r;
+    }
+    // An earlier exchange's pair and the storekeeper's own file in the folder.
+    void paresAnteriores()
+    {
+        const std::pair<QString, QByteArray> archivos[] = {{F::NombreCabecera(), "999999-00\r\n"},
+                                                           {F::NombreDetalle(), "999999 anterior\r\n"},
+                                                           {QStringLiteral("OCDETA.DAT.copia"), "del operador"}};
+        for (const auto& [nombre, bytes] : archivos) {
+            QFile f(ruta(nombre));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+    }
     QString registro() const
     {
         QFile f(carpeta() + QStringLiteral("/DVERR.LOG"));
@@ -123,6 +152,7 @@ protected:
 TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
 {
     int sentencias = 0;
+    int atadas = 0;
     {
         cargaOrdenes();
         ASSERT_FALSE(HasFatalFailure());
@@ -130,6 +160,8 @@ TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
         exporta();
         sentencias = cuenta.sentencias();
         ASSERT_EQ(marcadas(), 7) << cajas().toStdString();
+        atadas = ataduras();
+        ASSERT_GT(atadas, 0);
     }
     ASSERT_GT(sentencias, 4);
     for (Respuesta modo : kRespuestas) {
@@ -138,6 +170,9 @@ TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
             reabre();
             cargaOrdenes();
             ASSERT_FALSE(HasFatalFailure());
+            paresAnteriores();
+            ASSERT_FALSE(HasFatalFailure());
+            const QMap<QString, QByteArray> antes = carpetaEntera();
             QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
             op->olvida();
             alm->modo = modo;
@@ -148,9 +183,18 @@ TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
             bloqueo.libera();
             compruebaCajas(bloqueo, modo);
             const int n = marcadas();
-            const bool par = QFile::exists(ruta(F::NombreCabecera())) && QFile::exists(ruta(F::NombreDetalle()));
+            const QMap<QString, QByteArray> ahora = carpetaEntera();
+            const bool par = ahora.value(F::NombreCabecera()) != antes.value(F::NombreCabecera())
+                             && ahora.value(F::NombreDetalle()) != antes.value(F::NombreDetalle());
             EXPECT_TRUE(n == 0 || n == 7) << n;
             EXPECT_EQ(n == 7, par) << cajas().toStdString();
+            // Not exported: the folder as it was, no line tied to a file row.
+            if (n == 0) {
+                EXPECT_EQ(ahora, antes) << cajas().toStdString();
+                EXPECT_EQ(ataduras(), 0);
+            } else {
+                EXPECT_EQ(ataduras(), atadas);
+            }
             EXPECT_TRUE(ventana->frmBotones->isEnabled());
             if (bloqueo.tomado() && n == 0)
                 EXPECT_FALSE(registro().isEmpty()) << cajas().toStdString();
@@ -185,6 +229,7 @@ TEST_F(ColectorDejadoEnBloqueo, LaImportacionTerminaEnUnaCajaSinDejarNadaAMedias
             ASSERT_FALSE(HasFatalFailure());
             exporta();
             ASSERT_EQ(marcadas(), 7);
+            const QMap<QString, QByteArray> archivos = carpetaEntera();
             QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
             op->olvida();
             alm->modo = modo;
@@ -195,14 +240,13 @@ TEST_F(ColectorDejadoEnBloqueo, LaImportacionTerminaEnUnaCajaSinDejarNadaAMedias
                 importa();
                 alm->bloqueo = nullptr;
                 bloqueo.libera();
-                // Known gap: the depot's name read after every line was placed still ends in the import's
-                // own last box.
-                if (bloqueo.sentenciaBloqueada().contains(QStringLiteral("V_TA_DEPOSITO")))
-                    continue;
                 compruebaCajas(bloqueo, modo);
                 dejada = alm->cajasDeBloqueo > 0 && modo != Respuesta::ReintentarLibera;
             }
             EXPECT_TRUE(ventana->frmBotones->isEnabled());
+            // The import writes nothing: the files and the collector's lines as they were.
+            EXPECT_EQ(carpetaEntera(), archivos);
+            EXPECT_EQ(marcadas(), 7);
             if (!dejada) {
                 EXPECT_EQ(ventana->MSFlexGrid1->Rows(), filas) << cajas().toStdString();
                 continue;
@@ -215,6 +259,133 @@ TEST_F(ColectorDejadoEnBloqueo, LaImportacionTerminaEnUnaCajaSinDejarNadaAMedias
             op->olvida();
             grabaConfirmando();
             EXPECT_EQ(filasDeStock(), antes);
+        }
+    }
+}
+
+// The collector's other entry points after an export, the lock taken at each of their statements:
+// "Ver en colector" lists the orders held in the collector whole or none; releasing an order (from
+// that list, or with "Quitar OC del Colector" in the order's view) releases all its lines or none,
+// with the lock's boxes alone after the question.
+TEST_F(ColectorDejadoEnBloqueo, VerYQuitarDelColectorTerminanEnUnaCajaEnterosONada)
+{
+    enum class Entrada { VerEnColector, QuitarDeLaLista, QuitarDeLaVista };
+    const struct {
+        Entrada entrada;
+        const char* nombre;
+    } entradas[] = {{Entrada::VerEnColector, "Ver en colector"},
+                    {Entrada::QuitarDeLaLista, "quitar de la lista del colector"},
+                    {Entrada::QuitarDeLaVista, "Quitar OC del Colector en la vista de la orden"}};
+    std::unique_ptr<FrmOcView> vista;
+    auto lista = [&] { return ventana->LvwOC2->ListItemsCount(); };
+    int enLista = 0;   // the orders "Ver en colector" lists after the export
+    auto item101 = [&]() -> ListItem* {
+        for (int i = 1; i <= lista(); ++i)
+            if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero) == QLatin1String("000100000101X"))
+                return ventana->LvwOC2->ListItems(i);
+        return nullptr;
+    };
+    // The window after the export, with what the entry point needs before its own event.
+    auto prepara = [&](Entrada e) {
+        cargaOrdenes();
+        ASSERT_FALSE(HasFatalFailure());
+        exporta();
+        ASSERT_EQ(marcadas(), 7);
+        if (e == Entrada::QuitarDeLaLista) {
+            emit ventana->CmdColector->clicked();
+            ASSERT_NE(item101(), nullptr);
+        }
+        if (e == Entrada::QuitarDeLaVista) {
+            vista = std::make_unique<FrmOcView>();
+            vista->suc = QStringLiteral("0001");
+            vista->Nro = QStringLiteral("00000101");
+            vista->Ltr = QStringLiteral("X");
+            Despacho::Evento([&] { vista->Form_Load(); });
+            ASSERT_TRUE(vista->cmdColector->isEnabled());
+        }
+        op->olvida();
+    };
+    auto corre = [&](Entrada e) {
+        switch (e) {
+        case Entrada::VerEnColector:
+            emit ventana->CmdColector->clicked();
+            break;
+        case Entrada::QuitarDeLaLista:
+            op->respondeMsgBox(vb::vbYes);
+            // The storekeeper takes the tick off: the list's own signal.
+            if (ListItem* item = item101()) {
+                item->setChecked(false);
+                emit ventana->LvwOC2->ItemCheck(item);
+            }
+            break;
+        case Entrada::QuitarDeLaVista:
+            op->respondeMsgBox(vb::vbYes);
+            emit vista->cmdColector->clicked();
+            break;
+        }
+    };
+    auto libres101 = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                    "CONTROLADOPOR LIKE 'EN COLECTORA|%'"))
+            .toInt();
+    };
+    for (const auto& en : entradas) {
+        int sentencias = 0;
+        {
+            SCOPED_TRACE(en.nombre);
+            reabre();
+            prepara(en.entrada);
+            ASSERT_FALSE(HasFatalFailure());
+            BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+            corre(en.entrada);
+            sentencias = cuenta.sentencias();
+            if (en.entrada == Entrada::VerEnColector) {
+                enLista = lista();
+                ASSERT_GE(enLista, 2) << cajas().toStdString();
+                ASSERT_NE(item101(), nullptr);
+            }
+            else
+                ASSERT_EQ(libres101(), 0) << cajas().toStdString();
+            vista.reset();
+        }
+        ASSERT_GT(sentencias, 0) << en.nombre;
+        for (Respuesta modo : kRespuestas) {
+            for (int k = 1; k <= sentencias; ++k) {
+                SCOPED_TRACE(testing::Message() << en.nombre << ", " << Nombre(modo) << ", sentencia " << k);
+                reabre();
+                prepara(en.entrada);
+                ASSERT_FALSE(HasFatalFailure());
+                const QMap<QString, QByteArray> archivos = carpetaEntera();
+                const int retenidas = libres101();
+                QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+                alm->modo = modo;
+                {
+                    BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                    alm->bloqueo = &bloqueo;
+                    corre(en.entrada);
+                    alm->bloqueo = nullptr;
+                    bloqueo.libera();
+                    compruebaCajas(bloqueo, modo);
+                }
+                EXPECT_TRUE(ventana->frmBotones->isEnabled());
+                EXPECT_EQ(carpetaEntera(), archivos);
+                if (en.entrada == Entrada::VerEnColector) {
+                    EXPECT_TRUE(lista() == 0 || lista() == enLista) << lista() << " " << cajas().toStdString();
+                    EXPECT_EQ(marcadas(), 7);
+                } else {
+                    const int n = libres101();
+                    EXPECT_TRUE(n == 0 || n == retenidas) << n << " " << cajas().toStdString();
+                    EXPECT_EQ(marcadas(), 7 - (retenidas - n));
+                    // Released, no box says the operation was left undone.
+                    if (n == 0)
+                        for (const QString& t : op->mensajes())
+                            EXPECT_FALSE(t.contains(QStringLiteral("sin hacer"))) << t.toStdString();
+                    // Released, the view says so; not released, it still shows the order in the collector.
+                    if (vista)
+                        EXPECT_EQ(vista->chkEnColector->isChecked(), n > 0) << cajas().toStdString();
+                }
+                vista.reset();
+            }
         }
     }
 }

@@ -177,7 +177,7 @@ protected:
         enter("Cuenta");
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        ventana->cmdCargar_Click();
+        emit ventana->cmdCargar->clicked();
     }
     // The two demo orders of the supplier loaded into the grids.
     void cargaOrdenes()
@@ -202,7 +202,7 @@ protected:
         }
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        ventana->cmdCargar_Click();
+        emit ventana->cmdCargar->clicked();
         for (const QString& o : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
             ASSERT_NE(item(o), nullptr) << o.toStdString();
             item(o)->setChecked(true);
@@ -214,6 +214,16 @@ protected:
     {
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(elegido);
+        emit ventana->cmdExportar->clicked();
+    }
+    // The export stopped by the program's end at one of its steps (the test's cut, thrown from a
+    // step): it runs holding its reads as the button's door runs it, but nothing runs after the
+    // stop, the door included, as with a process that ended there.
+    void exportaHastaElCorte(const QString& elegido)
+    {
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(elegido);
+        LecturasDeAccion lecturas;
         ventana->cmdExportar_Click();
     }
     // The export run with Cancel ready for its error box.
@@ -223,7 +233,7 @@ protected:
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
     }
     // The import of the folder's header, with Cancel ready for its error box.
     void importaCancelando()
@@ -232,13 +242,13 @@ protected:
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
         op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdImportar_Click();
+        emit ventana->cmdImportar->clicked();
     }
     void importa(const QString& elegido)
     {
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoAbrir(elegido);
-        ventana->cmdImportar_Click();
+        emit ventana->cmdImportar->clicked();
     }
     QString ruta(const QString& nombre) const { return QDir(carpetaColector).filePath(nombre); }
     // The laws of a stopped export, on a disk with or without second names.
@@ -304,6 +314,15 @@ protected:
         return QString();
     }
 
+    // The settling of what a stopped export left, as the next export's or import's hold of the
+    // folder runs it: inside that event, holding its reads.
+    static ParColector::Recuperacion recupera(const QString& carpeta,
+                                              const ParColector::Juez& juez = &ExportacionColector::Juzga)
+    {
+        LecturasDeAccion lecturas;
+        return ParColector::Recupera(carpeta, juez);
+    }
+
     // Another program takes the folder from a living export (its hold's file
     // removed under it, as on a share whose record locks do not work) and
     // settles it by what its database says; then lets the folder go.
@@ -312,7 +331,7 @@ protected:
         ASSERT_TRUE(QFile::remove(ruta(BloqueoColector::NombreArchivo())));
         BloqueoColector otra(carpetaColector);
         ASSERT_EQ(otra.Toma().estado, BloqueoColector::Estado::Tomada);
-        ParColector::Recupera(carpetaColector, juez);
+        recupera(carpetaColector, juez);
     }
 
     // The folder holding the pair of an earlier exchange and the operator's
@@ -622,7 +641,10 @@ TEST_F(ColectorVentana, UnaImportacionAlEmpezarTitulaLosDetalles)
     EXPECT_EQ(ventana->lblTab3->text().trimmed(), QStringLiteral("Detalle de Ordenes de Compra (Consolidado)"));
 }
 
-TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyoSigueEnElColector)
+// The import is one action: a line that cannot be read ends it at the read's one box (Cancelar),
+// with none of its counts left to save, the files and the collector's lines as they were; once the
+// fault is gone the same files bring every count.
+TEST_F(ColectorVentana, UnaImportacionQueFallaNoDejaNadaYSeHaceOtraVez)
 {
     cargaOrdenes();
     exporta(ruta(QStringLiteral("x")));
@@ -633,73 +655,43 @@ TEST_F(ColectorVentana, UnaImportacionQueFallaDiceQueQuedoIncompletaYLoQueNoLeyo
             {QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
             {QStringLiteral("000102/ADHE-0"), QStringLiteral("000012")},
             {QStringLiteral("000102/TORN-0"), QStringLiteral("000200")}});
+    const QMap<QString, QByteArray> archivos = Contenido(carpetaColector);
     ASSERT_TRUE(DesbordaLaSumaDeLosClavos());
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the one error box: stop
-    ventana->cmdImportar_Click();
+    op->respondeMsgBox(vb::vbCancel);   // the one error box
+    emit ventana->cmdImportar->clicked();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(op->mensajes().filter(QStringLiteral("Ha ocurrido")).size(), 1)
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    // The read's own error, not what the closed record set said after it.
-    EXPECT_TRUE(aviso.contains(
-        QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (")
-        + kVistaRota + QStringLiteral(").")))
-        << aviso.toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Líneas 3 a 6 del archivo: la importación se interrumpió antes de leerlas.")))
-        << aviso.toStdString();
-    EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
-    // Only the line read whole is in the grid.
-    MSFlexGrid& g = *ventana->MSFlexGrid1;
-    ASSERT_EQ(g.Rows(), 3);
-    EXPECT_EQ(g.TextMatrix(2, G::cCodigo), QStringLiteral("ADHE-001"));
-    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+    // The question and the read's own error, nothing after it.
+    ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")));
+    EXPECT_TRUE(op->ultimoMensaje().contains(kVistaRota)) << op->ultimoMensaje().toStdString();
+    // Nothing of the import is left: the window waits for orders again.
+    EXPECT_FALSE(ventana->EnDetalle());
+    EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(fila(QStringLiteral("ADHE-001")), -1);
+    EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+    EXPECT_TRUE(ventana->frmBotones->isEnabled());
+    EXPECT_EQ(Contenido(carpetaColector), archivos);
+    EXPECT_EQ(marcadas(), 7);
 
-    // The save receives that line only: the lines it did not receive stay in the collector.
-    op->olvida();
-    op->respondeMsgBox(vb::vbYes);   // the report's number (no order is short)
-    op->respondeMsgBox(vb::vbNo);    // no printed report
-    op->respondeMsgBox(vb::vbNo);    // no positions
-    QString grabar = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(grabar);
-    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    auto estado = [&](const char* orden, const char* articulo) {
-        return valor(QStringLiteral("SELECT MIN(CONTROLADOPOR) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
-                                    "IDARTICULO = '%2' AND CONTROLADOPOR IS NOT NULL")
-                         .arg(QString::fromLatin1(orden), QString::fromLatin1(articulo)))
-            .toString();
-    };
-    EXPECT_TRUE(estado("000100000101X", "ADHE-001").startsWith(QStringLiteral("RECEPCIONADO|")));
-    for (const char* articulo : {"CLAV-200", "GUAN-010", "TORN-001"})
-        EXPECT_TRUE(estado("000100000101X", articulo).startsWith(QStringLiteral("EN COLECTORA|"))) << articulo;
-    EXPECT_EQ(marcadas(), 6);
-
-    // Once the fault is gone the same file brings in the rest, and not twice what was received.
+    // Once the fault is gone the same files bring in every count.
     ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Clavo zzz'")));
-    ventana->Inicializa();
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    // The line already received is left out of this import: it says so.
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("1 línea del archivo no se pudo ubicar en la recepción "
-                                                            "(aviso anterior).\r\nImportación Incompleta.")))
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
-                    .contains(QStringLiteral("Línea 1 (orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): esa línea de la Orden de Compra "
-                                             "000100000101X ya no está en la Colectora")))
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     QStringList codigos;
+    MSFlexGrid& g = *ventana->MSFlexGrid1;
     for (int r = 1; r < g.Rows(); ++r)
         if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
             codigos << g.TextMatrix(r, G::cCodigo);
-    EXPECT_EQ(codigos, QStringList({"CLAV-200", "GUAN-010", "TORN-001", "ADHE-001", "TORN-001"}));
+    EXPECT_EQ(codigos, QStringList({"ADHE-001", "CLAV-200", "GUAN-010", "TORN-001", "ADHE-001", "TORN-001"}));
 }
 
-TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
+// Reintentar reads the failing line again; Cancelar at the next box ends the import with nothing of it.
+TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOTerminaLaImportacionSinDejarNada)
 {
     cargaOrdenes();
     exporta(ruta(QStringLiteral("x")));
@@ -708,24 +700,20 @@ TEST_F(ColectorVentana, UnaLineaQueFallaSeReintentaOSeOmiteSinDejarNadaDeElla)
     op->olvida();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbRetry);   // read the line again…
-    op->respondeMsgBox(vb::vbIgnore);  // …and go on without it
-    ventana->cmdImportar_Click();
+    op->respondeMsgBox(vb::vbRetry);    // read the line again…
+    op->respondeMsgBox(vb::vbCancel);   // …and end the import
+    emit ventana->cmdImportar->clicked();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer")))
-        << aviso.toStdString();
-    EXPECT_FALSE(aviso.contains(QStringLiteral("se interrumpió"))) << aviso.toStdString();
-    QStringList codigos;
-    MSFlexGrid& g = *ventana->MSFlexGrid1;
-    for (int r = 1; r < g.Rows(); ++r)
-        codigos << g.TextMatrix(r, G::cCodigo);
-    EXPECT_EQ(codigos, QStringList({"", "ADHE-001", "GUAN-010", "TORN-001", "", "ADHE-001", "TORN-001"}));
+    EXPECT_EQ(op->mensajes().size(), 3) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(op->mensajes().filter(QStringLiteral("Ha ocurrido")).size(), 2);
+    EXPECT_FALSE(ventana->EnDetalle());
+    EXPECT_EQ(fila(QStringLiteral("ADHE-001")), -1);
+    EXPECT_EQ(marcadas(), 7);
 }
 
 // Stored receiving reports cannot be read: the import reads none (it fills
-// the grids itself), and a line that needs one is left out on the operator's
-// answer to one box that names the read's own error.
+// the grids itself), and a line that needs one ends the import at one box that
+// names the read's own error.
 TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
 {
     cargaOrdenes();
@@ -766,30 +754,28 @@ TEST_F(ColectorVentana, UnaLecturaQueFallaPreguntaUnaVezYSeObedece)
     EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada."))) << op->ultimoMensaje().toStdString();
     EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("5"));
 
-    // The weighed nail needs what was received of it: one box, and Anular stops the import.
+    // The weighed nail needs what was received of it: one box, and Cancelar at it ends the import
+    // with nothing of it in the grids.
     Graba(ruta(F::NombreDetalle()), todas);
-    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
-        esperaOrdenesSinRomperElArranque();
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-        op->respondeMsgBox(respuesta);
-        ventana->cmdImportar_Click();
-        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-        ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(errores().first().contains(kVistaRota)) << errores().first().toStdString();
-        const QString aviso = op->ultimoMensaje();
-        EXPECT_TRUE(aviso.contains(
-            QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer (")
-            + kVistaRota + u')'))
-            << aviso.toStdString();
-        EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
-        // Abort leaves the lines after it unread; ignore goes on with them.
-        EXPECT_EQ(fila(QStringLiteral("GUAN-010")) > 0, respuesta == vb::vbIgnore) << respuesta;
-        EXPECT_EQ(aviso.contains(QStringLiteral("se interrumpió")), respuesta == vb::vbAbort) << aviso.toStdString();
-    }
+    esperaOrdenesSinRomperElArranque();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+    op->respondeMsgBox(vb::vbCancel);
+    emit ventana->cmdImportar->clicked();
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(errores().size(), 1) << errores().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errores().first().contains(kVistaRota)) << errores().first().toStdString();
+    EXPECT_EQ(op->ultimoMensaje(), errores().first()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(ventana->EnDetalle());
+    EXPECT_EQ(fila(QStringLiteral("ADHE-001")), -1);
+    EXPECT_EQ(fila(QStringLiteral("GUAN-010")), -1);
+    EXPECT_EQ(marcadas(), 7);
 }
 
+// The import is one action: a unit equivalence that cannot be read ends it at the data access's one
+// box, with none of its counts left to save and the files and the collector's lines as they were;
+// once the equivalence reads, the same files bring every count, the nail in boxes.
 TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquivocadas)
 {
     cargaOrdenes();
@@ -798,60 +784,54 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
     cuenta({{QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
             {QStringLiteral("000101/CLAV-2"), QStringLiteral("000003")}},
            QStringLiteral("00000000"));
+    const QMap<QString, QByteArray> archivos = Contenido(carpetaColector);
     // The nail's unit equivalences cannot be read.
     const QString rota = QStringLiteral(
         "ALTER TABLE S_TA_EQUIV RENAME TO S_TA_EQUIV_PRUEBA;"
         "CREATE VIEW S_TA_EQUIV AS SELECT ID, IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, CASE WHEN IdArticulo LIKE 'CLAV%' "
         "THEN json(IdArticulo) ELSE Coeficiente END AS Coeficiente FROM S_TA_EQUIV_PRUEBA;");
     const QString sana = QStringLiteral("DROP VIEW S_TA_EQUIV; ALTER TABLE S_TA_EQUIV_PRUEBA RENAME TO S_TA_EQUIV;");
-    ASSERT_TRUE(ejecuta(rota));
-    op->olvida();
-    op->respondeMsgBox(vb::vbYes);
-    op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
-    op->respondeMsgBox(vb::vbAbort);   // the data access's error box
-    op->respondeMsgBox(vb::vbAbort);   // the equivalence lookup's
-    ventana->cmdImportar_Click();
-    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.startsWith(QStringLiteral("La importación de la información de la Colectora quedó incompleta.")))
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 2 (orden 000101, artículo CLAV-200 - Clavo punta París 2\" a granel): no se pudo leer la equivalencia "
-                                              "de unidades del artículo CLAV-200.")))
-        << aviso.toStdString();
-    EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
-    EXPECT_GT(fila(QStringLiteral("GUAN-010")), 0);   // the lines after it are read
-
-    // Nothing of the nail is stored; its line stays in the collector.
-    ASSERT_TRUE(ejecuta(sana));
-    auto graba = [&] {
+    for (const int respuesta : {int(vb::vbAbort), int(vb::vbIgnore)}) {
+        SCOPED_TRACE(respuesta == vb::vbAbort ? "Abortar" : "Ignorar");
+        ASSERT_TRUE(ejecuta(rota));
         op->olvida();
-        op->respondeMsgBox(vb::vbYes);   // the report's number
-        op->respondeMsgBox(vb::vbNo);    // the short orders stay open
-        op->respondeMsgBox(vb::vbNo);    // no printed report
-        op->respondeMsgBox(vb::vbNo);    // no positions
-        QString grabar = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(grabar);
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
+        op->respondeMsgBox(respuesta);   // the data access's error box
+        emit ventana->cmdImportar->clicked();
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    };
-    graba();
+        // The question and the failed read's one box.
+        ASSERT_EQ(op->mensajes().size(), 2) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")))
+            << op->ultimoMensaje().toStdString();
+        // Nothing of the import is left: the window waits for orders, nothing to save.
+        EXPECT_FALSE(ventana->EnDetalle());
+        EXPECT_EQ(ventana->SSTab1->currentIndex(), 0);
+        EXPECT_EQ(fila(QStringLiteral("ADHE-001")), -1);
+        EXPECT_EQ(fila(QStringLiteral("CLAV-200")), -1);
+        EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+        EXPECT_EQ(Contenido(carpetaColector), archivos);
+        EXPECT_EQ(marcadas(), 7);
+        ASSERT_TRUE(ejecuta(sana));
+    }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'")).toInt(), 0);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
-                                     "IDARTICULO = 'CLAV-200'"))
-                    .toString()
-                    .startsWith(QStringLiteral("EN COLECTORA|")));
 
-    // Imported again once the equivalence reads, the nail goes in boxes (the
-    // lines received meanwhile are left out, and listed).
-    ventana->Inicializa();
+    // Imported again once the equivalence reads, every count comes in and the nail goes in boxes.
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta.")))
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_FALSE(op->mensajes().join(QLatin1Char('/')).contains(QStringLiteral("CLAV-2")))
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_GT(fila(QStringLiteral("CLAV-200")), 0);
-    graba();
+    EXPECT_GT(fila(QStringLiteral("ADHE-001")), 0);
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);   // the report's number
+    op->respondeMsgBox(vb::vbNo);    // the short orders stay open
+    op->respondeMsgBox(vb::vbNo);    // no printed report
+    op->respondeMsgBox(vb::vbNo);    // no positions
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
                          .toDouble(),
                      0.12);
@@ -861,6 +841,9 @@ TEST_F(ColectorVentana, UnaEquivalenciaQueNoSePudoLeerNoDejaGuardarUnidadesEquiv
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT EQUIV_UDBASE FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'CLAV-200'"))
                          .toDouble(),
                      25.0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM V_MV_STOCK WHERE TC = 'IR' AND IDARTICULO = 'ADHE-001'"))
+                         .toDouble(),
+                     24.0);
 }
 
 TEST_F(ColectorVentana, SinOCCABEElMensajeDelSistemaYNadaCambia)
@@ -918,10 +901,10 @@ TEST_F(ColectorVentana, NoYCancelarNoCambianNada)
     cargaOrdenes();
     const int filas = ventana->MSFlexGrid1->Rows();
     op->respondeMsgBox(vb::vbNo);
-    ventana->cmdExportar_Click();
+    emit ventana->cmdExportar->clicked();
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoGuardar(QString());   // cancelled
-    ventana->cmdExportar_Click();
+    emit ventana->cmdExportar->clicked();
     EXPECT_EQ(op->mensajes().size(), 2);   // the two confirmations
     EXPECT_EQ(ventana->MSFlexGrid1->Rows(), filas);
     EXPECT_TRUE(ventana->frmBotones->isEnabled());
@@ -1389,7 +1372,7 @@ TEST_F(ColectorVentana, LoQueEscribeUnaColectoraSeLee)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(forma.archivo);
         f.close();
-        ventana->Inicializa();
+        Despacho::Evento([&] { ventana->Inicializa(); });
         op->olvida();
         importa(ruta(F::NombreCabecera()));
         EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty())
@@ -1471,23 +1454,33 @@ TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 }
 
 // The articles' bar codes cannot be read: one box names the read's own error.
+// A read of the export that fails (the articles' bar codes): one box, nothing marked, no line tied to a
+// file row, no file written.
 TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
 {
-    cargaOrdenes();
-    ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ARTICULOS_PRUEBA;"
-                                       "CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_PRUEBA WHERE "
-                                       "json('x') IS NOT NULL;")));
-    op->olvida();
-    op->respondeMsgBox(vb::vbYes);
-    op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-    op->respondeMsgBox(vb::vbAbort);
-    ventana->cmdExportar_Click();
-    EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
-    const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
-    ASSERT_EQ(errores.size(), 1) << errores.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
-    EXPECT_EQ(marcadas(), 0);
-    EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files).isEmpty());
+    for (const char* tabla : {"V_MA_ARTICULOS"}) {
+        SCOPED_TRACE(tabla);
+        const QString t = QString::fromLatin1(tabla);
+        cargaOrdenes();
+        ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %1_PRUEBA;"
+                                           "CREATE VIEW %1 AS SELECT * FROM %1_PRUEBA WHERE json('x') IS NOT NULL;")
+                                .arg(t)));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(vb::vbAbort);
+        emit ventana->cmdExportar->clicked();
+        ASSERT_TRUE(ejecuta(QStringLiteral("DROP VIEW %1; ALTER TABLE %1_PRUEBA RENAME TO %1;").arg(t)));
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
+        ASSERT_EQ(errores.size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
+        EXPECT_EQ(op->ultimoMensaje(), errores.first()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(marcadas(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(), 0);
+        EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
@@ -1498,7 +1491,7 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
     op->respondeArchivoGuardar(ruta(QStringLiteral("no/existe/x.txt")));
     op->respondeMsgBox(vb::vbRetry);    // the error box: retry writes again…
     op->respondeMsgBox(vb::vbIgnore);   // …anything but retry leaves
-    ventana->cmdExportar_Click();
+    emit ventana->cmdExportar->clicked();
     EXPECT_EQ(op->mensajes().filter(QStringLiteral("No se pudieron grabar los archivos")).size(), 2)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(mensaje(QStringLiteral("Se ha exportado")).isEmpty());
@@ -1521,7 +1514,7 @@ TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetal
             if (paso == corte)
                 throw Corte{};
         };
-        EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << corte;
+        EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte) << corte;
         ParColector::TrasPaso = nullptr;
         // A header file only ever stands beside the detail file of its own export.
         if (QFile::exists(ruta(F::NombreCabecera()))) {
@@ -1614,7 +1607,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
                 if (paso == corte)
                     throw Corte{};
             };
-            EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << caso;
+            EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte) << caso;
             ParColector::TrasPaso = nullptr;
             if (QFile::exists(cab))
                 copia();
@@ -1634,8 +1627,9 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
             EXPECT_TRUE(caja.endsWith(QStringLiteral("Importación Cancelada."))) << caso << " " << caja.toStdString();
             EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2) << caso;
             EXPECT_EQ(Contenido(carpetaColector), copiada) << caso;
-            // The export's settling says the same and writes nothing.
+            // The export's settling says the same and writes nothing (inside its event, as the export runs it).
             {
+                LecturasDeAccion lecturas;
                 BloqueoColector bloqueo(carpetaColector);
                 ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada) << caso;
                 ParColector par(carpetaColector, bloqueo);
@@ -1719,7 +1713,7 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
                 op->respondeMsgBox(vb::vbCancel);
                 {
                     Disco disco = Disco::Una(n, e.numero);
-                    ventana->cmdExportar_Click();
+                    emit ventana->cmdExportar->clicked();
                 }
                 if (fin == Fin::Hecha) {
                     EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
@@ -1778,7 +1772,7 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
         Disco disco([escrituras = 0](int, Llamada l, const QString&) mutable {
             return l == Llamada::Escribir && ++escrituras == 1 ? EIO : 0;
         });
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
     }
     EXPECT_EQ(op->mensajes().filter(QStringLiteral("No se pudieron grabar")).size(), 1);
     EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
@@ -1809,7 +1803,7 @@ TEST_F(ColectorVentana, UnParAnteriorQueNoSePuedeDevolverSeDiceDondeQuedo)
                        ? EIO
                        : 0;
         });
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
     }
     // The names the export set the earlier pair aside under, its own.
     auto apartado = [&](const QString& nombre) {
@@ -1880,7 +1874,7 @@ TEST_F(ColectorVentana, UnArchivoQueOtroProgramaQuitoNoEsUnaCarpetaQueNoExiste)
         Disco disco([&](int, ArchivoEnDisco::Llamada l, const QString& r) {
             return l == ArchivoEnDisco::Llamada::Enlazar && r == ruta(F::NombreDetalle()) ? ENOENT : 0;
         });
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
     }
     const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ruta(F::NombreDetalle()))
@@ -2300,7 +2294,7 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
                     BloqueoColector b(carpetaColector);
                     ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
                     const ParColector::Recuperacion r =
-                        ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                        recupera(carpetaColector);
                     EXPECT_EQ(r.completadas.size(), 2) << caso << " " << r.Nota().toStdString();
                     EXPECT_TRUE(r.retirados.isEmpty()) << caso << " " << r.Nota().toStdString();
                 }
@@ -2588,7 +2582,7 @@ TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
             op->respondeMsgBox(vb::vbYes);
             op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
             op->respondeMsgBox(vb::vbCancel);
-            ventana->cmdImportar_Click();
+            emit ventana->cmdImportar->clicked();
         } else {
             exportaCancelando();
         }
@@ -2644,7 +2638,7 @@ TEST_F(ColectorVentana, UnaMarcaQueNoSePuedeLeerDiceQueHacerConElla)
         if (paso == 5)
             throw Corte{};
     };
-    EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte);
+    EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte);
     ParColector::TrasPaso = nullptr;
     const QStringList marcas =
         QDir(carpetaColector).entryList({QStringLiteral("*.~velmora-en-curso-*")}, QDir::Files | QDir::Hidden);
@@ -2672,7 +2666,7 @@ TEST_F(ColectorVentana, UnaMarcaQueNoSePuedeLeerDiceQueHacerConElla)
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoAbrir(ruta(F::NombreCabecera()));
         op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdImportar_Click();
+        emit ventana->cmdImportar->clicked();
         // The export's own settling (what it says before it writes anything).
         BloqueoColector bloqueo(carpetaColector);
         ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada);
@@ -2740,7 +2734,7 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         op->respondeMsgBox(suelta ? vb::vbYes : vb::vbNo);
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
         ExportacionColector::AntesDeConfirmar = nullptr;
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << caso;
         EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
@@ -2794,7 +2788,7 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaMientrasSeMarcaNoSeDaPorExportada)
         accion->respondeMsgBox(vb::vbYes);
         accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         accion->respondeMsgBox(vb::vbYes);
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
         ExportacionColector::AntesDeConfirmar = nullptr;
         EXPECT_TRUE(accion->sinRespuesta().isEmpty());
         EXPECT_EQ(accion->ultimoMensaje(),
@@ -2965,7 +2959,7 @@ TEST_F(ColectorVentana, UnArchivoApartadoSinSuParNoVuelveSolo)
             }
             BloqueoColector b(carpetaColector);
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada) << caso;
-            const ParColector::Recuperacion r = ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+            const ParColector::Recuperacion r = recupera(carpetaColector);
             EXPECT_TRUE(r.completa()) << caso << " " << r.Nota().toStdString();
             b.Libera();
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja) << caso;
@@ -3167,7 +3161,7 @@ TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
             int k = 122;
             int s = 0;
             ventana->Form_KeyDown(k, s);
-            ventana->cmdExportar_Click();
+            emit ventana->cmdExportar->clicked();
         }
     });
     op->olvida();
@@ -3218,7 +3212,7 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
                 if (paso == corte)
                     throw Corte{};
             };
-            EXPECT_THROW(exporta(ruta(QStringLiteral("x"))), Corte) << caso;
+            EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte) << caso;
             ParColector::TrasPaso = nullptr;
             // Past its files its lines were marked; its mark says so from then on.
             EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << caso;
@@ -3250,7 +3244,7 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
                     Disco disco([](int, Llamada l, const QString& r) {
                         return l == Llamada::Escribir && r.contains(QStringLiteral("~velmora-nuevo-")) ? ENOSPC : 0;
                     });
-                    ventana->cmdExportar_Click();
+                    emit ventana->cmdExportar->clicked();
                 }
                 const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
                 EXPECT_TRUE(error.contains(QStringLiteral(": no queda espacio en el disco."))) << caso << error.toStdString();
@@ -3292,7 +3286,7 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaPorOtraExportacionNoSeToca)
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
     op->respondeMsgBox(vb::vbCancel);
-    ventana->cmdExportar_Click();
+    emit ventana->cmdExportar->clicked();
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpetaColector)
                                        + QStringLiteral(" está en uso por otra exportación a la Colectora (equipo ")
                                        + QSysInfo::machineHostName()
@@ -3315,7 +3309,7 @@ TEST_F(ColectorVentana, UnaCarpetaTomadaPorOtraExportacionNoSeToca)
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
     op->respondeMsgBox(vb::vbRetry);
-    ventana->cmdExportar_Click();
+    emit ventana->cmdExportar->clicked();
     BloqueoColector::Espera = nullptr;
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(op->mensajes().filter(QStringLiteral("está en uso")).size(), 1);
@@ -3413,7 +3407,7 @@ TEST_F(ColectorVentana, UnArchivoDeSoloLecturaOUnaCarpetaConSuNombreNoSeReemplaz
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         op->respondeMsgBox(vb::vbCancel);
-        ventana->cmdExportar_Click();
+        emit ventana->cmdExportar->clicked();
         const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
         EXPECT_TRUE(error.contains(c.carpeta ? QStringLiteral("Hay una carpeta con el nombre ") + QDir::toNativeSeparators(r)
                                              : QStringLiteral("El archivo ") + QDir::toNativeSeparators(r)
@@ -3501,7 +3495,7 @@ TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
                 return 0;
             });
             try {
-                ParColector::Recupera(carpeta, &ExportacionColector::Juzga);
+                recupera(carpeta);
             } catch (const Corte&) {
             }
         }
@@ -3509,7 +3503,7 @@ TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
         {
             BloqueoColector b(carpeta);
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
-            nota = ParColector::Recupera(carpeta, &ExportacionColector::Juzga).Nota();
+            nota = recupera(carpeta).Nota();
         }
         const std::string dicho = "cortado antes de su llamada " + std::to_string(donde) + ": " + nota.toStdString();
         EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cab) << dicho;
@@ -3635,7 +3629,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
                 return 0;
             });
             try {
-                ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                recupera(carpetaColector);
             } catch (const Corte&) {
             }
         }
@@ -3645,7 +3639,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
             {
                 BloqueoColector b(carpetaColector);
                 ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
-                ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                recupera(carpetaColector);
             }
             ASSERT_TRUE(lecturaSana(QStringLiteral("C_MV_CPTEINSUMOS")));
             // (An empty mark: the export stopped while writing it, before anything else, and is undone.)
@@ -3662,7 +3656,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
                 BloqueoColector b(carpetaColector);
                 ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
                 const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
-                const ParColector::Recuperacion r = ParColector::Recupera(carpetaColector, &ExportacionColector::Juzga);
+                const ParColector::Recuperacion r = recupera(carpetaColector);
                 nota = r.Nota();
                 if (!r.mezcladas.isEmpty()) {
                     EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
@@ -3772,6 +3766,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
                 if (modo == 12 && donde == 1)
                     ExportacionColector::AntesDeConfirmar = [] { throw Corte{}; };
                 try {
+                    LecturasDeAccion lecturas;
                     ventana->cmdExportar_Click();
                 } catch (const Corte&) {
                     // The program ends there: its session's transaction with it.
@@ -4197,7 +4192,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
         escribe("IdDeposito", QStringLiteral("1"));
         enter("IdDeposito");
-        ventana->cmdCargar_Click();
+        emit ventana->cmdCargar->clicked();
         ASSERT_NE(item(id), nullptr) << nombre;
         item(id)->setChecked(true);
         ventana->SSTab1->setCurrentIndex(1);

@@ -277,7 +277,7 @@ TEST_F(ExportacionConcurrente, UnaCarpetaTomadaNoSeExportaNiSeLee)
     op->respondeMsgBox(vb::vbYes);
     op->respondeArchivoAbrir(QDir(colectora).filePath(F::NombreCabecera()));
     op->respondeMsgBox(vb::vbCancel);
-    Despacho::Evento([&] { ventana->cmdImportar_Click(); });
+    emit ventana->cmdImportar->clicked();
     EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("La carpeta ") + QDir::toNativeSeparators(colectora)
                                        + QStringLiteral(" está en uso por una exportación a la Colectora (equipo ")
