@@ -1,6 +1,7 @@
 #include "reception/EstadoLineaOC.h"
 
 #include "data/DB_Dll.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/AdoConstantes.h"
 #include "platform/ErrVB.h"
 #include "platform/Operador.h"
@@ -64,21 +65,24 @@ QString EstadoLineaOC::SentenciaLiberacion(const QString& IdOrden)
 bool EstadoLineaOC::Libera(const QString& IdOrden)
 {
     DB_Dll& db = ModGlobal::gDB();
-    int bloqueos = 0;
-    for (;;) {
-        db.gCnn.Errors().Clear();
-        db.EjecutaConsultaSQL(SentenciaLiberacion(IdOrden));
-        if (db.gCnn.Errors().Count() == 0 && db.gOpenFlag)
-            return true;
-        const QString detalle = db.gCnn.Errors().Count() > 0 ? db.gCnn.Errors().Item(0).Description : QString();
-        if (db.BaseBloqueada()) {
-            if (db.CajaDeBloqueo(ErrVB(ado::E_FAIL, detalle), bloqueos, QStringLiteral("Liberacion")) == vb::vbRetry)
-                continue;
-            return false;
-        }
+    const std::optional<ErrVB> fallo = FalloDeLectura::ReintentaEnBloqueo(
+        [&]() -> std::optional<ErrVB> {
+            db.gCnn.Errors().Clear();
+            db.EjecutaConsultaSQL(SentenciaLiberacion(IdOrden));
+            if (db.gCnn.Errors().Count() == 0 && db.gOpenFlag)
+                return std::nullopt;
+            const QString detalle = db.gCnn.Errors().Count() > 0 ? db.gCnn.Errors().Item(0).Description : QString();
+            const ErrVB error(ado::E_FAIL, detalle);
+            return error.ConMotivo(db.MotivoDe(error));
+        },
+        [&](const ErrVB& error, int& veces) { return db.CajaDeBloqueo(error, veces, QStringLiteral("Liberacion")); });
+    if (!fallo)
+        return true;
+    // Left at the lock's box: the operator answered there.
+    if (!fallo->EnBloqueo())
         Operador::actual().MsgBox(QStringLiteral("No se pudo quitar la OC ") + IdOrden + QStringLiteral(" del colector.")
-                                      + (detalle.isEmpty() ? QString() : QStringLiteral("\r\n") + detalle),
+                                      + (fallo->Description.isEmpty() ? QString()
+                                                                      : QStringLiteral("\r\n") + fallo->Description),
                                   vb::vbCritical, QStringLiteral("Aviso al Usuario"));
-        return false;
-    }
+    return false;
 }
