@@ -18,7 +18,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AccionConfirmada;
 class CajaTexto;
 class ClsCmnCptes;
 class ComboVB;
@@ -52,6 +54,8 @@ public:
 
     // ---- public members, in the window's interface order ----
     void Inicializa();
+    // The lock's box and the error box of a reset's reads say the window goes on to a new report.
+    void PasaAInformeNuevo(std::optional<AccionConfirmada>& dicho) const;
     void DetalleOn(bool Off);
     virtual void ActualizarDatos();
     void AbrirRecordset(const QString& lTablaActiva);
@@ -280,5 +284,6 @@ private:
     int mTabActual = 0;           // the tab showing, for the tab control's click
     int mOrdenLista = 0;          // sort direction of LvwOC's column clicks
     bool mDescargada = false;
+    bool mVentanaCargada = false;   // the start-up ended with the window loaded
     bool mDetenido = false;       // the last order-list load was stopped by the operator
 };

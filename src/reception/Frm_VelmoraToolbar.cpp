@@ -240,8 +240,11 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
             if (ConfirmaAbandono()) {
                 Inicializa();
                 // One answer at the lock's box ends the action: nothing more is read.
-                if (!mLecturaDejada)
+                if (!mLecturaDejada) {
+                    std::optional<AccionConfirmada> dicho;
+                    PasaAInformeNuevo(dicho);
                     AbrirRecordset(mTabla);
+                }
                 TxtFields[0]->setFocus();
             }
         });

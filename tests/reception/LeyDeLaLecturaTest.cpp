@@ -362,7 +362,7 @@ protected:
     // The window as a step that ended at a failed read may leave it: as it was; for F9, also with
     // no list at all (the old one taken away as the new one was asked for: a list not read whole
     // is not shown); an order's number typed before "Ver" or "Cargar" stays typed.
-    static QList<QStringList> terminado(const Paso& p, const QStringList& antes)
+    static QList<QStringList> terminado(const Paso& p, const QStringList& antes, const QStringList& despues)
     {
         QList<QStringList> r{sinVisto(antes)};
         if (p.tipo == Paso::Tipo::F9) {
@@ -372,22 +372,37 @@ protected:
                     l = QStringLiteral("lista: ");
             r << f;
         }
+        // An order loaded by its number during a detail, Sí to leaving it: the detail is left, the
+        // window back at the order list as it was, when the order could not be read.
+        if (p.tipo == Paso::Tipo::CargarOC && p.si && antes.first().contains(QStringLiteral("detalle 1"))) {
+            QStringList f = r.first();
+            for (int i = 0; i < f.size(); ++i) {
+                if (f[i].startsWith(QStringLiteral("pestaña ")) || f[i].startsWith(QStringLiteral("habilitados:")))
+                    f[i] = despues.value(i);
+                else if (f[i].startsWith(QStringLiteral("por orden: ")))
+                    f[i] = QStringLiteral("por orden: ");
+                else if (f[i].startsWith(QStringLiteral("consolidado: ")))
+                    f[i] = QStringLiteral("consolidado: ");
+            }
+            r << f;
+        }
         // The order's number is typed before the button: that stays.
         if (p.tipo == Paso::Tipo::Ver || p.tipo == Paso::Tipo::CargarOC) {
-            QStringList& f = r.first();
-            for (QString& l : f) {
-                if (!l.startsWith(QStringLiteral("Cuenta=")))
-                    continue;
-                QStringList c = l.split(QLatin1Char(' '));
-                for (QString& x : c) {
-                    if (x.startsWith(QStringLiteral("SUC=")))
-                        x = QStringLiteral("SUC=") + p.texto.left(4);
-                    else if (x.startsWith(QStringLiteral("NRO=")))
-                        x = QStringLiteral("NRO=") + p.texto.mid(4, 8);
-                    else if (x.startsWith(QStringLiteral("LTR=")))
-                        x = QStringLiteral("LTR=") + p.texto.mid(12);
+            for (QStringList& f : r) {
+                for (QString& l : f) {
+                    if (!l.startsWith(QStringLiteral("Cuenta=")))
+                        continue;
+                    QStringList c = l.split(QLatin1Char(' '));
+                    for (QString& x : c) {
+                        if (x.startsWith(QStringLiteral("SUC=")))
+                            x = QStringLiteral("SUC=") + p.texto.left(4);
+                        else if (x.startsWith(QStringLiteral("NRO=")))
+                            x = QStringLiteral("NRO=") + p.texto.mid(4, 8);
+                        else if (x.startsWith(QStringLiteral("LTR=")))
+                            x = QStringLiteral("LTR=") + p.texto.mid(12);
+                    }
+                    l = c.join(QLatin1Char(' '));
                 }
-                l = c.join(QLatin1Char(' '));
             }
         }
         return r;
@@ -493,7 +508,7 @@ protected:
             const QStringList propias = suyas();
             const QStringList limpias = m.cajas[i];
             const QStringList ahora = foto();
-            const QList<QStringList> finales = terminado(m.pasos[i], m.fotos[i]);
+            const QList<QStringList> finales = terminado(m.pasos[i], m.fotos[i], m.fotos[i + 1]);
             const bool comoAntes = finales.contains(ahora);
             const bool comoDespues = ahora == m.fotos[i + 1];
             const Paso::Tipo tipo = m.pasos[i].tipo;
@@ -503,10 +518,12 @@ protected:
                 // The blank report a reset goes on to whatever it could not read (after a save's
                 // COMMIT: the box says the report is stored): its number or depot left empty,
                 // which "Nuevo" reads.
-                if (tipo == Paso::Tipo::Grabar)
-                    for (const QString& c : op->mensajes().filter(kBloqueada))
-                        EXPECT_TRUE(c.contains(QStringLiteral("quedó grabado.")) && !c.contains(QStringLiteral("Nada se perdió")))
-                            << c.toStdString();
+                for (const QString& c : op->mensajes().filter(kBloqueada)) {
+                    if (tipo == Paso::Tipo::Grabar)
+                        EXPECT_TRUE(c.contains(QStringLiteral("quedó grabado."))) << c.toStdString();
+                    EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió")) || c.contains(QStringLiteral("sin hacer")))
+                        << c.toStdString();
+                }
                 EXPECT_EQ(propias, limpias.mid(0, propias.size())) << cajas().toStdString();
                 ++enBlanco;
                 op->olvida();
@@ -585,4 +602,68 @@ TEST_F(LeyDeLaLectura, UnaSesionAlAzarContraUnModelo)
     std::cout << "  " << terminados << " pasos terminados en el bloqueo, " << seguidos << " seguidos tras él, "
               << enBlanco << " informes en blanco con número o depósito sin leer, " << sinLectura
               << " sesiones sin lecturas\n";
+}
+
+// "Nuevo", and "Cancelar" answered Sí, during a detail, the lock taken at each statement of the reset
+// and answered every way: the report on screen is left before anything is read, so the lock's box
+// says the window goes on to a new report and that "Nuevo" reads what stayed empty, never that
+// nothing was lost or that the operation is left undone; "Nuevo" then gives the clean reset's window.
+TEST_F(LeyDeLaLectura, UnInformeNuevoQueNoSeLeyoEnteroLoDiceAsi)
+{
+    const auto cargaDetalle = [this] {
+        empieza();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+        item(QStringLiteral("000100000101X"))->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
+        op->olvida();
+    };
+    for (const char* accion : {"NUEVO", "CANCELAR"}) {
+        int sentencias = 0;
+        QStringList limpia;
+        {
+            reabre();
+            cargaDetalle();
+            ASSERT_FALSE(HasFatalFailure());
+            BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+            barra(accion);
+            sentencias = cuenta.sentencias();
+        }
+        limpia = foto();
+        ASSERT_GT(sentencias, 0);
+        for (Respuesta modo : kRespuestas) {
+            for (int k = 1; k <= sentencias; ++k) {
+                SCOPED_TRACE(testing::Message() << accion << ", " << Nombre(modo) << ", sentencia " << k);
+                reabre();
+                cargaDetalle();
+                ASSERT_FALSE(HasFatalFailure());
+                alm->modo = modo;
+                {
+                    BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                    alm->bloqueo = &bloqueo;
+                    barra(accion);
+                    alm->bloqueo = nullptr;
+                    ASSERT_TRUE(bloqueo.tomado());
+                }
+                const QStringList deBloqueo = op->mensajes().filter(kBloqueada);
+                EXPECT_EQ(deBloqueo.size(), modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1)
+                    << cajas().toStdString();
+                for (const QString& c : deBloqueo) {
+                    EXPECT_TRUE(c.contains(QStringLiteral("La ventana pasa a un informe nuevo."))) << c.toStdString();
+                    EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió")) || c.contains(QStringLiteral("sin hacer")))
+                        << c.toStdString();
+                }
+                EXPECT_FALSE(ventana->EnDetalle());
+                op->olvida();
+                alm->modo = Respuesta::Cancelar;
+                barra("NUEVO");
+                const QStringList ahora = foto();
+                EXPECT_TRUE(ahora == limpia) << diferencia(limpia, ahora);
+            }
+        }
+    }
 }
