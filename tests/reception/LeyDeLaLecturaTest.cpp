@@ -544,6 +544,12 @@ protected:
             } else {
                 // It ended: the boxes shown before the lock's, no more; then the step is done again.
                 EXPECT_EQ(propias, limpias.mid(0, propias.size())) << cajas().toStdString();
+                // A detail left at the storekeeper's Sí is not told as nothing lost.
+                if (ahora != finales.first())
+                    for (const QString& c : op->mensajes().filter(kBloqueada))
+                        EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió")) && m.fotos[i].first().contains(QStringLiteral("detalle 1"))
+                                     && !ahora.first().contains(QStringLiteral("detalle 1")))
+                            << c.toStdString();
                 ++terminados;
                 op->olvida();
                 alm->modo = Respuesta::Cancelar;
@@ -666,4 +672,67 @@ TEST_F(LeyDeLaLectura, UnInformeNuevoQueNoSeLeyoEnteroLoDiceAsi)
             }
         }
     }
+}
+
+// An order loaded by its number during a detail, Sí to leaving the detail, the lock taken at each
+// statement of the load and answered every way: before the Sí the detail stays and the box may say
+// nothing was lost; after it the window is at the order list and the box says the detail was left,
+// never that nothing was lost or that the operation is left undone.
+TEST_F(LeyDeLaLectura, UnaOrdenQueNoSeCargoTrasDejarElDetalleLoDiceAsi)
+{
+    const auto cargaDetalle = [this] {
+        empieza();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+        item(QStringLiteral("000100000101X"))->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
+        tipeaOrden(QStringLiteral("000100000102X"));
+        op->olvida();
+    };
+    int sentencias = 0;
+    {
+        cargaDetalle();
+        ASSERT_FALSE(HasFatalFailure());
+        BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
+        ventana->cmdCargarOC->click();
+        sentencias = cuenta.sentencias();
+        ASSERT_NE(item(QStringLiteral("000100000102X")), nullptr);
+    }
+    ASSERT_GT(sentencias, 2);
+    int tras = 0;
+    for (Respuesta modo : kRespuestas) {
+        for (int k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            reabre();
+            cargaDetalle();
+            ASSERT_FALSE(HasFatalFailure());
+            alm->modo = modo;
+            {
+                BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                alm->bloqueo = &bloqueo;
+                ventana->cmdCargarOC->click();
+                alm->bloqueo = nullptr;
+                ASSERT_TRUE(bloqueo.tomado());
+            }
+            const QStringList deBloqueo = op->mensajes().filter(kBloqueada);
+            EXPECT_EQ(deBloqueo.size(), modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1)
+                << cajas().toStdString();
+            const bool dejado = !op->mensajes().filter(QStringLiteral("¿Realmente desea abandonar")).isEmpty();
+            EXPECT_EQ(ventana->EnDetalle(), !dejado);
+            if (!dejado || modo == Respuesta::ReintentarLibera)
+                continue;
+            ++tras;
+            for (const QString& c : deBloqueo) {
+                EXPECT_TRUE(c.contains(QStringLiteral("La carga de datos quedó abandonada"))) << c.toStdString();
+                EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió")) || c.contains(QStringLiteral("sin hacer")))
+                    << c.toStdString();
+            }
+            EXPECT_TRUE(porOrden().isEmpty());
+        }
+    }
+    EXPECT_GT(tras, 0);
 }
