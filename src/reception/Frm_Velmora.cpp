@@ -6,6 +6,7 @@
 
 #include "data/DB_Dll.h"
 #include "engine/ClsCmnCptes.h"
+#include "platform/AccionConfirmada.h"
 #include "platform/AnchoTexto.h"
 #include "platform/CajaTexto.h"
 #include "platform/EtiquetaRecortada.h"
@@ -449,12 +450,12 @@ bool Frm_Velmora::Form_Load(const QString& ParametrosLinea)
     // stock reason and the central connection are read whole or the program does not start.
     bool cargada = false;
     const Despacho::Fin fin = Despacho::Evento([&] { cargada = CargaVentana(ParametrosLinea); });
-    const bool iniciada = cargada && fin == Despacho::Fin::Completo;
+    mVentanaCargada = cargada && fin == Despacho::Fin::Completo;
     // A start-up ended after its login-log row was written leaves the row closed (no box: the
     // reason was told where the start-up ended).
-    if (!iniciada)
+    if (!mVentanaCargada)
         ModGlobal::AnotaSalidaSinPreguntar();
-    return iniciada;
+    return mVentanaCargada;
 }
 
 bool Frm_Velmora::CargaVentana(const QString& ParametrosLinea)
@@ -520,8 +521,21 @@ bool Frm_Velmora::CargaVentana(const QString& ParametrosLinea)
     return true;
 }
 
+void Frm_Velmora::PasaAInformeNuevo(std::optional<AccionConfirmada>& dicho) const
+{
+    // Once the window is up, a reset leaves the report on screen before it reads anything: a read
+    // that fails in it leaves the new report's number or depot empty, never the operation undone.
+    // At the start-up a failed read ends the start-up; after a save, the save's own words speak.
+    if (mVentanaCargada && !AccionConfirmada::actual())
+        dicho.emplace(QStringLiteral("La ventana pasa a un informe nuevo."),
+                      QStringLiteral("leer lo que falta del informe nuevo"),
+                      QStringLiteral("Si su número o su depósito quedan vacíos, pulse \"Nuevo\" para leerlos."));
+}
+
 bool Frm_Velmora::Inicializa()
 {
+    std::optional<AccionConfirmada> dicho;
+    PasaAInformeNuevo(dicho);
     Controles& controles = ModGlobal::gControles();
     // A read left at the lock's box (the operator answered there) reads nothing more: the reset's
     // own steps still run, so the window is a blank report whose number and depot are left empty.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class AccionConfirmada;
 class CajaTexto;
 class ClsCmnCptes;
 class ComboVB;
@@ -55,6 +56,8 @@ public:
     // ---- public members, in the window's interface order ----
     // False when a read of it was left at the lock's box: it read nothing after that answer.
     bool Inicializa();
+    // The lock's box and the error box of a reset's reads say the window goes on to a new report.
+    void PasaAInformeNuevo(std::optional<AccionConfirmada>& dicho) const;
     void DetalleOn(bool Off);
     virtual void ActualizarDatos();
     void AbrirRecordset(const QString& lTablaActiva);
@@ -282,5 +285,6 @@ private:
     int mTabActual = 0;           // the tab showing, for the tab control's click
     int mOrdenLista = 0;          // sort direction of LvwOC's column clicks
     bool mDescargada = false;
+    bool mVentanaCargada = false;   // the start-up ended with the window loaded
     bool mDetenido = false;       // the last order-list load was stopped by the operator
 };

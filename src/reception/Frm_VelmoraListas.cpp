@@ -175,6 +175,7 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
 {
     // A new list takes the detail entered from the old one away: only with the operator's Sí, and for a
     // typed order only when it would load (otherwise the detail stays and the operator is told why).
+    std::optional<AccionConfirmada> dicho;
     if (!VerIR && EnDetalle()) {
         if (!IdOrden.isEmpty()) {
             bool seCarga = false;
@@ -189,6 +190,15 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         }
         if (!ConfirmaAbandono())
             return;
+        // The detail goes at the Sí, before anything is read: a read that fails after it leaves the
+        // window at the order list, and its box says so rather than that nothing was lost.
+        const QString orden = IdOrden.trimmed().size() == 13
+            ? IdOrden.left(4) + QLatin1Char('-') + IdOrden.mid(4, 8) + QLatin1Char('-') + IdOrden.mid(12)
+            : IdOrden.trimmed();
+        dicho.emplace(QStringLiteral("La carga de datos quedó abandonada: la ventana vuelve a la lista de órdenes."),
+                      orden.isEmpty() ? QStringLiteral("cargar la lista de órdenes")
+                                      : QStringLiteral("cargar la orden ") + orden,
+                      QString());
     }
     CargaMarcandoOcupado([&] {
         DB_Dll& db = ModGlobal::gDB();

@@ -242,8 +242,11 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
         paso([&] {
             if (ConfirmaAbandono()) {
                 // One answer at the lock's box ends the action: nothing more is read.
-                if (Inicializa())
+                if (Inicializa()) {
+                    std::optional<AccionConfirmada> dicho;
+                    PasaAInformeNuevo(dicho);
                     AbrirRecordset(mTabla);
+                }
                 TxtFields[0]->setFocus();
             }
         });
