@@ -359,11 +359,13 @@ TEST_F(ColectorDejadoEnBloqueo, VerYQuitarDelColectorTerminanEnUnaCajaEnterosONa
                 const int retenidas = libres101();
                 QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
                 alm->modo = modo;
+                bool enLaLiberacion = false;
                 {
                     BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
                     alm->bloqueo = &bloqueo;
                     corre(en.entrada);
                     alm->bloqueo = nullptr;
+                    enLaLiberacion = bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("UPDATE"));
                     bloqueo.libera();
                     compruebaCajas(bloqueo, modo);
                 }
@@ -376,8 +378,9 @@ TEST_F(ColectorDejadoEnBloqueo, VerYQuitarDelColectorTerminanEnUnaCajaEnterosONa
                     const int n = libres101();
                     EXPECT_TRUE(n == 0 || n == retenidas) << n << " " << cajas().toStdString();
                     EXPECT_EQ(marcadas(), 7 - (retenidas - n));
-                    // Released, no box says the operation was left undone.
-                    if (n == 0)
+                    // Released, no box after the release says the operation was left undone (the lock's
+                    // box at the release itself comes before it: Reintentar then released the order).
+                    if (n == 0 && !enLaLiberacion)
                         for (const QString& t : op->mensajes())
                             EXPECT_FALSE(t.contains(QStringLiteral("sin hacer"))) << t.toStdString();
                     // Released, the view says so; not released, it still shows the order in the collector.

@@ -199,9 +199,9 @@ std::vector<BotonesQueLeen::Boton> BotonesQueLeen::Botones()
 
 // Each statement a button or key sends, the lock taken right before it and the storekeeper
 // answering every way: a read left at the lock shows the lock's boxes and no box after them,
-// closes its dialog and gives back and stores nothing; a write left at the lock tells it in its own
-// one box and stores nothing, the dialog still usable; once the storekeeper's Reintentar lets the
-// read run, the press ends as a clean one.
+// closes its dialog and gives back and stores nothing; a write left at the lock shows the lock's
+// boxes alone and stores nothing, the dialog still usable; once the storekeeper's Reintentar lets the
+// statement run, the press ends as a clean one.
 TEST_F(BotonesQueLeen, CadaLecturaDejadaEnElBloqueoEsLaUnicaCajaYNoEntregaNada)
 {
     for (const Boton& boton : Botones()) {
@@ -249,8 +249,11 @@ TEST_F(BotonesQueLeen, CadaLecturaDejadaEnElBloqueoEsLaUnicaCajaYNoEntregaNada)
                 // The boxes that are not the lock's are those a clean press shows up to there.
                 ASSERT_LE(otras.size(), cajasLimpias.size()) << this->cajas().toStdString();
                 EXPECT_EQ(otras, cajasLimpias.mid(0, otras.size())) << this->cajas().toStdString();
-                if (k == boton.escritura) {
-                    EXPECT_EQ(alm->cajasDeBloqueo, 1) << this->cajas().toStdString();
+                if (k == boton.escritura && modo != Respuesta::ReintentarLibera) {
+                    // A write left at the lock's box: the lock's boxes alone, nothing stored, the dialog
+                    // still usable. Reintentar once the other program let go runs it as a clean press.
+                    const int esperadas = modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
+                    EXPECT_EQ(alm->cajasDeBloqueo, esperadas) << this->cajas().toStdString();
                     EXPECT_TRUE(cajas.last().contains(kBloqueada)) << this->cajas().toStdString();
                     EXPECT_EQ(boton.guardado(*this), guardadoAntes);
                     EXPECT_EQ(boton.entrega(*d), antes);
