@@ -459,8 +459,11 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
         // Weighted so that loads, ticks, quantities and saves come often enough to meet.
         static const int pesos[] = {1, 2, 1, 1, 1, 4, 3, 4, 3, 1, 1};
         int accion = 0;
-        for (int tirada = azar.entre(1, 22); tirada > pesos[accion]; tirada -= pesos[accion])
+        int tirada = azar.entre(1, 22);
+        while (tirada > pesos[accion]) {
+            tirada -= pesos[accion];
             ++accion;
+        }
         bool grabar = false;
         switch (accion) {
         case 0:   // a supplier, or none
