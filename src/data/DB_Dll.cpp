@@ -665,11 +665,16 @@ int DB_Dll::CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina)
                         : QStringLiteral("Nada se perdió. Elija Reintentar cuando el otro programa la libere, o "
                                          "Cancelar para dejar la operación sin hacer.");
     int respuesta = vb::vbCancel;
-    try {
-        const int r = Operador::actual().MsgBox(texto, (ultima ? vb::vbOKOnly : vb::vbRetryCancel) | vb::vbExclamation,
-                                                QStringLiteral("Base de datos bloqueada"));
-        respuesta = !ultima && r == vb::vbRetry ? int(vb::vbRetry) : int(vb::vbCancel);
-    } catch (...) {
+    // Already told for this step by an earlier one's box: logged, no second box.
+    const AccionConfirmada* confirmada = AccionConfirmada::actual();
+    if (!confirmada || !confirmada->BloqueoDicho()) {
+        try {
+            const int r = Operador::actual().MsgBox(
+                texto, (ultima ? vb::vbOKOnly : vb::vbRetryCancel) | vb::vbExclamation,
+                QStringLiteral("Base de datos bloqueada"));
+            respuesta = !ultima && r == vb::vbRetry ? int(vb::vbRetry) : int(vb::vbCancel);
+        } catch (...) {
+        }
     }
     EscribeRegistro(QStringLiteral(" - ") + Rutina, texto,
                     respuesta == vb::vbRetry ? QStringLiteral("Reintentar") : QStringLiteral("Cancelar"));

@@ -13,8 +13,11 @@ public:
     // `hecho`: what is stored ("El Informe de Recepción … quedó grabado."); `tarea`: what a failed
     // read leaves undone, worded to follow "sin" and "no se pudo" ("mostrar su reporte");
     // `despues`: how to do it later and what the window does next.
-    AccionConfirmada(QString hecho, QString tarea, QString despues)
-        : mHecho(std::move(hecho)), mTarea(std::move(tarea)), mDespues(std::move(despues)), mAnterior(sActual)
+    // `bloqueoDicho`: an earlier step's lock box already said what this one leaves undone while the
+    // database stays held: meeting the lock again, it ends without another box.
+    AccionConfirmada(QString hecho, QString tarea, QString despues, bool bloqueoDicho = false)
+        : mHecho(std::move(hecho)), mTarea(std::move(tarea)), mDespues(std::move(despues)),
+          mBloqueoDicho(bloqueoDicho), mAnterior(sActual)
     {
         sActual = this;
     }
@@ -23,6 +26,7 @@ public:
     AccionConfirmada& operator=(const AccionConfirmada&) = delete;
 
     static const AccionConfirmada* actual() { return sActual; }
+    bool BloqueoDicho() const { return mBloqueoDicho; }
 
     // The lock's box, after the database's name: Reintentar and Cancelar offered, or the bound
     // (`veces` boxes) reached.
@@ -55,6 +59,7 @@ private:
     QString mHecho;
     QString mTarea;
     QString mDespues;
+    bool mBloqueoDicho = false;
     const AccionConfirmada* mAnterior;
     static inline thread_local const AccionConfirmada* sActual = nullptr;
 };

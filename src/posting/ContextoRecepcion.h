@@ -59,6 +59,11 @@ struct ContextoRecepcion {
     // What the detail grids hold, and so what a save would post.
     DetalleCargado Cargado;
 
+    // The last save's printed report ended at the lock's box: the database may still be held, and
+    // the steps that follow its COMMIT say nothing more of the lock (its box already said what
+    // they leave undone).
+    bool ReporteDejadoEnBloqueo = false;
+
     // Set while the validation of a value Esc drops runs: the line's dialogs
     // do not open for it, since what they gave would be dropped with it.
     bool SinDialogosDeLinea = false;

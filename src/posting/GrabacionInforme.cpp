@@ -90,6 +90,7 @@ void GrabacionInforme::ActualizarDatos()
                                   vb::vbInformation, QStringLiteral("Aviso al Operador"));
         return;
     }
+    c.ReporteDejadoEnBloqueo = false;
     Marca marca(mEnCurso);
     bool seguir = false;
     for (;;) {
@@ -141,13 +142,18 @@ void GrabacionInforme::ActualizarDatos()
     const QString verloLuego = QStringLiteral("Para ver el reporte más tarde, escriba el número del informe en el "
                                               "encabezado y cargue sus datos para visualizarlos: el botón \"Reporte\" "
                                               "(F11) lo muestra.\r\n")
+        + QStringLiteral("Si la base sigue bloqueada y el depósito usa posiciones, asígnelas más tarde desde el "
+                         "programa de posiciones.\r\n")
         + DetalleCargado::SigueEnBlanco();
     try {
         const LecturasDeAccion::Aparte aparte;
         const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte"), verloLuego);
         c.ImprimeReporte();
     } catch (const std::exception& e) {
-        // A failed read was told where it failed.
+        // A failed read was told where it failed; left at the lock's box, that box spoke for the
+        // steps after it too.
+        if (const auto* leida = dynamic_cast<const ErrVB*>(&e); leida && LecturasDeAccion::EsFallida(e))
+            c.ReporteDejadoEnBloqueo = leida->EnBloqueo();
         if (!LecturasDeAccion::EsFallida(e)) {
             const AccionConfirmada confirmada(grabado, QStringLiteral("mostrar su reporte"), verloLuego);
             Utilidades::MuestraError(ErrVB::desde(e), vb::vbOKOnly | vb::vbExclamation,

@@ -164,7 +164,8 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
                         grabado, QStringLiteral("asignar posiciones"),
                         QStringLiteral("Sus posiciones no se asignaron: asígnelas más tarde desde el programa de "
                                        "posiciones.\r\n")
-                            + DetalleCargado::SigueEnBlanco());
+                            + DetalleCargado::SigueEnBlanco(),
+                        Detalle().ctx.ReporteDejadoEnBloqueo);
                     const QString deposito = TextoCampo(QStringLiteral("iddeposito"));
                     const bool conPosiciones = ModGlobal::gDB().ExisteEnTabla(
                         QStringLiteral("ma_posiciones"), Utilidades::RellenaCodigo(deposito.trimmed(), 4),

@@ -199,26 +199,24 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaBloqueadaTrasElCommitDiceQueQuedoGrabadoYSig
             }
             const std::string todos = sentencia.left(100).toStdString() + " // "
                 + mensajes.join(QStringLiteral(" / ")).toStdString();
-            // One box per failed read (the bound's boxes when Reintentar is pressed to it), saying the
-            // report is stored; nothing else but what a good save asks and tells. The printed
-            // report's failure ends the report alone: the positions question is asked when its own
-            // read runs, and when the database is still held that read has its own box, saying the
-            // positions were not assigned and how to assign them.
+            // One box (the bound's boxes when Reintentar is pressed to it), saying the report is
+            // stored; nothing else but what a good save asks and tells. The printed report's failure
+            // ends the report alone: the positions question is asked when its own read runs; when the
+            // database is still held that read ends without a box of its own, the report's box having
+            // said how to assign the positions later.
             const bool enElReporte = mensajes.filter(kBloqueada).join(QString()).contains(
                 QStringLiteral("seguir sin mostrar su reporte"));
             const bool posiciones = !mensajes.filter(QStringLiteral("Desea Asignar Posiciones")).isEmpty();
             if (r == Respuesta::ReintentarAlTope)
                 EXPECT_EQ(alm->cajasDeBloqueo, DB_Dll::ReintentosDeBloqueo) << todos;
-            else if (r == Respuesta::CancelarRetenida && enElReporte)
-                EXPECT_EQ(alm->cajasDeBloqueo, 2) << todos;
             else if (r != Respuesta::ReintentarLibera)
                 EXPECT_EQ(alm->cajasDeBloqueo, 1) << todos;
             delReporte += enElReporte;
             if (enElReporte && r == Respuesta::CancelarRetenida) {
                 EXPECT_FALSE(posiciones) << todos;
-                ASSERT_EQ(mensajes.filter(kBloqueada).size(), 2) << todos;
+                ASSERT_EQ(mensajes.filter(kBloqueada).size(), 1) << todos;
                 EXPECT_TRUE(mensajes.filter(kBloqueada).last().contains(
-                    QStringLiteral("Sus posiciones no se asignaron: asígnelas más tarde"))) << todos;
+                    QStringLiteral("asígnelas más tarde desde el programa de posiciones"))) << todos;
             } else if (enElReporte || r == Respuesta::ReintentarLibera) {
                 EXPECT_TRUE(posiciones) << todos;
             }
