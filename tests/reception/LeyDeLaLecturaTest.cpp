@@ -442,6 +442,23 @@ protected:
                 r << m;
         return r;
     }
+    // PRV001, depot 1, F9, order 101X ticked and its detail open with 1 TORN-001 typed; then, when
+    // asked, order 102X typed in the order boxes.
+    void detalleCon101(bool otraTipeada)
+    {
+        empieza();
+        proveedor(QStringLiteral("PRV001"));
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        tecla(120);
+        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
+        item(QStringLiteral("000100000101X"))->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
+        if (otraTipeada)
+            tipeaOrden(QStringLiteral("000100000102X"));
+        op->olvida();
+    }
     void empieza()
     {
         abre();
@@ -616,18 +633,7 @@ TEST_F(LeyDeLaLectura, UnaSesionAlAzarContraUnModelo)
 // nothing was lost or that the operation is left undone; "Nuevo" then gives the clean reset's window.
 TEST_F(LeyDeLaLectura, UnInformeNuevoQueNoSeLeyoEnteroLoDiceAsi)
 {
-    const auto cargaDetalle = [this] {
-        empieza();
-        proveedor(QStringLiteral("PRV001"));
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        tecla(120);
-        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
-        item(QStringLiteral("000100000101X"))->setChecked(true);
-        ventana->SSTab1->setCurrentIndex(1);
-        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
-        op->olvida();
-    };
+    const auto cargaDetalle = [this] { detalleCon101(false); };
     for (const char* accion : {"NUEVO", "CANCELAR"}) {
         int sentencias = 0;
         QStringList limpia;
@@ -680,19 +686,7 @@ TEST_F(LeyDeLaLectura, UnInformeNuevoQueNoSeLeyoEnteroLoDiceAsi)
 // never that nothing was lost or that the operation is left undone.
 TEST_F(LeyDeLaLectura, UnaOrdenQueNoSeCargoTrasDejarElDetalleLoDiceAsi)
 {
-    const auto cargaDetalle = [this] {
-        empieza();
-        proveedor(QStringLiteral("PRV001"));
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        tecla(120);
-        ASSERT_NE(item(QStringLiteral("000100000101X")), nullptr);
-        item(QStringLiteral("000100000101X"))->setChecked(true);
-        ventana->SSTab1->setCurrentIndex(1);
-        tipea(QStringLiteral("TORN-001"), QStringLiteral("1"));
-        tipeaOrden(QStringLiteral("000100000102X"));
-        op->olvida();
-    };
+    const auto cargaDetalle = [this] { detalleCon101(true); };
     int sentencias = 0;
     {
         cargaDetalle();
