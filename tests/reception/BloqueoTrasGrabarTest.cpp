@@ -57,12 +57,7 @@ protected:
         mRenderizadorAnterior = MotorReporte::renderizador();
         auto reporte = ReporteIROC::Instala();
         reporte->ArchivoPdf = QDir(carpeta()).filePath(QStringLiteral("IR-OC.pdf"));
-        // The positions program, installed in the program folder: it only ends.
-        QFile programa(QDir(carpeta()).filePath(QStringLiteral("UBICA_INGRESO")));
-        ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
-        programa.write("#!/bin/sh\nexit 0\n");
-        programa.close();
-        programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        instalaProgramaDePosiciones();
     }
     void TearDown() override
     {

@@ -555,15 +555,7 @@ TEST_F(InformeUnaVez, AlAzarSoloSeGrabaLoCargadoYUnaVez)
         case 7:   // a quantity on a plain line
             if (v.SSTab1->currentIndex() == 1) {
                 const MSFlexGrid& g = *v.MSFlexGrid1;
-                QList<int> filas;
-                for (int r = 1; r < g.Rows(); ++r)
-                    if (g.TextMatrix(r, G::cTipo) == QLatin1String("A") && g.TextMatrix(r, G::cUD) == QLatin1String("UN")
-                        && Utilidades::ACurrency(g.TextMatrix(r, G::cPedido)) >= Moneda(2)
-                        && g.TextMatrix(r, G::cPideLote) == QLatin1String("0")
-                        && g.TextMatrix(r, G::cPideSerie) == QLatin1String("0")
-                        && g.TextMatrix(r, G::cPerecedero) == QLatin1String("0")
-                        && g.TextMatrix(r, G::cPideTalle) == QLatin1String("0"))
-                        filas << r;
+                const QList<int> filas = lineasSimples(g);
                 if (!filas.isEmpty()) {
                     const int r = filas[azar.entre(0, int(filas.size()) - 1)];
                     const int q = azar.entre(1, 2);

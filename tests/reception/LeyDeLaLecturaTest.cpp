@@ -112,12 +112,9 @@ protected:
         mRenderizadorAnterior = MotorReporte::renderizador();
         auto reporte = ReporteIROC::Instala();
         reporte->ArchivoPdf = QDir(carpeta()).filePath(QStringLiteral("IR-OC.pdf"));
-        // The positions program, in the program folder: it only ends.
-        QFile programa(QDir(carpeta()).filePath(QStringLiteral("UBICA_INGRESO")));
-        ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
-        programa.write("#!/bin/sh\nexit 0\n");
-        programa.close();
-        programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        instalaProgramaDePosiciones();
+        if (HasFatalFailure())
+            return;
         // What the order view showed, as the storekeeper reads it.
         alm->registraModal(QStringLiteral("FrmOcView"), [this](QDialog& d) {
             auto& vista = static_cast<FrmOcView&>(d);
@@ -148,21 +145,6 @@ protected:
         escribe("SUC", id.left(4));
         escribe("NRO", id.mid(4, 8));
         escribe("LTR", id.mid(12));
-    }
-    // The detail's lines where any quantity up to 2 is taken with no dialog of its own.
-    QList<int> lineasSimples() const
-    {
-        const MSFlexGrid& g = *ventana->MSFlexGrid1;
-        QList<int> filas;
-        for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A") && g.TextMatrix(r, G::cUD) == QLatin1String("UN")
-                && Utilidades::ACurrency(g.TextMatrix(r, G::cPedido)) >= Moneda(2)
-                && g.TextMatrix(r, G::cPideLote) == QLatin1String("0")
-                && g.TextMatrix(r, G::cPideSerie) == QLatin1String("0")
-                && g.TextMatrix(r, G::cPerecedero) == QLatin1String("0")
-                && g.TextMatrix(r, G::cPideTalle) == QLatin1String("0"))
-                filas << r;
-        return filas;
     }
 
     // A step the window offers now, drawn with weights so that loads, ticks and saves meet.
@@ -213,7 +195,7 @@ protected:
             case T::Cantidad: {
                 if (v.SSTab1->currentIndex() != 1)
                     continue;
-                const QList<int> filas = lineasSimples();
+                const QList<int> filas = lineasSimples(*ventana->MSFlexGrid1);
                 if (filas.isEmpty())
                     continue;
                 p.fila = filas[azar.entre(0, int(filas.size()) - 1)];

@@ -12,6 +12,7 @@
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
 #include "platform/OperadorGuionado.h"
+#include "platform/Moneda.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/GrillasDetalle.h"
@@ -19,6 +20,8 @@
 #include "startup/ModGlobal.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <memory>
 
@@ -250,6 +253,30 @@ protected:
             r << g.TextMatrix(f, G::kCodigo) + QLatin1Char('=') + g.TextMatrix(f, G::kCantidad);
         r.sort();
         return r;
+    }
+    // The detail's lines where any quantity up to 2 is taken with no dialog of its own.
+    static QList<int> lineasSimples(const MSFlexGrid& g)
+    {
+        using G = GrillasDetalle;
+        QList<int> filas;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A") && g.TextMatrix(r, G::cUD) == QLatin1String("UN")
+                && Utilidades::ACurrency(g.TextMatrix(r, G::cPedido)) >= Moneda(2)
+                && g.TextMatrix(r, G::cPideLote) == QLatin1String("0")
+                && g.TextMatrix(r, G::cPideSerie) == QLatin1String("0")
+                && g.TextMatrix(r, G::cPerecedero) == QLatin1String("0")
+                && g.TextMatrix(r, G::cPideTalle) == QLatin1String("0"))
+                filas << r;
+        return filas;
+    }
+    // The positions program, installed in the program folder: it only ends.
+    void instalaProgramaDePosiciones() const
+    {
+        QFile programa(QDir(carpeta()).filePath(QStringLiteral("UBICA_INGRESO")));
+        ASSERT_TRUE(programa.open(QIODevice::WriteOnly));
+        programa.write("#!/bin/sh\nexit 0\n");
+        programa.close();
+        programa.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     std::unique_ptr<Frm_Velmora> ventana;
