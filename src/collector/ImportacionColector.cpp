@@ -279,6 +279,7 @@ struct ImportacionColector::Corrida {
     QHash<QString, QHash<QString, Grupo>> porClave;      // order → the groups the export read, by their key
     QHash<int, int> filaDe;            // a file line's index → the row written it came back as
     QHash<int, QString> sinFila;       // a file line's index → why it is no row written
+    QHash<int, QString> indistintas;   // a file line's index → why its row, written alike to others, is typed by hand
 
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QHash<QString, int> usados;   // order and article → groups already taken
@@ -318,6 +319,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     porClave.clear();
     filaDe.clear();
     sinFila.clear();
+    indistintas.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -737,6 +739,12 @@ QString Escrito(const FormatoColector::Detalle& d)
     return t.left(n).toUpper();
 }
 
+// A line's counted quantity as the operator is told it: the number read, or the text as the file carries it.
+QString Contada(const FormatoColector::Detalle& d)
+{
+    return d.cantidadValida() ? d.cantidad().aTexto() : QLatin1Char('"') + vb::Trim(d.contado) + QLatin1Char('"');
+}
+
 // The held test of `EstadoLineaOC::CondicionEnColectora`: its first twelve characters, any case.
 bool Retenida(const QString& estado)
 {
@@ -824,62 +832,66 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
         const auto filas = atadas.constFind(o);
         if (filas == atadas.constEnd())
             continue;
-        // Each file line of the order is the row written with the same code
-        // and articles its bar code names, in the file's order, when the file brings as many of
-        // them; otherwise the row written with the same text, when the file
-        // brings as many of those. Rows alike that the file brings fewer or
-        // more of cannot be told apart: none of them is placed.
+        // Each file line of the order is the row written with the same code,
+        // the same articles named by its bar code and the same text, whatever
+        // the order the collector returns them in. Rows written alike are the
+        // same bytes: they are paired only when the file brings as many of them
+        // and each brings the same count, so that it makes no difference which
+        // takes which; with different counts each is placed for typing by hand,
+        // and when the file brings fewer or more of them none is placed.
+        auto senal = [&](const FormatoColector::Detalle& d) { return Senal(orden, d) + QChar(0x1E) + Escrito(d); };
         QMap<QString, QList<int>> enArchivo;
         QMap<QString, QList<int>> escritas;
         for (size_t k = 0; k < lineas.size(); ++k)
             if (lineas[k].orden.toUpper() == o)
-                enArchivo[Senal(orden, lineas[k].d)] << int(k);
+                enArchivo[senal(lineas[k].d)] << int(k);
         for (auto f = filas->cbegin(); f != filas->cend(); ++f)
-            escritas[Senal(orden, FormatoColector::CortaDetalle(f->texto))] << f.key();
-        auto texto = [&](int fila) { return Escrito(FormatoColector::CortaDetalle(filas->value(fila).texto)); };
+            escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
         for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
-            const QList<int>& delArchivo = a.value();
-            const QList<int> exportadas = escritas.value(a.key());
-            bool alineadas = delArchivo.size() == exportadas.size();
-            for (qsizetype k = 0; alineadas && k < delArchivo.size(); ++k)
-                alineadas = Escrito(lineas[size_t(delArchivo[k])].d) == texto(exportadas[k]);
-            if (alineadas) {
-                for (qsizetype k = 0; k < delArchivo.size(); ++k)
-                    filaDe.insert(delArchivo[k], exportadas[k]);
+            const QList<int>& traidas = a.value();
+            const QList<int> iguales = escritas.value(a.key());
+            QString motivo;
+            if (iguales.isEmpty())
+                motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
+                         + QLatin1Char('.');
+            else if (traidas.size() < iguales.size())
+                motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
+                                        "Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus líneas "
+                                        "son las cantidades.")
+                             .arg(iguales.size())
+                             .arg(orden)
+                             .arg(traidas.size());
+            else if (traidas.size() > iguales.size())
+                motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
+                                        "y la exportación escribió %3: no se puede saber cuál es la de cada línea.")
+                             .arg(traidas.size())
+                             .arg(orden)
+                             .arg(iguales.size());
+            if (!motivo.isEmpty()) {
+                for (int k : traidas)
+                    sinFila.insert(k, motivo);
                 continue;
             }
-            QMap<QString, QList<int>> porTexto;
-            for (int k : delArchivo)
-                porTexto[Escrito(lineas[size_t(k)].d)] << k;
-            for (auto t = porTexto.cbegin(); t != porTexto.cend(); ++t) {
-                QList<int> iguales;
-                for (int fila : exportadas)
-                    if (texto(fila) == t.key())
-                        iguales << fila;
-                const QList<int>& traidas = t.value();
-                QString motivo;
-                if (iguales.isEmpty())
-                    motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
-                             + QLatin1Char('.');
-                else if (traidas.size() < iguales.size())
-                    motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
-                                            "Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus líneas "
-                                            "son las cantidades.")
-                                 .arg(iguales.size())
-                                 .arg(orden)
-                                 .arg(traidas.size());
-                else if (traidas.size() > iguales.size())
-                    motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
-                                            "y la exportación escribió %3: no se puede saber cuál es la de cada línea.")
-                                 .arg(traidas.size())
-                                 .arg(orden)
-                                 .arg(iguales.size());
-                for (qsizetype k = 0; k < traidas.size(); ++k) {
-                    if (motivo.isEmpty())
-                        filaDe.insert(traidas[k], iguales[k]);
-                    else
-                        sinFila.insert(traidas[k], motivo);
-                }
+            // What a line brings that placing reads: its count, and whether its sale units can be read.
+            QStringList contadas, dichas;
+            for (int k : traidas) {
+                const FormatoColector::Detalle& d = lineas[size_t(k)].d;
+                dichas << Contada(d);
+                contadas << dichas.back() + (d.cantidadUdsValida() ? QString() : QChar(0x1F) + vb::Trim(d.contadoUds));
+            }
+            const bool indiferente = contadas.count(contadas.front()) == contadas.size();
+            QString porque;
+            if (!indiferente) {
+                porque = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
+                                        "Compra %2 y la Colectora las devolvió con cantidades distintas (%3): no se "
+                                        "puede saber cuál es la de cada línea")
+                             .arg(iguales.size())
+                             .arg(orden, dichas.join(QStringLiteral(", ")));
+            }
+            for (qsizetype k = 0; k < traidas.size(); ++k) {
+                filaDe.insert(traidas[k], iguales[k]);
+                if (!indiferente)
+                    indistintas.insert(traidas[k], porque);
             }
         }
     }
@@ -987,12 +999,23 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
     }
     // The collector cannot tell apart articles sharing the bar code (the export warned): typed by hand.
     const bool dudosa = candidatos.size() > 1;
-    if (!dudosa)
+    // Nor rows written alike that came back with different counts: each of their lines is typed by hand.
+    const auto indistinta = indistintas.constFind(i);
+    const bool igual = indistinta != indistintas.constEnd();
+    if (igual)   // which of the lines alike it stands for is not known: the article alone names it
+        articulos.insert(l.n, art->descripcion.isEmpty() ? gr.idArticulo
+                                                         : gr.idArticulo + QStringLiteral(" - ") + art->descripcion);
+    else if (!dudosa)
         articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
-    auto armada = Arma(i, gr, *art, dudosa || !l.d.cuentasValidas());
+    auto armada = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
     if (!armada)
         return;
     Une(l, *armada);
+    if (igual && !dudosa && l.d.cuentasValidas()) {
+        aMano << Nombre(l) + QStringLiteral(": ") + *indistinta + QStringLiteral("; en esta la Colectora contó ")
+                     + l.d.cantidad().aTexto() + QLatin1Char('.');
+        return;
+    }
     if (dudosa) {
         aMano << Nombre(l) + QStringLiteral(": puede ser de varios artículos de la Orden de Compra ") + l.orden
                      + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')')
@@ -1456,8 +1479,8 @@ void ImportacionColector::Ejecuta()
     // Some line of the file did not bring its count: the import is incomplete.
     QString partes;
     if (!mAMano.isEmpty())
-        partes += QStringLiteral("De estas líneas no se pudo leer la cantidad contada o no se sabe de qué artículo es; "
-                                 "sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la "
+        partes += QStringLiteral("De estas líneas no se pudo leer la cantidad contada o no se sabe de qué artículo o "
+                                 "de qué línea de la Orden de Compra es; sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la "
                                  "cantidad recibida:")
                   + kCR + SesionColector::Lista(mAMano) + kCR;
     if (!mNoImportadas.isEmpty())
