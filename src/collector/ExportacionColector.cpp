@@ -657,28 +657,19 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
     if (respuesta != vb::vbYes)
         return;
     // The collector list's release, order by order; only what the database did is told.
-    DB_Dll& db = ModGlobal::gDB();
     QStringList quitadas;
     QStringList yaSueltas;   // no line of its was in the collector any more: nothing changed
     QStringList fallas;
     for (const QString& orden : std::as_const(ordenes)) {
-        QString sentencia = EstadoLineaOC::SentenciaLiberacion(orden);
-        long long afectadas = 0;
-        QString error;
-        try {
-            db.EjecutaConsultaSQL(sentencia, afectadas);
-        } catch (const ErrVB& e) {
-            error = e.Description;
-        }
-        if (db.gCnn.Errors().Count() > 0)
-            error = db.gCnn.Errors().Item(0).Description;
-        db.gCnn.Errors().Clear();
-        if (error.isEmpty() && afectadas > 0)
+        const EstadoLineaOC::Liberacion r = EstadoLineaOC::Quita(orden);
+        if (r.liberada())
             quitadas << orden;
-        else if (error.isEmpty())
+        else if (!r.fallo && !r.noTomada())
             yaSueltas << orden;
+        else if (r.fallo && r.fallo->EnBloqueo())
+            fallas << orden + QStringLiteral(" (otro programa tiene bloqueada la base de datos)");
         else
-            fallas << orden + QStringLiteral(" (") + error.trimmed() + QLatin1Char(')');
+            fallas << orden + QStringLiteral(" (") + EstadoLineaOC::Motivo(r) + QLatin1Char(')');
     }
     QStringList partes;
     if (!quitadas.isEmpty())
@@ -692,7 +683,9 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                                                + QStringLiteral(" ya no tenían líneas en el colector: no se cambió nada."));
     if (!fallas.isEmpty())
         partes << QStringLiteral("No se pudieron quitar del colector: ") + fallas.join(QStringLiteral("; "))
-                      + QLatin1Char('.');
+                      + QStringLiteral(". Siguen enteras en el colector: quítelas después desde \"Ver en colector\"; "
+                                       "si la base de datos sigue sin tomar la liberación, avise al administrador de "
+                                       "la base de datos.");
     op.MsgBox(partes.join(kCR), fallas.isEmpty() ? vb::vbInformation : vb::vbCritical,
               QStringLiteral("Aviso al operador"));
 }

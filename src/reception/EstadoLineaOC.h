@@ -4,9 +4,13 @@
 // (exported to the handheld collector) or "RECEPCIONADO|SsssNnnnnnnnL"
 // (covered by a posted receiving report). Writers and readers of the state
 // build and parse it only here.
+#include "platform/ErrVB.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class EstadoLineaOC {
 public:
@@ -35,8 +39,28 @@ public:
     // state test sees held goes back to pending; a received line keeps its
     // link to the report.
     static QString SentenciaLiberacion(const QString& IdOrden);
-    // Runs it on the main database: true once done. The database held by another program offers
-    // the lock's box (Reintentar runs it again); any other failure is told ("No se pudo quitar la
-    // OC … del colector."). False when the order stays held: never told as released.
+    // How many of the order's lines the release is to clear (the same lines as its command).
+    static QString SentenciaRetenidas(const QString& IdOrden);
+
+    // What one release did. The release is one transaction: the lines held are counted, cleared
+    // and counted again; committed only when none is left held, otherwise rolled back whole.
+    struct Liberacion {
+        qint64 retenidas = 0;   // held before
+        qint64 quedan = 0;      // still held after the command, without an error: the database did not
+                                // take the release (a trigger that ignores it); rolled back
+        std::optional<ErrVB> fallo;   // the database's error (`EnBloqueo()`: left at the lock's box)
+        bool liberada() const { return !fallo && quedan == 0 && retenidas > 0; }
+        bool noTomada() const { return !fallo && quedan > 0; }
+    };
+    // Runs it on the main database, the lock's box offering Reintentar (each attempt a transaction
+    // of its own); shows no other box.
+    static Liberacion Quita(const QString& IdOrden);
+    // Why the database did not take it, for the operator ("" when it did).
+    static QString Motivo(const Liberacion& l);
+
+    // Quita, and the box of a failure: true once the order is out of the collector. The database
+    // held by another program offers the lock's box (Reintentar runs it again); any other failure,
+    // a release the database skipped without an error included, is told ("No se pudo quitar la OC
+    // … del colector."). False when the order stays held: never told as released.
     static bool Libera(const QString& IdOrden);
 };
