@@ -4,6 +4,7 @@
 #include "../reception/PruebaVentana.h"
 
 #include "../common/AzarDePrueba.h"
+#include "../common/BloqueoEnSentencia.h"
 #include "../common/OperadorConAccion.h"
 #include "../common/ServidorTdsPrueba.h"
 #include "../common/SinPermisoDeEscritura.h"
@@ -15,6 +16,7 @@
 #include "dialogs/DialogosReales.h"
 #include "dialogs/FrmCargaLotesySeries.h"
 #include "dialogs/FrmDespacho.h"
+#include "dialogs/FrmOcView.h"
 #include "dialogs/FrmTalle.h"
 #include "platform/AvisoError.h"
 #include "platform/AdoConnection.h"
@@ -27,6 +29,7 @@
 #include "posting/DetalleRecepcion.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
+#include "reception/LayoutListaOC.h"
 #include "reception/UtilMir.h"
 #include "data/DB_Dll.h"
 #include "startup/ModGlobal.h"
@@ -45,6 +48,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -2026,6 +2030,182 @@ TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
                   0)
             << caso;
     }
+}
+
+// The release of an order from the collector, by each of its roads: the collector list's untick,
+// the order view's button and the export's offer for orders left held. The database skipping the
+// release without an error (a trigger that ignores the update of every line, or of half of them)
+// or another program holding it all along: the order stays held whole, its tick and its view say
+// so, and one box tells which order, that the database did not take the release and what to do;
+// never told as released. Left at the lock's box, that box is the only one.
+TEST_F(ColectorVentana, UnaLiberacionQueLaBaseNoTomaEnteraNoSeDaPorHecha)
+{
+    enum class Camino { Lista, Vista, Oferta };
+    enum class Base { Toma, SaltaTodas, SaltaLaMitad, BloqueadaCancelar, BloqueadaHastaElTope };
+    const struct {
+        Camino camino;
+        const char* nombre;
+    } caminos[] = {{Camino::Lista, "la lista"}, {Camino::Vista, "la vista"}, {Camino::Oferta, "la oferta"}};
+    const struct {
+        Base base;
+        const char* nombre;
+        const char* cuando;   // the trigger's condition
+    } bases[] = {{Base::Toma, "la toma", nullptr},
+                 {Base::SaltaTodas, "salta todas", "NEW.CONTROLADOPOR = ''"},
+                 {Base::SaltaLaMitad, "salta la mitad", "NEW.CONTROLADOPOR = '' AND OLD.SECUENCIA % 2 = 0"},
+                 {Base::BloqueadaCancelar, "bloqueada, Cancelar", nullptr},
+                 {Base::BloqueadaHastaElTope, "bloqueada hasta el tope", nullptr}};
+    auto retenidas = [&](const char* orden) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND CONTROLADOPOR "
+                                    "LIKE 'EN COLECTORA|%'")
+                         .arg(QString::fromLatin1(orden)))
+            .toInt();
+    };
+    const QString kBloqueada = QStringLiteral("otro programa lo tiene bloqueado");   // the lock's box
+    const QString pregunta = QStringLiteral("¿Confirma?");
+    const QString oferta = QStringLiteral("¿Las quita del colector ahora?");
+    for (const auto& c : caminos)
+        for (const auto& b : bases) {
+            SCOPED_TRACE(std::string(c.nombre) + ", la base " + b.nombre);
+            const bool bloqueada = b.base == Base::BloqueadaCancelar || b.base == Base::BloqueadaHastaElTope;
+            const bool toma = b.base == Base::Toma;
+            prepara();
+            cargaOrdenes();
+            ASSERT_FALSE(HasFatalFailure());
+            if (b.cuando)
+                ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_SALTA BEFORE UPDATE OF CONTROLADOPOR ON "
+                                                   "C_MV_CPTEINSUMOS WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
+                                        .arg(QString::fromLatin1(b.cuando))));
+            auto propio = std::make_unique<OperadorConAccion>();
+            OperadorConAccion* accion = propio.get();
+            auto anterior = Operador::instala(std::move(propio));
+            OperadorGuionado* guion = op;
+            op = accion;
+            // Another program takes the database as the storekeeper confirms the release, and holds it.
+            std::unique_ptr<BloqueoEnSentencia> bloqueo;
+            int cajasDeBloqueo = 0;
+            qsizetype trasLaPregunta = -1;   // the boxes up to the release's confirmation
+            accion->alMostrar = [&](const QString& texto) {
+                if (texto.contains(kBloqueada)) {
+                    ++cajasDeBloqueo;
+                    accion->respondeMsgBox(b.base == Base::BloqueadaCancelar ? vb::vbCancel
+                                           : cajasDeBloqueo % DB_Dll::ReintentosDeBloqueo == 0 ? vb::vbOK
+                                                                                                : vb::vbRetry);
+                    return;
+                }
+                if (texto.endsWith(pregunta) || texto.endsWith(oferta + QStringLiteral(" Volverán a quedar pendientes "
+                                                                                        "de recepción."))) {
+                    trasLaPregunta = accion->mensajes().size() + 1;
+                    if (bloqueada)
+                        bloqueo = std::make_unique<BloqueoEnSentencia>(ModGlobal::gDB().gCnn, rutaBase(), 1);
+                }
+            };
+            std::unique_ptr<FrmOcView> vista;
+            QString titulo;
+            if (c.camino == Camino::Oferta) {
+                // The folder taken right before the marking's COMMIT: the lines stay marked and the export offers
+                // to release them.
+                ExportacionColector::AntesDeConfirmar = [&] {
+                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+                };
+                accion->respondeMsgBox(vb::vbYes);
+                accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+                accion->respondeMsgBox(vb::vbYes);
+                emit ventana->cmdExportar->clicked();
+                ExportacionColector::AntesDeConfirmar = nullptr;
+            } else {
+                exporta(ruta(QStringLiteral("x")));
+                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+                ASSERT_EQ(marcadas(), 7);
+                if (c.camino == Camino::Lista) {
+                    emit ventana->CmdColector->clicked();
+                    ListItem* item = nullptr;
+                    for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
+                        if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero)
+                            == QLatin1String("000100000101X"))
+                            item = ventana->LvwOC2->ListItems(i);
+                    ASSERT_NE(item, nullptr);
+                    accion->respondeMsgBox(vb::vbYes);
+                    item->setChecked(false);
+                    emit ventana->LvwOC2->ItemCheck(item);
+                    EXPECT_EQ(item->Checked(), !toma);
+                } else {
+                    vista = std::make_unique<FrmOcView>();
+                    vista->suc = QStringLiteral("0001");
+                    vista->Nro = QStringLiteral("00000101");
+                    vista->Ltr = QStringLiteral("X");
+                    Despacho::Evento([&] { vista->Form_Load(); });
+                    ASSERT_TRUE(vista->chkEnColector->isChecked());
+                    accion->respondeMsgBox(vb::vbYes);
+                    emit vista->cmdColector->clicked();
+                    EXPECT_EQ(vista->chkEnColector->isChecked(), !toma);
+                }
+            }
+            if (bloqueo)
+                bloqueo->libera();
+            const QStringList dicho = accion->mensajes();
+            const std::string todo = dicho.join(QStringLiteral(" / ")).toStdString();
+            ASSERT_GT(trasLaPregunta, 0) << todo;
+            const QStringList tras = dicho.mid(trasLaPregunta);
+            QStringList propios;   // the boxes after the confirmation but the lock's
+            for (const QString& t : tras)
+                if (!t.contains(kBloqueada))
+                    propios << t;
+            // Held whole, or released whole.
+            EXPECT_EQ(retenidas("000100000101X"), toma ? 0 : 4) << todo;
+            if (c.camino == Camino::Oferta)
+                EXPECT_EQ(retenidas("000100000102X"), toma ? 0 : 3) << todo;
+            EXPECT_EQ(cajasDeBloqueo > 0, bloqueada) << todo;
+            const QString noTomada = b.base == Base::SaltaLaMitad
+                                         ? QStringLiteral("la base de datos no tomó la liberación: no dio error, pero dejó "
+                                                          "2 de sus 4 líneas en el colector")
+                                         : QStringLiteral("la base de datos no tomó la liberación: no dio error, pero dejó "
+                                                          "sus 4 líneas en el colector");
+            if (c.camino == Camino::Oferta) {
+                ASSERT_EQ(propios.size(), 1) << todo;
+                if (toma)
+                    EXPECT_EQ(propios[0], QStringLiteral("Se quitaron del colector las Órdenes de Compra 000100000101X, "
+                                                         "000100000102X."));
+                else if (bloqueada)
+                    EXPECT_TRUE(propios[0].startsWith(
+                        QStringLiteral("No se pudieron quitar del colector: 000100000101X (otro programa tiene bloqueada "
+                                       "la base de datos); 000100000102X (otro programa tiene bloqueada la base de "
+                                       "datos). Siguen enteras en el colector")))
+                        << todo;
+                else
+                    EXPECT_TRUE(propios[0].startsWith(QStringLiteral("No se pudieron quitar del colector: 000100000101X (")
+                                                      + noTomada + QStringLiteral("); 000100000102X (")
+                                                      + (b.base == Base::SaltaLaMitad
+                                                             ? QStringLiteral("la base de datos no tomó la liberación: no "
+                                                                              "dio error, pero dejó 1 de sus 3 líneas en el "
+                                                                              "colector")
+                                                             : QStringLiteral("la base de datos no tomó la liberación: no "
+                                                                              "dio error, pero dejó sus 3 líneas en el "
+                                                                              "colector"))
+                                                      + QStringLiteral("). Siguen enteras en el colector")))
+                        << todo;
+            } else if (toma) {
+                EXPECT_EQ(propios, c.camino == Camino::Vista ? QStringList{QStringLiteral("Proceso finalizado con éxito.")}
+                                                             : QStringList{})
+                    << todo;
+            } else if (bloqueada) {
+                EXPECT_TRUE(propios.isEmpty()) << todo;
+            } else {
+                ASSERT_EQ(propios.size(), 1) << todo;
+                const QString motivo = noTomada.left(1).toUpper() + noTomada.mid(1);
+                EXPECT_EQ(propios[0], QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n") + motivo
+                                          + QStringLiteral(".\r\nNada quedó a medias: la OC sigue entera en el colector. "
+                                                           "Avise al administrador de la base de datos: algo en ella (un "
+                                                           "desencadenador de la tabla C_MV_CPTEINSUMOS, por ejemplo) "
+                                                           "impide quitarla."));
+            }
+            vista.reset();
+            op = guion;
+            Operador::instala(std::move(anterior));
+            if (b.cuando)
+                ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_SALTA")));
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        }
 }
 
 // Another workstation changes the lines of an exported order after the
@@ -4108,6 +4288,156 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
 INSTANTIATE_TEST_SUITE_P(ColectorVentana, CuentaAtada, ::testing::ValuesIn(CasosAtados()),
                          [](const ::testing::TestParamInfo<CasoAtado>& i) { return std::string(i.param.nombre); });
 
+// Rows written alike (one article and unit, the same quantity ordered, descriptions equal in the
+// file's thirteen characters) are the same bytes: whatever order the collector returns them in, a
+// count lands on a line of them only where it makes no difference which takes which (every one of
+// them brought the same count); otherwise each is placed with 0, its line listed for typing by hand
+// with the counts read. A row unlike the others lands on its own line in any order.
+TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
+{
+    struct LineaOrden {
+        const char* articulo;
+        const char* descripcion;
+        int pedido;
+        int grupo;   // 0: unlike any other; 1, 2: rows alike
+    };
+    const std::vector<LineaOrden> base{{"TORN-001", "Tornillo de caja uno", 10, 1},
+                                       {"TORN-001", "Tornillo de caja dos", 10, 1},
+                                       {"ADHE-001", "Adhesivo suelto", 5, 0}};
+    const std::vector<LineaOrden> tercera{{"TORN-001", "Tornillo de caja tres", 10, 1}};
+    const std::vector<LineaOrden> segundoGrupo{{"ADHE-001", "Adhesivo de tubo A", 8, 2},
+                                               {"ADHE-001", "Adhesivo de tubo B", 8, 2}};
+    enum class Cuentas { Iguales, Distintas, LaPrimeraDistinta };   // per alike group
+    struct Variante {
+        const char* nombre;
+        std::vector<LineaOrden> lineas;
+    };
+    std::vector<LineaOrden> tres = base, dos = base;
+    tres.insert(tres.end(), tercera.begin(), tercera.end());
+    dos.insert(dos.end(), segundoGrupo.begin(), segundoGrupo.end());
+    const Variante variantes[] = {{"un par", base}, {"tres iguales", tres}, {"dos pares", dos}};
+    const struct {
+        const char* nombre;
+        std::function<void(QStringList&)> reordena;
+    } vueltas[] = {{"como se escribió", [](QStringList&) {}},
+                   {"invertido", [](QStringList& l) { std::reverse(l.begin(), l.end()); }},
+                   {"rotado", [](QStringList& l) { std::rotate(l.begin(), l.begin() + 1, l.end()); }}};
+    int caso = 0;
+    for (const Variante& v : variantes)
+        for (const auto& vuelta : vueltas)
+            for (Cuentas modo : {Cuentas::Iguales, Cuentas::Distintas, Cuentas::LaPrimeraDistinta}) {
+                if (modo == Cuentas::LaPrimeraDistinta && v.lineas.size() < 5)
+                    continue;
+                const QString id = QStringLiteral("0001%1X").arg(310000 + caso++, 8, 10, QLatin1Char('0'));
+                const std::string nombre = std::string(v.nombre) + ", " + vuelta.nombre + ", cuentas "
+                                           + (modo == Cuentas::Iguales      ? "iguales"
+                                              : modo == Cuentas::Distintas ? "distintas"
+                                                                            : "distintas en el primer par");
+                SCOPED_TRACE(nombre);
+                ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE LIKE "
+                                                   "'00010031%'")));
+                orden(id);
+                for (size_t k = 0; k < v.lineas.size(); ++k)
+                    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, "
+                                                       "CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, "
+                                                       "EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '%1', %2, "
+                                                       "'PRV001', '%3', '%4', 'UN  ', 'UN  ', 1, %5, 0)")
+                                            .arg(id)
+                                            .arg(k + 1)
+                                            .arg(QString::fromLatin1(v.lineas[k].articulo),
+                                                 QString::fromLatin1(v.lineas[k].descripcion))
+                                            .arg(v.lineas[k].pedido)));
+                abre();
+                escribe("IdDeposito", QStringLiteral("1"));
+                enter("IdDeposito");
+                emit ventana->cmdCargar->clicked();
+                ASSERT_NE(item(id), nullptr);
+                item(id)->setChecked(true);
+                ventana->SSTab1->setCurrentIndex(1);
+                op->olvida();
+                exporta(ruta(QStringLiteral("x")));
+                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                    << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+                QStringList archivo = detalle();
+                ASSERT_EQ(archivo.size(), qsizetype(v.lineas.size()));
+                vuelta.reordena(archivo);
+                // The counts by the row's place among those alike in the file: the lines of a group
+                // that all brought one count take it; the others' are typed by hand.
+                QMap<QString, int> esperado;   // description → count on its row
+                QHash<int, int> vistas;       // group → its rows so far in the file
+                bool aMano = false;
+                for (QString& l : archivo) {
+                    const QString trece = l.mid(22, 13);
+                    int grupo = 0;
+                    for (const LineaOrden& o : v.lineas)
+                        if (QString::fromLatin1(o.descripcion).left(13).leftJustified(13) == trece)
+                            grupo = o.grupo;
+                    const bool distintas = modo == Cuentas::Distintas || (modo == Cuentas::LaPrimeraDistinta && grupo == 1);
+                    const int cuenta = grupo == 0 ? 4 : distintas ? 1 + vistas[grupo]++ : 3;
+                    l = l.left(56) + QStringLiteral("%1").arg(cuenta, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+                    for (const LineaOrden& o : v.lineas)
+                        if (QString::fromLatin1(o.descripcion).left(13).leftJustified(13) == trece)
+                            esperado.insert(QString::fromLatin1(o.descripcion), grupo != 0 && distintas ? 0 : cuenta);
+                    aMano = aMano || (grupo != 0 && distintas);
+                }
+                Graba(ruta(F::NombreDetalle()), archivo);
+
+                abre();
+                op->olvida();
+                importa(ruta(F::NombreCabecera()));
+                const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+                QMap<QString, int> enGrilla;
+                MSFlexGrid& g = *ventana->MSFlexGrid1;
+                for (int r = 1; r < g.Rows(); ++r)
+                    if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                        enGrilla.insert(g.TextMatrix(r, G::cDescripcion), g.TextMatrix(r, G::cCantidad).toInt());
+                EXPECT_EQ(enGrilla, esperado) << dicho.toStdString();
+                EXPECT_EQ(!mensaje(QStringLiteral("Importación Finalizada.")).isEmpty(), !aMano) << dicho.toStdString();
+                const QString incompleta = mensaje(QStringLiteral("Importación Incompleta."));
+                EXPECT_EQ(!incompleta.isEmpty(), aMano) << dicho.toStdString();
+                EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty()) << dicho.toStdString();
+                if (aMano) {
+                    // Each line of a group that came back with different counts is listed with them all.
+                    const int iguales = v.lineas.size() == 4 ? 3 : 2;
+                    const QString par = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para "
+                                                       "la Orden de Compra %2 y la Colectora las devolvió con cantidades "
+                                                       "distintas (%3): no se puede saber cuál es la de cada línea; en "
+                                                       "esta la Colectora contó ")
+                                            .arg(iguales)
+                                            .arg(id, iguales == 3 ? QStringLiteral("1, 2, 3") : QStringLiteral("1, 2"));
+                    const int grupos = modo == Cuentas::Distintas && v.lineas.size() == 5 ? 2 : 1;
+                    EXPECT_EQ(incompleta.count(par), iguales * grupos) << incompleta.toStdString();
+                    for (int k = 1; k <= iguales; ++k)
+                        EXPECT_TRUE(incompleta.contains(par + QString::number(k) + QLatin1Char('.')))
+                            << incompleta.toStdString();
+                    EXPECT_TRUE(incompleta.contains(QStringLiteral("artículo TORN-001 - ")));
+                    EXPECT_FALSE(incompleta.contains(QStringLiteral("Tornillo de caja"))) << incompleta.toStdString();
+                }
+
+                // The save stores what the grid shows: nothing of the lines left to type.
+                op->olvida();
+                op->respondeMsgBox(vb::vbYes);
+                for (int i = 0; i < 4; ++i)
+                    op->respondeMsgBox(vb::vbNo);
+                QString grabar = QStringLiteral("GRABAR");
+                ventana->UtilMir1_click(grabar);
+                while (op->pendientes() > 0)
+                    op->MsgBox(QString());
+                ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+                QMap<QString, int> guardado;
+                QSqlQuery q(conexion());
+                ASSERT_TRUE(q.exec(QStringLiteral("SELECT DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                                  "IDCOMPROBANTE_ORIGEN = '%1' GROUP BY DESCRIPCION")
+                                       .arg(id)));
+                while (q.next())
+                    if (q.value(1).toInt() != 0)
+                        guardado.insert(q.value(0).toString(), q.value(1).toInt());
+                for (auto f = esperado.begin(); f != esperado.end();)
+                    f = f.value() == 0 ? esperado.erase(f) : std::next(f);
+                EXPECT_EQ(guardado, esperado);
+            }
+}
+
 // The law of the tie, against a model of which order lines each file row was
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
@@ -4126,7 +4456,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     // Two descriptions the file cuts to the same thirteen characters.
     const QStringList descripciones{"Tornillo de caja uno", "Tornillo de caja dos", "Suelto"};
     const QStringList cuentas{"PRV001", "PRV009", ""};
-    int ubicadas = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
+    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
@@ -4250,10 +4580,13 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
         if (archivo.isEmpty())
             continue;
+        // The collector may return the rows in any order.
+        std::shuffle(archivo.begin(), archivo.end(), azar.motor());
         Graba(ruta(F::NombreDetalle()), archivo);
 
         // The model: a row lands on its lines when they are still what the export
-        // saw, and every row of the file alike (article, description, quantity ordered) came back.
+        // saw, and every row of the file alike (article, description, quantity ordered) came back;
+        // its count when those alike all brought the same one, else 0 for typing by hand.
         const QList<FilaModelo> ahora = filasDe();
         QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
         for (int r : std::as_const(traidas)) {
@@ -4266,15 +4599,17 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 igual = igual && lineas[size_t(sec - 1)].cuenta == lineas[size_t(sec - 1)].exportada;
             // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
             int iguales = 0, vueltas = 0;
+            bool misma = true;   // the rows alike brought the same count
             for (int k = 0; k < escritas.size(); ++k)
                 if (escritas[k].articulo == f.articulo && escritas[k].descripcion.left(13) == f.descripcion.left(13)
                     && escritas[k].pedido == f.pedido) {
                     ++iguales;
                     vueltas += traidas.contains(k) ? 1 : 0;
+                    misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
                 }
             if (igual && iguales == vueltas)
-                aterrizan.insert(f.articulo + QLatin1Char('|') + f.descripcion, contado[r]);
-            ++(igual && iguales == vueltas ? ubicadas : noUbicadas);
+                aterrizan.insert(f.articulo + QLatin1Char('|') + f.descripcion, misma ? contado[r] : 0);
+            ++(igual && iguales == vueltas ? (misma ? ubicadas : aMano) : noUbicadas);
             dudosas += iguales != vueltas ? 1 : 0;
         }
 
@@ -4289,6 +4624,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
                                 g.TextMatrix(r, G::cCantidad).toInt());
         ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << caja.toStdString() << "'\n" << dicho.toStdString();
+        for (auto f = enGrilla.begin(); f != enGrilla.end();)
+            f = f.value() == 0 ? enGrilla.erase(f) : std::next(f);   // typed by hand: nothing stored
         if (enGrilla.isEmpty())
             continue;
         op->olvida();
@@ -4323,8 +4660,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                         << nombre << " línea " << sec;
         }
     }
-    std::cout << "  filas ubicadas " << ubicadas << ", no ubicadas " << noUbicadas << " (" << dudosas
-              << " iguales a otras que no volvieron)\n";
+    std::cout << "  filas ubicadas " << ubicadas << ", a mano " << aMano << " (iguales con otra cuenta), no ubicadas "
+              << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron)\n";
 }
 
 // The tie is written in the marking's transaction: when it cannot be (here the
