@@ -365,7 +365,13 @@ TEST_F(ColectorDejadoEnBloqueo, VerYQuitarDelColectorTerminanEnUnaCajaEnterosONa
                     alm->bloqueo = &bloqueo;
                     corre(en.entrada);
                     alm->bloqueo = nullptr;
-                    enLaLiberacion = bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("UPDATE"));
+                    // The release is one transaction: its opening, its counts of the held lines, its UPDATE
+                    // and its end.
+                    const QString bloqueada = bloqueo.sentenciaBloqueada();
+                    enLaLiberacion = bloqueada.startsWith(QStringLiteral("UPDATE"))
+                                     || bloqueada.startsWith(QStringLiteral("BEGIN"))
+                                     || bloqueada.startsWith(QStringLiteral("COMMIT"))
+                                     || bloqueada.startsWith(QStringLiteral("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS"));
                     bloqueo.libera();
                     compruebaCajas(bloqueo, modo);
                 }

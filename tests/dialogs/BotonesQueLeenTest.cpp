@@ -19,6 +19,7 @@
 #include "platform/OperadorQt.h"
 #include "platform/VistaPreviaTeclas.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -61,6 +62,10 @@ protected:
         int escritura = 0;
         // What a lock's box after the write says is stored.
         const char* hecho = "";
+        // The write's last statement, when it is a transaction of several: the other program cannot take the
+        // database between its first and its end.
+        int finEscritura = 0;
+        int ultimaDeLaEscritura() const { return std::max(escritura, finEscritura); }
     };
 
     static void Teclea(EditorGrillaDialogo& e, MSFlexGrid& g, CajaTexto& edt, int fila, int col, const QString& texto)
@@ -193,7 +198,10 @@ std::vector<BotonesQueLeen::Boton> BotonesQueLeen::Botones()
                                                    "'000900000031X'"))
                          .toString();
                  },
-                 1, "La OC 000900000031x quedó fuera del colector"});
+                 1, "La OC 000900000031x quedó fuera del colector",
+                 // The release's transaction: its opening, its count of the held lines, the UPDATE, the count
+                 // again and the COMMIT.
+                 5});
     return b;
 }
 
@@ -223,6 +231,8 @@ TEST_F(BotonesQueLeen, CadaLecturaDejadaEnElBloqueoEsLaUnicaCajaYNoEntregaNada)
         limpio.reset();
         ASSERT_GT(n, 0) << "no lee";
         for (int k = 1; k <= n; ++k) {
+            if (k > boton.escritura && k <= boton.ultimaDeLaEscritura())
+                continue;
             for (Respuesta modo : kRespuestas) {
                 SCOPED_TRACE(testing::Message() << "sentencia " << k << ", " << Nombre(modo));
                 op->olvida();
@@ -270,13 +280,14 @@ TEST_F(BotonesQueLeen, CadaLecturaDejadaEnElBloqueoEsLaUnicaCajaYNoEntregaNada)
                     for (const QString& c : cajas.mid(cajas.size() - esperadas)) {
                         EXPECT_TRUE(c.contains(kBloqueada)) << "una caja tras la del bloqueo: " << c.toStdString();
                         // After the write the box says what is stored, never that nothing was lost.
-                        if (boton.escritura && k > boton.escritura) {
+                        if (boton.escritura && k > boton.ultimaDeLaEscritura()) {
                             EXPECT_TRUE(c.contains(QString::fromUtf8(boton.hecho))) << c.toStdString();
                             EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió"))) << c.toStdString();
                         }
                     }
                     EXPECT_EQ(boton.devuelve(*d), devueltoAntes);
-                    EXPECT_EQ(boton.guardado(*this), k > boton.escritura && boton.escritura ? guardadoLimpio : guardadoAntes);
+                    EXPECT_EQ(boton.guardado(*this),
+                              k > boton.ultimaDeLaEscritura() && boton.escritura ? guardadoLimpio : guardadoAntes);
                     EXPECT_FALSE(d->isVisible());
                 }
             }
