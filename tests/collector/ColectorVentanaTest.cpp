@@ -22,6 +22,7 @@
 #include "platform/AdoConnection.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
+#include "platform/Despacho.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
@@ -29,6 +30,7 @@
 #include "posting/DetalleRecepcion.h"
 #include "posting/DialogosLinea.h"
 #include "posting/GrillasDetalle.h"
+#include "reception/EstadoLineaOC.h"
 #include "reception/LayoutListaOC.h"
 #include "reception/UtilMir.h"
 #include "data/DB_Dll.h"
@@ -3172,6 +3174,75 @@ TEST_F(ColectorVentana, UnFalloDelDiscoSeDiceEnCastellano)
             << numero << " " << caja.toStdString();
         EXPECT_FALSE(caja.contains(QStringLiteral("del sistema"))) << numero << " " << caja.toStdString();
         EXPECT_EQ(marcadas(), 0) << numero;
+    }
+}
+
+// On a SQL Server the release is sent as T-SQL of its own: the transaction opened, the held
+// lines counted, cleared and counted again, then committed; a server that leaves lines held
+// without an error (a trigger) gets the ROLLBACK and the operator one box; so does a lock
+// time-out, in the server's words.
+TEST_F(ColectorVentana, LaLiberacionEnUnServidorEsUnaTransaccionContada)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND IDCOMPROBANTE "
+                                          "= '000100000101X' AND CONTROLADOPOR LIKE 'EN COLECTORA%'");
+    const QString libera = QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '' WHERE TC = 'OC' AND "
+                                          "IDCOMPROBANTE = '000100000101X' AND CONTROLADOPOR LIKE 'EN COLECTORA%'");
+    const struct {
+        const char* nombre;
+        const char* despues;   // the rules for the UPDATE and the count after it
+        bool liberada;
+        QStringList lotes;
+    } casos[] = {
+        {"la toma", R"j({"si": "^UPDATE", "afectadas": 4}, {"si": "^SELECT COUNT", "columnas": [["N", "int"]], "filas": [[0]]})j",
+         true, {QStringLiteral("BEGIN TRANSACTION"), cuenta, libera, cuenta, QStringLiteral("COMMIT TRANSACTION")}},
+        {"salta la mitad",
+         R"j({"si": "^UPDATE", "afectadas": 2}, {"si": "^SELECT COUNT", "columnas": [["N", "int"]], "filas": [[2]]})j",
+         false, {QStringLiteral("BEGIN TRANSACTION"), cuenta, libera, cuenta, QStringLiteral("ROLLBACK TRANSACTION")}},
+        {"bloqueada",
+         R"j({"si": "^UPDATE", "error": {"numero": 1222, "clase": 16, "texto": "Lock request time out period exceeded."}})j",
+         false, {QStringLiteral("BEGIN TRANSACTION"), cuenta, libera, QStringLiteral("ROLLBACK TRANSACTION")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        abre();
+        ServidorTdsPrueba tds(QString::fromLatin1(c.nombre).replace(QLatin1Char(' '), QLatin1Char('_')));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT", "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            %1]})j")
+                       .arg(QString::fromLatin1(c.despues)));
+        AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        servidor.setCommandTimeout(30);
+        ModGlobal::gDB().gCnn = servidor;
+        op->olvida();
+        bool liberada = false;
+        Despacho::Evento([&] { liberada = EstadoLineaOC::Libera(QStringLiteral("000100000101X")); });
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+        EXPECT_EQ(liberada, c.liberada);
+        QStringList lotes;
+        for (const QString& l : tds.Lotes())
+            if (!l.startsWith(QLatin1String("SET ")) && !l.contains(QLatin1String("@@")))
+                lotes << l.trimmed();
+        EXPECT_EQ(lotes, c.lotes) << tds.Lotes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(tds.Confirmaciones(), c.liberada ? 1 : 0);
+        const QStringList cajas = op->mensajes();
+        if (c.liberada)
+            EXPECT_TRUE(cajas.isEmpty()) << cajas.join(QStringLiteral(" / ")).toStdString();
+        else if (QLatin1String(c.nombre) == QLatin1String("bloqueada"))   // a server's lock time-out is its error
+            EXPECT_TRUE(cajas.size() == 1
+                        && cajas[0].startsWith(QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n")))
+                << cajas.join(QStringLiteral(" / ")).toStdString();
+        else
+            EXPECT_EQ(cajas, QStringList{QStringLiteral(
+                                 "No se pudo quitar la OC 000100000101X del colector.\r\nLa base de datos no tomó la "
+                                 "liberación: no dio error, pero dejó 2 de sus 4 líneas en el colector.\r\nNada quedó a "
+                                 "medias: la OC sigue entera en el colector. Avise al administrador de la base de datos: "
+                                 "algo en ella (un desencadenador de la tabla C_MV_CPTEINSUMOS, por ejemplo) impide "
+                                 "quitarla.")});
     }
 }
 
