@@ -1480,8 +1480,8 @@ void ImportacionColector::Ejecuta()
     QString partes;
     if (!mAMano.isEmpty())
         partes += QStringLiteral("De estas líneas no se pudo leer la cantidad contada o no se sabe de qué artículo o "
-                                 "de qué línea de la Orden de Compra es; sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la "
-                                 "cantidad recibida:")
+                                 "de qué línea de la Orden de Compra es; sus artículos quedaron en el detalle con "
+                                 "cantidad 0 para que ingrese a mano la cantidad recibida:")
                   + kCR + SesionColector::Lista(mAMano) + kCR;
     if (!mNoImportadas.isEmpty())
         partes += QStringLiteral("Las cantidades de estas líneas no se importaron; sus líneas de la Orden de Compra "
