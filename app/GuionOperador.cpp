@@ -33,6 +33,15 @@ bool esPasoDeVentana(const QString& paso)
     return paso == QLatin1String("Espera") || paso.startsWith(QLatin1String("Pulsa:"));
 }
 
+// "Espera": the test does what it must (another program lets the database go) before the run goes on.
+void espera()
+{
+    std::printf("VELMORA_GUION espera\n");
+    std::fflush(stdout);
+    std::string linea;
+    std::getline(std::cin, linea);
+}
+
 [[noreturn]] void sinRespuesta(const QString& que)
 {
     std::printf("VELMORA_GUION sin respuesta: %s\n", qPrintable(que));
@@ -62,6 +71,11 @@ public:
         std::fflush(stdout);
         if ((estilo & 7) == vb::vbOKOnly)
             return vb::vbOK;
+        // Waits before answering a box with a choice.
+        while (!pasos().isEmpty() && pasos().head() == QLatin1String("Espera")) {
+            pasos().dequeue();
+            espera();
+        }
         if (pasos().isEmpty() || esPasoDeVentana(pasos().head()))
             sinRespuesta(titulo + QLatin1String(": ") + QString(mensaje).simplified());
         const QString paso = pasos().dequeue();
@@ -104,10 +118,7 @@ void siguientePasoDeVentana(QPointer<QWidget> ventana)
     while (ventana && !pasos().isEmpty() && esPasoDeVentana(pasos().head())) {
         const QString paso = pasos().dequeue();
         if (paso == QLatin1String("Espera")) {
-            std::printf("VELMORA_GUION espera\n");
-            std::fflush(stdout);
-            std::string linea;
-            std::getline(std::cin, linea);
+            espera();
             continue;
         }
         const QString texto = paso.mid(int(qstrlen("Pulsa:")));

@@ -8,7 +8,8 @@
 //                                            (a box with "Aceptar" alone is answered by itself);
 //                                            in a dialog of the program, the button of that name
 //   Esc                                      the Escape key in the next dialog of the program
-//   Espera                                   (in the window) prints "VELMORA_GUION espera" and
+//   Espera                                   (in the window, or before the answer to the next box
+//                                            that has a choice) prints "VELMORA_GUION espera" and
 //                                            waits for a line on the standard input
 //   Pulsa:Texto                              (in the window) clicks the window's button "Texto"
 // Every box is printed on the standard output ("VELMORA_GUION caja: …"). A box or a

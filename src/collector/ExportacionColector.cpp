@@ -15,6 +15,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/CargaOrdenesDetalle.h"
@@ -734,19 +735,19 @@ void ExportacionColector::Ejecuta()
     sesion.Ocupado();
 
     Contenido c;
-    for (;;) {
-        try {
-            // The grid is read with the event loop running: no toolbar action meanwhile.
-            w.CargaMarcandoOcupado([&] { c = Arma(); });
-            break;
-        } catch (const ErrVB& e) {
-            sesion.Libera();
-            // Left at the lock's box: the operator answered there; nothing was written.
-            if (FalloDeLectura::Respuesta(e) != vb::vbRetry)
-                return;
-            sesion.Ocupado();
-        }
-    }
+    PasoConReintento leeGrilla([&](const ErrVB& e) {
+        sesion.Libera();
+        // Left at the lock's box: the operator answered there; nothing was written.
+        const int respuesta = FalloDeLectura::Respuesta(e);
+        if (respuesta != vb::vbRetry)
+            return int(vb::vbCancel);
+        sesion.Ocupado();
+        return respuesta;
+    });
+    leeGrilla.DejaTrasLecturaFallida();
+    // The grid is read with the event loop running: no toolbar action meanwhile.
+    if (!leeGrilla.Ejecuta({[&] { w.CargaMarcandoOcupado([&] { c = Arma(); }); }}))
+        return;
 
     const QByteArray cabecera = FormatoColector::Codifica(c.cabecera);
     const QByteArray detalle = FormatoColector::Codifica(c.detalle);

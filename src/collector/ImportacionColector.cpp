@@ -17,6 +17,7 @@
 #include "platform/ErrVB.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/CargaOrdenesDetalle.h"
@@ -1412,18 +1413,20 @@ void ImportacionColector::Ejecuta()
     // failure there leaves it waiting for orders.
     const QStringList archivo = FormatoColector::Lineas(contenido);
     c = std::make_unique<Corrida>(w);
-    for (;;) {
-        try {
-            c->Prepara(archivo);
-            break;
-        } catch (const ErrVB& e) {
-            sesion.Libera();
-            // Left at the lock's box: the operator answered there; the window is as it was.
-            if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
-                return;
-            sesion.Ocupado();
-        }
-    }
+    // Left at the lock's box (the operator answered there) or any other answer than Reintentar:
+    // the session is let go and the step not run again.
+    const auto respuesta = [&](const ErrVB& e) {
+        sesion.Libera();
+        if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
+            return int(vb::vbCancel);
+        sesion.Ocupado();
+        return int(vb::vbRetry);
+    };
+    // The window is as it was.
+    PasoConReintento prepara(respuesta);
+    prepara.DejaTrasLecturaFallida();
+    if (!prepara.Ejecuta({[&] { c->Prepara(archivo); }}))
+        return;
 
     // The import is one action: a read that failed (left at the lock's box, the link lost, the disk)
     // ends it after the box it showed, and whatever it had placed goes, so no save posts half an
@@ -1439,19 +1442,14 @@ void ImportacionColector::Ejecuta()
     if (c->hayLineas)
         G::EscribeTituloConsolidado(*w.MSFlexGrid2);
     const int n = int(c->lineas.size());
-    for (int i = 0; i < n;) {
-        try {
-            c->Coloca(i);
-            ++i;
-        } catch (const ErrVB& e) {
-            // Nothing of the line is in the grids: Reintentar reads it again; else the import ends at
-            // this one box, with nothing of it left.
-            sesion.Libera();
-            if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry) {
-                deshace();
-                return;
-            }
-            sesion.Ocupado();
+    // Nothing of the line is in the grids: Reintentar reads it again; else the import ends at this
+    // one box, with nothing of it left.
+    PasoConReintento coloca(respuesta);
+    coloca.DejaTrasLecturaFallida();
+    for (int i = 0; i < n; ++i) {
+        if (!coloca.Ejecuta({[&] { c->Coloca(i); }})) {
+            deshace();
+            return;
         }
     }
     try {

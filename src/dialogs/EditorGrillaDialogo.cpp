@@ -4,6 +4,7 @@
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
 #include "platform/ErrVB.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/MSFlexGridVista.h"
 #include "platform/Operador.h"
@@ -25,7 +26,7 @@ constexpr int kTwips = 15;
 bool Paso(const char* rutina, const std::function<void()>& paso)
 {
     PasoConReintento r(
-        [rutina](const ErrVB& e) { return Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina)); });
+        [rutina](const ErrVB& e) { return FalloDeLectura::Respuesta(e, QVariant(), QString::fromLatin1(rutina)); });
     r.Ignora(ErrVB::LlamadaNoValida).Ignora(flex::errColumnaInvalida);
     return r.Ejecuta({paso});
 }

@@ -8,6 +8,7 @@
 #include "platform/ErrVB.h"
 #include "platform/ListItem.h"
 #include "platform/ListView.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
@@ -166,7 +167,7 @@ void FrmOcView::MuestraEstado()
     lblTitulo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
     // The state tests under the error box: retry repeats one, ignore goes on
     // with the next, anything else ends them.
-    PasoConReintento r([](const ErrVB& e) { return Utilidades::MuestraError(e); });
+    PasoConReintento r([](const ErrVB& e) { return FalloDeLectura::Respuesta(e); });
     r.Ejecuta({[&] {
         for (QCheckBox* c : chkEstado)
             c->setChecked(false);

@@ -41,7 +41,9 @@ Fin Termina(const std::exception* e, QObject* origen)
     const auto* leida = dynamic_cast<const ErrVB*>(e);
     if (leida && leida->YaDicha())
         return TerminaTrasLecturaFallida(origen);
-    const ErrVB err = e ? ErrVB::desde(*e) : ErrVB(ErrVB::ErrorInterno, QStringLiteral("Error desconocido."));
+    // The box says what happened in Spanish, by the failure's kind; the library's words go to the log.
+    const ErrVB err = e ? ErrVB::desde(*e)
+                        : ErrVB::DeFallaInterna(FallaInterna::Otra, QStringLiteral("excepción de tipo desconocido"));
     Utilidades::MuestraError(err, int(vb::vbOKOnly | vb::vbCritical));
     return Fin::Error;
 }

@@ -1,5 +1,43 @@
 #include "platform/ErrVB.h"
 
+#include "platform/ArchivoEnDisco.h"
+#include "platform/CarpetaPrograma.h"
+#include "platform/VB.h"
+
+#include <QDateTime>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <new>
+#include <typeinfo>
+
+namespace {
+// The exception's type as written in code ("std::out_of_range"), for support.
+QString NombreDeTipo(const std::exception& e)
+{
+    const char* crudo = typeid(e).name();
+    int estado = 0;
+    char* legible = abi::__cxa_demangle(crudo, nullptr, nullptr, &estado);
+    const QString nombre = QString::fromLatin1(legible && estado == 0 ? legible : crudo);
+    std::free(legible);
+    return nombre;
+}
+
+// The library's words beside what the operator reads, in DVERR.LOG of the program folder. The log
+// never stops what failed (memory may be short as it is written).
+void Anota(const QString& mensaje, const QString& detalle)
+{
+    try {
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' '
+            + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: - Mensaje ") + mensaje
+            + QStringLiteral(" Detalle: ") + detalle.trimmed() + QStringLiteral(" Respondió : \r\n");
+        ArchivoEnDisco::Agrega(CarpetaPrograma::Ruta() + QStringLiteral("/DVERR.LOG"), vb::AAnsi(linea), false);
+    } catch (...) {
+    }
+}
+} // namespace
+
 ErrVB::ErrVB(long number, const QString& description, const QString& source)
     : Number(number), Description(description.isEmpty() ? DescripcionEstandar(number) : description), Source(source)
 {
@@ -47,9 +85,41 @@ QString ErrVB::DescripcionEstandar(long numero)
     }
 }
 
+QString ErrVB::DescripcionInterna(FallaInterna tipo)
+{
+    switch (tipo) {
+    case FallaInterna::SinMemoria:
+        return QStringLiteral("El programa se quedó sin memoria y la operación no terminó. Cierre otros programas y "
+                              "vuelva a intentarla.");
+    case FallaInterna::Ninguna:
+    case FallaInterna::Otra:
+        break;
+    }
+    // Nobody here knows how far the operation went: the operator is asked to look, not told.
+    return QStringLiteral("Una falla interna del programa detuvo la operación antes de terminarla: revise si algo de "
+                          "ella quedó grabado antes de repetirla. Avise al soporte: el detalle quedó en DVERR.LOG.");
+}
+
+ErrVB ErrVB::DeFallaInterna(FallaInterna tipo, const QString& detalle)
+{
+    if (tipo == FallaInterna::Ninguna)
+        tipo = FallaInterna::Otra;
+    ErrVB err(ErrorInterno, DescripcionInterna(tipo));
+    err.Interna = tipo;
+    Anota(err.Description, detalle);
+    return err;
+}
+
 ErrVB ErrVB::desde(const std::exception& e)
 {
     if (auto* vb = dynamic_cast<const ErrVB*>(&e))
         return *vb;
-    return ErrVB(ErrorInterno, QString::fromLocal8Bit(e.what()));
+    const FallaInterna tipo =
+        dynamic_cast<const std::bad_alloc*>(&e) ? FallaInterna::SinMemoria : FallaInterna::Otra;
+    QString detalle;
+    try {
+        detalle = NombreDeTipo(e) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return DeFallaInterna(tipo, detalle);
 }

@@ -17,6 +17,14 @@ enum class MotivoLectura : unsigned char {
     Otro,     // any other failure of the read
 };
 
+// What kind of failure of the program itself an exception of the C++ library stood for (`ErrVB::desde`):
+// the box says it in Spanish by its kind; the library's own words go to DVERR.LOG, never to a box.
+enum class FallaInterna : unsigned char {
+    Ninguna,     // an error of the runtime's kind, raised as an `ErrVB`
+    SinMemoria,  // the program ran out of memory (std::bad_alloc)
+    Otra,        // any other exception, or one of no known type
+};
+
 class ErrVB : public std::exception {
 public:
     // The error numbers the program tests or raises.
@@ -56,6 +64,8 @@ public:
     bool SinReintento = false;
     // Why the read failed (`Ninguno` for an error that is no failed read).
     MotivoLectura Motivo = MotivoLectura::Ninguno;
+    // The kind of internal failure it stands for (`Ninguna` for an error raised as an `ErrVB`).
+    FallaInterna Interna = FallaInterna::Ninguna;
     // A read made inside an action (`LecturasDeAccion`) failed, and its box was shown where it
     // failed: no handler goes past it with an empty value nor shows it again; it reaches the
     // action's one place, which ends the action with nothing stored from it.
@@ -78,8 +88,14 @@ public:
 
     // The runtime's own wording of a standard error number ("" for others).
     static QString DescripcionEstandar(long numero);
-    // Any other exception as a run-time error (number 51, its text as description).
+    // Any other exception as a run-time error: number 51, the Spanish sentence of its kind as description
+    // (`Interna`); the library's words (`what()`, with the exception's type) are appended to DVERR.LOG of
+    // the program folder as it is converted, beside that sentence. An `ErrVB` comes back as it is.
     static ErrVB desde(const std::exception& e);
+    // The same for a failure of that kind whose words are `detalle` (an exception of no known type).
+    static ErrVB DeFallaInterna(FallaInterna tipo, const QString& detalle);
+    // What the operator reads of an internal failure of that kind: what happened and what to do.
+    static QString DescripcionInterna(FallaInterna tipo);
 
 private:
     mutable QByteArray mWhat;

@@ -22,10 +22,10 @@ bool PasoConReintento::Ejecuta(const PasoEnLista* pasos, std::size_t cuantos)
                 break;
             } catch (const ErrVB& e) {
                 // A failed read of an action was told where it failed: it ends the action, not the step.
-                if (e.Dicha && !mSigueTrasLecturaFallida)
+                if (e.Dicha && !mSigueTrasLecturaFallida && !mDejaTrasLecturaFallida)
                     throw;
                 mError = e;
-                if (e.Dicha) {
+                if (e.Dicha && mSigueTrasLecturaFallida) {
                     mRespuesta = vb::vbIgnore;
                     break;
                 }
@@ -33,6 +33,11 @@ bool PasoConReintento::Ejecuta(const PasoEnLista* pasos, std::size_t cuantos)
                 mError = ErrVB::desde(e);
             }
             const ErrVB error = mError;
+            if (error.Dicha) {
+                mRespuesta = mManejador ? mManejador(error) : 0;
+                mAbandonado = static_cast<int>(i);
+                return false;
+            }
             if (mIgnorados.contains(error.Number))
                 break;
             mRespuesta = mManejador ? mManejador(error) : 0;

@@ -62,6 +62,16 @@ public:
         mSigueTrasLecturaFallida = true;
         return *this;
     }
+    // With this, a failed read of an action leaves the routine through its handler instead (its
+    // shared answer, `FalloDeLectura::Respuesta`, is Cancelar with no box): a routine that puts
+    // back what it holds on its way out (a session, the grids it filled) leaves by its own road,
+    // and the action still ends at its door. Whatever the handler answers, the step is neither run
+    // again nor passed over: every later read of the action would fail the same way.
+    PasoConReintento& DejaTrasLecturaFallida()
+    {
+        mDejaTrasLecturaFallida = true;
+        return *this;
+    }
 
     // Runs the steps in order. True when the routine ran to its end (or was
     // ended by Termina); false when the handler's answer left it.
@@ -88,6 +98,7 @@ private:
     Manejador mManejador;
     QSet<long> mIgnorados;
     bool mSigueTrasLecturaFallida = false;
+    bool mDejaTrasLecturaFallida = false;
     bool mTerminar = false;
     int mRespuesta = 0;
     int mAbandonado = -1;

@@ -3,7 +3,9 @@
 #include "platform/CajaTexto.h"
 #include "platform/Controles.h"
 #include "platform/MSFlexGrid.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
@@ -20,22 +22,13 @@ namespace {
 constexpr int kTwips = 15;
 
 // One step under the editor's error protocol: error 5 is passed over, other
-// errors are shown; false: leave the operation.
+// errors are shown (a failure already told leaves without a box); false: leave the operation.
 bool Paso(const char* rutina, const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const ErrVB& e) {
-            if (e.Number == ErrVB::LlamadaNoValida)
-                return true;
-            const int r = Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina));
-            if (r == vb::vbRetry)
-                continue;
-            return r == vb::vbIgnore;
-        }
-    }
+    PasoConReintento r(
+        [rutina](const ErrVB& e) { return FalloDeLectura::Respuesta(e, QVariant(), QString::fromLatin1(rutina)); });
+    r.Ignora(ErrVB::LlamadaNoValida).DejaTrasLecturaFallida();
+    return r.Ejecuta({paso});
 }
 
 // What a quantity's validation may write besides the cell: the rest of the

@@ -11,6 +11,7 @@
 #include "platform/Equipo.h"
 #include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Progreso.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
@@ -93,32 +94,23 @@ void GrabacionInforme::ActualizarDatos()
     c.ReporteDejadoEnBloqueo = false;
     Marca marca(mEnCurso);
     bool seguir = false;
-    for (;;) {
-        try {
+    PasoConReintento r([&](const ErrVB& e) {
+        mLote.clear();   // no batch was finished
+        mPiezas.clear();
+        // A read that failed was told where it failed: the save ends, nothing stored.
+        const int respuesta = FalloDeLectura::Respuesta(e);
+        ModGlobal::gProgreso().Cierra();
+        *c.mError = true;
+        return respuesta == vb::vbRetry ? respuesta : int(vb::vbCancel);
+    });
+    r.DejaTrasLecturaFallida();
+    if (!r.Ejecuta({[&] {
             // Settings read again on each attempt, once within it.
             ModGlobal::CfgRetenida retenida;
             ClsCmnCptes::Retencion datosDelMotor;
             seguir = Ejecuta();
-            break;
-        } catch (const ErrVB& e) {
-            mLote.clear();   // no batch was finished
-            mPiezas.clear();
-            // A read that failed was told where it failed: the save ends, nothing stored.
-            const int r = FalloDeLectura::Respuesta(e);
-            ModGlobal::gProgreso().Cierra();
-            *c.mError = true;
-            if (r != vb::vbRetry)
-                return;
-        } catch (const std::exception& e) {
-            mLote.clear();
-            mPiezas.clear();
-            const int r = Utilidades::MuestraError(e);
-            ModGlobal::gProgreso().Cierra();
-            *c.mError = true;
-            if (r != vb::vbRetry)
-                return;
-        }
-    }
+        }}))
+        return;
     if (!seguir)
         return;
     switch (Corre()) {

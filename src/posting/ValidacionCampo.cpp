@@ -9,6 +9,7 @@
 #include "platform/ConfiguracionRegional.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
@@ -88,33 +89,26 @@ void ValidacionCampo::RechazaLinea(int fila, const QString& mensaje)
 void ValidacionCampo::CampoValida(CajaTexto& Texto)
 {
     *c.mError = false;
-    for (;;) {
+    // Reintentar runs the rule again; any other answer leaves the value refused, as does a failure
+    // already answered at the lock's box (or told where the read failed), with no second box: a rule
+    // cut short by an error never counts as accepted.
+    PasoConReintento r([](const ErrVB& e) {
+        const int respuesta = FalloDeLectura::Respuesta(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
+        return respuesta == vb::vbRetry ? respuesta : int(vb::vbCancel);
+    });
+    r.DejaTrasLecturaFallida();
+    const bool validada = r.Ejecuta({[&] {
         const QString t = vb::Trim(Texto.Text());
         const QString f = vb::Trim(Texto.DataField());
         try {
             if (!f.isEmpty() && vb::InStr(QStringLiteral("IdLista , Nombre"), f) > 0 && t.isEmpty())
                 Rechaza(QStringLiteral("Se debe informar el Campo: ") + f);
             Regla(Texto, f, t);
-            return;
         } catch (const Rechazo&) {
-            return;
-        } catch (const ErrVB& e) {
-            // Already answered at the lock's box (or told where the read failed): the value stays
-            // refused, with no second box.
-            const int r = FalloDeLectura::Respuesta(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
-            if (r == vb::vbRetry)
-                continue;
-            // A rule cut short by an error never counts as accepted.
-            *c.mError = true;
-            return;
-        } catch (const std::exception& e) {
-            const int r = Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
-            if (r == vb::vbRetry)
-                continue;
-            *c.mError = true;
-            return;
         }
-    }
+    }});
+    if (!validada)
+        *c.mError = true;
 }
 
 void ValidacionCampo::Regla(CajaTexto& Texto, const QString& f, const QString& t)

@@ -4,6 +4,7 @@
 #include "engine/ClsCmnCptes.h"
 #include "engine/ItemLista.h"
 #include "platform/CajaTexto.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/Operador.h"
 #include "platform/Utilidades.h"
@@ -118,11 +119,9 @@ bool ValidacionInforme::Datosvalidos()
             if (!Fila(r) || *c.mError)
                 break;
         }
-    } catch (const ErrVB& e) {
-        Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
-        *c.mError = true;
     } catch (const std::exception& e) {
-        Utilidades::MuestraError(e, QVariant(), QStringLiteral("CAMPO_VALIDA"));
+        // A failure already answered at the lock's box (or told where it failed) gets no second box.
+        FalloDeLectura::Respuesta(ErrVB::desde(e), QVariant(), QStringLiteral("CAMPO_VALIDA"));
         *c.mError = true;
     }
     return !*c.mError;

@@ -10,6 +10,7 @@
 #include "platform/AnchoTexto.h"
 #include "platform/CajaTexto.h"
 #include "platform/EtiquetaRecortada.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/ComboVB.h"
 #include "platform/Controles.h"
 #include "platform/ListView.h"
@@ -79,9 +80,10 @@ void Fondo(QWidget* w, int colorVB)
     w->setPalette(p);
 }
 
+// The window's error handler: the shared answer (no second box for a failure already told).
 int MuestraError(const ErrVB& e, const char* rutina)
 {
-    return Utilidades::MuestraError(e, QVariant(), QString::fromLatin1(rutina));
+    return FalloDeLectura::Respuesta(e, QVariant(), QString::fromLatin1(rutina));
 }
 } // namespace
 

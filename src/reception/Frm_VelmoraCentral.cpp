@@ -2,6 +2,7 @@
 #include "reception/Frm_Velmora.h"
 
 #include "data/DB_Dll.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
 #include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
@@ -20,7 +21,7 @@ bool Frm_Velmora::HayServidorCentral()
 
 void Frm_Velmora::ConectaServidorCentral()
 {
-    PasoConReintento r([](const ErrVB& e) { return Utilidades::MuestraError(e); });
+    PasoConReintento r([](const ErrVB& e) { return FalloDeLectura::Respuesta(e); });
     r.Ejecuta({
         [&] {
             if (!HayServidorCentral())

@@ -6,8 +6,10 @@
 #include "platform/AccionConfirmada.h"
 #include "platform/CajaTexto.h"
 #include "platform/Despacho.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Lectura.h"
 #include "platform/Operador.h"
+#include "platform/PasoConReintento.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/DetalleCargado.h"
@@ -52,34 +54,17 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
     bool dejar = false;
     // The action ended at a read that failed (told where it failed): nothing more of it runs.
     bool sinLeer = false;
-    auto paso = [&](const std::function<void()>& sentencia) -> bool {
+    PasoConReintento pasos(
+        [](const ErrVB& e) { return FalloDeLectura::Respuesta(e, QVariant(), QStringLiteral("UtilMir1_click")); });
+    pasos.Ignora(ErrVB::LlamadaNoValida).DejaTrasLecturaFallida();
+    auto paso = [&](const PasoConReintento::Paso& sentencia) -> bool {
         if (dejar)
             return false;
-        for (;;) {
-            ErrVB error;
-            try {
-                sentencia();
-                return true;
-            } catch (const ErrVB& e) {
-                if (e.Dicha) {
-                    sinLeer = true;
-                    dejar = true;
-                    return false;
-                }
-                error = e;
-            } catch (const std::exception& e) {
-                error = ErrVB::desde(e);
-            }
-            if (error.Number == 5)
-                return true;
-            const int r = Utilidades::MuestraError(error, QVariant(), QStringLiteral("UtilMir1_click"));
-            if (r == 4)
-                continue;
-            if (r == 5)
-                return true;
-            dejar = true;
-            return false;
-        }
+        if (pasos.Ejecuta({sentencia}))
+            return true;
+        dejar = true;
+        sinLeer = sinLeer || pasos.UltimoError().YaDicha();
+        return false;
     };
     auto sale = [&] {
         mGrabando = false;

@@ -4,6 +4,7 @@
 #include "startup/ModGlobalInterno.h"
 
 #include "platform/AdoErrors.h"
+#include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
 
 namespace ModGlobal {
@@ -71,54 +72,79 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
     paso(
         [&] {
             SentenciaEjecutada = lote;
-            AdoErrors errores;
-            if (!ejecutaControlado(lote, errores)) {
-                if (Motivo)
-                    *Motivo = gDB().MotivoDe(ErrVB(errores.Item(0).Number, errores.Item(0).Description));
-                numero = errores.Item(0).NativeError;
-                HuboError = true;
-                textoError = textoDeErrores(errores);
-                MensajeError = textoError;
-                if ((IgnorarDuplicado && numero == 2627) || (IgnorarFK && numero == 547)) {
-                    MensajeError = errores.Item(0).Description;
-                    textoError.clear();
-                }
-                gDB().gCnn.Errors().Clear();
-            }
-
-            if (!HuboError) {
-                // A commit the database refuses leaves nothing saved: it is a failure.
-                if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
-                    if (Motivo)
-                        *Motivo = gDB().MotivoDe(ErrVB(errores.Item(0).Number, errores.Item(0).Description));
-                    HuboError = true;
+            DB_Dll& db = gDB();
+            // A script that runs leaves the caller's message as it was, after an attempt that failed too.
+            const QString mensajeAntes = MensajeError;
+            // One run of the script, its transaction ended either way: its failure (why, in `Motivo`), none
+            // when it was committed.
+            const auto intento = [&]() -> std::optional<ErrVB> {
+                HuboError = false;
+                numero = 0;
+                textoError.clear();
+                MensajeError = mensajeAntes;
+                AdoErrors errores;
+                std::optional<ErrVB> fallo;
+                const auto falla = [&](const QString& antes) {
+                    fallo = ErrVB(errores.Item(0).Number, errores.Item(0).Description);
+                    fallo->Motivo = db.MotivoDe(*fallo);
                     numero = errores.Item(0).NativeError;
-                    textoError = QStringLiteral("No se pudo confirmar la transacción.") + kCRLF + textoDeErrores(errores);
+                    HuboError = true;
+                    textoError = antes + textoDeErrores(errores);
                     MensajeError = textoError;
-                    gDB().gCnn.Errors().Clear();
+                };
+                if (!ejecutaControlado(lote, errores)) {
+                    falla(QString());
+                    if ((IgnorarDuplicado && numero == 2627) || (IgnorarFK && numero == 547)) {
+                        MensajeError = errores.Item(0).Description;
+                        textoError.clear();
+                    }
+                    db.gCnn.Errors().Clear();
+                } else if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
+                    // A commit the database refuses leaves nothing saved: it is a failure.
+                    falla(QStringLiteral("No se pudo confirmar la transacción.") + kCRLF);
+                    db.gCnn.Errors().Clear();
                 } else {
-                    NativeError = 0;
-                    return;
+                    return std::nullopt;
                 }
-            }
 
-            AdoErrors erroresRollback;
-            if (!ejecutaControlado(QStringLiteral("ROLLBACK TRANSACTION"), erroresRollback)
-                && gDB().gCnn.EnTransaccion()) {
-                const QString aviso = QStringLiteral("No se pudo deshacer la transacción.") + kCRLF
-                    + textoDeErrores(erroresRollback);
-                if (!textoError.isEmpty())
-                    textoError += aviso;
-                MensajeError += kCRLF + aviso;
+                AdoErrors erroresRollback;
+                if (!ejecutaControlado(QStringLiteral("ROLLBACK TRANSACTION"), erroresRollback)
+                    && db.gCnn.EnTransaccion()) {
+                    const QString aviso = QStringLiteral("No se pudo deshacer la transacción.") + kCRLF
+                        + textoDeErrores(erroresRollback);
+                    if (!textoError.isEmpty())
+                        textoError += aviso;
+                    MensajeError += kCRLF + aviso;
+                }
+                db.gCnn.Errors().Clear();
+                return fallo;
+            };
+            // A database another program holds gets the lock's box, as every statement does: Reintentar runs
+            // the script again from its BEGIN; Cancelar leaves it undone, told and logged there alone.
+            const std::optional<ErrVB> fallo = MostrarMensaje
+                ? FalloDeLectura::ReintentaEnBloqueo(intento,
+                                                     [&](const ErrVB& error, int& veces) {
+                                                         return db.CajaDeBloqueo(error, veces,
+                                                                                 QStringLiteral("GActualizarDatoScript"));
+                                                     })
+                : intento();
+            if (Motivo)
+                *Motivo = fallo ? fallo->Motivo : MotivoLectura::Ninguno;
+            if (!fallo) {
+                NativeError = 0;
+                return;
             }
-            gDB().gCnn.Errors().Clear();
-            if (gDB().gCnn.EnlaceCaido()) {
+            if (MostrarMensaje && fallo->EnBloqueo()) {
+                NativeError = numero;
+                return;
+            }
+            if (db.gCnn.EnlaceCaido()) {
                 // Nothing more is sent on a link known lost: the failed script is kept in the log instead.
                 QString registro = lote;
                 registro.replace(kCR, QStringLiteral(" "));
-                gDB().AnotaEnRegistro(QStringLiteral("GActualizarDatoScript"),
-                                      QString(textoError).replace(kCRLF, QStringLiteral(" ")).trimmed()
-                                          + QStringLiteral(" Script: ") + registro.simplified());
+                db.AnotaEnRegistro(QStringLiteral("GActualizarDatoScript"),
+                                   QString(textoError).replace(kCRLF, QStringLiteral(" ")).trimmed()
+                                       + QStringLiteral(" Script: ") + registro.simplified());
             } else {
                 GrabarErrorAux(lote, NombreEjecutable(), numero, textoError);
             }

@@ -250,6 +250,61 @@ TEST_F(FinDelPrograma, BaseTomadaAlArrancarYCancelada)
     EXPECT_EQ(filasDeIngreso(base), 0);
 }
 
+// The login row's write meets the database another program holds (it reads, so the start-up's reads
+// answer, and writes nothing): the lock's box with the database's name, Reintentar and Cancelar, as at
+// every statement of the start-up. Cancelar ends the program cleanly with nothing written; Reintentar
+// once the other program let go starts it, and "Cerrar" closes its one login row; still held, each
+// Reintentar brings the box back until Cancelar.
+TEST_F(FinDelPrograma, IngresoBloqueadoOfreceReintentar)
+{
+    struct Caso {
+        const char* nombre;
+        QString guion;
+        bool libera;    // the other program lets go at "Espera"
+        int cajas;      // the lock's boxes
+        int filas;      // login rows written
+    };
+    const Caso casos[] = {
+        {"Cancelar", QStringLiteral("Cancelar"), false, 1, 0},
+        {"Reintentar y el otro programa libera", QStringLiteral("Espera,Reintentar,Pulsa:Cerrar"), true, 1, 1},
+        {"sigue bloqueada", QStringLiteral("Reintentar,Reintentar,Cancelar"), false, 3, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(carpeta.path()).removeRecursively();
+        QDir().mkpath(carpeta.path());
+        const QString base = creaBase();
+        // The statements wait a second for the database, not the default six minutes.
+        const QString estadisticas = ruta(QStringLiteral("DV_ESTADISTICAS.db"));
+        ASSERT_TRUE(QFile::copy(base, estadisticas));
+        enLaBase(estadisticas, QStringLiteral("DELETE FROM TA_CONFIGURACION; INSERT INTO TA_CONFIGURACION (CLAVE, "
+                                              "VALOR, GRUPO) VALUES ('TIMEOUT', '1', 'BaseDeDatos')"));
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(base.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto suelta = [&] {
+            if (!otro)
+                return;
+            sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(otro);
+            otro = nullptr;
+        };
+        const Fin fin = corre({parametros(base)}, c.guion, {}, [&] {
+            if (c.libera)
+                suelta();
+        });
+        suelta();
+        esperaFinLimpio(fin, QStringLiteral("otro programa lo tiene bloqueado"));
+        EXPECT_EQ(fin.salida.count(QStringLiteral("VELMORA_GUION caja:")), c.cajas) << fin.salida.toStdString();
+        EXPECT_EQ(fin.salida.count(QStringLiteral("Elija Reintentar")), c.cajas) << fin.salida.toStdString();
+        EXPECT_TRUE(fin.salida.contains(QStringLiteral("Base de datos: ") + base)) << fin.salida.toStdString();
+        EXPECT_EQ(filasDeIngreso(base), c.filas);
+        EXPECT_EQ(filasSinSalida(base), 0);
+        // The lock is no failed script: nothing kept for it in the failed-script table.
+        EXPECT_EQ(enLaBase(base, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")).toInt(), 0);
+    }
+}
+
 // The database gone while the window is open, then "Nuevo": "No" at the lost connection's box ends
 // the program at once (std::exit).
 TEST_F(FinDelPrograma, ConexionPerdidaAbandonada)

@@ -7,7 +7,9 @@
 //
 // If the program itself holds the file at the k-th statement (inside its own transaction, or
 // with a read still open), the lock cannot be taken there: it is taken before the first later
-// statement where it can (`tomadoEn` tells which).
+// statement where it can (`tomadoEn` tells which). With `tambienEnTransacciones`, inside the
+// program's own transaction the other program holds a read of its own there instead, which keeps
+// the program's COMMIT from ending it: a statement inside one meets the lock at that COMMIT.
 //
 // Statements run by triggers are not counted: only those the program sends.
 #include "platform/AdoConnection.h"
@@ -35,6 +37,9 @@ public:
     }
     BloqueoEnSentencia(const BloqueoEnSentencia&) = delete;
     BloqueoEnSentencia& operator=(const BloqueoEnSentencia&) = delete;
+
+    // The lock is held inside the program's own transactions too (a read that holds its COMMIT).
+    void tambienEnTransacciones() { mLectura = true; }
 
     bool activo() const { return mDb != nullptr; }
     // Statements the program started since (triggers' not counted).
@@ -90,7 +95,10 @@ private:
             return;
         }
         sqlite3_busy_timeout(otro, 0);
-        if (sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK
+            && (!mLectura || sqlite3_get_autocommit(mDb)
+                || sqlite3_exec(otro, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                    != SQLITE_OK)) {
             sqlite3_close_v2(otro);
             return;
         }
@@ -103,6 +111,7 @@ private:
     sqlite3* mDb;
     QString mRuta;
     int mK;
+    bool mLectura = false;
     int mSentencias = 0;
     int mTomadoEn = 0;
     QString mTexto;

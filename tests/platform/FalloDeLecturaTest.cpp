@@ -118,6 +118,47 @@ TEST(FalloDeLecturaTest, UnaRutinaTerminaOPreguntaSegunElFallo)
         }
 }
 
+// A routine that leaves by its own road (`DejaTrasLecturaFallida`): a failure told inside an
+// action goes to its handler, which puts back what it holds, and leaves the routine whatever the
+// handler answers (never run again nor passed over, nor raised past it); one left at the lock's
+// box leaves it with no box; any other one is the handler's box and answer.
+TEST(FalloDeLecturaTest, UnaRutinaQueDejaPorSuCaminoPasaPorSuManejador)
+{
+    for (MotivoLectura motivo : kMotivos)
+        for (bool dicha : {false, true})
+            for (int respuesta : {int(vb::vbRetry), int(vb::vbIgnore), int(vb::vbCancel)}) {
+                const QString caso = Caso(motivo, dicha) + QStringLiteral(", respuesta %1").arg(respuesta);
+                OperadorGuionado::Instalado op;
+                const bool vista = YaVioSuCaja(motivo, dicha);
+                if (!vista)
+                    op->respondeMsgBox(respuesta);
+                int manejadas = 0;
+                PasoConReintento r([&](const ErrVB& e) {
+                    ++manejadas;
+                    // A handler that would run a told failure again is not obeyed.
+                    return e.Dicha ? int(vb::vbRetry) : FalloDeLectura::Respuesta(e, vb::vbAbortRetryIgnore);
+                });
+                r.DejaTrasLecturaFallida();
+                int intentos = 0;
+                bool siguio = false;
+                bool completa = false;
+                EXPECT_NO_THROW(completa = r.Ejecuta({[&] {
+                                                          if (++intentos == 1)
+                                                              throw Fallo(motivo, dicha);
+                                                      },
+                                                      [&] { siguio = true; }}))
+                    << qPrintable(caso);
+                const bool reintenta = !vista && respuesta == vb::vbRetry;
+                const bool sigue = reintenta || (!vista && respuesta == vb::vbIgnore);
+                EXPECT_EQ(manejadas, 1) << qPrintable(caso);
+                EXPECT_EQ(intentos, reintenta ? 2 : 1) << qPrintable(caso);
+                EXPECT_EQ(completa, sigue) << qPrintable(caso);
+                EXPECT_EQ(siguio, sigue) << qPrintable(caso);
+                EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).size(), vista ? 0 : 1) << qPrintable(caso);
+                EXPECT_EQ(r.UltimoError().Motivo, motivo);
+            }
+}
+
 // The lock's loop: only a database another program holds is offered again; Reintentar runs the
 // statement once more, Cancelar (or the box's bound) leaves it with the failure left at the lock's
 // box. Any other failure comes back at once, with no lock's box.

@@ -33,7 +33,7 @@ TEST(PasoConReintentoTest, ReintentaContinuaOAbandona)
     EXPECT_EQ(vistos, (QList<long>{3021, 13, ErrVB::ErrorInterno}));
     EXPECT_EQ(r.UltimaRespuesta(), vb::vbAbort);
     EXPECT_EQ(r.PasoAbandonado(), 4);
-    EXPECT_EQ(r.UltimoError().Description, "x");
+    EXPECT_EQ(r.UltimoError().Interna, FallaInterna::Otra);
 }
 
 TEST(PasoConReintentoTest, IgnoraYTermina)

@@ -340,7 +340,9 @@ TEST(ErrVBTest, NumeroDescripcionYOrigen)
     EXPECT_EQ(propia.Number, -2147467259);
     EXPECT_EQ(propia.Source, "Microsoft OLE DB Provider");
     EXPECT_STREQ(ErrVB(13).what(), "(13) No coinciden los tipos");
+    // The library's words are no description (FallaInternaTest).
     const ErrVB otra = ErrVB::desde(std::runtime_error("roto"));
     EXPECT_EQ(otra.Number, ErrVB::ErrorInterno);
-    EXPECT_EQ(otra.Description, "roto");
+    EXPECT_EQ(otra.Interna, FallaInterna::Otra);
+    EXPECT_FALSE(otra.Description.contains(QStringLiteral("roto")));
 }

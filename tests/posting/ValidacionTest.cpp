@@ -4,11 +4,16 @@
 #include "../common/AzarDePrueba.h"
 
 #include "posting/CargaOrdenesDetalle.h"
+#include "platform/FalloDeLectura.h"
+#include "platform/Lectura.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/EditorCelda.h"
 #include "posting/ValidacionCampo.h"
 #include "posting/ValidacionInforme.h"
+
+#include <functional>
+#include <new>
 
 using G = GrillasDetalle;
 
@@ -390,6 +395,70 @@ TEST_F(Validacion, ErrorEnLaReglaNuncaAcepta)
     op->respondeMsgBox(vb::vbIgnore);
     EXPECT_FALSE(cantidad(fila(QStringLiteral("ADHE-001")), QStringLiteral("2")));
     EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("91")));
+}
+
+// A failure inside a quantity's rule (its expiry dialog failing as it opens): Reintentar runs the
+// rule again, and the value is accepted once it runs; any other answer leaves it refused. A failure
+// the storekeeper already saw a box for (told where it failed, or left at the lock's box) is
+// refused with no box of its own and never run again; the C++ library's is told in Spanish.
+TEST_F(Validacion, UnaFallaEnLaReglaSeReintentaOQuedaRechazada)
+{
+    struct Falla : LineaDePrueba {
+        std::function<void()> lanza;
+        int abiertos = 0;
+        QString Vencimiento(const QString&, const QString&) override
+        {
+            if (abiertos++ == 0)
+                lanza();
+            return QStringLiteral("31/12/2030");
+        }
+    };
+    const ErrVB dicha = LecturasDeAccion::Marca(FalloDeLectura::Marcado(
+        ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer el artículo."), MotivoLectura::Disco));
+    const ErrVB enBloqueo = FalloDeLectura::Marcado(
+        ErrVB::ObjetoCerrado, QStringLiteral("No se pudo leer el artículo."), MotivoLectura::Bloqueo);
+    const auto error91 = [] { throw ErrVB(ErrVB::ObjetoNoEstablecido); };
+    const auto sinMemoria = [] { throw std::bad_alloc(); };
+    const QString caja91 = QStringLiteral("Ha ocurrido el Siguiente Error (91) ");
+    const QString cajaMemoria =
+        QStringLiteral("Ha ocurrido el Siguiente Error (51) ") + ErrVB::DescripcionInterna(FallaInterna::SinMemoria);
+    struct Caso {
+        const char* nombre;
+        std::function<void()> lanza;
+        int respuesta;
+        bool acepta;
+        int abiertos;
+        QString caja;   // the one box ("" for none)
+    };
+    const Caso casos[] = {
+        {"error 91, Reintentar", error91, vb::vbRetry, true, 2, caja91},
+        {"error 91, Ignorar", error91, vb::vbIgnore, false, 1, caja91},
+        {"error 91, Anular", error91, vb::vbAbort, false, 1, caja91},
+        {"sin memoria, Reintentar", sinMemoria, vb::vbRetry, true, 2, cajaMemoria},
+        {"sin memoria, Anular", sinMemoria, vb::vbAbort, false, 1, cajaMemoria},
+        {"lectura ya dicha", [&] { throw dicha; }, vb::vbRetry, false, 1, QString()},
+        {"dejada en el bloqueo", [&] { throw enBloqueo; }, vb::vbRetry, false, 1, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto propio = std::make_unique<Falla>();
+        Falla* falla = propio.get();
+        falla->lanza = c.lanza;
+        DialogosLinea::instala(std::move(propio));
+        carga(QStringLiteral("000100000101X"));
+        op->olvida();
+        if (!c.caja.isEmpty())
+            op->respondeMsgBox(c.respuesta);
+        EXPECT_EQ(cantidad(fila(QStringLiteral("ADHE-001")), QStringLiteral("2")), c.acepta);
+        EXPECT_EQ(falla->abiertos, c.abiertos);
+        const QStringList cajas = op->mensajes();
+        if (c.caja.isEmpty()) {
+            EXPECT_TRUE(cajas.isEmpty()) << cajas.join(QStringLiteral(" / ")).toStdString();
+        } else {
+            ASSERT_EQ(cajas.size(), 1) << cajas.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_TRUE(cajas.first().startsWith(c.caja)) << cajas.first().toStdString();
+        }
+    }
 }
 
 // ---- whole report ----

@@ -7,6 +7,7 @@
 
 #include "../common/BloqueoEnSentencia.h"
 #include "../common/DiscoQueFalla.h"
+#include "../common/PalabrasInglesas.h"
 #include "../common/RespuestaAlBloqueo.h"
 
 #include "platform/MotorReporte.h"
@@ -17,6 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -273,5 +278,60 @@ TEST_F(BloqueoTrasGrabar, UnaLecturaFallidaDelDiscoTrasElCommitDiceQueQuedoGraba
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// The printed report fails by an exception of the C++ library (memory short, a read past a list's
+// end): one box, in Spanish, saying what happened, what to do and that the report is stored, never
+// the library's words, which go to DVERR.LOG; and the window goes on to a blank report.
+TEST_F(BloqueoTrasGrabar, UnReporteQueFallaPorUnaExcepcionDeLaBibliotecaLoDiceEnCastellano)
+{
+    class Falla : public RenderizadorReporte {
+    public:
+        explicit Falla(bool memoria) : mMemoria(memoria) {}
+        void Ejecuta(const PedidoReporte&) override
+        {
+            if (mMemoria)
+                throw std::bad_alloc();
+            std::vector<int> v(3);
+            (void)v.at(5);
+        }
+
+    private:
+        bool mMemoria;
+    };
+    for (const bool memoria : {true, false}) {
+        SCOPED_TRACE(memoria ? "std::bad_alloc" : "std::out_of_range");
+        TearDown();
+        SetUp();
+        MotorReporte::instalaRenderizador(std::make_shared<Falla>(memoria));
+        QFile::remove(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        cargaYTipea();
+        if (HasFatalFailure())
+            return;
+        const QString grabado = QStringLiteral("El Informe de Recepción ")
+            + DetalleCargado::NumeroVisible(numeroInforme()) + QStringLiteral(" quedó grabado.");
+        const QStringList mensajes = graba();
+        const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+        QStringList cajas;
+        for (const QString& m : mensajes)
+            if (!EsDelGuion(m))
+                cajas << m;
+        ASSERT_EQ(cajas.size(), 1) << todos;
+        const QString& caja = cajas.first();
+        EXPECT_TRUE(caja.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (51) ")
+                                    + ErrVB::DescripcionInterna(memoria ? FallaInterna::SinMemoria
+                                                                        : FallaInterna::Otra)))
+            << todos;
+        EXPECT_TRUE(caja.contains(grabado)) << todos;
+        EXPECT_FALSE(caja.contains(QStringLiteral("std::"))) << todos;
+        EXPECT_FALSE(caja.contains(QStringLiteral("_M_range_check"))) << todos;
+        EXPECT_TRUE(PalabrasInglesas(caja).isEmpty()) << PalabrasInglesas(caja).join(u' ').toStdString();
+        QFile log(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString registro = QString::fromLatin1(log.readAll());
+        EXPECT_TRUE(registro.contains(memoria ? QStringLiteral("std::bad_alloc") : QStringLiteral("_M_range_check")))
+            << registro.toStdString();
+        quedaEnBlanco(mensajes);
     }
 }

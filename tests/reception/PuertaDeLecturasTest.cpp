@@ -47,6 +47,8 @@ protected:
         const int esperadas = !b.tomado() ? 0 : modo == Respuesta::ReintentarAlTope ? DB_Dll::ReintentosDeBloqueo : 1;
         EXPECT_EQ(alm->cajasDeBloqueo, esperadas) << cajas().toStdString();
         EXPECT_EQ(op->mensajes().size(), esperadas) << cajas().toStdString();
+        for (const auto& caja : op->llamadasDe(OperadorGuionado::Tipo::MsgBox))
+            EXPECT_EQ(caja.titulo, QStringLiteral("Base de datos bloqueada")) << cajas().toStdString();
     }
     // Order 000100000101X received with 1 TORN-001: the stock reasons its rows were stored with.
     QString grabaUnInforme()
@@ -84,76 +86,74 @@ protected:
     }
 };
 
-// The start-up, the lock taken before each statement it sends once the connection is open: either
-// the program does not start (the lock's box the only one), or it started having read everything,
-// and a report saved in that session stores the demo's stock reason as after a clean start.
+// The start-up, the lock taken before each statement it sends once the connection is open (inside
+// the login row's transaction too: its BEGIN, its INSERT and its COMMIT): either the program does
+// not start (the lock's box the only one), or it started having read and written everything, and
+// a report saved in that session stores the demo's stock reason as after a clean start.
 TEST_F(PuertaDeLecturas, ElArranqueTerminaONoSeSaltaNadaQueNoLeyo)
 {
     int sentencias = 0;
     QString limpio;
+    QStringList textos;
     {
         conectaComoElArranque();
         BloqueoEnSentencia cuenta(ModGlobal::gDB().gCnn, rutaBase(), 0);
         ASSERT_TRUE(arranca()) << cajas().toStdString();
         sentencias = cuenta.sentencias();
+        textos = cuenta.textos();
     }
     limpio = grabaUnInforme();
     ASSERT_EQ(limpio, QStringLiteral("IOC"));
     ASSERT_GT(sentencias, 3);
+    // The login row's transaction: its BEGIN, its INSERT and its COMMIT, each met by the lock.
+    QList<int> delIngreso;
+    for (int k = 1; k <= sentencias; ++k) {
+        const QString t = textos.value(k - 1).trimmed();
+        if (t.startsWith(QStringLiteral("BEGIN"), Qt::CaseInsensitive)
+            || t.startsWith(QStringLiteral("INSERT INTO Control_Acceso"), Qt::CaseInsensitive)
+            || t.startsWith(QStringLiteral("COMMIT"), Qt::CaseInsensitive))
+            delIngreso << k;
+    }
+    ASSERT_EQ(delIngreso.size(), 3) << textos.join(QStringLiteral(" / ")).toStdString();
     int trasElIngreso = 0;   // cases that ended the start-up after the login row was written
     for (Respuesta modo : kRespuestas) {
         for (int k = 1; k <= sentencias; ++k) {
-            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k);
+            SCOPED_TRACE(testing::Message() << Nombre(modo) << ", sentencia " << k << ": "
+                                            << textos.value(k - 1).left(60).toStdString());
             reabre();
             conectaComoElArranque();
             alm->modo = modo;
             bool arrancado = false;
-            bool tomado = false;
-            bool bloqueoEnElIngreso = false;
             const int ingresos = filasDeIngreso();
-            // A start-up that ended after writing its login row closes it without a box: the time is
-            // written, or (the database still held) logged as not written.
-            const auto filaCerrada = [&] {
-                if (filasDeIngreso() == ingresos)
-                    return;
-                ++trasElIngreso;
-                if (modo == Respuesta::CancelarRetenida && filasSinSalida() > 0)
-                    EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo anotar la hora de salida del programa")));
-                else
-                    EXPECT_EQ(filasSinSalida(), 0) << cajas().toStdString();
-            };
             {
                 BloqueoEnSentencia bloqueo(ModGlobal::gDB().gCnn, rutaBase(), k);
+                bloqueo.tambienEnTransacciones();
                 alm->bloqueo = &bloqueo;
                 arrancado = arranca();
                 alm->bloqueo = nullptr;
-                if (!bloqueo.tomado())
-                    continue;
-                tomado = true;
-                // The login row's write meets the lock in a box of its own that offers no retry:
-                // it is the one box, and the start-up ends there.
-                bloqueoEnElIngreso = bloqueo.sentenciaBloqueada().startsWith(QStringLiteral("BEGIN"));
-                if (bloqueoEnElIngreso) {
-                    EXPECT_EQ(op->mensajes().size(), 1) << cajas().toStdString();
-                    EXPECT_FALSE(arrancado);
-                } else {
-                    soloCajasDeBloqueo(bloqueo, modo);
-                }
+                ASSERT_TRUE(bloqueo.tomado());
+                soloCajasDeBloqueo(bloqueo, modo);
+                if (delIngreso.contains(k))
+                    EXPECT_EQ(bloqueo.tomadoEn(), k);
             }
-            if (!tomado)
-                continue;
             // Read once the other program let go.
-            if (!arrancado)
-                filaCerrada();
-            if (bloqueoEnElIngreso)
-                continue;
             if (modo == Respuesta::ReintentarLibera) {
                 ASSERT_TRUE(arrancado);
+                EXPECT_EQ(filasDeIngreso(), ingresos + 1);
                 op->olvida();
                 EXPECT_EQ(grabaUnInforme(), limpio) << cajas().toStdString();
                 continue;
             }
             EXPECT_FALSE(arrancado);
+            if (filasDeIngreso() == ingresos)
+                continue;
+            // A start-up that ended after writing its login row closes it without a box: the time is
+            // written, or (the database still held) logged as not written.
+            ++trasElIngreso;
+            if (modo == Respuesta::CancelarRetenida && filasSinSalida() > 0)
+                EXPECT_TRUE(registro().contains(QStringLiteral("No se pudo anotar la hora de salida del programa")));
+            else
+                EXPECT_EQ(filasSinSalida(), 0) << cajas().toStdString();
         }
     }
     EXPECT_GT(trasElIngreso, 0);
