@@ -56,11 +56,19 @@ private:
 
     // The file of that name in the folder, whatever its letter case ("" when none).
     static QString Busca(const QString& carpeta, const QString& nombre);
-    // Finds and reads the pair while the folder is held (`rutas`: the two
-    // files found, `contenido`: the detail file's bytes, `nota`: what else
-    // the folder holds); false when the run ends there, its box shown.
-    bool LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2], QByteArray& contenido,
-                QString& nota);
+    // What `LeePar` read of the folder.
+    struct Par {
+        QString rutas[2];       // the two files found
+        QByteArray cabecera;    // their bytes
+        QByteArray detalle;
+        QString rutaAtadura;    // the export's tie beside them ("" when none)
+        QByteArray atadura;
+        QString atadaIlegible;  // why the tie could not be read ("" when it was)
+        QString nota;           // what else the folder holds
+    };
+    // Finds and reads the pair and its tie while the folder is held; false
+    // when the run ends there, its box shown.
+    bool LeePar(const QString& carpeta, SesionColector& sesion, Par& par);
     void ModoDetalle();
     void Informa() const;
 
