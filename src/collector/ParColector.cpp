@@ -235,9 +235,11 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             r.retirados << final[i];
         }
     }
-    // A name that holds a file keeps it, and then none of the earlier pair goes back.
+    // A name that holds a file keeps it, and then none of the earlier pair goes back (the tie's
+    // name only while some of its pair is set aside: a set-aside tie alone ties nothing).
+    const bool parAparte = !aparte[kCab].isEmpty() || !aparte[kDet].isEmpty();
     for (int i : {kCab, kDet, kAta})
-        if (sigue && !aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(final[i])) {
+        if (sigue && !aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(final[i]) && (i != kAta || parAparte)) {
             sigue = false;
             r.fallas << Nativa(final[i]) + QStringLiteral(": ") + ArchivoEnDisco::Motivo(EEXIST);
         }
@@ -248,7 +250,7 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             continue;
         if (i == kAta) {
             // The program's own file: back with its detail, never told to the operator.
-            if (sigue && detalle) {
+            if (sigue && detalle && !ArchivoEnDisco::Ocupado(final[i])) {
                 const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Mueve(aparte[i], final[i]);
                 if (m.ok())
                     continue;
@@ -295,8 +297,9 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
 // (the header first, then the detail, then the tie, each only when the one
 // before went), then its temporary names and its mark. A name of the pair or
 // of its tie left free (its file removed by another program) takes this
-// export's file again from its temporary name. Nothing when a name holds a
-// file that is not its own.
+// export's file again from its temporary name (a tie with none left stays
+// gone: the pair is kept without one). Nothing when a name holds a file that
+// is not its own.
 std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString& id)
 {
     const bool conAtadura = ConAtadura(dir, id);
@@ -307,9 +310,14 @@ std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString
         const QString nuevo = dir.filePath(Nuevo(kNombres[i], id));
         if (Suyo(dir, id, i))
             continue;
-        if (ArchivoEnDisco::Ocupado(final) || ArchivoEnDisco::Enlace(nuevo)
-            || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+        if (ArchivoEnDisco::Ocupado(final))
             return std::nullopt;
+        if (ArchivoEnDisco::Enlace(nuevo) || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo) {
+            // Its tie gone with no copy left, its pair stays without one (placed as a pair without a tie).
+            if (i == kAta)
+                continue;
+            return std::nullopt;
+        }
         ArchivoEnDisco::Resultado puesto = ArchivoEnDisco::Enlaza(nuevo, final);
         if (ArchivoEnDisco::SinEnlaces(puesto.numero))
             puesto = ArchivoEnDisco::Mueve(nuevo, final);

@@ -2912,11 +2912,14 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
     const QString comun = ruta(QStringLiteral("comun"));
     // A set-aside name holding no file, with no pair under the collector's names
     // (a pipe put back there would be taken for the header).
+    // The tie's own name holding no file, beside the pair.
     enum class Que { MarcaTuberia, MarcaEnlace, MarcaCarpeta, EntregadaCarpeta, ApartadoCarpeta, ReservaTuberia,
-                     ReservaCarpeta, ApartadoTuberia, ApartadoEnlace, ReemplazadoTuberia, ViejoTuberia };
+                     ReservaCarpeta, ApartadoTuberia, ApartadoEnlace, ReemplazadoTuberia, ViejoTuberia,
+                     AtaduraTuberia, AtaduraCarpeta };
     for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::MarcaCarpeta, Que::EntregadaCarpeta,
                           Que::ApartadoCarpeta, Que::ReservaTuberia, Que::ReservaCarpeta, Que::ApartadoTuberia,
-                          Que::ApartadoEnlace, Que::ReemplazadoTuberia, Que::ViejoTuberia})
+                          Que::ApartadoEnlace, Que::ReemplazadoTuberia, Que::ViejoTuberia, Que::AtaduraTuberia,
+                          Que::AtaduraCarpeta})
         for (const bool importacion : {false, true}) {
             const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
             prepara();
@@ -2927,9 +2930,11 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
                                    : que == Que::ReemplazadoTuberia ? reemplazado
                                    : que == Que::ViejoTuberia       ? viejo
                                    : que == Que::ReservaTuberia || que == Que::ReservaCarpeta ? reserva
+                                   : que == Que::AtaduraTuberia || que == Que::AtaduraCarpeta ? atadura()
                                                                                               : marca;
             const bool carpeta = que == Que::MarcaCarpeta || que == Que::EntregadaCarpeta
-                                 || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta;
+                                 || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta
+                                 || que == Que::AtaduraCarpeta;
             if (que == Que::ApartadoTuberia || que == Que::ApartadoEnlace || que == Que::ReemplazadoTuberia
                 || que == Que::ViejoTuberia) {
                 ASSERT_TRUE(QFile::remove(ruta(F::NombreCabecera()))) << caso;
@@ -4888,3 +4893,64 @@ TEST_F(ColectorVentana, UnDiscoLlenoAlGrabarLaAtaduraDeshaceLaExportacion)
         EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
     }
 }
+
+// A stopped export whose lines are marked (its mark not renamed, as when
+// killed right after its COMMIT) and whose tie another program removed: the
+// next holder keeps its pair (its lines are in the collector); the tie comes
+// back from the export's own second name of it, and where the disk has none
+// the pair stays without a tie, placed as one.
+class AtaduraQuitada : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AtaduraQuitada, NoDeshaceUnaExportacionMarcada)
+{
+    const QString carpeta = carpetaColector;
+    if (GetParam())
+        ArchivoEnDisco::SinSegundosNombres = [carpeta](const QString& r) { return r.startsWith(carpeta); };
+    struct Vuelve {
+        ~Vuelve() { ArchivoEnDisco::SinSegundosNombres = nullptr; }
+    } vuelve;
+    prepara(true);
+    cargaOrdenes();
+    {
+        Disco disco([](int, Disco::Llamada l, const QString& r) {
+            return l == Disco::Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+        });
+        exporta(ruta(QStringLiteral("x")));
+    }
+    ASSERT_EQ(marcadas(), 7);
+    const QByteArray cab = Lee(ruta(F::NombreCabecera()));
+    const QByteArray det = Lee(ruta(F::NombreDetalle()));
+    const QByteArray ata = Lee(atadura());
+    ASSERT_EQ(ajena(), QString());
+    ASSERT_TRUE(QFile::remove(atadura()));
+    // The next holder settles it.
+    QString nota;
+    {
+        BloqueoColector bloqueo(carpeta);
+        ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada);
+        nota = recupera(carpeta).Nota();
+    }
+    EXPECT_TRUE(nota.startsWith(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN COLECTORA: "
+                                               "quedaron sus ")))
+        << nota.toStdString();
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cab);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), det);
+    EXPECT_EQ(QFile::exists(atadura()), !GetParam());
+    if (!GetParam())
+        EXPECT_EQ(Lee(atadura()), ata);
+    EXPECT_EQ(propios(), QStringList());
+    EXPECT_EQ(marcadas(), 7);
+    // Its counts placed, by its tie or as a pair without one.
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")}});
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    ASSERT_GT(o1, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001"), o1), G::cCantidad), QStringLiteral("100"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Discos, AtaduraQuitada, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("SinSegundosNombres") : std::string("ConSegundosNombres");
+                         });
