@@ -4271,11 +4271,14 @@ INSTANTIATE_TEST_SUITE_P(ColectorVentana, CuentaAtada, ::testing::ValuesIn(Casos
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
 // the import another program removes, adds or changes lines, and the
-// collector brings back some of the rows. A row's count lands on its group
-// exactly when its lines are still what the export saw and the file's rows
-// like it all came back; the save stores what the grid shows, and the lines
-// of rows not placed stay held in the collector. VELMORA_SEMILLA replays a
-// run, VELMORA_CASOS_ATADURA sets how many cases.
+// collector brings back some of the rows. At random the order is exported to
+// folder A, released from the collector (the list's tick), changed and
+// exported again to folder B, and then either folder's counts come back. A
+// row's count lands on its group exactly when its lines are still what its
+// own folder's export saw, still held in the collector, and the file's rows
+// like it all came back; the save stores what the grid shows, and the held
+// lines of rows not brought back stay held. VELMORA_SEMILLA replays a run,
+// VELMORA_CASOS_ATADURA sets how many cases.
 TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 {
     AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
@@ -4285,18 +4288,34 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     // Two descriptions the file cuts to the same thirteen characters.
     const QStringList descripciones{"Tornillo de caja uno", "Tornillo de caja dos", "Suelto"};
     const QStringList cuentas{"PRV001", "PRV009", ""};
-    int ubicadas = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
+    const QString carpetas[2] = {QDir(carpetaColector).filePath(QStringLiteral("A")),
+                                 QDir(carpetaColector).filePath(QStringLiteral("B"))};
+    for (const QString& c : carpetas)
+        ASSERT_TRUE(QDir().mkpath(c));
+    int ubicadas = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0;   // what the run went through
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
         int cantidad;
         bool existe = true;
-        QString exportada;   // its supplier when the rows were written
+        bool retenida = false;   // held in the collector
+    };
+    // The rows an export writes: one per article and description among the lines it reads, in the load's order.
+    struct FilaModelo {
+        QString articulo, descripcion;
+        QList<int> secs;
+        int pedido = 0;
+    };
+    // One export: its folder, the supplier box, its rows and what it wrote, each line's supplier then.
+    struct Exportacion {
+        QString carpeta, caja;
+        QList<FilaModelo> escritas;
+        QStringList escrito;
+        QHash<int, QString> cuentaDe;
     };
     for (int caso = 0; caso < azar.casos; ++caso) {
         const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
-        const QString seis = QStringLiteral("%1").arg(300000 + caso, 6, 10, QLatin1Char('0'));
-        const std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
+        std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
         // The earlier cases' orders leave the list.
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE LIKE '00010030%'")));
         orden(id);
@@ -4319,18 +4338,13 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         };
         for (int s = 1; s <= n; ++s)
             agrega(s);
-        const QString caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
-        auto dentro = [&](const LineaModelo& l) { return l.existe && (caja.isEmpty() || l.cuenta == caja); };
-        // The rows the export writes: one per article and description among the lines it reads, in the load's order.
-        struct FilaModelo {
-            QString articulo, descripcion;
-            QList<int> secs;
-            int pedido = 0;
+        auto dentro = [&](const LineaModelo& l, const QString& caja) {
+            return l.existe && (caja.isEmpty() || l.cuenta == caja);
         };
-        auto filasDe = [&] {
+        auto filasDe = [&](const QString& caja) {
             QMap<QString, FilaModelo> m;
             for (const LineaModelo& l : lineas)
-                if (dentro(l)) {
+                if (dentro(l, caja)) {
                     FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo];
                     f.articulo = l.articulo;
                     f.descripcion = l.descripcion;
@@ -4339,95 +4353,131 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 }
             return m.values();
         };
-        const QList<FilaModelo> escritas = filasDe();
-        if (escritas.isEmpty())
-            continue;
-        for (LineaModelo& l : lineas)
-            l.exportada = l.cuenta;
-        abre();
-        if (!caja.isEmpty()) {
-            escribe("Cuenta", caja);
-            enter("Cuenta");
-        }
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        emit ventana->cmdCargar->clicked();
-        ASSERT_NE(item(id), nullptr) << nombre;
-        item(id)->setChecked(true);
-        ventana->SSTab1->setCurrentIndex(1);
-        op->olvida();
-        exporta(ruta(QStringLiteral("x")));
-        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
-            << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        const QStringList escrito = detalle();
-        ASSERT_EQ(escrito.size(), escritas.size()) << nombre;
-        for (int r = 0; r < escritas.size(); ++r)
-            ASSERT_EQ(escrito[r].mid(22, 13) + escrito[r].mid(36, 6),
-                      escritas[r].descripcion.left(13).leftJustified(13) + escritas[r].articulo.left(6))
-                << nombre;
-
-        // Another program, between the export and the import.
-        const int cambios = azar.entre(0, 2);
-        for (int k = 0; k < cambios; ++k) {
-            LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
-            switch (azar.entre(0, 3)) {
-            case 0:
-                l.existe = false;
-                EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
-                                                   "SECUENCIA = %2").arg(id).arg(l.sec)));
-                break;
-            case 1:
-                agrega(int(lineas.size()) + 1);
-                break;
-            case 2:
-                if (l.existe) {
-                    l.cantidad += 5;
-                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
-                                                       "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
-                }
-                break;
-            default:
-                if (l.existe) {
-                    l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
-                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
-                                                       "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+        // Another program changes the order's lines.
+        auto cambia = [&] {
+            const int cambios = azar.entre(0, 2);
+            for (int k = 0; k < cambios; ++k) {
+                LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
+                switch (azar.entre(0, 3)) {
+                case 0:
+                    l.existe = false;
+                    l.retenida = false;
+                    EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                                       "SECUENCIA = %2").arg(id).arg(l.sec)));
+                    break;
+                case 1:
+                    agrega(int(lineas.size()) + 1);
+                    break;
+                case 2:
+                    if (l.existe) {
+                        l.cantidad += 5;
+                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
+                                                           "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
+                    }
+                    break;
+                default:
+                    if (l.existe) {
+                        l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
+                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
+                                                           "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+                    }
                 }
             }
+        };
+        // The order loaded with a supplier box (or none) and exported to a folder; false when it writes no row.
+        auto exportaA = [&](const QString& carpeta, Exportacion& e) {
+            e.carpeta = carpeta;
+            e.caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
+            e.escritas = filasDe(e.caja);
+            if (e.escritas.isEmpty())
+                return false;
+            abre();
+            if (!e.caja.isEmpty()) {
+                escribe("Cuenta", e.caja);
+                enter("Cuenta");
+            }
+            escribe("IdDeposito", QStringLiteral("1"));
+            enter("IdDeposito");
+            emit ventana->cmdCargar->clicked();
+            EXPECT_NE(item(id), nullptr) << nombre;
+            if (!item(id))
+                return false;
+            item(id)->setChecked(true);
+            ventana->SSTab1->setCurrentIndex(1);
+            op->olvida();
+            exporta(QDir(carpeta).filePath(QStringLiteral("x")));
+            EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            e.escrito = F::Lineas(Lee(QDir(carpeta).filePath(F::NombreDetalle())));
+            EXPECT_EQ(e.escrito.size(), e.escritas.size()) << nombre;
+            for (int r = 0; r < e.escritas.size() && r < e.escrito.size(); ++r)
+                EXPECT_EQ(e.escrito[r].mid(22, 13) + e.escrito[r].mid(36, 6),
+                          e.escritas[r].descripcion.left(13).leftJustified(13) + e.escritas[r].articulo.left(6))
+                    << nombre;
+            for (LineaModelo& l : lineas) {
+                e.cuentaDe.insert(l.sec, l.cuenta);
+                l.retenida = dentro(l, e.caja);
+            }
+            return !HasFailure();
+        };
+
+        Exportacion exportaciones[2];
+        if (!exportaA(carpetas[0], exportaciones[0]))
+            continue;
+        int cual = 0;   // the folder whose counts come back
+        if (azar.entre(0, 1)) {
+            // Released, changed, exported again to the other folder.
+            abre();
+            quitaDelColector(id);
+            ASSERT_EQ(retenidas(id), 0) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            for (LineaModelo& l : lineas)
+                l.retenida = false;
+            cambia();
+            if (exportaA(carpetas[1], exportaciones[1]))
+                cual = azar.entre(0, 1);
+            ASSERT_FALSE(HasFailure()) << nombre;
+            nombre += cual ? " B" : " A";
         }
+        ++(cual ? deB : deA);
+        const Exportacion& e = exportaciones[cual];
+        // Another program, between the export and the import.
+        cambia();
         // The collector: each row it brings back counts from 1 to its quantity ordered.
         const bool parcial = azar.entre(0, 2) == 0;
         QStringList archivo;
         QList<int> traidas;   // indexes of the rows written
         QHash<int, int> contado;
-        for (int r = 0; r < escritas.size(); ++r) {
+        for (int r = 0; r < e.escritas.size(); ++r) {
             if (parcial && azar.entre(0, 1))
                 continue;
-            contado.insert(r, azar.entre(1, escritas[r].pedido));
+            contado.insert(r, azar.entre(1, e.escritas[r].pedido));
             traidas << r;
-            archivo << escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
+            archivo << e.escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
                            + QStringLiteral("00000000");
         }
         if (archivo.isEmpty())
             continue;
-        Graba(ruta(F::NombreDetalle()), archivo);
+        Graba(QDir(e.carpeta).filePath(F::NombreDetalle()), archivo);
 
-        // The model: a row lands on its lines when they are still what the export
-        // saw, and every row of the file alike (article, description, quantity ordered) came back.
-        const QList<FilaModelo> ahora = filasDe();
+        // The model: a row lands on its lines when they are still what its export saw and held, and every
+        // row of its file alike (article, description, quantity ordered) came back.
+        const QList<FilaModelo> ahora = filasDe(e.caja);
         QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
         for (int r : std::as_const(traidas)) {
-            const FilaModelo& f = escritas[r];
+            const FilaModelo& f = e.escritas[r];
             bool igual = false;
             for (const FilaModelo& h : ahora)
                 if (h.articulo == f.articulo && h.descripcion == f.descripcion)
                     igual = h.secs == f.secs && h.pedido == f.pedido;
-            for (int sec : f.secs)
-                igual = igual && lineas[size_t(sec - 1)].cuenta == lineas[size_t(sec - 1)].exportada;
+            for (int sec : f.secs) {
+                const LineaModelo& l = lineas[size_t(sec - 1)];
+                igual = igual && l.cuenta == e.cuentaDe.value(sec) && l.retenida;
+            }
             // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
             int iguales = 0, vueltas = 0;
-            for (int k = 0; k < escritas.size(); ++k)
-                if (escritas[k].articulo == f.articulo && escritas[k].descripcion.left(13) == f.descripcion.left(13)
-                    && escritas[k].pedido == f.pedido) {
+            for (int k = 0; k < e.escritas.size(); ++k)
+                if (e.escritas[k].articulo == f.articulo && e.escritas[k].descripcion.left(13) == f.descripcion.left(13)
+                    && e.escritas[k].pedido == f.pedido) {
                     ++iguales;
                     vueltas += traidas.contains(k) ? 1 : 0;
                 }
@@ -4439,7 +4489,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 
         abre();
         op->olvida();
-        importa(ruta(F::NombreCabecera()));
+        importa(QDir(e.carpeta).filePath(F::NombreCabecera()));
         const QString dicho = op->mensajes().join(QStringLiteral(" / "));
         MSFlexGrid& g = *ventana->MSFlexGrid1;
         QMap<QString, int> enGrilla;
@@ -4447,7 +4497,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
                 enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
                                 g.TextMatrix(r, G::cCantidad).toInt());
-        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << caja.toStdString() << "'\n" << dicho.toStdString();
+        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << e.caja.toStdString() << "'\n" << dicho.toStdString();
         if (enGrilla.isEmpty())
             continue;
         op->olvida();
@@ -4469,12 +4519,12 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             if (q.value(2).toInt() != 0)
                 guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
         EXPECT_EQ(guardado, enGrilla) << nombre;
-        // The lines of rows the file did not bring stay held.
-        for (int r = 0; r < escritas.size(); ++r) {
+        // The held lines of rows the file did not bring stay held.
+        for (int r = 0; r < e.escritas.size(); ++r) {
             if (traidas.contains(r))
                 continue;
-            for (int sec : escritas[r].secs)
-                if (lineas[size_t(sec - 1)].existe)
+            for (int sec : e.escritas[r].secs)
+                if (lineas[size_t(sec - 1)].existe && lineas[size_t(sec - 1)].retenida)
                     EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
                                                      "'%1' AND SECUENCIA = %2").arg(id).arg(sec))
                                     .toString()
@@ -4483,7 +4533,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
     }
     std::cout << "  filas ubicadas " << ubicadas << ", no ubicadas " << noUbicadas << " (" << dudosas
-              << " iguales a otras que no volvieron)\n";
+              << " iguales a otras que no volvieron); cuentas de la carpeta A " << deA << ", de la B " << deB << "\n";
 }
 
 // The collector asks the database for nothing of the tie. As the suite ships
