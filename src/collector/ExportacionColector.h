@@ -1,10 +1,12 @@
 #pragma once
 // Sends the orders loaded in the reception window to the handheld collector:
 // writes "OCCABE.DAT" and "OCDETA.DAT" into the folder the operator picks,
-// marks the exported order lines "EN COLECTORA|<branch>-<letter>|<depot>" in
-// one transaction and resets the window.
+// with the tie of their rows to the order lines beside them
+// (`AtaduraColector`), marks the exported order lines
+// "EN COLECTORA|<branch>-<letter>|<depot>" in one transaction and resets the
+// window.
 //
-// The two files are put in place as one pair (`ParColector`): a pair that
+// The two files are put in place as one pair with their tie (`ParColector`): a pair that
 // could not be put in place whole marks nothing and leaves the folder as it
 // was; the earlier pair is given up only once the lines are marked, and a
 // marking that fails puts it back. A detail file the import would refuse as too large is not written.

@@ -16,7 +16,9 @@
 // to the operator. A line whose count is not a number is placed with nothing
 // received and listed, for the operator to type its count; so are the lines
 // of each article a line may be of, when its bar code does not tell them
-// apart (the export warned about those articles).
+// apart (the export warned about those articles). A pair whose export wrote
+// its tie beside it (`AtaduraColector`) is placed by that tie, each count on
+// the order lines its row was written for, only when the tie is that pair's.
 //
 // What the import needs from the database is read before the window changes.
 // The import is one action: a read of it that fails (left at the lock's box,
