@@ -2251,6 +2251,64 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcada
     EXPECT_EQ(marcadas(), 7);
 }
 
+// The tie records the order lines of each row as they were read before the
+// files were written; the marking's transaction reads them again. A line
+// another workstation replaced by an identical one in between (same groups,
+// quantities and supplier; another line) leaves the tie describing a line
+// that is gone: nothing is marked, the folder as it was. Replaced before
+// Exportar, the export goes through and its tie names the new line.
+TEST_F(ColectorVentana, UnaLineaReemplazadaAntesDeMarcarNoQuedaAtada)
+{
+    const QString reemplaza = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) SELECT TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, "
+        "DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE "
+        "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1; DELETE FROM C_MV_CPTEINSUMOS WHERE ID = %1");
+    const QString viejo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    prepara(true);
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    bool cambiada = false;
+    ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(reemplaza.arg(viejo)); };
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ExportacionColector::AntesDeMarcar = nullptr;
+    ASSERT_TRUE(cambiada);
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(
+        QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (otro "
+                       "puesto cambió, borró o agregó líneas de la Orden de Compra 000100000101X después de que se "
+                       "cargó el detalle")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+
+    // Replaced again before Exportar: the tie names the line as it stands.
+    const QString nuevo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    ASSERT_NE(nuevo, viejo);
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(reemplaza.arg(nuevo)));
+    const QString ultimo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const std::optional<AtaduraColector> a = AtaduraColector::Decodifica(Lee(atadura()));
+    ASSERT_TRUE(a.has_value());
+    QStringList ids;
+    for (const AtaduraColector::Fila& f : a->filas)
+        if (f.texto.mid(36, 6) == QLatin1String("TORN-0") && f.orden == QLatin1String("000100000101X"))
+            for (const AtaduraColector::Linea& l : f.lineas)
+                ids << l.id;
+    EXPECT_EQ(ids, QStringList{ultimo});
+}
+
 // The detail's load went past a read that failed half-way through an
 // order's lines, or past one row of them (the operator's Ignorar: the rows
 // after the failure never came, or the row was never placed): the grid stands
