@@ -766,8 +766,10 @@ CREATE TABLE AUX_ERR (
     Usuario VARCHAR(50) COLLATE MODERN_SPANISH_CI_AS
 );
 
--- Each collector file row's order lines, recorded by the export in its marking's
--- transaction: the import places a count on the lines its row was written for
+-- The collector tie of an earlier version of the program, which kept it here.
+-- This version keeps the tie beside the collector files and neither reads nor
+-- writes this table; it stays so that an embedded file shared with a
+-- workstation still on that version lets it export. A site may drop it.
 CREATE TABLE AUX_COLECTORA_LINEAS (
     EXPORTACION VARCHAR(40) COLLATE MODERN_SPANISH_CI_AS NOT NULL,
     IDCOMPROBANTE CHAR(13) COLLATE MODERN_SPANISH_CI_AS NOT NULL,

@@ -219,8 +219,8 @@ QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, 
     return QString();
 }
 
-bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
-                                  const QByteArray& registro, SesionColector& sesion,
+bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
+                                  const QByteArray& detalle, const QByteArray& registro, SesionColector& sesion,
                                   std::unique_ptr<BloqueoColector>& bloqueo, std::unique_ptr<ParColector>& par) const
 {
     const QString nativa = QDir::toNativeSeparators(carpeta);
@@ -232,7 +232,8 @@ bool ExportacionColector::Escribe(const QString& carpeta, const QByteArray& cabe
         QString error;
         if (toma.estado == BloqueoColector::Estado::Tomada) {
             par = std::make_unique<ParColector>(carpeta, *bloqueo);
-            const ParColector::Resultado r = par->Pone(cabecera, detalle, registro, &ExportacionColector::Juzga);
+            const ParColector::Resultado r = par->Pone(cabecera, detalle, Atadura(c, cabecera, bloqueo->Id()), registro,
+                                                       &ExportacionColector::Juzga);
             if (r.puesto)
                 return true;
             error = r.error;
@@ -376,8 +377,10 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
         exportados[orden].insert(vb::Trim(articulo).toCaseFolded());
     }
     Leidas ahora;
+    Atadas atadas;
     try {
         ahora = Lee(ordenes, c.cuentas, marca);
+        atadas = LeeAtadas(ordenes, c.cuentas, false);
     } catch (const ErrVB& e) {
         if (error)
             *error = e.Description.trimmed();
@@ -400,6 +403,9 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
             r.incompletas << orden;
         else if (*cargada != hoy)
             r.cambiadas << orden;
+        // And the lines the tie beside the files records.
+        else if (atadas.value(orden) != c.atadas.value(orden))
+            r.cambiadas << orden;
     }
     // Each line written is still there: its group, or at least its article.
     for (const auto& [orden, grupo] : c.escritas)
@@ -418,72 +424,52 @@ std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Con
     return r;
 }
 
-void ExportacionColector::Ata(const Contenido& c, const QString& exportacion)
+ExportacionColector::Atadas ExportacionColector::LeeAtadas(const QStringList& ordenes, const Cuentas& cuentas,
+                                                           bool reconecta)
 {
-    DB_Dll& db = ModGlobal::gDB();
-    QStringList ordenes;
-    for (const auto& [orden, grupo] : c.escritas)
-        if (!ordenes.contains(orden))
-            ordenes << orden;
-    // The lines of each order the export read, by the group each detail line stands for.
-    struct Linea {
-        QString id, articulo, cuenta, cantidad, recibido;
-    };
-    QHash<QString, QHash<QString, QList<Linea>>> porGrupo;
-    for (const QString& orden : std::as_const(ordenes)) {
+    Atadas r;
+    for (const QString& orden : ordenes) {
         AdoRecordset rs;
         SesionColector::Abre(QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, "
                                             "IdUnidadBase, Equiv_UdBase, CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS "
                                             "RECIBIDO FROM C_MV_CPTEINSUMOS WHERE ")
-                                 + CargaOrdenesDetalle::CondicionLineas(orden, c.cuentas.value(orden))
+                                 + CargaOrdenesDetalle::CondicionLineas(orden, cuentas.value(orden))
                                  + QStringLiteral(" ORDER BY ID"),
-                             rs, false);
-        QHash<QString, QList<Linea>>& grupos = porGrupo[orden];
+                             rs, reconecta);
+        QHash<QString, QList<AtaduraColector::Linea>>& grupos = r[orden];
         while (!rs.EOF_()) {
             auto texto = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
             grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(
-                {vb::Trim(texto("ID")), texto("IDARTICULO"), texto("CUENTA"),
-                 Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))).aInvariante(),
-                 Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO"))).aInvariante()});
+                {vb::Trim(texto("ID")), vb::Trim(texto("IDARTICULO")), texto("CUENTA"),
+                 Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
+                 Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO")))});
             rs.MoveNext();
         }
-        db.CierraRecordset(rs);
+        ModGlobal::gDB().CierraRecordset(rs);
     }
-    auto valor = [](const QString& t) { return DB_Dll::SQLValue(t, QStringLiteral("'")); };
-    // An order exported again is tied to what this export wrote of it alone.
-    for (qsizetype desde = 0; desde < ordenes.size(); desde += 400) {
-        QStringList lista;
-        for (qsizetype i = desde; i < ordenes.size() && i < desde + 400; ++i)
-            lista << valor(ordenes[i]);
-        db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM AUX_COLECTORA_LINEAS WHERE IDCOMPROBANTE IN (")
-                              + lista.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    QStringList filas;
-    auto graba = [&] {
-        if (filas.isEmpty())
-            return;
-        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_COLECTORA_LINEAS (EXPORTACION, IDCOMPROBANTE, FILA, TEXTO, "
-                                             "CUENTALEIDA, LINEA, IDARTICULO, CUENTA, CANTIDAD, RECEPCIONADO) VALUES ")
-                              + filas.join(QLatin1Char(',')));
-        filas.clear();
-    };
+    return r;
+}
+
+QByteArray ExportacionColector::Atadura(const Contenido& c, const QByteArray& cabecera, const QString& exportacion)
+{
+    AtaduraColector a;
+    a.exportacion = exportacion;
+    a.DeCabecera(cabecera);
+    for (auto o = c.cuentas.cbegin(); o != c.cuentas.cend(); ++o)
+        a.cuentas.insert(o.key(), o.value());
     for (qsizetype i = 0; i < c.escritas.size(); ++i) {
         const auto& [orden, grupo] = c.escritas[i];
-        const QString comun = QLatin1Char('(') + valor(exportacion) + QLatin1Char(',') + valor(orden) + QLatin1Char(',')
-                              + QString::number(i + 1) + QLatin1Char(',')
-                              + valor(c.detalle.value(i).left(FormatoColector::AnchoEscrito)) + QLatin1Char(',')
-                              + valor(c.cuentas.value(orden)) + QLatin1Char(',');
-        const QList<Linea> lineas = grupo.isEmpty() ? QList<Linea>() : porGrupo.value(orden).value(grupo);
+        AtaduraColector::Fila& f = a.filas[int(i) + 1];
+        f.orden = orden;
+        // As the file reads it back: what a workstation cannot write in it reads as it was written.
+        f.texto = FormatoColector::Lineas(FormatoColector::Codifica({c.detalle.value(i)}))
+                      .value(0)
+                      .left(FormatoColector::AnchoEscrito);
         // A row whose lines are not known is tied to none: the import lists it for typing by hand.
-        if (lineas.isEmpty())
-            filas << comun + QStringLiteral("NULL,NULL,NULL,NULL,NULL)");
-        for (const Linea& l : lineas)
-            filas << comun + l.id + QLatin1Char(',') + valor(l.articulo) + QLatin1Char(',') + valor(l.cuenta)
-                         + QLatin1Char(',') + l.cantidad + QLatin1Char(',') + l.recibido + QLatin1Char(')');
-        if (filas.size() >= 200)
-            graba();
+        if (!grupo.isEmpty())
+            f.lineas = c.atadas.value(orden).value(grupo);
     }
-    graba();
+    return a.Codifica();
 }
 
 std::optional<bool> ExportacionColector::Juzga(const QByteArray& registro)
@@ -577,19 +563,6 @@ ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, con
                                + ordenes(cotejo->sinMarcar);
         }
         m.descripcion = motivos.join(QStringLiteral("; "));
-        cn.Errors().Clear();
-    }
-    if (m.descripcion.isEmpty()) {
-        // The tie of each detail line to its order lines, in the same transaction as their marking.
-        try {
-            Ata(c, bloqueo.Id());
-        } catch (const ErrVB& e) {
-            m.descripcion = QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo: ")
-                            + e.Description.trimmed();
-        }
-        if (m.descripcion.isEmpty() && cn.Errors().Count() > 0)
-            m.descripcion = QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo: ")
-                            + primerError().trimmed();
         cn.Errors().Clear();
     }
     if (m.descripcion.isEmpty()) {
@@ -746,7 +719,17 @@ void ExportacionColector::Ejecuta()
     });
     leeGrilla.DejaTrasLecturaFallida();
     // The grid is read with the event loop running: no toolbar action meanwhile.
-    if (!leeGrilla.Ejecuta({[&] { w.CargaMarcandoOcupado([&] { c = Arma(); }); }}))
+    if (!leeGrilla.Ejecuta({[&] {
+            w.CargaMarcandoOcupado([&] {
+                c = Arma();
+                // What the tie will record, read before the files are written.
+                QStringList ordenes;
+                for (const auto& [orden, grupo] : c.escritas)
+                    if (!ordenes.contains(orden))
+                        ordenes << orden;
+                c.atadas = LeeAtadas(ordenes, c.cuentas, true);
+            });
+        }}))
         return;
 
     const QByteArray cabecera = FormatoColector::Codifica(c.cabecera);
@@ -774,7 +757,7 @@ void ExportacionColector::Ejecuta()
     const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas);
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
-    if (!Escribe(carpeta, cabecera, detalle, registro, sesion, bloqueo, par))
+    if (!Escribe(carpeta, c, cabecera, detalle, registro, sesion, bloqueo, par))
         return;
     const QString nativa = QDir::toNativeSeparators(carpeta);
     const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");

@@ -1,16 +1,19 @@
 #pragma once
 // Sends the orders loaded in the reception window to the handheld collector:
 // writes "OCCABE.DAT" and "OCDETA.DAT" into the folder the operator picks,
-// marks the exported order lines "EN COLECTORA|<branch>-<letter>|<depot>" in
-// one transaction and resets the window.
+// with the tie of their rows to the order lines beside them
+// (`AtaduraColector`), marks the exported order lines
+// "EN COLECTORA|<branch>-<letter>|<depot>" in one transaction and resets the
+// window.
 //
-// The two files are put in place as one pair (`ParColector`): a pair that
+// The two files are put in place as one pair with their tie (`ParColector`): a pair that
 // could not be put in place whole marks nothing and leaves the folder as it
 // was; the earlier pair is given up only once the lines are marked, and a
 // marking that fails puts it back. A detail file the import would refuse as too large is not written.
 // One export runs at a time in the program, and one at a time in a folder
 // (`BloqueoColector`), from its files to its marking: another that finds the
 // folder held waits a moment, then says so and marks nothing.
+#include "collector/AtaduraColector.h"
 #include "posting/LineasCargadas.h"
 
 #include <QByteArray>
@@ -37,6 +40,9 @@ public:
     // The supplier each order's lines were loaded of (by the order as
     // written; blank or absent: every line of the order).
     using Cuentas = QHash<QString, QString>;
+    // Each order's lines (by the order as written), by the group of order
+    // lines each detail line stands for (`ScriptRecepcion::ClaveLineaOrden`), in line order.
+    using Atadas = QHash<QString, QHash<QString, QList<AtaduraColector::Linea>>>;
 
     // What the window's lists and grid give the two files and the marking.
     struct Contenido {
@@ -56,6 +62,10 @@ public:
         QHash<QString, LineasCargadas::Grupos> cargadas;
         // The supplier the load read each order's lines of: the marking and its checks select the same lines.
         Cuentas cuentas;
+        // The lines of each order with a line written, read before the files
+        // are written (`LeeAtadas`): the tie records them, and the marking's
+        // transaction finds them the same or marks nothing.
+        Atadas atadas;
     };
     Contenido Arma() const;
 
@@ -94,21 +104,26 @@ public:
     static Leidas Lee(const QStringList& Ordenes, const Cuentas& DeOrden, const QString& Marca);
     // Inside the marking's transaction: the orders some of whose exported
     // lines the database left unmarked, those whose lines are no longer the
-    // ones the grid was loaded from (another workstation changed, removed or
-    // added some since the detail's load), and those whose lines the load did
-    // not read whole. nullopt: they could not be read (`Error` tells why).
+    // ones the grid was loaded from or the tie records (another workstation
+    // changed, removed or added some since the detail's load), and those
+    // whose lines the load did not read whole. nullopt: they could not be
+    // read (`Error` tells why).
     struct Cotejo {
         QStringList sinMarcar;
         QStringList cambiadas;
         QStringList incompletas;
     };
     static std::optional<Cotejo> Coteja(const Contenido& C, const QString& Marca, QString* Error = nullptr);
-    // Inside the marking's transaction: records which order lines each
-    // detail line written stands for (`AUX_COLECTORA_LINEAS`, by the export's
-    // own identity), with their article, supplier and quantities as this read
-    // sees them, so that the import places each count by that tie; the
-    // orders' earlier ties go. Throws `ErrVB` when it cannot be recorded.
-    static void Ata(const Contenido& C, const QString& Exportacion);
+    // The lines of these orders, of the supplier each was read of, with
+    // their ID, article, supplier and ordered and received quantities, by
+    // the group each detail line stands for: what the tie records, read once
+    // before the files are written and again inside the marking's
+    // transaction (`Reconecta` false there), where the two must agree. An
+    // error thrown as `ErrVB`.
+    static Atadas LeeAtadas(const QStringList& Ordenes, const Cuentas& DeOrden, bool Reconecta);
+    // The tie of the rows written to the lines they stand for
+    // (`AtaduraColector`), of the export `Exportacion` and the header `Cabecera`.
+    static QByteArray Atadura(const Contenido& C, const QByteArray& Cabecera, const QString& Exportacion);
     // A stopped export judged by this database: its lines marked by it. One
     // whose lines held the text before it ran is undone (nothing tells).
     static std::optional<bool> Juzga(const QByteArray& Registro);
@@ -125,9 +140,10 @@ private:
     // reads. Empty when both fit.
     static QString Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
                           const QByteArray& detalle);
-    // Puts both files in place, the folder held (`bloqueo`, still held when it
-    // answers true); false (after the operator's answer) when they could not be.
-    bool Escribe(const QString& carpeta, const QByteArray& cabecera, const QByteArray& detalle,
+    // Puts both files and their tie in place, the folder held (`bloqueo`,
+    // still held when it answers true); false (after the operator's answer)
+    // when they could not be.
+    bool Escribe(const QString& carpeta, const Contenido& c, const QByteArray& cabecera, const QByteArray& detalle,
                  const QByteArray& registro, SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo,
                  std::unique_ptr<ParColector>& par) const;
     // How the marking's transaction ended.

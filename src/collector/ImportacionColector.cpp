@@ -1,5 +1,6 @@
 #include "collector/ImportacionColector.h"
 
+#include "collector/AtaduraColector.h"
 #include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
@@ -174,12 +175,9 @@ struct ImportacionColector::Corrida {
         double coeficiente = 0;
     };
 
-    // The export's tie of each detail line it wrote to its order lines (orders
-    // exported before the tie was recorded have none, and are placed as before).
-    struct LineaAtada {
-        QString id, articulo, cuenta;
-        Moneda cantidad, recibido;
-    };
+    // The export's tie of each detail line it wrote to its order lines (a
+    // pair written before the tie was recorded has none, and is placed as before).
+    using LineaAtada = AtaduraColector::Linea;
     struct FilaAtada {
         QString texto;   // what the export wrote of the line
         QList<LineaAtada> lineas;   // none: not known when it was written
@@ -203,7 +201,7 @@ struct ImportacionColector::Corrida {
     // Places lines[i] whole, or lists it. A failed read throws and leaves
     // nothing of the line in the grids.
     void Coloca(int i);
-    // Reads the export's tie of the orders' rows and pairs each file line with the row it came back as.
+    // Takes the tie's rows of the orders and reads their lines as they stand now.
     void LeeAtaduras(const QStringList& ordenes);
     void Empareja(const QStringList& ordenes);
     // A file line as the pairing tells lines apart: its code and the order's articles its bar code names.
@@ -273,6 +271,7 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    std::optional<AtaduraColector> atadura;              // the tie of the pair read, when it is that pair's
     QHash<QString, QStringList> atados;                  // order → the articles of its rows written
     QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
     QHash<QString, QMap<int, FilaAtada>> atadas;         // order → its rows written, by their place in the file
@@ -327,6 +326,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
 
     // Orders held in the collector, by the six digits each was exported with.
     QHash<QString, QStringList> porNumero;
+    QHash<QString, QString> retenidas;   // each of them, by its id in capitals
     {
         QSet<QString> vistos;
         AdoRecordset rs;
@@ -337,6 +337,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
             const QString id = vb::Trim(Nz(rs, "IDCOMPROBANTE"));
             // A line without a supplier counts as a blank one: neither can be the supplier the export read.
             cuentasMarcadas[id.toUpper()] << Nz(rs, "CUENTA");
+            retenidas.insert(id.toUpper(), id);
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
             if (letra.isEmpty())
                 letra = letraCaja;
@@ -350,7 +351,16 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         db.CierraRecordset(rs);
     }
 
-    // Each line's order.
+    // The orders the tie's rows were written for, by the six digits written.
+    QHash<QString, QStringList> atadasPorNumero;
+    if (atadura)
+        for (const AtaduraColector::Fila& f : std::as_const(atadura->filas)) {
+            QStringList& o = atadasPorNumero[FormatoColector::CortaDetalle(f.texto).numeroColector];
+            if (!o.contains(vb::Trim(f.orden), Qt::CaseInsensitive))
+                o << vb::Trim(f.orden);
+        }
+
+    // Each line's order: the one its row was written for, by the tie; else by its six digits.
     QStringList ordenes;
     QSet<QString> ordenesVistas;
     for (int i = 0; i < archivo.size(); ++i) {
@@ -358,7 +368,18 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         if (vb::Trim(archivo[i]).isEmpty())
             continue;
         Linea l{i + 1, FormatoColector::CortaDetalle(archivo[i]), QString()};
-        const QStringList candidatas = porNumero.value(l.d.numeroColector);
+        const QStringList atada = atadasPorNumero.value(l.d.numeroColector);
+        QStringList candidatas = porNumero.value(l.d.numeroColector);
+        if (atada.size() == 1) {
+            const auto retenida = retenidas.constFind(atada.front().toUpper());
+            if (retenida == retenidas.constEnd()) {
+                NoUbicada(l, QStringLiteral("la Orden de Compra ") + atada.front()
+                                 + QStringLiteral(" para la que se escribió ya no está en la Colectora (fue recibida o "
+                                                  "quitada de la Colectora)."));
+                continue;
+            }
+            candidatas = QStringList{*retenida};
+        }
         if (candidatas.isEmpty()) {
             NoUbicada(l, QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora."));
             continue;
@@ -756,26 +777,26 @@ bool Retenida(const QString& estado)
 
 void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
 {
-    if (ordenes.isEmpty())
+    if (ordenes.isEmpty() || !atadura)
         return;
-    PorListas(ordenes,
-              QStringLiteral("SELECT IDCOMPROBANTE, FILA, TEXTO, CUENTALEIDA, LINEA, IDARTICULO, CUENTA, CANTIDAD, "
-                             "RECEPCIONADO FROM AUX_COLECTORA_LINEAS with(nolock) WHERE IDCOMPROBANTE IN ("),
-              QStringLiteral(") ORDER BY IDCOMPROBANTE, FILA, LINEA"), [&](AdoRecordset& rs) {
-                  const QString orden = vb::Trim(Nz(rs, "IDCOMPROBANTE")).toUpper();
-                  FilaAtada& f = atadas[orden][Nz(rs, "FILA").toInt()];
-                  // Read back as the file reads: what a workstation cannot write in it reads as it was written.
-                  f.texto = FormatoColector::Lineas(FormatoColector::Codifica({Nz(rs, "TEXTO")})).value(0);
-                  cuentaAtada.insert(orden, Nz(rs, "CUENTALEIDA"));
-                  const QVariant linea = rs.Valor(QStringLiteral("LINEA"));
-                  const QString articulo = vb::Trim(Nz(rs, "IDARTICULO"));
-                  if (!articulo.isEmpty() && !atados.value(orden).contains(articulo, Qt::CaseInsensitive))
-                      atados[orden] << articulo;
-                  if (!linea.isNull())
-                      f.lineas.append({vb::Trim(Utilidades::NzTexto(linea)), vb::Trim(Nz(rs, "IDARTICULO")),
-                                       Nz(rs, "CUENTA"), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
-                                       Utilidades::ACurrency(rs.Valor(QStringLiteral("RECEPCIONADO")))});
-              });
+    QSet<QString> pedidas;
+    for (const QString& orden : ordenes)
+        pedidas.insert(orden.toUpper());
+    QHash<QString, QString> leidas;   // the supplier each order was read of, by the order in capitals
+    for (auto c = atadura->cuentas.cbegin(); c != atadura->cuentas.cend(); ++c)
+        leidas.insert(vb::Trim(c.key()).toUpper(), c.value());
+    for (auto f = atadura->filas.cbegin(); f != atadura->filas.cend(); ++f) {
+        const QString orden = vb::Trim(f->orden).toUpper();
+        if (!pedidas.contains(orden))
+            continue;
+        FilaAtada& fila = atadas[orden][f.key()];
+        fila.texto = f->texto;
+        fila.lineas = f->lineas;
+        cuentaAtada.insert(orden, leidas.value(orden));
+        for (const LineaAtada& l : f->lineas)
+            if (!l.articulo.isEmpty() && !atados.value(orden).contains(l.articulo, Qt::CaseInsensitive))
+                atados[orden] << l.articulo;
+    }
     DB_Dll& db = ModGlobal::gDB();
     for (const QString& orden : ordenes) {
         const QString o = orden.toUpper();
@@ -1272,9 +1293,10 @@ void ImportacionColector::Informa() const
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
 
-bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2],
-                                 QByteArray& contenido, QString& nota)
+bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion, Par& par)
 {
+    QString* rutas = par.rutas;
+    QString& nota = par.nota;
     Operador& op = Operador::actual();
     const QDir dir(carpeta);
     const QString nombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
@@ -1339,8 +1361,17 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
             leida = ArchivoAcotado::Lee(rutas[i], FormatoColector::TamanoMaximo);
             if (!leida.leido())
                 break;
-            if (i == 1)
-                contenido = leida.bytes;
+            (i == 0 ? par.cabecera : par.detalle) = leida.bytes;
+        }
+        // The tie of the export that wrote the pair, read under the same hold: one that cannot be read is not used.
+        par.rutaAtadura = falta.isEmpty() && i == 2 ? Busca(carpeta, AtaduraColector::Nombre()) : QString();
+        par.atadura.clear();
+        par.atadaIlegible.clear();
+        if (!par.rutaAtadura.isEmpty()) {
+            const ArchivoAcotado::Lectura atada = ArchivoAcotado::Lee(par.rutaAtadura, AtaduraColector::TamanoMaximo);
+            par.atadura = atada.bytes;
+            if (!atada.leido())
+                par.atadaIlegible = atada.Motivo(AtaduraColector::TamanoMaximo);
         }
         bloqueo.Libera();
         if (falta.isEmpty() && i == 2)
@@ -1401,18 +1432,36 @@ void ImportacionColector::Ejecuta()
     const QString carpeta = ExportacionColector::Carpeta(CD.FileName);
     sesion.Ocupado();
 
-    QString rutas[2];
-    QByteArray contenido;
-    QString nota;
-    if (!LeePar(carpeta, sesion, rutas, contenido, nota))
+    Par par;
+    if (!LeePar(carpeta, sesion, par))
         return;
+    const QString* rutas = par.rutas;
+    QString nota = par.nota;
     if (!nota.isEmpty())
         nota += kCR;
 
     // What placing the lines needs is read before the window changes: a
     // failure there leaves it waiting for orders.
-    const QStringList archivo = FormatoColector::Lineas(contenido);
+    const QStringList archivo = FormatoColector::Lineas(par.detalle);
     c = std::make_unique<Corrida>(w);
+    // Placed by the tie of the export that wrote this pair, when it is that one's.
+    if (!par.rutaAtadura.isEmpty()) {
+        QString porque = par.atadaIlegible;
+        if (porque.isEmpty()) {
+            c->atadura = AtaduraColector::Decodifica(par.atadura, &porque);
+            if (c->atadura)
+                porque = c->atadura->Ajena(par.cabecera, archivo);
+        }
+        if (!porque.isEmpty()) {
+            c->atadura.reset();
+            ModGlobal::gDB().AnotaEnRegistro(
+                QStringLiteral("Importar"), QStringLiteral("No se usó la atadura ")
+                                                + QDir::toNativeSeparators(par.rutaAtadura) + QStringLiteral(" (")
+                                                + porque
+                                                + QStringLiteral("): las líneas del archivo se ubican como las de una "
+                                                                 "exportación sin atadura."));
+        }
+    }
     // Left at the lock's box (the operator answered there) or any other answer than Reintentar:
     // the session is let go and the step not run again.
     const auto respuesta = [&](const ErrVB& e) {

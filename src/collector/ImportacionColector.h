@@ -16,7 +16,9 @@
 // to the operator. A line whose count is not a number is placed with nothing
 // received and listed, for the operator to type its count; so are the lines
 // of each article a line may be of, when its bar code does not tell them
-// apart (the export warned about those articles).
+// apart (the export warned about those articles). A pair whose export wrote
+// its tie beside it (`AtaduraColector`) is placed by that tie, each count on
+// the order lines its row was written for, only when the tie is that pair's.
 //
 // What the import needs from the database is read before the window changes.
 // The import is one action: a read of it that fails (left at the lock's box,
@@ -56,11 +58,19 @@ private:
 
     // The file of that name in the folder, whatever its letter case ("" when none).
     static QString Busca(const QString& carpeta, const QString& nombre);
-    // Finds and reads the pair while the folder is held (`rutas`: the two
-    // files found, `contenido`: the detail file's bytes, `nota`: what else
-    // the folder holds); false when the run ends there, its box shown.
-    bool LeePar(const QString& carpeta, SesionColector& sesion, QString rutas[2], QByteArray& contenido,
-                QString& nota);
+    // What `LeePar` read of the folder.
+    struct Par {
+        QString rutas[2];       // the two files found
+        QByteArray cabecera;    // their bytes
+        QByteArray detalle;
+        QString rutaAtadura;    // the export's tie beside them ("" when none)
+        QByteArray atadura;
+        QString atadaIlegible;  // why the tie could not be read ("" when it was)
+        QString nota;           // what else the folder holds
+    };
+    // Finds and reads the pair and its tie while the folder is held; false
+    // when the run ends there, its box shown.
+    bool LeePar(const QString& carpeta, SesionColector& sesion, Par& par);
     void ModoDetalle();
     void Informa() const;
 

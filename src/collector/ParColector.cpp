@@ -1,5 +1,6 @@
 #include "collector/ParColector.h"
 
+#include "collector/AtaduraColector.h"
 #include "collector/BloqueoColector.h"
 #include "collector/FormatoColector.h"
 #include "platform/ArchivoAcotado.h"
@@ -56,9 +57,12 @@ QStringList Nativas(const QStringList& rutas)
     return r;
 }
 
-const QString kNombres[2] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle()};
+// The pair's names and its tie's.
+const QString kNombres[3] = {FormatoColector::NombreCabecera(), FormatoColector::NombreDetalle(),
+                             AtaduraColector::Nombre()};
 constexpr int kCab = 0;
 constexpr int kDet = 1;
+constexpr int kAta = 2;
 
 void Paso(int n)
 {
@@ -129,27 +133,50 @@ bool Suyo(const QDir& dir, const QString& id, int i)
            || ArchivoEnDisco::Ocupado(dir.filePath(Reemplazado(kNombres[i], id)));
 }
 
+// Whether export `id` wrote a tie: its mark records one (an earlier
+// version's records none), or its temporary name stands.
+bool ConAtadura(const QDir& dir, const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    if (ArchivoEnDisco::Ocupado(dir.filePath(Nuevo(kNombres[kAta], id))))
+        return true;
+    const QByteArray huella = "archivo=" + kNombres[kAta].toUtf8() + '\t';
+    for (const QString& marca : {EnCurso(id), Entregada(id)}) {
+        const QString ruta = dir.filePath(marca);
+        if (ArchivoEnDisco::Enlace(ruta) || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+            continue;
+        const QByteArray bytes = ArchivoAcotado::Lee(ruta, 64 * 1024 * 1024).bytes;
+        if (bytes.startsWith(huella) || bytes.contains('\n' + huella))
+            return true;
+    }
+    return false;
+}
+
 // A stopped or failing export undone: what it put under the pair's names is
-// removed (the header first, and nothing more when the header cannot go),
-// then the earlier pair goes back, only whole: when all its names are free,
-// the detail file first and the header only beside its own detail. When one
-// of the pair's names still holds the export's own file and the other one a
-// file that is not its own (another program replaced it, even by a copy),
-// nothing is touched: no one can tell which pair the folder is to hold. The
-// export's mark and temporary files go only when all of it went back: they
-// tell the next one what is still to undo. `porRenombre`: files this run put
-// in place by a rename (their temporary name is gone); `apartados`: which of
-// the pair the export undoing itself set aside (nullptr: a stopped one).
-ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[2],
+// removed (the header first, then the detail file, then its tie; nothing
+// more when one of them cannot go), then the earlier pair goes back, only
+// whole: when all its names are free, the detail file first, its tie, and
+// the header only beside its own detail and tie. When one of the names
+// still holds the export's own file and another one a file that is not its
+// own (another program replaced it, even by a copy), nothing is touched: no
+// one can tell which pair the folder is to hold. The export's mark and
+// temporary files go only when all of it went back: they tell the next one
+// what is still to undo. `porRenombre`: files this run put in place by a
+// rename (their temporary name is gone); `apartados`: which of them the
+// export undoing itself set aside (nullptr: a stopped one).
+ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool porRenombre[3],
                                   const bool* apartados = nullptr, bool conMarca = true)
 {
     const bool esta = apartados != nullptr;
+    // An export of an earlier version wrote no tie: a tie under its name is none of its.
+    const bool conAtadura = esta || (conMarca && ConAtadura(dir, id));
     ParColector::Recuperacion r;
-    QString final[2];
-    QString nuevo[2];
-    QString aparte[2];
-    bool puesto[2];
-    for (int i : {kCab, kDet}) {
+    QString final[3];
+    QString nuevo[3];
+    QString aparte[3];
+    bool puesto[3];
+    for (int i : {kCab, kDet, kAta}) {
         final[i] = dir.filePath(kNombres[i]);
         nuevo[i] = dir.filePath(Nuevo(kNombres[i], id));
         puesto[i] = porRenombre[i] || (conMarca && Suyo(dir, id, i));
@@ -157,9 +184,11 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
             if (aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(dir.filePath(nombre)))
                 aparte[i] = dir.filePath(nombre);
     }
-    for (int i : {kCab, kDet}) {
-        const int otro = i == kCab ? kDet : kCab;
-        if (puesto[i] && !puesto[otro] && ArchivoEnDisco::Ocupado(final[otro])) {
+    for (int i : {kCab, kDet, kAta})
+        for (int otro : {kCab, kDet, kAta}) {
+            if (otro == i || !puesto[i] || puesto[otro] || !ArchivoEnDisco::Ocupado(final[otro])
+                || (otro == kAta && !conAtadura))
+                continue;
             QStringList apartados;
             for (int j : {kCab, kDet})
                 if (!aparte[j].isEmpty())
@@ -177,7 +206,6 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
                                + QStringLiteral(" (o cámbiele el nombre) y vuelva a intentarlo.");
             return r;
         }
-    }
     // A set-aside file goes back only with its pair: the header beside the
     // detail set aside with it, or beside the earlier detail still under its
     // name (stopped before setting it aside); the detail beside its header.
@@ -194,32 +222,47 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
         solo[i] = !aparte[i].isEmpty() && !conPar && !(esta && apartados[i] && !apartados[otro]);
     }
     bool sigue = true;
-    for (int i : {kCab, kDet}) {
+    for (int i : {kCab, kDet, kAta}) {
         if (!sigue || !puesto[i])
             continue;
         const ArchivoEnDisco::Resultado b = ArchivoEnDisco::Borra(final[i]);
         if (!b.ok()) {
             r.fallas << Nativa(b.ruta) + QStringLiteral(": ") + b.Motivo();
-            // A header that stays keeps its own detail file beside it.
-            sigue = i != kCab;
-        } else {
+            // What stays keeps what follows it beside it (a header its detail
+            // and tie, a detail its tie), and the earlier pair stays set aside.
+            sigue = false;
+        } else if (i != kAta) {
             r.retirados << final[i];
         }
     }
-    // A name that holds a file keeps it, and then none of the earlier pair goes back.
-    for (int i : {kCab, kDet})
-        if (sigue && !aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(final[i])) {
+    // A name that holds a file keeps it, and then none of the earlier pair goes back (the tie's
+    // name only while some of its pair is set aside: a set-aside tie alone ties nothing).
+    const bool parAparte = !aparte[kCab].isEmpty() || !aparte[kDet].isEmpty();
+    for (int i : {kCab, kDet, kAta})
+        if (sigue && !aparte[i].isEmpty() && ArchivoEnDisco::Ocupado(final[i]) && (i != kAta || parAparte)) {
             sigue = false;
             r.fallas << Nativa(final[i]) + QStringLiteral(": ") + ArchivoEnDisco::Motivo(EEXIST);
         }
-    bool detalle = true;
-    for (int i : {kDet, kCab}) {
+    bool detalle = true;    // the earlier detail is beside: back under its name, or never set aside
+    bool atadura = true;    // and its tie
+    for (int i : {kDet, kAta, kCab}) {
         if (aparte[i].isEmpty())
             continue;
+        if (i == kAta) {
+            // The program's own file: back with its detail, never told to the operator.
+            if (sigue && detalle && !ArchivoEnDisco::Ocupado(final[i])) {
+                const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Mueve(aparte[i], final[i]);
+                if (m.ok())
+                    continue;
+                r.fallas << Nativa(m.ruta) + QStringLiteral(": ") + m.Motivo();
+            }
+            atadura = false;
+            continue;
+        }
         if (solo[i])
             r.fallas << Nativa(aparte[i]) + QStringLiteral(": no está a su lado el ") + kNombres[i == kCab ? kDet : kCab]
                             + QStringLiteral(" de su par, y no vuelve solo a su nombre");
-        if (sigue && !solo[i] && (i == kDet || detalle)) {
+        if (sigue && !solo[i] && (i == kDet || (detalle && atadura))) {
             // Never over a file that stands: it may be the only copy of another pair.
             const ArchivoEnDisco::Resultado m = ArchivoEnDisco::Mueve(aparte[i], final[i]);
             if (m.ok()) {
@@ -233,7 +276,12 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
         if (i == kDet)
             detalle = false;
     }
-    if (!id.isEmpty() && r.apartados.isEmpty() && r.fallas.isEmpty()) {
+    // A set-aside tie stays beside what of its pair stays set aside; with
+    // none of it left there, it ties nothing.
+    if (!atadura && r.apartados.isEmpty() && ArchivoEnDisco::Borra(aparte[kAta]).ok())
+        atadura = true;
+    if (!id.isEmpty() && r.apartados.isEmpty() && r.fallas.isEmpty() && atadura) {
+        ArchivoEnDisco::Borra(nuevo[kAta]);
         ArchivoEnDisco::Borra(nuevo[kDet]);
         ArchivoEnDisco::Borra(nuevo[kCab]);
         ArchivoEnDisco::Borra(dir.filePath(EnCurso(id)));
@@ -246,20 +294,30 @@ ParColector::Recuperacion Deshace(const QDir& dir, const QString& id, const bool
 // so first (renamed "entregada", on the disk), as the export itself would
 // have, so that a holder stopped while removing the earlier pair's copy leaves
 // the next one a pair it still knows for this export's; then that copy goes
-// (the header first, the detail only when the header went), then its
-// temporary names and its mark. A name of the pair left free (its file
-// removed by another program) takes this export's file again from its
-// temporary name. Nothing when a name holds a file that is not its own.
+// (the header first, then the detail, then the tie, each only when the one
+// before went), then its temporary names and its mark. A name of the pair or
+// of its tie left free (its file removed by another program) takes this
+// export's file again from its temporary name (a tie with none left stays
+// gone: the pair is kept without one). Nothing when a name holds a file that
+// is not its own.
 std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString& id)
 {
-    for (int i : {kDet, kCab}) {
+    const bool conAtadura = ConAtadura(dir, id);
+    for (int i : {kDet, kAta, kCab}) {
+        if (i == kAta && !conAtadura)
+            continue;
         const QString final = dir.filePath(kNombres[i]);
         const QString nuevo = dir.filePath(Nuevo(kNombres[i], id));
         if (Suyo(dir, id, i))
             continue;
-        if (ArchivoEnDisco::Ocupado(final) || ArchivoEnDisco::Enlace(nuevo)
-            || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)
+        if (ArchivoEnDisco::Ocupado(final))
             return std::nullopt;
+        if (ArchivoEnDisco::Enlace(nuevo) || ArchivoEnDisco::Examina(nuevo).tipo != ArchivoEnDisco::Datos::Tipo::Archivo) {
+            // Its tie gone with no copy left, its pair stays without one (placed as a pair without a tie).
+            if (i == kAta)
+                continue;
+            return std::nullopt;
+        }
         ArchivoEnDisco::Resultado puesto = ArchivoEnDisco::Enlaza(nuevo, final);
         if (ArchivoEnDisco::SinEnlaces(puesto.numero))
             puesto = ArchivoEnDisco::Mueve(nuevo, final);
@@ -276,20 +334,21 @@ std::optional<ParColector::Recuperacion> Completa(const QDir& dir, const QString
         if (!e.ok())
             r.fallas << Nativa(e.ruta) + QStringLiteral(": ") + e.Motivo();
     }
-    for (int i : {kCab, kDet})
+    for (int i : {kCab, kDet, kAta})
         for (const QString& nombre : {Anterior(kNombres[i], id), Reemplazado(kNombres[i], id)}) {
             const QString copia = dir.filePath(nombre);
             if (!r.fallas.isEmpty() || !ArchivoEnDisco::Ocupado(copia))
                 continue;
             const ArchivoEnDisco::Resultado b = ArchivoEnDisco::Borra(copia);
-            if (b.ok())
-                r.quitados << copia;
-            else
+            if (!b.ok())
                 r.fallas << Nativa(b.ruta) + QStringLiteral(": ") + b.Motivo();
+            else if (i != kAta)
+                r.quitados << copia;
         }
     if (r.fallas.isEmpty() && ArchivoEnDisco::SincronizaCarpeta(dir.path()).ok()) {
         ArchivoEnDisco::Borra(dir.filePath(EnCurso(id)));
         ArchivoEnDisco::Borra(dir.filePath(Entregada(id)));
+        ArchivoEnDisco::Borra(dir.filePath(Nuevo(kNombres[kAta], id)));
         ArchivoEnDisco::Borra(dir.filePath(Nuevo(kNombres[kDet], id)));
         ArchivoEnDisco::Borra(dir.filePath(Nuevo(kNombres[kCab], id)));
     }
@@ -340,11 +399,12 @@ QString Motivo(const QDir& dir, int numero)
                : ArchivoEnDisco::Motivo(numero);
 }
 
-// The names export files carry: the pair's, a kind, the export's id.
+// The names export files carry: the pair's or its tie's, a kind, the export's id.
 const QRegularExpression& NombrePropio()
 {
-    static const QRegularExpression propio(QStringLiteral(
-        "^(OCCABE|OCDETA)\\.DAT\\.~velmora-(nuevo|anterior|reemplazado|en-curso|entregada|en-uso|toma|hora)-([0-9a-f]+)~$"));
+    static const QRegularExpression propio(
+        QStringLiteral("^(OCCABE\\.DAT|OCDETA\\.DAT|") + QRegularExpression::escape(AtaduraColector::Nombre())
+        + QStringLiteral(")\\.~velmora-(nuevo|anterior|reemplazado|en-curso|entregada|en-uso|toma|hora)-([0-9a-f]+)~$"));
     return propio;
 }
 
@@ -404,15 +464,16 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
         const QRegularExpressionMatch m = NombrePropio().match(nombre);
         // The one name an earlier version set the pair aside under.
         const bool viejo = nombre == Anterior(kNombres[kCab], QString()) || nombre == Anterior(kNombres[kDet], QString());
-        if (!m.hasMatch() && !viejo)
+        const bool atadura = nombre == kNombres[kAta];
+        if (!m.hasMatch() && !viejo && !atadura)
             continue;
         const QString tipo = viejo ? QStringLiteral("anterior") : m.captured(2);
         const QString ruta = dir.filePath(nombre);
-        // A mark, and a set-aside file, is only ever a file: a pipe put back
-        // under the pair's name would hold whoever reads it.
+        // A mark, a set-aside file and a tie are only ever files: a pipe put
+        // back under the pair's name would hold whoever reads it.
         const bool marca = tipo == QLatin1String("en-curso") || tipo == QLatin1String("entregada");
         const bool apartado = tipo == QLatin1String("anterior") || tipo == QLatin1String("reemplazado");
-        if ((marca || apartado)
+        if ((marca || apartado || atadura)
             && (ArchivoEnDisco::Enlace(ruta)
                 || ArchivoEnDisco::Examina(ruta).tipo != ArchivoEnDisco::Datos::Tipo::Archivo)) {
             r.ajenos << ruta;
@@ -491,7 +552,7 @@ ParColector::Recuperacion ParColector::Recupera(const QString& carpeta, const Ju
     }
     if (!r.indecisas.isEmpty() || !r.ilegibles.isEmpty())
         return r;
-    const bool ninguno[2] = {false, false};
+    const bool ninguno[3] = {false, false, false};
     for (qsizetype k = 0; k < enCurso.size(); ++k) {
         const QString& id = enCurso.at(k);
         if (marcadas.at(k))
@@ -519,7 +580,7 @@ ParColector::Recuperacion ParColector::Apartados(const QString& carpeta, const Q
         for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             const QRegularExpressionMatch m = NombrePropio().match(nombre);
             const bool apartado = nombre == Anterior(kNombres[i], QString())
-                                  || (m.hasMatch() && m.captured(1) + QStringLiteral(".DAT") == kNombres[i]
+                                  || (m.hasMatch() && m.captured(1) == kNombres[i]
                                       && (m.captured(2) == QLatin1String("anterior")
                                           || m.captured(2) == QLatin1String("reemplazado")));
             if (apartado)
@@ -533,7 +594,8 @@ ParColector::Recuperacion ParColector::Apartados(const QString& carpeta, const Q
 ParColector::ParColector(const QString& carpeta, BloqueoColector& bloqueo)
     : mDir(carpeta), mCarpeta(carpeta), mId(bloqueo.Id()), mBloqueo(bloqueo)
 {
-    for (auto [a, nombre] : {std::pair{&mCab, kNombres[kCab]}, std::pair{&mDet, kNombres[kDet]}}) {
+    for (auto [a, nombre] :
+         {std::pair{&mCab, kNombres[kCab]}, std::pair{&mDet, kNombres[kDet]}, std::pair{&mAta, kNombres[kAta]}}) {
         a->final = mDir.filePath(nombre);
         a->nuevo = mDir.filePath(Nuevo(nombre, mId));
         a->anterior = mDir.filePath(Anterior(nombre, mId));
@@ -569,8 +631,8 @@ ParColector::Resultado ParColector::Falla(const QString& que, const QString& rut
     // A folder another program holds now is its own: nothing is undone there.
     if (!mBloqueo.Sigue())
         return Resultado{false, error + Perdida(mCarpeta)};
-    const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    const bool apartados[2] = {mCab.apartado, mDet.apartado};
+    const bool porRenombre[3] = {mCab.porRenombre, mDet.porRenombre, mAta.porRenombre};
+    const bool apartados[3] = {mCab.apartado, mDet.apartado, mAta.apartado};
     return Resultado{false, error + Estado(Deshace(mDir, mId, porRenombre, apartados))};
 }
 
@@ -581,7 +643,7 @@ QString ParColector::Perdida(const QString& carpeta)
 }
 
 ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByteArray& detalle,
-                                         const QByteArray& registro, const Juez& juzga)
+                                         const QByteArray& atadura, const QByteArray& registro, const Juez& juzga)
 {
     // What stopped exports left is settled first.
     mHallada = Recupera(mCarpeta, juzga);
@@ -610,8 +672,8 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
                                         + QStringLiteral(" es de sólo lectura.") + kCR + Estado({})};
     }
 
-    // 1: the mark first, saying what is to be marked, then both files whole
-    // under this export's names.
+    // 1: the mark first, saying what is to be marked, then the three files
+    // whole under this export's names.
     if (!mBloqueo.Sigue())
         return perdida;
     {
@@ -620,12 +682,13 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
         const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(
             mDir.filePath(EnCurso(mId)),
             registro + Huella(kNombres[kCab], cabecera) + Huella(kNombres[kDet], detalle)
-                + Previo(kNombres[kCab], ArchivoEnDisco::Ocupado(mCab.final))
-                + Previo(kNombres[kDet], ArchivoEnDisco::Ocupado(mDet.final)));
+                + Huella(kNombres[kAta], atadura) + Previo(kNombres[kCab], ArchivoEnDisco::Ocupado(mCab.final))
+                + Previo(kNombres[kDet], ArchivoEnDisco::Ocupado(mDet.final))
+                + Previo(kNombres[kAta], ArchivoEnDisco::Ocupado(mAta.final)));
         if (!r.ok())
             return Falla(noGraba, mCab.final, r.numero);
     }
-    for (auto [a, bytes] : {std::pair{&mCab, &cabecera}, std::pair{&mDet, &detalle}}) {
+    for (auto [a, bytes] : {std::pair{&mCab, &cabecera}, std::pair{&mDet, &detalle}, std::pair{&mAta, &atadura}}) {
         const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Graba(a->nuevo, *bytes);
         if (!r.ok())
             return Falla(noGraba, a->final, r.numero);
@@ -634,10 +697,10 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
         a->nodo = d.nodo;
     }
     Paso(1);
-    // 2, 3: the old pair aside, the header first: from here until the new
-    // header is in place the folder holds no header.
+    // 2, 3, 4: the old pair and its tie aside, the header first: from here
+    // until the new header is in place the folder holds no header.
     int paso = 2;
-    for (Archivo* a : {&mCab, &mDet}) {
+    for (Archivo* a : {&mCab, &mDet, &mAta}) {
         if (!mBloqueo.Sigue())
             return perdida;
         if (ArchivoEnDisco::Ocupado(a->final)) {
@@ -648,10 +711,10 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
         }
         Paso(paso++);
     }
-    // 4, 5: the new pair in place, the header last, each as a second name of
-    // its temporary file (a rename where the disk has no second names); a
-    // name another program gave a file meanwhile is not taken.
-    for (Archivo* a : {&mDet, &mCab}) {
+    // 5, 6, 7: the new tie and pair in place, the header last, each as a
+    // second name of its temporary file (a rename where the disk has no
+    // second names); a name another program gave a file meanwhile is not taken.
+    for (Archivo* a : {&mAta, &mDet, &mCab}) {
         if (!mBloqueo.Sigue())
             return perdida;
         ArchivoEnDisco::Resultado r = ArchivoEnDisco::Enlaza(a->nuevo, a->final);
@@ -663,22 +726,22 @@ ParColector::Resultado ParColector::Pone(const QByteArray& cabecera, const QByte
             return Falla(noReemplaza, a->final, r.numero);
         Paso(paso++);
     }
-    // 6: the old pair set apart as replaced by this export, 7: all of it on the disk.
+    // 8: the old pair and its tie set apart as replaced by this export, 9: all of it on the disk.
     if (!mBloqueo.Sigue())
         return perdida;
-    for (Archivo* a : {&mCab, &mDet})
+    for (Archivo* a : {&mCab, &mDet, &mAta})
         if (a->apartado) {
             const ArchivoEnDisco::Resultado r = ArchivoEnDisco::Mueve(a->anterior, a->reemplazado);
             if (!r.ok())
                 return Falla(noReemplaza, a->final, r.numero);
         }
-    Paso(6);
+    Paso(8);
     {
         const ArchivoEnDisco::Resultado r = ArchivoEnDisco::SincronizaCarpeta(mCarpeta);
         if (!r.ok())
             return Falla(noAsegura, mCarpeta, r.numero);
     }
-    Paso(7);
+    Paso(9);
     return Resultado{true, QString()};
 }
 
@@ -694,7 +757,7 @@ QString ParColector::Contiene() const
 
 bool ParColector::EnSuLugar() const
 {
-    for (const Archivo* a : {&mCab, &mDet}) {
+    for (const Archivo* a : {&mCab, &mDet, &mAta}) {
         if (ArchivoEnDisco::Enlace(a->final))
             return false;
         const ArchivoEnDisco::Datos d = ArchivoEnDisco::Examina(a->final);
@@ -710,35 +773,35 @@ void ParColector::Entrega()
     // settles this export by its marked lines.
     if (!mBloqueo.Sigue())
         return;
-    // 8: the mark says the lines are marked (on the disk), whatever the
-    // database says later; 9: the earlier pair's copy goes, the header
-    // first, that too on the disk before the mark goes.
+    // 10: the mark says the lines are marked (on the disk), whatever the
+    // database says later; 11: the earlier pair's copy goes, the header
+    // first, then the detail and its tie, that too on the disk before the mark goes.
     if (!ArchivoEnDisco::Mueve(mDir.filePath(EnCurso(mId)), mDir.filePath(Entregada(mId))).ok()
         || !ArchivoEnDisco::SincronizaCarpeta(mCarpeta).ok())
         return;
-    Paso(8);
+    Paso(10);
     bool quitada = true;
-    for (const Archivo* a : {&mCab, &mDet})
+    for (const Archivo* a : {&mCab, &mDet, &mAta})
         if (quitada && a->apartado)
             quitada = mBloqueo.Sigue() && ArchivoEnDisco::Borra(a->reemplazado).ok();
     quitada = quitada && ArchivoEnDisco::SincronizaCarpeta(mCarpeta).ok();
-    Paso(9);
+    Paso(11);
     if (!quitada || !mBloqueo.Sigue())
         return;
-    // 10: the mark, then the temporary names (what cannot go now, the next one removes).
+    // 12: the mark, then the temporary names (what cannot go now, the next one removes).
     if (!ArchivoEnDisco::Borra(mDir.filePath(Entregada(mId))).ok())
         return;
-    for (const Archivo* a : {&mCab, &mDet})
+    for (const Archivo* a : {&mCab, &mDet, &mAta})
         ArchivoEnDisco::Borra(a->nuevo);
-    Paso(10);
+    Paso(12);
 }
 
 QString ParColector::Retira()
 {
     if (!mBloqueo.Sigue())
         return Perdida(mCarpeta);
-    const bool porRenombre[2] = {mCab.porRenombre, mDet.porRenombre};
-    const bool apartados[2] = {mCab.apartado, mDet.apartado};
+    const bool porRenombre[3] = {mCab.porRenombre, mDet.porRenombre, mAta.porRenombre};
+    const bool apartados[3] = {mCab.apartado, mDet.apartado, mAta.apartado};
     return Estado(Deshace(mDir, mId, porRenombre, apartados));
 }
 

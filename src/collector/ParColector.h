@@ -1,27 +1,32 @@
 #pragma once
-// "OCCABE.DAT" and "OCDETA.DAT" put into a folder as one pair, through
-// `ArchivoEnDisco`, while the folder is held (`BloqueoColector`).
+// "OCCABE.DAT" and "OCDETA.DAT" put into a folder as one pair, with the
+// export's tie of its rows to their order lines (`AtaduraColector`, a file of
+// its own beside them), through `ArchivoEnDisco`, while the folder is held
+// (`BloqueoColector`).
 //
 // An export marks itself in progress ("OCCABE.DAT.~velmora-en-curso-<id>~",
-// which says what its lines are to be marked with) and writes both files
-// whole under temporary names of its own ("….~velmora-nuevo-<id>~"); then it
-// moves the earlier pair aside under names of its own
-// ("….~velmora-anterior-<id>~", the header first), gives the new detail file
-// its name, the header last (a second name of the temporary file, so that
-// what a stopped export put in place is known for its own), sets the earlier
-// pair apart as replaced ("….~velmora-reemplazado-<id>~") and syncs the
-// folder. No step gives a file a name that stands, and the hold is checked
-// before each. The earlier pair is given up only once the export's lines are
-// marked (`Entrega`: the mark renamed "….~velmora-entregada-<id>~" first); a
-// marking that fails undoes the export (`Retira`).
+// which says what its lines are to be marked with) and writes the three
+// files whole under temporary names of its own ("….~velmora-nuevo-<id>~");
+// then it moves the earlier pair and its tie aside under names of its own
+// ("….~velmora-anterior-<id>~", the header first), gives the new tie and
+// detail file their names, the header last (a second name of the temporary
+// file, so that what a stopped export put in place is known for its own),
+// sets the earlier ones apart as replaced ("….~velmora-reemplazado-<id>~")
+// and syncs the folder. No step gives a file a name that stands, and the hold
+// is checked before each. The earlier pair is given up only once the
+// export's lines are marked (`Entrega`: the mark renamed
+// "….~velmora-entregada-<id>~" first); a marking that fails undoes the
+// export (`Retira`).
 //
 // Whenever the program stops, a folder holding "OCCABE.DAT" holds the
-// "OCDETA.DAT" of the same export. A stopped export (its mark still there)
+// "OCDETA.DAT" and the tie of the same export (or no tie: a pair an earlier
+// version wrote). A stopped export (its mark still there)
 // is settled by whoever finds it first under the hold (the next export, its
 // Reintentar, the import), by its mark or else by what the database holds
 // (`Juez`): its lines marked, its pair stays and the earlier pair's set-aside copy goes; not
 // marked, what it put in place is removed and the earlier pair goes back
-// under its own names where those are free, the detail file first; when the
+// under its own names where those are free, the detail file first, the
+// header only beside its own detail and tie; when the
 // database (or its mark) cannot be read, everything of it stays as it is and
 // nothing more is done in the folder until a holder can judge it. A file set
 // aside is never removed while it is the only copy of the earlier pair. Every
@@ -48,22 +53,23 @@ public:
 
     // One export's pair, under the folder's hold.
     ParColector(const QString& Carpeta, BloqueoColector& Bloqueo);
-    // Steps 1 to 7: the new pair in place, the earlier one set apart, the
-    // mark kept (`Registro`: what it says). A read-only "OCCABE.DAT" or
-    // "OCDETA.DAT", or a folder of either name, is refused before anything is
-    // written. Not put: the folder as it was, or what it holds.
-    Resultado Pone(const QByteArray& Cabecera, const QByteArray& Detalle, const QByteArray& Registro,
-                   const Juez& Juzga);
-    // The folder still held, and both names hold the files this export wrote.
+    // Steps 1 to 9: the new pair and its tie (`Atadura`) in place, the
+    // earlier ones set apart, the mark kept (`Registro`: what it says). A
+    // read-only "OCCABE.DAT" or "OCDETA.DAT", or a folder of either name, is
+    // refused before anything is written. Not put: the folder as it was, or
+    // what it holds.
+    Resultado Pone(const QByteArray& Cabecera, const QByteArray& Detalle, const QByteArray& Atadura,
+                   const QByteArray& Registro, const Juez& Juzga);
+    // The folder still held, and the three names hold the files this export wrote.
     bool Propio();
-    // Both names hold the files this export wrote, whoever holds the folder.
+    // The three names hold the files this export wrote, whoever holds the folder.
     bool EnSuLugar() const;
     // Which of the pair's names the folder holds, for the operator.
     QString Contiene() const;
-    // Its lines marked (steps 8 to 10): the earlier pair's copy goes, then
+    // Its lines marked (steps 10 to 12): the earlier pair's copy goes, then
     // the mark; what cannot go the next holder settles.
     void Entrega();
-    // Its lines not marked: its pair removed and the earlier pair back
+    // Its lines not marked: its pair and tie removed and the earlier ones back
     // (only while the folder is still held); what the folder holds, for the box.
     QString Retira();
     // What settling the stopped exports found before this one ("" when nothing).
@@ -118,16 +124,16 @@ public:
     // the collector's side may take for it.
     static QStringList OtrasMayusculas(const QString& Carpeta);
 
-    // Called after each step that changes the folder (1 the mark and both
-    // files written under temporary names, 2 old header aside, 3 old detail
-    // aside, 4 new detail in place, 5 new header in place, 6 old pair set
-    // apart as replaced, 7 folder synced; once the lines are marked: 8 the
-    // mark renamed "entregada" and synced, 9 the old pair's copy removed and
-    // synced, 10 the mark and the temporary names removed): tests stop there,
-    // as a kill would.
+    // Called after each step that changes the folder (1 the mark and the
+    // three files written under temporary names, 2 old header aside, 3 old
+    // detail aside, 4 old tie aside, 5 new tie in place, 6 new detail in
+    // place, 7 new header in place, 8 old ones set apart as replaced, 9
+    // folder synced; once the lines are marked: 10 the mark renamed
+    // "entregada" and synced, 11 the old ones' copy removed and synced, 12
+    // the mark and the temporary names removed): tests stop there, as a kill would.
     static inline std::function<void(int Paso)> TrasPaso;
-    static constexpr int Pasos = 10;
-    static constexpr int PasosAntesDeMarcar = 7;
+    static constexpr int Pasos = 12;
+    static constexpr int PasosAntesDeMarcar = 9;
 
 private:
     struct Archivo {
@@ -151,6 +157,7 @@ private:
     BloqueoColector& mBloqueo;
     Archivo mCab;
     Archivo mDet;
+    Archivo mAta;
     Recuperacion mHallada;
     QString mHallado;
 };

@@ -1,7 +1,7 @@
 // Another program takes the embedded database right before each statement the collector's export or
 // import sends, the storekeeper answers the lock's box Cancelar, or Reintentar up to the bound: the
 // command ends there with no box of its own after the lock's, no raw code, every box in "DVERR.LOG";
-// the export marks lines (and ties them in AUX_COLECTORA_LINEAS) only with its own pair in the folder,
+// the export marks lines only with its own pair and its tie in the folder,
 // leaving the folder byte for byte as it was otherwise, and the import leaves nothing that "Grabar"
 // could post half-imported, the files and the collector's lines as they were. The collector's other
 // entry points ("Ver en colector", releasing an order from that list or from the order's view) the
@@ -11,6 +11,7 @@
 #include "../common/BloqueoEnSentencia.h"
 #include "../common/PruebaConBloqueo.h"
 
+#include "collector/AtaduraColector.h"
 #include "collector/FormatoColector.h"
 #include "dialogs/FrmOcView.h"
 #include "reception/LayoutListaOC.h"
@@ -81,7 +82,14 @@ protected:
             .toInt();
     }
     int filasDeStock() { return valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR'")).toInt(); }
-    int ataduras() { return valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(); }
+    // Why the folder's tie is not that of the pair beside it ("" when it is).
+    QString ajena() const
+    {
+        const QMap<QString, QByteArray> c = carpetaEntera();
+        QString porque;
+        const std::optional<AtaduraColector> a = AtaduraColector::Decodifica(c.value(AtaduraColector::Nombre()), &porque);
+        return a ? a->Ajena(c.value(F::NombreCabecera()), F::Lineas(c.value(F::NombreDetalle()))) : porque;
+    }
     // Every file of the folder with its bytes.
     QMap<QString, QByteArray> carpetaEntera() const
     {
@@ -152,7 +160,6 @@ protected:
 TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
 {
     int sentencias = 0;
-    int atadas = 0;
     {
         cargaOrdenes();
         ASSERT_FALSE(HasFatalFailure());
@@ -160,8 +167,7 @@ TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
         exporta();
         sentencias = cuenta.sentencias();
         ASSERT_EQ(marcadas(), 7) << cajas().toStdString();
-        atadas = ataduras();
-        ASSERT_GT(atadas, 0);
+        ASSERT_EQ(ajena(), QString());
     }
     ASSERT_GT(sentencias, 4);
     for (Respuesta modo : kRespuestas) {
@@ -188,13 +194,11 @@ TEST_F(ColectorDejadoEnBloqueo, LaExportacionTerminaEnUnaCajaYMarcaSoloConSuPar)
                              && ahora.value(F::NombreDetalle()) != antes.value(F::NombreDetalle());
             EXPECT_TRUE(n == 0 || n == 7) << n;
             EXPECT_EQ(n == 7, par) << cajas().toStdString();
-            // Not exported: the folder as it was, no line tied to a file row.
-            if (n == 0) {
+            // Not exported: the folder as it was (no tie); exported: its tie beside its pair.
+            if (n == 0)
                 EXPECT_EQ(ahora, antes) << cajas().toStdString();
-                EXPECT_EQ(ataduras(), 0);
-            } else {
-                EXPECT_EQ(ataduras(), atadas);
-            }
+            else
+                EXPECT_EQ(ajena(), QString()) << cajas().toStdString();
             EXPECT_TRUE(ventana->frmBotones->isEnabled());
             if (bloqueo.tomado() && n == 0)
                 EXPECT_FALSE(registro().isEmpty()) << cajas().toStdString();

@@ -5,10 +5,12 @@
 
 #include "../common/AzarDePrueba.h"
 #include "../common/BloqueoEnSentencia.h"
+#include "../common/ContadorSqlite.h"
 #include "../common/OperadorConAccion.h"
 #include "../common/ServidorTdsPrueba.h"
 #include "../common/SinPermisoDeEscritura.h"
 
+#include "collector/AtaduraColector.h"
 #include "collector/BloqueoColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
@@ -20,6 +22,7 @@
 #include "dialogs/FrmTalle.h"
 #include "platform/AvisoError.h"
 #include "platform/AdoConnection.h"
+#include "platform/ArchivoAcotado.h"
 #include "platform/ArchivoEnDisco.h"
 #include "platform/ComboVB.h"
 #include "platform/Despacho.h"
@@ -45,6 +48,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -342,10 +346,17 @@ protected:
 
     // The folder holding the pair of an earlier exchange and the operator's
     // own files: copies named like the pair, some in other letter case.
-    void prepara()
+    // `conAtadura`: the earlier pair's export wrote its tie beside it
+    // (otherwise it was written before the tie was).
+    void prepara(bool conAtadura = false)
     {
         for (const QString& n : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(ruta(n));
+        if (conAtadura) {
+            QFile f(atadura());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(atadaVieja()), atadaVieja().size());
+        }
         const std::pair<QString, QByteArray> archivos[] = {
             {F::NombreCabecera(), cabeceraVieja},
             {F::NombreDetalle(), detalleViejo},
@@ -362,6 +373,63 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(bytes), bytes.size());
         }
+    }
+
+    // The export's tie beside the pair.
+    QString atadura() const { return ruta(AtaduraColector::Nombre()); }
+    // The earlier exchange's tie (`prepara`): its one row stands for no line.
+    QByteArray atadaVieja() const
+    {
+        AtaduraColector a;
+        a.exportacion = QStringLiteral("00000000000000ee");
+        a.DeCabecera(cabeceraVieja);
+        a.filas[1].orden = QStringLiteral("000100999999X");
+        a.filas[1].texto = F::Lineas(detalleViejo).value(0).left(F::AnchoEscrito);
+        return a.Codifica();
+    }
+    // Why the folder's tie is not that of the pair beside it ("" when it is).
+    QString ajena() const
+    {
+        QString porque;
+        const std::optional<AtaduraColector> a = AtaduraColector::Decodifica(Lee(atadura()), &porque);
+        return a ? a->Ajena(Lee(ruta(F::NombreCabecera())), detalle()) : QStringLiteral("(atadura) ") + porque;
+    }
+    // `esperado` with the pair the folder holds and its tie, which must be that pair's.
+    void conSuPar(QMap<QString, QByteArray>& esperado) const
+    {
+        esperado[F::NombreCabecera()] = Lee(ruta(F::NombreCabecera()));
+        esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+        esperado[AtaduraColector::Nombre()] = Lee(atadura());
+        EXPECT_EQ(ajena(), QString());
+    }
+    // The lines of an order held in the collector.
+    int retenidas(const QString& orden)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND CONTROLADOPOR "
+                                    "LIKE 'EN COLECTORA|%'")
+                         .arg(orden))
+            .toInt();
+    }
+    // "Ver en colector" and the order's tick taken off, answering Sí: the list's release.
+    void quitaDelColector(const QString& id)
+    {
+        emit ventana->CmdColector->clicked();
+        ListItem* en = nullptr;
+        for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
+            if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero) == id)
+                en = ventana->LvwOC2->ListItems(i);
+        ASSERT_NE(en, nullptr) << id.toStdString();
+        op->respondeMsgBox(vb::vbYes);
+        en->setChecked(false);
+        emit ventana->LvwOC2->ItemCheck(en);
+    }
+    // The program's own names in the folder but the tie, which stays beside its pair.
+    QStringList propios() const
+    {
+        QStringList r = QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
+            QStringLiteral("~velmora-"));
+        r.removeAll(AtaduraColector::Nombre());
+        return r;
     }
 
     QTemporaryDir dir;
@@ -392,7 +460,8 @@ TEST_F(ColectorVentana, IdaYVueltaGrabaLasCantidadesContadas)
     EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n"));
     // The older file in other letter case is left as it was.
     EXPECT_EQ(QDir(carpetaColector).entryList(QDir::Files),
-              QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("ocdeta.dat")}));
+              QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("ocdeta.dat"), AtaduraColector::Nombre()}));
+    EXPECT_EQ(ajena(), QString());
     EXPECT_EQ(F::Lineas(Lee(ruta(QStringLiteral("ocdeta.dat")))), QStringList{QStringLiteral("cuentas de un intercambio anterior")});
     const QStringList lineas = detalle();
     ASSERT_EQ(lineas.size(), 6);   // 4 articles of 101X, 2 of 102X (its two screw lines are one row)
@@ -626,7 +695,8 @@ TEST_F(ColectorVentana, UnaImportacionQueNoUbicaNadaNoDejaGrabar)
     ASSERT_EQ(op->pendientes(), 0);
     op->olvida();
     importa(ruta(F::NombreCabecera()));
-    ASSERT_FALSE(mensaje(QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la Colectora"))
+    ASSERT_FALSE(mensaje(QStringLiteral("la Orden de Compra 000100000101X para la que se escribió ya no está en la "
+                                        "Colectora"))
                      .isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     grabaSinNada();
@@ -1464,26 +1534,28 @@ TEST_F(ColectorVentana, ElLetreroDeLetraCambiadoNoCambiaLaOrden)
 // file row, no file written.
 TEST_F(ColectorVentana, UnaLecturaQueFallaEnLaExportacionPreguntaUnaVez)
 {
-    for (const char* tabla : {"V_MA_ARTICULOS"}) {
+    // The articles' bar codes; the order lines the tie records.
+    for (const char* tabla : {"V_MA_ARTICULOS", "C_MV_CPTEINSUMOS"}) {
         SCOPED_TRACE(tabla);
         const QString t = QString::fromLatin1(tabla);
+        const bool lineas = t == QLatin1String("C_MV_CPTEINSUMOS");
         cargaOrdenes();
-        ASSERT_TRUE(ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %1_PRUEBA;"
-                                           "CREATE VIEW %1 AS SELECT * FROM %1_PRUEBA WHERE json('x') IS NOT NULL;")
-                                .arg(t)));
+        ASSERT_TRUE(lineas ? rompeLectura(t, QStringLiteral("nro_lote"), QStringLiteral("1"))
+                           : ejecuta(QStringLiteral("ALTER TABLE %1 RENAME TO %1_PRUEBA;"
+                                                    "CREATE VIEW %1 AS SELECT * FROM %1_PRUEBA WHERE json('x') IS NOT NULL;")
+                                         .arg(t)));
         op->olvida();
         op->respondeMsgBox(vb::vbYes);
         op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
         op->respondeMsgBox(vb::vbAbort);
         emit ventana->cmdExportar->clicked();
-        ASSERT_TRUE(ejecuta(QStringLiteral("DROP VIEW %1; ALTER TABLE %1_PRUEBA RENAME TO %1;").arg(t)));
+        ASSERT_TRUE(lineas ? lecturaSana(t) : ejecuta(QStringLiteral("DROP VIEW %1; ALTER TABLE %1_PRUEBA RENAME TO %1;").arg(t)));
         EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
         const QStringList errores = op->mensajes().filter(QStringLiteral("Ha ocurrido"));
         ASSERT_EQ(errores.size(), 1) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
         EXPECT_TRUE(errores.first().contains(kVistaRota)) << errores.first().toStdString();
         EXPECT_EQ(op->ultimoMensaje(), errores.first()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(marcadas(), 0);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(), 0);
         EXPECT_TRUE(QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).isEmpty())
             << QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
     }
@@ -1510,46 +1582,55 @@ TEST_F(ColectorVentana, UnArchivoQueNoSeGrabaNoMarcaNada)
 TEST_F(ColectorVentana, UnaExportacionCortadaNuncaDejaUnaCabeceraNuevaConElDetalleViejo)
 {
     struct Corte {};
-    prepara();
-    const QMap<QString, QByteArray> ajenos = Contenido(carpetaColector);
-    // The program stops after each step that changes the folder.
-    for (int corte = 1; corte <= ParColector::Pasos; ++corte) {
-        prepara();
-        cargaOrdenes();
-        ParColector::TrasPaso = [corte](int paso) {
-            if (paso == corte)
-                throw Corte{};
-        };
-        EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte) << corte;
-        ParColector::TrasPaso = nullptr;
-        // A header file only ever stands beside the detail file of its own export.
-        if (QFile::exists(ruta(F::NombreCabecera()))) {
-            EXPECT_EQ(Lee(ruta(F::NombreCabecera())) == cabeceraVieja, Lee(ruta(F::NombreDetalle())) == detalleViejo)
-                << corte;
-        }
-        // Past the files, the lines were marked.
-        EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << corte;
-        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
-        // The operator's files stay as they were.
-        const QMap<QString, QByteArray> ahora = Contenido(carpetaColector);
-        for (auto i = ajenos.begin(); i != ajenos.end(); ++i) {
-            if (i.key() == F::NombreCabecera() || i.key() == F::NombreDetalle())
-                continue;
-            EXPECT_EQ(ahora.value(i.key(), "(none)"), i.value()) << corte << " " << i.key().toStdString();
-        }
+    // The earlier pair written before the tie was, and with its own tie.
+    for (const bool conAtadura : {false, true}) {
+        prepara(conAtadura);
+        const QMap<QString, QByteArray> ajenos = Contenido(carpetaColector);
+        // The program stops after each step that changes the folder.
+        for (int corte = 1; corte <= ParColector::Pasos; ++corte) {
+            const std::string caso = std::to_string(corte) + (conAtadura ? " con atadura" : "");
+            prepara(conAtadura);
+            cargaOrdenes();
+            ParColector::TrasPaso = [corte](int paso) {
+                if (paso == corte)
+                    throw Corte{};
+            };
+            EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte) << caso;
+            ParColector::TrasPaso = nullptr;
+            // A header file only ever stands beside the detail file and the tie of its own export.
+            if (QFile::exists(ruta(F::NombreCabecera()))) {
+                const bool vieja = Lee(ruta(F::NombreCabecera())) == cabeceraVieja;
+                EXPECT_EQ(vieja, Lee(ruta(F::NombreDetalle())) == detalleViejo) << caso;
+                if (vieja)
+                    EXPECT_EQ(QFile::exists(atadura()) ? Lee(atadura()) : QByteArray("(ninguna)"),
+                              conAtadura ? atadaVieja() : QByteArray("(ninguna)"))
+                        << caso;
+                else
+                    EXPECT_EQ(ajena(), QString()) << caso;
+            }
+            // Past the files, the lines were marked.
+            EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << caso;
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+            // The operator's files stay as they were.
+            const QMap<QString, QByteArray> ahora = Contenido(carpetaColector);
+            for (auto i = ajenos.begin(); i != ajenos.end(); ++i) {
+                if (i.key() == F::NombreCabecera() || i.key() == F::NombreDetalle() || i.key() == AtaduraColector::Nombre())
+                    continue;
+                EXPECT_EQ(ahora.value(i.key(), "(none)"), i.value()) << caso << " " << i.key().toStdString();
+            }
 
-        // Run to its end, the next export leaves its own pair and removes
-        // only what the stopped one created.
-        cargaOrdenes();
-        exporta(ruta(QStringLiteral("x")));
-        EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << corte;
-        EXPECT_EQ(detalle().size(), 6) << corte;
-        EXPECT_EQ(marcadas(), 7) << corte;
-        QMap<QString, QByteArray> esperado = ajenos;
-        esperado[F::NombreCabecera()] = Lee(ruta(F::NombreCabecera()));
-        esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
-        EXPECT_EQ(Contenido(carpetaColector), esperado) << corte;
-        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+            // Run to its end, the next export leaves its own pair and tie and
+            // removes only what the stopped one created.
+            cargaOrdenes();
+            exporta(ruta(QStringLiteral("x")));
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), QByteArray("000101-00\r\n000102-00\r\n")) << caso;
+            EXPECT_EQ(detalle().size(), 6) << caso;
+            EXPECT_EQ(marcadas(), 7) << caso;
+            QMap<QString, QByteArray> esperado = ajenos;
+            conSuPar(esperado);
+            EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        }
     }
 }
 
@@ -1575,10 +1656,12 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
     const QByteArray nuevos[2] = {Lee(cab), Lee(det)};
     ASSERT_EQ(nuevos[0], QByteArray("000101-00\r\n000102-00\r\n"));
     ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    // The earlier pair (written before the tie was), or the export's with its own tie.
     auto parEntero = [&] {
         const QByteArray a = Lee(cab);
         const QByteArray b = Lee(det);
-        return (a == cabeceraVieja && b == detalleViejo) || (a == nuevos[0] && b == nuevos[1]);
+        return (a == cabeceraVieja && b == detalleViejo && !QFile::exists(atadura()))
+               || (a == nuevos[0] && b == nuevos[1] && ajena().isEmpty());
     };
     auto esperaEImporta = [&] {
         esperaOrdenes();
@@ -1591,7 +1674,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
     const QString quite = QStringLiteral("Quite de la carpeta ese ") + QDir::toNativeSeparators(cab)
                           + QStringLiteral(" (o cámbiele el nombre) y vuelva a intentarlo.");
 
-    // 1 to 10: stopped after that step of its files; 0: replaced while the export runs, before its marking.
+    // 1 to 12: stopped after that step of its files; 0: replaced while the export runs, before its marking.
     for (int corte = 0; corte <= ParColector::Pasos; ++corte) {
         const std::string caso = std::to_string(corte);
         prepara();
@@ -1620,8 +1703,8 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         }
         const bool marcada = corte > ParColector::PasosAntesDeMarcar;
         EXPECT_EQ(marcadas(), marcada ? 7 : 0) << caso;
-        // The header was the export's own, and its detail still is.
-        const bool propia = corte == 0 || (corte >= 5 && corte <= 9);
+        // The header was the export's own (placed at step 7, its mark gone at 12), and its detail still is.
+        const bool propia = corte == 0 || (corte >= 7 && corte < ParColector::Pasos);
         const QMap<QString, QByteArray> copiada = Contenido(carpetaColector);
 
         esperaEImporta();
@@ -1640,7 +1723,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
                 ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada) << caso;
                 ParColector par(carpetaColector, bloqueo);
                 const ParColector::Resultado r =
-                    par.Pone(nuevos[0], nuevos[1], "velmora exportacion\n", &ExportacionColector::Juzga);
+                    par.Pone(nuevos[0], nuevos[1], "atadura", "velmora exportacion\n", &ExportacionColector::Juzga);
                 EXPECT_FALSE(r.puesto) << caso;
                 EXPECT_TRUE(r.error.contains(mezcla)) << caso << " " << r.error.toStdString();
                 EXPECT_TRUE(r.error.endsWith(QStringLiteral("No se grabó nada."))) << caso << " " << r.error.toStdString();
@@ -1655,8 +1738,7 @@ TEST_F(ColectorVentana, UnaCabeceraCopiadaNuncaDejaUnParMezclado)
         }
         // Whatever was read or put back is one pair.
         EXPECT_TRUE(parEntero()) << caso << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        for (const QString& nombre : QDir(carpetaColector).entryList(QDir::Files | QDir::Hidden))
-            EXPECT_FALSE(nombre.contains(QStringLiteral("~velmora-"))) << caso << " " << nombre.toStdString();
+        EXPECT_EQ(propios(), QStringList()) << caso;
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
 }
@@ -1673,10 +1755,12 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
     // failed and was undone, or it went through (a sign of life, anything
     // once the lines are marked: the next holder settles what is left).
     enum class Fin { Reserva, Falla, Hecha };
-    // A folder holding the previous exchange and the operator's files, and an empty one.
-    for (const bool conAnterior : {true, false}) {
+    // A folder holding the previous exchange (with its tie, or from before the tie) and the operator's
+    // files, and an empty one.
+    for (const char* const inicio : {"anterior", "anterior con atadura", "vacia"}) {
+        const bool conAnterior = std::strcmp(inicio, "vacia") != 0;
         auto inicial = [&] {
-            prepara();
+            prepara(std::strcmp(inicio, "anterior con atadura") == 0);
             if (!conAnterior)
                 for (const QString& n : QDir(carpetaColector).entryList(QDir::Files))
                     QFile::remove(ruta(n));
@@ -1702,7 +1786,7 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
         for (const auto& e : errores)
             for (int n = 1; n <= llamadas.size(); ++n) {
                 const auto [llamada, rutaLlamada] = llamadas[n - 1];
-                const std::string caso = (conAnterior ? "anterior " : "vacia ") + std::to_string(e.numero) + " "
+                const std::string caso = std::string(inicio) + " " + std::to_string(e.numero) + " "
                                          + std::to_string(n) + " " + std::to_string(int(llamada)) + " "
                                          + rutaLlamada.toStdString();
                 const bool reserva = rutaLlamada.endsWith(QStringLiteral("~velmora-en-uso~"))
@@ -1730,8 +1814,8 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
                     cargaOrdenes();
                     exporta(ruta(QStringLiteral("x")));
                     QMap<QString, QByteArray> esperado = antes;
-                    esperado[F::NombreCabecera()] = QByteArray("000101-00\r\n000102-00\r\n");
-                    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+                    conSuPar(esperado);
+                    EXPECT_EQ(esperado.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << caso;
                     EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
                     ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
                     continue;
@@ -1745,12 +1829,16 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
                 else if (rutaLlamada == carpetaColector)
                     nombrado = QStringLiteral("No se pudo asegurar en el disco la carpeta ")
                                + QDir::toNativeSeparators(carpetaColector) + QStringLiteral(": ");
-                else
-                    nombrado = QDir::toNativeSeparators(ruta(QFileInfo(rutaLlamada).fileName().startsWith(
-                                                                 F::NombreCabecera())
+                else {
+                    // The tie's files are named by the tie's name, the header's and the mark's by the header's.
+                    const QString archivo = QFileInfo(rutaLlamada).fileName();
+                    nombrado = QDir::toNativeSeparators(ruta(archivo.startsWith(AtaduraColector::Nombre())
+                                                                 ? AtaduraColector::Nombre()
+                                                             : archivo.startsWith(F::NombreCabecera())
                                                                  ? F::NombreCabecera()
                                                                  : F::NombreDetalle()))
                                + QStringLiteral(": ");
+                }
                 EXPECT_TRUE(error.contains(nombrado + e.motivo + QLatin1Char('.'))) << caso << " " << error.toStdString();
                 EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso;
                 EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo,
@@ -1786,8 +1874,7 @@ TEST_F(ColectorVentana, UnDiscoQueFallaNoMarcaNadaYDejaLaCarpetaComoEstaba)
     EXPECT_EQ(detalle().size(), 6);
     EXPECT_EQ(marcadas(), 7);
     QMap<QString, QByteArray> esperado = antes;
-    esperado[F::NombreCabecera()] = Lee(ruta(F::NombreCabecera()));
-    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+    conSuPar(esperado);
     EXPECT_EQ(Contenido(carpetaColector), esperado);
 }
 
@@ -1900,8 +1987,8 @@ TEST_F(ColectorVentana, LosArchivosDelOperadorQuedanComoEstaban)
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
     QMap<QString, QByteArray> esperado = antes;
-    esperado[F::NombreCabecera()] = QByteArray("000101-00\r\n000102-00\r\n");
-    esperado[F::NombreDetalle()] = Lee(ruta(F::NombreDetalle()));
+    conSuPar(esperado);
+    EXPECT_EQ(esperado.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n"));
     EXPECT_EQ(Contenido(carpetaColector), esperado);
     EXPECT_EQ(detalle().size(), 6);
     // The export says which names in other letter case stand beside its files.
@@ -2343,6 +2430,64 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcada
     EXPECT_EQ(marcadas(), 7);
 }
 
+// The tie records the order lines of each row as they were read before the
+// files were written; the marking's transaction reads them again. A line
+// another workstation replaced by an identical one in between (same groups,
+// quantities and supplier; another line) leaves the tie describing a line
+// that is gone: nothing is marked, the folder as it was. Replaced before
+// Exportar, the export goes through and its tie names the new line.
+TEST_F(ColectorVentana, UnaLineaReemplazadaAntesDeMarcarNoQuedaAtada)
+{
+    const QString reemplaza = QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) SELECT TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, "
+        "DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE "
+        "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1; DELETE FROM C_MV_CPTEINSUMOS WHERE ID = %1");
+    const QString viejo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    prepara(true);
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaOrdenes();
+    bool cambiada = false;
+    ExportacionColector::AntesDeMarcar = [&] { cambiada = ejecuta(reemplaza.arg(viejo)); };
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ExportacionColector::AntesDeMarcar = nullptr;
+    ASSERT_TRUE(cambiada);
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(
+        QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (otro "
+                       "puesto cambió, borró o agregó líneas de la Orden de Compra 000100000101X después de que se "
+                       "cargó el detalle")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+
+    // Replaced again before Exportar: the tie names the line as it stands.
+    const QString nuevo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    ASSERT_NE(nuevo, viejo);
+    cargaOrdenes();
+    ASSERT_TRUE(ejecuta(reemplaza.arg(nuevo)));
+    const QString ultimo =
+        valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1"))
+            .toString();
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const std::optional<AtaduraColector> a = AtaduraColector::Decodifica(Lee(atadura()));
+    ASSERT_TRUE(a.has_value());
+    QStringList ids;
+    for (const AtaduraColector::Fila& f : a->filas)
+        if (f.texto.mid(36, 6) == QLatin1String("TORN-0") && f.orden == QLatin1String("000100000101X"))
+            for (const AtaduraColector::Linea& l : f.lineas)
+                ids << l.id;
+    EXPECT_EQ(ids, QStringList{ultimo});
+}
+
 // The detail's load went past a read that failed half-way through an
 // order's lines, or past one row of them (the operator's Ignorar: the rows
 // after the failure never came, or the row was never placed): the grid stands
@@ -2481,7 +2626,8 @@ TEST_F(ColectorVentana, UnaOrdenConLineasDeOtraCuentaSeExportaComoSeCargo)
                     EXPECT_TRUE(r.retirados.isEmpty()) << caso << " " << r.Nota().toStdString();
                 }
                 EXPECT_EQ(detalle(), escrito) << caso;
-                EXPECT_TRUE(Contenido(carpetaColector).keys().filter(QStringLiteral("~velmora-")).isEmpty()) << caso;
+                EXPECT_EQ(propios(), QStringList()) << caso;
+                EXPECT_EQ(ajena(), QString()) << caso;
             }
             ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
                                                "SECUENCIA = 9; UPDATE "
@@ -2800,7 +2946,9 @@ TEST_F(ColectorVentana, UnaExportacionQueNoSePuedeJuzgarQuedaComoEsta)
         QMap<QString, QByteArray> esperado = antes;
         esperado[F::NombreCabecera()] = detenida.value(F::NombreCabecera());
         esperado[F::NombreDetalle()] = detenida.value(F::NombreDetalle());
+        esperado[AtaduraColector::Nombre()] = detenida.value(AtaduraColector::Nombre());
         EXPECT_EQ(Contenido(carpetaColector), esperado) << caso;
+        EXPECT_EQ(ajena(), QString()) << caso;
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
     }
 }
@@ -2816,8 +2964,9 @@ TEST_F(ColectorVentana, UnaMarcaQueNoSePuedeLeerDiceQueHacerConElla)
     prepara();
     const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
     cargaOrdenes();
+    // Stopped with its header in place.
     ParColector::TrasPaso = [](int paso) {
-        if (paso == 5)
+        if (paso == 7)
             throw Corte{};
     };
     EXPECT_THROW(exportaHastaElCorte(ruta(QStringLiteral("x"))), Corte);
@@ -2853,7 +3002,7 @@ TEST_F(ColectorVentana, UnaMarcaQueNoSePuedeLeerDiceQueHacerConElla)
         BloqueoColector bloqueo(carpetaColector);
         ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada);
         ParColector par(carpetaColector, bloqueo);
-        const ParColector::Resultado r = par.Pone("000101-00\r\n", "x", "velmora exportacion\n",
+        const ParColector::Resultado r = par.Pone("000101-00\r\n", "x", "atadura", "velmora exportacion\n",
                                                   [](const QByteArray&) { return std::optional<bool>(false); });
         EXPECT_FALSE(r.puesto);
         pone = r.error;
@@ -3000,11 +3149,14 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
     const QString comun = ruta(QStringLiteral("comun"));
     // A set-aside name holding no file, with no pair under the collector's names
     // (a pipe put back there would be taken for the header).
+    // The tie's own name holding no file, beside the pair.
     enum class Que { MarcaTuberia, MarcaEnlace, MarcaCarpeta, EntregadaCarpeta, ApartadoCarpeta, ReservaTuberia,
-                     ReservaCarpeta, ApartadoTuberia, ApartadoEnlace, ReemplazadoTuberia, ViejoTuberia };
+                     ReservaCarpeta, ApartadoTuberia, ApartadoEnlace, ReemplazadoTuberia, ViejoTuberia,
+                     AtaduraTuberia, AtaduraCarpeta };
     for (const Que que : {Que::MarcaTuberia, Que::MarcaEnlace, Que::MarcaCarpeta, Que::EntregadaCarpeta,
                           Que::ApartadoCarpeta, Que::ReservaTuberia, Que::ReservaCarpeta, Que::ApartadoTuberia,
-                          Que::ApartadoEnlace, Que::ReemplazadoTuberia, Que::ViejoTuberia})
+                          Que::ApartadoEnlace, Que::ReemplazadoTuberia, Que::ViejoTuberia, Que::AtaduraTuberia,
+                          Que::AtaduraCarpeta})
         for (const bool importacion : {false, true}) {
             const std::string caso = std::to_string(int(que)) + (importacion ? " importación" : " exportación");
             prepara();
@@ -3015,9 +3167,11 @@ TEST_F(ColectorVentana, UnNombreDelProgramaQueNoEsUnArchivoNoDetieneNada)
                                    : que == Que::ReemplazadoTuberia ? reemplazado
                                    : que == Que::ViejoTuberia       ? viejo
                                    : que == Que::ReservaTuberia || que == Que::ReservaCarpeta ? reserva
+                                   : que == Que::AtaduraTuberia || que == Que::AtaduraCarpeta ? atadura()
                                                                                               : marca;
             const bool carpeta = que == Que::MarcaCarpeta || que == Que::EntregadaCarpeta
-                                 || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta;
+                                 || que == Que::ApartadoCarpeta || que == Que::ReservaCarpeta
+                                 || que == Que::AtaduraCarpeta;
             if (que == Que::ApartadoTuberia || que == Que::ApartadoEnlace || que == Que::ReemplazadoTuberia
                 || que == Que::ViejoTuberia) {
                 ASSERT_TRUE(QFile::remove(ruta(F::NombreCabecera()))) << caso;
@@ -3270,7 +3424,8 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                       "cerrar": true, "veces": 40})j",
                   Base::Ilegible, "sin fin"}};
     // Inside the marking's transaction its own session finds every group of lines the files were
-    // made of, each line marked: the rows this database gives for the groups of each order.
+    // made of, each line marked, and the lines the tie records: the rows this database gives for
+    // the groups and the lines of each order.
     QStringList grupos;
     for (const QString orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
         QJsonArray filas;
@@ -3306,6 +3461,33 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                                       {QStringLiteral("sesion"), 1},
                                       {QStringLiteral("columnas"), columnas},
                                       {QStringLiteral("filas"), filas}})
+                .toJson(QJsonDocument::Compact));
+        // And each of its lines, as the tie beside the files records them.
+        QJsonArray lineas;
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, %1, CUENTA, CANTIDAD, IFNULL(RECEPCIONADO, 0) FROM C_MV_CPTEINSUMOS "
+                                          "WHERE IDCOMPROBANTE = '%2' ORDER BY ID")
+                               .arg(campos.join(QStringLiteral(", ")), orden)));
+        while (q.next()) {
+            QJsonArray fila{q.value(0).toInt()};
+            const int n = int(campos.size());
+            for (int i = 1; i <= n + 1; ++i)
+                fila.append(q.value(i).isNull() ? QJsonValue() : QJsonValue(q.value(i).toString()));
+            fila.append(q.value(n + 2).toDouble());
+            fila.append(q.value(n + 3).toDouble());
+            lineas.append(fila);
+        }
+        QJsonArray columnasLineas{QJsonArray{QStringLiteral("ID"), QStringLiteral("int")}};
+        for (const QString& campo : campos)
+            columnasLineas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
+        columnasLineas.append(QJsonArray{QStringLiteral("CUENTA"), QStringLiteral("nvarchar")});
+        columnasLineas.append(QJsonArray{QStringLiteral("CANTIDAD"), QStringLiteral("decimal")});
+        columnasLineas.append(QJsonArray{QStringLiteral("RECIBIDO"), QStringLiteral("decimal")});
+        grupos << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT ID, IDARTICULO,.* IDCOMPROBANTE = '")
+                                                                 + orden + QLatin1Char('\'')},
+                                      {QStringLiteral("sesion"), 1},
+                                      {QStringLiteral("columnas"), columnasLineas},
+                                      {QStringLiteral("filas"), lineas}})
                 .toJson(QJsonDocument::Compact));
     }
     for (const auto& caso : casos) {
@@ -3362,20 +3544,23 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             exportaCancelando();
             EXPECT_EQ(marcadas(), 7) << nombre << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << nombre;
-            EXPECT_EQ(Contenido(carpetaColector).keys(), antes.keys()) << nombre;
+            QMap<QString, QByteArray> conAtadura = antes;
+            conSuPar(conAtadura);
+            EXPECT_EQ(Contenido(carpetaColector).keys(), conAtadura.keys()) << nombre;
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             continue;
         }
         const QMap<QString, QByteArray> despues = Contenido(carpetaColector);
-        for (const QString& n : despues.keys())
-            EXPECT_FALSE(n.contains(QLatin1String("~velmora"))) << nombre << " " << n.toStdString();
+        EXPECT_EQ(propios(), QStringList()) << nombre;
         if (caso.base == Base::Marcada) {
             EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral(
                 "Se verificó que las líneas de las Órdenes de Compra quedaron marcadas EN COLECTORA.\r\nExportación "
                 "Finalizada.")))
                 << nombre << todos.toStdString();
             EXPECT_EQ(despues.value(F::NombreCabecera()), QByteArray("000101-00\r\n000102-00\r\n")) << nombre;
-            EXPECT_EQ(despues.keys(), antes.keys()) << nombre;
+            QMap<QString, QByteArray> conAtadura = antes;
+            conSuPar(conAtadura);
+            EXPECT_EQ(despues.keys(), conAtadura.keys()) << nombre;
         } else {
             // Said as the database answered it, with no doubt left in the words.
             EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
@@ -3445,18 +3630,20 @@ TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
 
 // A stopped export's set-aside pair is the operator's: whatever finds it
 // next (an export that then fails on a full disk, the import) first puts it
-// back under its own names and says so; past the removal of its mark (step
-// 8) the stopped export's pair is the folder's.
+// back under its own names, with its tie, and says so; past the renaming of
+// its mark (step 10) the stopped export's pair and tie are the folder's.
 TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCualquierOtraCosa)
 {
     struct Corte {};
     using Llamada = ArchivoEnDisco::Llamada;
     const QString cab = ruta(F::NombreCabecera());
     const QString det = ruta(F::NombreDetalle());
+    for (const bool conAtadura : {false, true})
     for (const bool importacion : {false, true})
         for (int corte = 1; corte <= ParColector::Pasos; ++corte) {
-            const std::string caso = (importacion ? "importación " : "exportación ") + std::to_string(corte);
-            prepara();
+            const std::string caso = (importacion ? "importación " : "exportación ") + std::to_string(corte)
+                                     + (conAtadura ? " con atadura" : "");
+            prepara(conAtadura);
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
             cargaOrdenes();
             ParColector::TrasPaso = [corte](int paso) {
@@ -3469,22 +3656,24 @@ TEST_F(ColectorVentana, LoQueApartoUnaExportacionCortadaVuelveASuLugarAntesDeCua
             EXPECT_EQ(marcadas(), corte > ParColector::PasosAntesDeMarcar ? 7 : 0) << caso;
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
             QMap<QString, QByteArray> esperado = antes;
-            if (corte >= 8) {
+            if (corte > ParColector::PasosAntesDeMarcar) {
                 esperado[F::NombreCabecera()] = Lee(cab);
                 esperado[F::NombreDetalle()] = Lee(det);
+                esperado[AtaduraColector::Nombre()] = Lee(atadura());
+                EXPECT_EQ(ajena(), QString()) << caso;
             }
             const QString devueltos =
                 QStringLiteral("Se devolvieron a sus nombres ")
                 + (corte == 2 ? QDir::toNativeSeparators(cab)
                               : QDir::toNativeSeparators(det) + QStringLiteral(" y ") + QDir::toNativeSeparators(cab))
                 + QStringLiteral(", que una exportación que no terminó había dejado como ");
-            const bool devuelve = corte >= 2 && corte < 8;
-            // Stopped with its lines marked and its mark still there (8, 9): its pair is kept.
+            const bool devuelve = corte >= 2 && corte <= ParColector::PasosAntesDeMarcar;
+            // Stopped with its lines marked and its mark still there (10, 11): its pair is kept.
             const QString completada = QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN "
                                                       "COLECTORA: quedaron sus ")
                                        + QDir::toNativeSeparators(cab) + QStringLiteral(" y ")
                                        + QDir::toNativeSeparators(det);
-            const bool completa = corte == 8 || corte == 9;
+            const bool completa = corte == 10 || corte == 11;
             if (!importacion) {
                 cargaOrdenes();
                 op->olvida();
@@ -3717,10 +3906,12 @@ TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
     struct Vuelve {
         ~Vuelve() { ArchivoEnDisco::SinSegundosNombres = nullptr; }
     } vuelve;
+    // The earlier pair written before the tie was, and with its tie (whose copy goes too).
+    for (const bool conAtadura : {false, true}) {
     bool cortado = true;
     for (int donde = 1; cortado; ++donde) {
         ASSERT_LT(donde, 40);
-        prepara();
+        prepara(conAtadura);
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
         cargaOrdenes();
         op->olvida();
@@ -3733,7 +3924,9 @@ TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
         ASSERT_GT(marcadas(), 0) << donde;
         const QByteArray cab = Lee(ruta(F::NombreCabecera()));
         const QByteArray det = Lee(ruta(F::NombreDetalle()));
+        const QByteArray ata = Lee(atadura());
         ASSERT_NE(cab, cabeceraVieja);
+        ASSERT_EQ(ajena(), QString());
         cortado = false;
         {
             BloqueoColector b(carpeta);
@@ -3756,16 +3949,17 @@ TEST_P(AsientoCortado, LoTerminaElSiguienteComoElPrimero)
             ASSERT_EQ(b.Toma().estado, BloqueoColector::Estado::Tomada);
             nota = recupera(carpeta).Nota();
         }
-        const std::string dicho = "cortado antes de su llamada " + std::to_string(donde) + ": " + nota.toStdString();
+        const std::string dicho = "cortado antes de su llamada " + std::to_string(donde)
+                                  + (conAtadura ? " (con atadura): " : ": ") + nota.toStdString();
         EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cab) << dicho;
         EXPECT_EQ(Lee(ruta(F::NombreDetalle())), det) << dicho;
-        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~velmora-")),
-                  QStringList())
-            << dicho;
+        EXPECT_EQ(Lee(atadura()), ata) << dicho;
+        EXPECT_EQ(propios(), QStringList()) << dicho;
         EXPECT_FALSE(nota.contains(QStringLiteral("no había marcado sus líneas"))) << dicho;
         EXPECT_FALSE(nota.contains(QStringLiteral("Quite de la carpeta"))) << dicho;
         if (HasFailure())
-            break;
+            return;
+    }
     }
 }
 
@@ -3864,6 +4058,17 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
         }
         op->olvida();
     };
+    // Whenever a header stands, its detail and tie stand beside it: the tie
+    // the pair's own (none only beside a pair written before the tie was).
+    auto unPar = [&](const std::string& caso) {
+        if (!QFile::exists(ruta(F::NombreCabecera())))
+            return;
+        EXPECT_TRUE(QFile::exists(ruta(F::NombreDetalle()))) << caso;
+        if (QFile::exists(atadura()))
+            EXPECT_EQ(ajena(), QString()) << caso;
+        else
+            EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja) << caso;
+    };
     // Settled by the next holder, as the next program's hold does before
     // anything else (at random first by one that cannot read the database,
     // which leaves a stopped export as it stands, and by holders stopped
@@ -3883,6 +4088,7 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
                 recupera(carpetaColector);
             } catch (const Corte&) {
             }
+            unPar(caso + " (asiento cortado en " + std::to_string(donde) + ")");
         }
         if (ilegible) {
             const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
@@ -3932,9 +4138,10 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
         return cortes;
     };
     for (int caso = 1; caso <= casos; ++caso) {
-        prepara();
+        const bool conAtadura = entre(0, 1) == 1;
+        prepara(conAtadura);
         QMap<QString, QByteArray> esperado = Contenido(carpetaColector);
-        std::string historia;
+        std::string historia = conAtadura ? " atada" : "";
         const int pasos = entre(1, 4);
         for (int paso = 0; paso < pasos; ++paso) {
             const int cuales = entre(0, 2);
@@ -4064,11 +4271,14 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
                 EXPECT_TRUE(retenidas.contains(nombres[cuales] + QStringLiteral(" quedaron marcadas EN COLECTORA")))
                     << dicho << " " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             }
-            // Its lines marked over its own pair: that pair is the folder's.
+            unPar(dicho);
+            // Its lines marked over its own pair (or a byte-identical one): that pair and its tie are the folder's.
             if (marcadasAhora > 0 && suPar) {
                 EXPECT_EQ(marcadasAhora, lineas[cuales]) << dicho;
+                EXPECT_EQ(ajena(), QString()) << dicho;
                 esperado[F::NombreCabecera()] = pares[cuales][0];
                 esperado[F::NombreDetalle()] = pares[cuales][1];
+                esperado[AtaduraColector::Nombre()] = Lee(atadura());
             }
             // Settled by what the database holds, before its lines are let go
             // for the next export.
@@ -4081,6 +4291,8 @@ void ColectorVentana::SobrevivenCualquierCorte(bool sinSegundosNombres)
             asienta(como, ilegible, cortes, dicho);
             EXPECT_EQ(Lee(ruta(F::NombreCabecera())), esperado.value(F::NombreCabecera())) << dicho;
             EXPECT_EQ(Lee(ruta(F::NombreDetalle())), esperado.value(F::NombreDetalle())) << dicho;
+            EXPECT_EQ(QFile::exists(atadura()), esperado.contains(AtaduraColector::Nombre())) << dicho;
+            EXPECT_EQ(Lee(atadura()), esperado.value(AtaduraColector::Nombre())) << dicho;
             if (modo == 10) {
                 ASSERT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; INSERT INTO C_MV_CPTEINSUMOS SELECT * "
                                                    "FROM LINEAS_ANTES")))
@@ -4207,6 +4419,7 @@ struct CasoAtado {
     QString dicho;
     QString noDicho;
     QList<std::pair<QString, double>> tras;   // after the save: SQL and its value
+    bool sinAtadura = false;   // the folder's tie removed after the export (a pair written before the tie was)
 };
 
 std::vector<CasoAtado> CasosAtados()
@@ -4279,9 +4492,8 @@ std::vector<CasoAtado> CasosAtados()
                "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1) WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 9",
          todo101, false, "se le agregaron líneas iguales o se dividió después de la exportación", "",
          {{ir("TORN-001"), 0}, {ir("ADHE-001"), 24}}},
-        {"ExportadoSinAtadurasSeUbicaComoAntes", QString(), "PRV001", {}, -1,
-         "DELETE FROM AUX_COLECTORA_LINEAS", todo101, false, "Importación Finalizada.", "",
-         {{ir("TORN-001"), 100}, {ir("ADHE-001"), 24}}},
+        {"ExportadoSinAtadurasSeUbicaComoAntes", QString(), "PRV001", {}, -1, QString(), todo101, false,
+         "Importación Finalizada.", "", {{ir("TORN-001"), 100}, {ir("ADHE-001"), 24}}, true},
     };
 }
 } // namespace
@@ -4346,6 +4558,8 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
     }
     if (!c.despues.isEmpty())
         ASSERT_TRUE(ejecuta(c.despues));
+    if (c.sinAtadura)
+        ASSERT_TRUE(QFile::remove(atadura()));
     ASSERT_GT(archivo(escrito, c.cuentas, c.parcial), 0);
     const QString dicho = importaYGraba();
     if (!c.dicho.isEmpty())
@@ -4513,11 +4727,14 @@ TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
 // the import another program removes, adds or changes lines, and the
-// collector brings back some of the rows. A row's count lands on its group
-// exactly when its lines are still what the export saw and the file's rows
-// like it all came back; the save stores what the grid shows, and the lines
-// of rows not placed stay held in the collector. VELMORA_SEMILLA replays a
-// run, VELMORA_CASOS_ATADURA sets how many cases.
+// collector brings back some of the rows. At random the order is exported to
+// folder A, released from the collector (the list's tick), changed and
+// exported again to folder B, and then either folder's counts come back. A
+// row's count lands on its group exactly when its lines are still what its
+// own folder's export saw, still held in the collector, and the file's rows
+// like it all came back; the save stores what the grid shows, and the held
+// lines of rows not brought back stay held. VELMORA_SEMILLA replays a run,
+// VELMORA_CASOS_ATADURA sets how many cases.
 TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 {
     AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
@@ -4527,18 +4744,34 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     // Two descriptions the file cuts to the same thirteen characters.
     const QStringList descripciones{"Tornillo de caja uno", "Tornillo de caja dos", "Suelto"};
     const QStringList cuentas{"PRV001", "PRV009", ""};
-    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0;   // what the run went through
+    const QString carpetas[2] = {QDir(carpetaColector).filePath(QStringLiteral("A")),
+                                 QDir(carpetaColector).filePath(QStringLiteral("B"))};
+    for (const QString& c : carpetas)
+        ASSERT_TRUE(QDir().mkpath(c));
+    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0;   // what the run went through
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
         int cantidad;
         bool existe = true;
-        QString exportada;   // its supplier when the rows were written
+        bool retenida = false;   // held in the collector
+    };
+    // The rows an export writes: one per article and description among the lines it reads, in the load's order.
+    struct FilaModelo {
+        QString articulo, descripcion;
+        QList<int> secs;
+        int pedido = 0;
+    };
+    // One export: its folder, the supplier box, its rows and what it wrote, each line's supplier then.
+    struct Exportacion {
+        QString carpeta, caja;
+        QList<FilaModelo> escritas;
+        QStringList escrito;
+        QHash<int, QString> cuentaDe;
     };
     for (int caso = 0; caso < azar.casos; ++caso) {
         const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
-        const QString seis = QStringLiteral("%1").arg(300000 + caso, 6, 10, QLatin1Char('0'));
-        const std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
+        std::string nombre = "caso " + std::to_string(caso) + " (" + id.toStdString() + ")";
         // The earlier cases' orders leave the list.
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE LIKE '00010030%'")));
         orden(id);
@@ -4561,18 +4794,13 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         };
         for (int s = 1; s <= n; ++s)
             agrega(s);
-        const QString caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
-        auto dentro = [&](const LineaModelo& l) { return l.existe && (caja.isEmpty() || l.cuenta == caja); };
-        // The rows the export writes: one per article and description among the lines it reads, in the load's order.
-        struct FilaModelo {
-            QString articulo, descripcion;
-            QList<int> secs;
-            int pedido = 0;
+        auto dentro = [&](const LineaModelo& l, const QString& caja) {
+            return l.existe && (caja.isEmpty() || l.cuenta == caja);
         };
-        auto filasDe = [&] {
+        auto filasDe = [&](const QString& caja) {
             QMap<QString, FilaModelo> m;
             for (const LineaModelo& l : lineas)
-                if (dentro(l)) {
+                if (dentro(l, caja)) {
                     FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo];
                     f.articulo = l.articulo;
                     f.descripcion = l.descripcion;
@@ -4581,99 +4809,135 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 }
             return m.values();
         };
-        const QList<FilaModelo> escritas = filasDe();
-        if (escritas.isEmpty())
-            continue;
-        for (LineaModelo& l : lineas)
-            l.exportada = l.cuenta;
-        abre();
-        if (!caja.isEmpty()) {
-            escribe("Cuenta", caja);
-            enter("Cuenta");
-        }
-        escribe("IdDeposito", QStringLiteral("1"));
-        enter("IdDeposito");
-        emit ventana->cmdCargar->clicked();
-        ASSERT_NE(item(id), nullptr) << nombre;
-        item(id)->setChecked(true);
-        ventana->SSTab1->setCurrentIndex(1);
-        op->olvida();
-        exporta(ruta(QStringLiteral("x")));
-        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
-            << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        const QStringList escrito = detalle();
-        ASSERT_EQ(escrito.size(), escritas.size()) << nombre;
-        for (int r = 0; r < escritas.size(); ++r)
-            ASSERT_EQ(escrito[r].mid(22, 13) + escrito[r].mid(36, 6),
-                      escritas[r].descripcion.left(13).leftJustified(13) + escritas[r].articulo.left(6))
-                << nombre;
-
-        // Another program, between the export and the import.
-        const int cambios = azar.entre(0, 2);
-        for (int k = 0; k < cambios; ++k) {
-            LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
-            switch (azar.entre(0, 3)) {
-            case 0:
-                l.existe = false;
-                EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
-                                                   "SECUENCIA = %2").arg(id).arg(l.sec)));
-                break;
-            case 1:
-                agrega(int(lineas.size()) + 1);
-                break;
-            case 2:
-                if (l.existe) {
-                    l.cantidad += 5;
-                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
-                                                       "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
-                }
-                break;
-            default:
-                if (l.existe) {
-                    l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
-                    EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
-                                                       "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+        // Another program changes the order's lines.
+        auto cambia = [&] {
+            const int cambios = azar.entre(0, 2);
+            for (int k = 0; k < cambios; ++k) {
+                LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
+                switch (azar.entre(0, 3)) {
+                case 0:
+                    l.existe = false;
+                    l.retenida = false;
+                    EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                                       "SECUENCIA = %2").arg(id).arg(l.sec)));
+                    break;
+                case 1:
+                    agrega(int(lineas.size()) + 1);
+                    break;
+                case 2:
+                    if (l.existe) {
+                        l.cantidad += 5;
+                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
+                                                           "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
+                    }
+                    break;
+                default:
+                    if (l.existe) {
+                        l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
+                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
+                                                           "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+                    }
                 }
             }
+        };
+        // The order loaded with a supplier box (or none) and exported to a folder; false when it writes no row.
+        auto exportaA = [&](const QString& carpeta, Exportacion& e) {
+            e.carpeta = carpeta;
+            e.caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
+            e.escritas = filasDe(e.caja);
+            if (e.escritas.isEmpty())
+                return false;
+            abre();
+            if (!e.caja.isEmpty()) {
+                escribe("Cuenta", e.caja);
+                enter("Cuenta");
+            }
+            escribe("IdDeposito", QStringLiteral("1"));
+            enter("IdDeposito");
+            emit ventana->cmdCargar->clicked();
+            EXPECT_NE(item(id), nullptr) << nombre;
+            if (!item(id))
+                return false;
+            item(id)->setChecked(true);
+            ventana->SSTab1->setCurrentIndex(1);
+            op->olvida();
+            exporta(QDir(carpeta).filePath(QStringLiteral("x")));
+            EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            e.escrito = F::Lineas(Lee(QDir(carpeta).filePath(F::NombreDetalle())));
+            EXPECT_EQ(e.escrito.size(), e.escritas.size()) << nombre;
+            for (int r = 0; r < e.escritas.size() && r < e.escrito.size(); ++r)
+                EXPECT_EQ(e.escrito[r].mid(22, 13) + e.escrito[r].mid(36, 6),
+                          e.escritas[r].descripcion.left(13).leftJustified(13) + e.escritas[r].articulo.left(6))
+                    << nombre;
+            for (LineaModelo& l : lineas) {
+                e.cuentaDe.insert(l.sec, l.cuenta);
+                l.retenida = dentro(l, e.caja);
+            }
+            return !HasFailure();
+        };
+
+        Exportacion exportaciones[2];
+        if (!exportaA(carpetas[0], exportaciones[0]))
+            continue;
+        int cual = 0;   // the folder whose counts come back
+        if (azar.entre(0, 1)) {
+            // Released, changed, exported again to the other folder.
+            abre();
+            quitaDelColector(id);
+            ASSERT_EQ(retenidas(id), 0) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            for (LineaModelo& l : lineas)
+                l.retenida = false;
+            cambia();
+            if (exportaA(carpetas[1], exportaciones[1]))
+                cual = azar.entre(0, 1);
+            ASSERT_FALSE(HasFailure()) << nombre;
+            nombre += cual ? " B" : " A";
         }
+        ++(cual ? deB : deA);
+        const Exportacion& e = exportaciones[cual];
+        // Another program, between the export and the import.
+        cambia();
         // The collector: each row it brings back counts from 1 to its quantity ordered.
         const bool parcial = azar.entre(0, 2) == 0;
         QStringList archivo;
         QList<int> traidas;   // indexes of the rows written
         QHash<int, int> contado;
-        for (int r = 0; r < escritas.size(); ++r) {
+        for (int r = 0; r < e.escritas.size(); ++r) {
             if (parcial && azar.entre(0, 1))
                 continue;
-            contado.insert(r, azar.entre(1, escritas[r].pedido));
+            contado.insert(r, azar.entre(1, e.escritas[r].pedido));
             traidas << r;
-            archivo << escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
+            archivo << e.escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
                            + QStringLiteral("00000000");
         }
         if (archivo.isEmpty())
             continue;
         // The collector may return the rows in any order.
         std::shuffle(archivo.begin(), archivo.end(), azar.motor());
-        Graba(ruta(F::NombreDetalle()), archivo);
+        Graba(QDir(e.carpeta).filePath(F::NombreDetalle()), archivo);
 
-        // The model: a row lands on its lines when they are still what the export
-        // saw, and every row of the file alike (article, description, quantity ordered) came back;
-        // its count when those alike all brought the same one, else 0 for typing by hand.
-        const QList<FilaModelo> ahora = filasDe();
+        // The model: a row lands on its lines when they are still what its export saw and held, and every
+        // row of its file alike (article, description, quantity ordered) came back; its count when those
+        // alike all brought the same one, else 0 for typing by hand.
+        const QList<FilaModelo> ahora = filasDe(e.caja);
         QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
         for (int r : std::as_const(traidas)) {
-            const FilaModelo& f = escritas[r];
+            const FilaModelo& f = e.escritas[r];
             bool igual = false;
             for (const FilaModelo& h : ahora)
                 if (h.articulo == f.articulo && h.descripcion == f.descripcion)
                     igual = h.secs == f.secs && h.pedido == f.pedido;
-            for (int sec : f.secs)
-                igual = igual && lineas[size_t(sec - 1)].cuenta == lineas[size_t(sec - 1)].exportada;
+            for (int sec : f.secs) {
+                const LineaModelo& l = lineas[size_t(sec - 1)];
+                igual = igual && l.cuenta == e.cuentaDe.value(sec) && l.retenida;
+            }
             // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
             int iguales = 0, vueltas = 0;
             bool misma = true;   // the rows alike brought the same count
-            for (int k = 0; k < escritas.size(); ++k)
-                if (escritas[k].articulo == f.articulo && escritas[k].descripcion.left(13) == f.descripcion.left(13)
-                    && escritas[k].pedido == f.pedido) {
+            for (int k = 0; k < e.escritas.size(); ++k)
+                if (e.escritas[k].articulo == f.articulo && e.escritas[k].descripcion.left(13) == f.descripcion.left(13)
+                    && e.escritas[k].pedido == f.pedido) {
                     ++iguales;
                     vueltas += traidas.contains(k) ? 1 : 0;
                     misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
@@ -4686,7 +4950,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 
         abre();
         op->olvida();
-        importa(ruta(F::NombreCabecera()));
+        importa(QDir(e.carpeta).filePath(F::NombreCabecera()));
         const QString dicho = op->mensajes().join(QStringLiteral(" / "));
         MSFlexGrid& g = *ventana->MSFlexGrid1;
         QMap<QString, int> enGrilla;
@@ -4694,7 +4958,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
                 enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
                                 g.TextMatrix(r, G::cCantidad).toInt());
-        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << caja.toStdString() << "'\n" << dicho.toStdString();
+        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << e.caja.toStdString() << "'\n" << dicho.toStdString();
         for (auto f = enGrilla.begin(); f != enGrilla.end();)
             f = f.value() == 0 ? enGrilla.erase(f) : std::next(f);   // typed by hand: nothing stored
         if (enGrilla.isEmpty())
@@ -4718,12 +4982,12 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             if (q.value(2).toInt() != 0)
                 guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
         EXPECT_EQ(guardado, enGrilla) << nombre;
-        // The lines of rows the file did not bring stay held.
-        for (int r = 0; r < escritas.size(); ++r) {
+        // The held lines of rows the file did not bring stay held.
+        for (int r = 0; r < e.escritas.size(); ++r) {
             if (traidas.contains(r))
                 continue;
-            for (int sec : escritas[r].secs)
-                if (lineas[size_t(sec - 1)].existe)
+            for (int sec : e.escritas[r].secs)
+                if (lineas[size_t(sec - 1)].existe && lineas[size_t(sec - 1)].retenida)
                     EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
                                                      "'%1' AND SECUENCIA = %2").arg(id).arg(sec))
                                     .toString()
@@ -4732,25 +4996,472 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
     }
     std::cout << "  filas ubicadas " << ubicadas << ", a mano " << aMano << " (iguales con otra cuenta), no ubicadas "
-              << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron)\n";
+              << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron); cuentas de la carpeta A " << deA
+              << ", de la B " << deB << "\n";
 }
 
-// The tie is written in the marking's transaction: when it cannot be (here the
-// table is missing, as on a server where it was not created) nothing is
-// marked, the earlier pair stays and the box says why.
-TEST_F(ColectorVentana, UnaAtaduraQueNoSePuedeGrabarNoMarcaNada)
+// The collector asks the database for nothing of the tie. As the suite ships
+// it (no tie table, dropped here): the export marks and says "Exportación Finalizada.", the
+// import places every count, "Grabar" stores them. On a database that still
+// holds the work table an earlier version used, with rows in it that would
+// tie each row to another line: the program neither reads nor writes it.
+class TablaDeAtadurasVieja : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TablaDeAtadurasVieja, NoSeLeeNiSeNecesita)
 {
-    prepara();
+    const bool conTabla = GetParam();
+    // The embedded schema keeps the earlier version's table; a server as the suite ships it has none.
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'AUX_COLECTORA_LINEAS'")).toInt(), 1);
+    if (!conTabla)
+        ASSERT_TRUE(ejecuta(QStringLiteral("DROP TABLE AUX_COLECTORA_LINEAS")));
+    QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
     cargaOrdenes();
-    ASSERT_TRUE(ejecuta(QStringLiteral("DROP TABLE AUX_COLECTORA_LINEAS")));
+    ASSERT_FALSE(HasFatalFailure());
+    ContadorSqlite sentencias(ModGlobal::gDB().gCnn);
+    ASSERT_TRUE(sentencias.activo());
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
-    const QString dicho = op->mensajes().join(QStringLiteral(" / "));
-    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << dicho.toStdString();
-    EXPECT_TRUE(mensaje(QStringLiteral("No se hizo la exportación"))
-                    .contains(QStringLiteral("no se pudo registrar de qué líneas es cada línea del archivo")))
-        << dicho.toStdString();
-    EXPECT_EQ(marcadas(), 0);
-    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cabeceraVieja);
-    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), detalleViejo);
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(marcadas(), 7);
+    EXPECT_EQ(ajena(), QString());
+    QString viejas;
+    if (conTabla) {
+        // Rows an earlier export left, each row of 101X tied to the line of another article (the
+        // screw's to the adhesive's and back), as the earlier import would have read them.
+        const QStringList escrito = detalle();
+        auto id = [&](int secuencia) {
+            return valor(QStringLiteral("SELECT ID FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000101X' AND "
+                                        "SECUENCIA = %1")
+                             .arg(secuencia))
+                .toString();
+        };
+        QStringList filas;
+        for (int i = 0; i < escrito.size(); ++i)
+            if (escrito[i].startsWith(QStringLiteral("000101"))) {
+                const int otra = escrito[i].mid(36, 4) == QLatin1String("TORN") ? 2 : 1;
+                filas << QStringLiteral("('vieja', '000100000101X', %1, '%2', 'PRV001', %3, '%4', 'PRV001', %5, 0)")
+                             .arg(i + 1)
+                             .arg(escrito[i].left(F::AnchoEscrito).replace(QLatin1Char('\''), QStringLiteral("''")),
+                                  id(otra), otra == 2 ? QStringLiteral("ADHE-001") : QStringLiteral("TORN-001"),
+                                  otra == 2 ? QStringLiteral("24") : QStringLiteral("100"));
+            }
+        ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO AUX_COLECTORA_LINEAS VALUES ") + filas.join(QLatin1Char(','))));
+        viejas = valor(QStringLiteral("SELECT group_concat(FILA || '/' || LINEA || '/' || IDARTICULO, ';') FROM "
+                                      "AUX_COLECTORA_LINEAS"))
+                     .toString();
+        ASSERT_FALSE(viejas.isEmpty());
+    }
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")},
+            {QStringLiteral("000101/ADHE-0"), QStringLiteral("000024")},
+            {QStringLiteral("000102/TORN-0"), QStringLiteral("000150")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    ASSERT_GT(o1, 0);
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001"), o1), G::cCantidad), QStringLiteral("100"));
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("ADHE-001"), o1), G::cCantidad), QStringLiteral("24"));
+    op->olvida();
+    grabaConfirmando();
+    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                          "'000100000101X' AND SECUENCIA = 1"))
+                         .toDouble(),
+                     100.0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT RECEPCIONADO FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                          "'000100000101X' AND SECUENCIA = 2"))
+                         .toDouble(),
+                     24.0);
+    // Nothing of the tie went to the database, nor came from it.
+    for (const QString& t : sentencias.textos())
+        EXPECT_FALSE(t.contains(QStringLiteral("COLECTORA_LINEAS"), Qt::CaseInsensitive)) << t.toStdString();
+    if (conTabla)
+        EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(FILA || '/' || LINEA || '/' || IDARTICULO, ';') FROM "
+                                       "AUX_COLECTORA_LINEAS"))
+                      .toString(),
+                  viejas);
+    else
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'AUX_COLECTORA_LINEAS'")).toInt(),
+                  0);
+    QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+    if (registro.open(QIODevice::ReadOnly))
+        EXPECT_FALSE(QString::fromLatin1(registro.readAll()).contains(QStringLiteral("atadura")));
 }
+
+INSTANTIATE_TEST_SUITE_P(ColectorVentana, TablaDeAtadurasVieja, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "ConLaTablaYFilasViejas" : "SinLaTabla");
+                         });
+
+// An order exported to folder A, released from the collector, one of its
+// lines given to another supplier and a line of the supplier added (the same
+// article, description and quantity: the same row text), exported again to
+// folder B. Folder A's counts are placed by A's own tie: the row A wrote for
+// the line given away is listed with why, the others land on the lines A
+// wrote for them, none on the line added for B; then B's counts land on B's lines.
+TEST_F(ColectorVentana, UnaCarpetaAnteriorSeUbicaPorLaAtaduraDeSuExportacion)
+{
+    const QString orden = QStringLiteral("000100000101X");
+    const QString a = QDir(carpetaColector).filePath(QStringLiteral("A"));
+    const QString b = QDir(carpetaColector).filePath(QStringLiteral("B"));
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    auto exportaA = [&](const QString& carpeta) {
+        esperaOrdenes();
+        ASSERT_NE(item(orden), nullptr);
+        item(orden)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        op->olvida();
+        exporta(QDir(carpeta).filePath(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    };
+    // The collector's counts of a folder's rows, by code.
+    auto cuentaEn = [&](const QString& carpeta, const QHash<QString, QString>& cuentas) {
+        const QString det = QDir(carpeta).filePath(F::NombreDetalle());
+        QStringList lineas = F::Lineas(Lee(det));
+        for (QString& l : lineas)
+            l = l.left(56) + cuentas.value(l.mid(36, 6).trimmed(), QStringLiteral("000000")) + QStringLiteral("00000000");
+        Graba(det, lineas);
+    };
+    auto importaYGraba = [&](const QString& carpeta) {
+        abre();
+        op->olvida();
+        importa(QDir(carpeta).filePath(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        return dicho;
+    };
+    // What the reports stored of an article of the order (what is received of an article and
+    // unit fills its lines in line order: the rows tell which count was placed).
+    auto recibido = [&](const char* articulo) {
+        return valor(QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                    "IDCOMPROBANTE_ORIGEN = '%1' AND rtrim(IDARTICULO) = '%2'")
+                         .arg(orden, QString::fromLatin1(articulo)))
+            .toDouble();
+    };
+    auto retenida = [&](int secuencia) {
+        return valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
+                                    "SECUENCIA = %2")
+                         .arg(orden)
+                         .arg(secuencia))
+            .toString()
+            .startsWith(QStringLiteral("EN COLECTORA|"));
+    };
+
+    exportaA(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(retenidas(orden), 4);
+    abre();
+    quitaDelColector(orden);
+    ASSERT_EQ(retenidas(orden), 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "UPDATE C_MV_CPTEINSUMOS SET CUENTA = 'PRV009' WHERE IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1;"
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV001', 'TORN-001', "
+        "'Tornillo hexagonal 1/4\" x 2\" zincado', 'UN  ', 'UN  ', 1, 100, 0)")));
+    exportaA(b);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(retenidas(orden), 4);
+    // The two folders' screw rows read the same.
+    const QStringList filasA = F::Lineas(Lee(QDir(a).filePath(F::NombreDetalle())));
+    const QStringList filasB = F::Lineas(Lee(QDir(b).filePath(F::NombreDetalle())));
+    ASSERT_EQ(filasA.filter(QStringLiteral("TORN-0")), filasB.filter(QStringLiteral("TORN-0")));
+
+    cuentaEn(a, {{QStringLiteral("TORN-0"), QStringLiteral("000030")}, {QStringLiteral("ADHE-0"), QStringLiteral("000024")}});
+    const QString dichoA = importaYGraba(a);
+    EXPECT_TRUE(dichoA.contains(QStringLiteral("se le cambió el proveedor después de la exportación (era \"PRV001\", "
+                                               "ahora es \"PRV009\")")))
+        << dichoA.toStdString();
+    EXPECT_DOUBLE_EQ(recibido("TORN-001"), 0.0) << dichoA.toStdString();
+    EXPECT_DOUBLE_EQ(recibido("ADHE-001"), 24.0);
+    EXPECT_TRUE(retenida(9));
+
+    // B's counts, by B's tie: the screw's on the line added; the adhesive is no longer held.
+    cuentaEn(b, {{QStringLiteral("TORN-0"), QStringLiteral("000007")}, {QStringLiteral("ADHE-0"), QStringLiteral("000005")}});
+    const QString dichoB = importaYGraba(b);
+    EXPECT_TRUE(dichoB.contains(QStringLiteral("ya no está en la Colectora"))) << dichoB.toStdString();
+    EXPECT_DOUBLE_EQ(recibido("TORN-001"), 7.0) << dichoB.toStdString();
+    EXPECT_DOUBLE_EQ(recibido("ADHE-001"), 24.0);
+    EXPECT_FALSE(retenida(9));
+}
+
+// The folder's tie is used only for the pair beside it. After the export a
+// line like the screw line of 101X is added and held: placed by the tie, the
+// screw row is listed ("se le agregaron líneas iguales…"); placed as a pair
+// without a tie, its count goes to the screws' row. A tie that is not the
+// pair's, or cannot be read, is not used, and says why in "DVERR.LOG".
+struct AtaduraAjena {
+    const char* nombre;
+    std::function<void(const QString& carpeta)> cambia;   // another program, after the collector counted
+    QString motivo;   // "": the tie is the pair's
+};
+
+class AtaduraQueNoEsDelPar : public ColectorVentana, public ::testing::WithParamInterface<AtaduraAjena> {};
+
+TEST_P(AtaduraQueNoEsDelPar, NoSeUsa)
+{
+    const AtaduraAjena& c = GetParam();
+    prepara();
+    cargaOrdenes();
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR) SELECT TC, IDCOMPROBANTE, 9, CUENTA, "
+        "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, 40, 0, CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE "
+        "IDCOMPROBANTE = '000100000101X' AND SECUENCIA = 1")));
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000030")}});
+    c.cambia(carpetaColector);
+    QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+    QFile f(carpeta() + QStringLiteral("/DVERR.LOG"));
+    const QString registro = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    const int torn = o1 > 0 ? fila(QStringLiteral("TORN-001"), o1) : -1;
+    if (c.motivo.isEmpty()) {
+        EXPECT_TRUE(dicho.contains(QStringLiteral("se le agregaron líneas iguales o se dividió"))) << dicho.toStdString();
+        EXPECT_FALSE(registro.contains(QStringLiteral("atadura"))) << registro.toStdString();
+        return;
+    }
+    EXPECT_FALSE(dicho.contains(QStringLiteral("se le agregaron líneas iguales"))) << dicho.toStdString();
+    ASSERT_GT(torn, 0) << dicho.toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(torn, G::cCantidad), QStringLiteral("30"));
+    EXPECT_EQ(registro.count(QStringLiteral("No se usó la atadura ")), 1) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("No se usó la atadura ") + QDir::toNativeSeparators(atadura())
+                                  + QStringLiteral(" (") + c.motivo + QStringLiteral("): las líneas del archivo se "
+                                                                                     "ubican como las de una "
+                                                                                     "exportación sin atadura.")))
+        << registro.toStdString();
+    // Nothing of the folder changed.
+    EXPECT_TRUE(QFile::exists(atadura()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColectorVentana, AtaduraQueNoEsDelPar,
+    ::testing::Values(
+        AtaduraAjena{"LaDelPar", [](const QString&) {}, QString()},
+        // Another export's header (of 101X alone) copied over the folder's.
+        AtaduraAjena{"CabeceraDeOtraExportacion",
+                     [](const QString& carpeta) {
+                         Graba(QDir(carpeta).filePath(F::NombreCabecera()), {QStringLiteral("000101-00")});
+                     },
+                     QStringLiteral("el OCCABE.DAT de la carpeta no es el que grabó su exportación")},
+        // An earlier version exported 101X alone over it: its pair has no tie, and the tie left is another export's.
+        AtaduraAjena{"AtaduraViejaJuntoAUnParSinAtadura",
+                     [](const QString& carpeta) {
+                         const QString det = QDir(carpeta).filePath(F::NombreDetalle());
+                         Graba(det, F::Lineas(Lee(det)).filter(QRegularExpression(QStringLiteral("^000101"))));
+                         Graba(QDir(carpeta).filePath(F::NombreCabecera()), {QStringLiteral("000101-00")});
+                     },
+                     QStringLiteral("el OCCABE.DAT de la carpeta no es el que grabó su exportación")},
+        // A row of the detail file its export did not write.
+        AtaduraAjena{"UnaLineaQueSuExportacionNoGrabo",
+                     [](const QString& carpeta) {
+                         const QString det = QDir(carpeta).filePath(F::NombreDetalle());
+                         QStringList l = F::Lineas(Lee(det));
+                         l[2].replace(22, 13, QStringLiteral("Guante nuevo "));
+                         Graba(det, l);
+                     },
+                     QStringLiteral("la línea 3 del OCDETA.DAT de la carpeta no es una de las que grabó su exportación")},
+        AtaduraAjena{"AtaduraCortada",
+                     [](const QString& carpeta) {
+                         QFile f(QDir(carpeta).filePath(AtaduraColector::Nombre()));
+                         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                         ASSERT_TRUE(f.resize(f.size() / 2));
+                     },
+                     QStringLiteral("está cortada o dañada")},
+        // Larger than any tie: refused before it is read.
+        AtaduraAjena{"AtaduraQueNoSeLee",
+                     [](const QString& carpeta) {
+                         QFile f(QDir(carpeta).filePath(AtaduraColector::Nombre()));
+                         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                         ASSERT_TRUE(f.resize(AtaduraColector::TamanoMaximo + 1));
+                     },
+                     ArchivoAcotado::Lectura{QByteArray(), true, AtaduraColector::TamanoMaximo + 1, QString()}.Motivo(
+                         AtaduraColector::TamanoMaximo)}),
+    [](const ::testing::TestParamInfo<AtaduraAjena>& i) { return std::string(i.param.nombre); });
+
+// An order received from the collector's counts, or released from the
+// collector (the order list's tick, "Quitar OC del Colector" in its view):
+// the database keeps no tie of it, and the same folder imported again places
+// nothing of its lines.
+TEST_F(ColectorVentana, LoRecibidoOQuitadoDelColectorNoVuelveAUbicarse)
+{
+    cargaOrdenes();
+    ASSERT_FALSE(HasFatalFailure());
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    const QStringList escrito = detalle();
+    // The collector brings back 101X's rows but the gloves' (which ask for sizes), counted whole.
+    const QHash<QString, QString> cuentas = {{QStringLiteral("TORN-0"), QStringLiteral("000100")},
+                                             {QStringLiteral("ADHE-0"), QStringLiteral("000024")},
+                                             {QStringLiteral("CLAV-2"), QStringLiteral("000050")}};
+    auto trae = [&](const QString& numero) {
+        QStringList l;
+        for (const QString& e : escrito)
+            if (e.startsWith(numero) && !e.contains(QStringLiteral("GUAN-0")))
+                l << e.left(56) + cuentas.value(e.mid(36, 6).trimmed(), QStringLiteral("000001")) + QStringLiteral("00000000");
+        Graba(ruta(F::NombreDetalle()), l);
+        return l.size();
+    };
+    auto sinTablas = [&] {
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%COLECTORA%'")).toInt(), 0);
+    };
+    auto importaSinNada = [&](const QString& esperado, int lineas) {
+        esperaOrdenes();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_EQ(op->mensajes().join(QStringLiteral(" / ")).count(esperado), lineas)
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(ventana->UtilMir1->GrabarEnabled());
+        EXPECT_EQ(lineasSimples(*ventana->MSFlexGrid1).size(), 0);
+    };
+    ASSERT_EQ(trae(QStringLiteral("000101")), 3);
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    ASSERT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    op->olvida();
+    op->respondeMsgBox(vb::vbYes);
+    for (int i = 0; i < 4; ++i)
+        op->respondeMsgBox(vb::vbNo);
+    QString grabar = QStringLiteral("GRABAR");
+    ventana->UtilMir1_click(grabar);
+    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    while (op->pendientes() > 0)
+        op->MsgBox(QString());
+    ASSERT_EQ(retenidas(QStringLiteral("000100000101X")), 1);   // the gloves
+    sinTablas();
+    // Received: the same file again places nothing.
+    importaSinNada(QStringLiteral("ya no está en la Colectora (fue recibida o quitada de la Colectora)"), 3);
+
+    // 102X released from its view, 101X's gloves from the list: their rows place nothing either.
+    {
+        FrmOcView vista;
+        vista.suc = QStringLiteral("0001");
+        vista.Nro = QStringLiteral("00000102");
+        vista.Ltr = QStringLiteral("X");
+        Despacho::Evento([&] { vista.Form_Load(); });
+        ASSERT_TRUE(vista.cmdColector->isEnabled());
+        op->respondeMsgBox(vb::vbYes);
+        emit vista.cmdColector->clicked();
+    }
+    ASSERT_EQ(retenidas(QStringLiteral("000100000102X")), 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    abre();
+    quitaDelColector(QStringLiteral("000100000101X"));
+    ASSERT_EQ(retenidas(QStringLiteral("000100000101X")), 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    sinTablas();
+    ASSERT_EQ(trae(QStringLiteral("000102")), 2);
+    importaSinNada(QStringLiteral("la Orden de Compra 000100000102X para la que se escribió ya no está en la Colectora"), 2);
+    Graba(ruta(F::NombreDetalle()), escrito);
+    importaSinNada(QStringLiteral("para la que se escribió ya no está en la Colectora"), 6);
+}
+
+// A full disk as the tie is written undoes the export like any file of it:
+// the disk's box names the tie, nothing is marked, the folder as it was.
+TEST_F(ColectorVentana, UnDiscoLlenoAlGrabarLaAtaduraDeshaceLaExportacion)
+{
+    for (const bool conAtadura : {false, true}) {
+        const std::string caso = conAtadura ? "con atadura anterior" : "sin atadura anterior";
+        prepara(conAtadura);
+        const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+        cargaOrdenes();
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+        op->respondeMsgBox(vb::vbCancel);
+        {
+            Disco disco([](int, Disco::Llamada l, const QString& r) {
+                return l == Disco::Llamada::Escribir && r.contains(QStringLiteral("~velmora-atadura~")) ? ENOSPC : 0;
+            });
+            emit ventana->cmdExportar->clicked();
+        }
+        const QString error = mensaje(QStringLiteral("No se pudieron grabar los archivos de la Colectora."));
+        EXPECT_TRUE(error.contains(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(atadura())
+                                   + QStringLiteral(": no queda espacio en el disco.")))
+            << caso << " " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("La carpeta quedó como estaba."))) << caso << " " << error.toStdString();
+        EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::MsgBox).last().estilo, vb::vbRetryCancel | vb::vbCritical);
+        EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty()) << caso;
+        EXPECT_EQ(marcadas(), 0) << caso;
+        EXPECT_EQ(Contenido(carpetaColector), antes) << caso;
+    }
+}
+
+// A stopped export whose lines are marked (its mark not renamed, as when
+// killed right after its COMMIT) and whose tie another program removed: the
+// next holder keeps its pair (its lines are in the collector); the tie comes
+// back from the export's own second name of it, and where the disk has none
+// the pair stays without a tie, placed as one.
+class AtaduraQuitada : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AtaduraQuitada, NoDeshaceUnaExportacionMarcada)
+{
+    const QString carpeta = carpetaColector;
+    if (GetParam())
+        ArchivoEnDisco::SinSegundosNombres = [carpeta](const QString& r) { return r.startsWith(carpeta); };
+    struct Vuelve {
+        ~Vuelve() { ArchivoEnDisco::SinSegundosNombres = nullptr; }
+    } vuelve;
+    prepara(true);
+    cargaOrdenes();
+    {
+        Disco disco([](int, Disco::Llamada l, const QString& r) {
+            return l == Disco::Llamada::Renombrar && r.contains(QStringLiteral("~velmora-entregada-")) ? EIO : 0;
+        });
+        exporta(ruta(QStringLiteral("x")));
+    }
+    ASSERT_EQ(marcadas(), 7);
+    const QByteArray cab = Lee(ruta(F::NombreCabecera()));
+    const QByteArray det = Lee(ruta(F::NombreDetalle()));
+    const QByteArray ata = Lee(atadura());
+    ASSERT_EQ(ajena(), QString());
+    ASSERT_TRUE(QFile::remove(atadura()));
+    // The next holder settles it.
+    QString nota;
+    {
+        BloqueoColector bloqueo(carpeta);
+        ASSERT_EQ(bloqueo.Toma().estado, BloqueoColector::Estado::Tomada);
+        nota = recupera(carpeta).Nota();
+    }
+    EXPECT_TRUE(nota.startsWith(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas EN COLECTORA: "
+                                               "quedaron sus ")))
+        << nota.toStdString();
+    EXPECT_EQ(Lee(ruta(F::NombreCabecera())), cab);
+    EXPECT_EQ(Lee(ruta(F::NombreDetalle())), det);
+    EXPECT_EQ(QFile::exists(atadura()), !GetParam());
+    if (!GetParam())
+        EXPECT_EQ(Lee(atadura()), ata);
+    EXPECT_EQ(propios(), QStringList());
+    EXPECT_EQ(marcadas(), 7);
+    // Its counts placed, by its tie or as a pair without one.
+    cuenta({{QStringLiteral("000101/TORN-0"), QStringLiteral("000100")}});
+    esperaOrdenes();
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    const int o1 = cabecera(QStringLiteral("000100000101X"));
+    ASSERT_GT(o1, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(fila(QStringLiteral("TORN-001"), o1), G::cCantidad), QStringLiteral("100"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Discos, AtaduraQuitada, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("SinSegundosNombres") : std::string("ConSegundosNombres");
+                         });

@@ -7,6 +7,7 @@
 #include "../common/PuestoEnMarcha.h"
 #include "../reception/PruebaVentana.h"
 
+#include "collector/AtaduraColector.h"
 #include "collector/BloqueoColector.h"
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
@@ -43,6 +44,17 @@ QMap<QString, QByteArray> Contenido(const QString& carpeta)
     for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
         r.insert(n, Lee(QDir(carpeta).filePath(n)));
     return r;
+}
+
+// Why the folder's tie is not that of the pair beside it ("" when it is).
+QString Ajena(const QString& carpeta)
+{
+    const QDir dir(carpeta);
+    QString porque;
+    const std::optional<AtaduraColector> a =
+        AtaduraColector::Decodifica(Lee(dir.filePath(AtaduraColector::Nombre())), &porque);
+    return a ? a->Ajena(Lee(dir.filePath(F::NombreCabecera())), F::Lineas(Lee(dir.filePath(F::NombreDetalle()))))
+             : porque;
 }
 
 // The orders a file's lines name: the first six characters of each.
@@ -235,8 +247,9 @@ TEST_F(ExportacionConcurrente, DosExportacionesALaVezNuncaMezclanSusArchivos)
         EXPECT_EQ(Ordenes(det), QStringList{ordenes[ultimo].mid(6, 6)}) << caso;
         EXPECT_EQ(F::Lineas(det).size(), articulos.value(ordenes[ultimo])) << caso;
         EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({F::NombreCabecera(), F::NombreDetalle()}))
+                  QStringList({F::NombreCabecera(), F::NombreDetalle(), AtaduraColector::Nombre()}))
             << caso;
+        EXPECT_EQ(Ajena(colectora), QString()) << caso;
         estados.sort();
         // Whether one of them found the folder held and waited for it.
         const bool espero = puestos[0]->valor(QStringLiteral("ESPERAS")).toInt() > 0
@@ -320,8 +333,14 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         EXPECT_TRUE(QFile::exists(QDir(colectora).filePath(BloqueoColector::NombreArchivo()))) << caso;
         const QByteArray cab = Lee(QDir(colectora).filePath(F::NombreCabecera()));
         const QByteArray det = Lee(QDir(colectora).filePath(F::NombreDetalle()));
+        const QByteArray ata = Lee(QDir(colectora).filePath(AtaduraColector::Nombre()));
+        // A header stands beside its own detail and tie, or it is the operator's (written before the tie was).
         if (!cab.isEmpty()) {
             EXPECT_EQ(Ordenes(cab), Ordenes(det)) << caso;
+            if (cab != cabOperador)
+                EXPECT_EQ(Ajena(colectora), QString()) << caso;
+            else
+                EXPECT_TRUE(ata.isEmpty()) << caso;
         }
         // Past its marking its pair is the folder's.
         const bool marcada = paso > ParColector::PasosAntesDeMarcar;
@@ -330,6 +349,7 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         if (marcada) {
             esperado[F::NombreCabecera()] = cab;
             esperado[F::NombreDetalle()] = det;
+            esperado[AtaduraColector::Nombre()] = ata;
             EXPECT_EQ(Ordenes(cab), QStringList{QStringLiteral("000101")}) << caso;
         }
 
@@ -347,7 +367,7 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
             EXPECT_TRUE(error.first().contains(QStringLiteral("Se devolvieron a sus nombres ")) &&
                         error.first().contains(QStringLiteral("La carpeta quedó con ellos en su lugar.")))
                 << caso << error.first().toStdString();
-        else if (paso == 8 || paso == 9)
+        else if (paso == 10 || paso == 11)
             EXPECT_TRUE(error.first().contains(QStringLiteral("Una exportación que no terminó ya había marcado sus líneas")))
                 << caso << error.first().toStdString();
         else
@@ -361,10 +381,12 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaEnCadaPasoYOtraQueFallaNoPier
         revisa(buena, QStringLiteral("000100000102X"), caso, previas);
         EXPECT_EQ(buena.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << buena.salida.toStdString();
         EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612")}))
+                  QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612"),
+                               AtaduraColector::Nombre()}))
             << caso;
         EXPECT_EQ(Ordenes(Lee(QDir(colectora).filePath(F::NombreDetalle()))), QStringList{QStringLiteral("000102")})
             << caso;
+        EXPECT_EQ(Ajena(colectora), QString()) << caso;
     }
 }
 
@@ -437,6 +459,8 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaAlMarcarSeDeshaceOSeCompletaS
         ASSERT_FALSE(muerta.valor(QStringLiteral("CARPETA_AL_MARCAR")).isEmpty()) << caso << muerta.salida.toStdString();
         const QByteArray cabMuerta = Lee(QDir(colectora).filePath(F::NombreCabecera()));
         const QByteArray detMuerta = Lee(QDir(colectora).filePath(F::NombreDetalle()));
+        const QByteArray ataMuerta = Lee(QDir(colectora).filePath(AtaduraColector::Nombre()));
+        EXPECT_EQ(Ajena(colectora), QString()) << caso;
         EXPECT_EQ(Ordenes(cabMuerta), QStringList{QStringLiteral("000101")}) << caso;
         const bool marcada = n == sentencias;
         const int previas = enColectora + (marcada ? lineas.value(orden) : 0);
@@ -458,6 +482,7 @@ TEST_F(ExportacionConcurrente, UnaExportacionMuertaAlMarcarSeDeshaceOSeCompletaS
                 << caso << error.first().toStdString();
             esperado[F::NombreCabecera()] = cabMuerta;
             esperado[F::NombreDetalle()] = detMuerta;
+            esperado[AtaduraColector::Nombre()] = ataMuerta;
         } else {
             EXPECT_TRUE(error.first().contains(QStringLiteral("Una exportación que no terminó no había marcado sus líneas: "
                                                               "se quitaron sus ")
@@ -521,10 +546,12 @@ TEST_F(ExportacionConcurrente, UnaExportacionQuePerdioLaCarpetaNoTocaNada)
             EXPECT_EQ(a.mensajes().filter(QStringLiteral("Otro programa tomó la carpeta")).size(), 1)
                 << caso << a.salida.toStdString();
             EXPECT_EQ(b.valor(QStringLiteral("ESTADO")), QStringLiteral("EXPORTADO")) << caso << b.salida.toStdString();
-            // The folder holds B's pair whole, the operator's copy, nothing else.
+            // The folder holds B's pair whole with its tie, the operator's copy, nothing else.
             EXPECT_EQ(QDir(colectora).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                      QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612")}))
+                      QStringList({F::NombreCabecera(), F::NombreDetalle(), QStringLiteral("OCDETA.DAT.200612"),
+                                   AtaduraColector::Nombre()}))
                 << caso;
+            EXPECT_EQ(Ajena(colectora), QString()) << caso;
             EXPECT_EQ(Ordenes(Lee(QDir(colectora).filePath(F::NombreCabecera()))), QStringList{QStringLiteral("000102")})
                 << caso;
             EXPECT_EQ(F::Lineas(Lee(QDir(colectora).filePath(F::NombreDetalle()))).size(), articulos.value(ordenB)) << caso;

@@ -1,0 +1,134 @@
+#include "collector/AtaduraColector.h"
+
+#include "collector/FormatoColector.h"
+#include "platform/ColacionEspanol.h"
+#include "platform/VB.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+namespace {
+
+// Each field percent-encoded: no tab or line end of a supplier or a
+// description can break the file's lines.
+QByteArray Campo(const QString& texto)
+{
+    return texto.toUtf8().toPercentEncoding();
+}
+QString Texto(const QByteArray& campo)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(campo));
+}
+
+QByteArray Huella(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+const QByteArray kInicio = "velmora atadura 1\n";
+
+} // namespace
+
+bool AtaduraColector::Linea::operator==(const Linea& otra) const
+{
+    return id == otra.id && cantidad == otra.cantidad && recibido == otra.recibido
+           && ColacionEspanol::Compara(articulo, otra.articulo) == 0 && ColacionEspanol::Compara(cuenta, otra.cuenta) == 0;
+}
+
+void AtaduraColector::DeCabecera(const QByteArray& cabecera)
+{
+    tamanoCabecera = cabecera.size();
+    hashCabecera = Huella(cabecera);
+}
+
+QByteArray AtaduraColector::Codifica() const
+{
+    QByteArray r = kInicio;
+    r += "exportacion=" + Campo(exportacion) + '\n';
+    r += "cabecera=" + QByteArray::number(tamanoCabecera) + '\t' + hashCabecera + '\n';
+    for (auto c = cuentas.cbegin(); c != cuentas.cend(); ++c)
+        r += "cuenta=" + Campo(c.key()) + '\t' + Campo(c.value()) + '\n';
+    for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
+        const QByteArray lugar = QByteArray::number(f.key());
+        r += "fila=" + lugar + '\t' + Campo(f->orden) + '\t' + Campo(f->texto) + '\n';
+        for (const Linea& l : f->lineas)
+            r += "linea=" + lugar + '\t' + Campo(l.id) + '\t' + Campo(l.articulo) + '\t' + Campo(l.cuenta) + '\t'
+                 + QByteArray::number(l.cantidad.crudo()) + '\t' + QByteArray::number(l.recibido.crudo()) + '\n';
+    }
+    // Its end says it is whole: a file cut or changed is no tie.
+    return r + "fin=" + Huella(r) + '\n';
+}
+
+std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& bytes, QString* motivo)
+{
+    auto falla = [&](const QString& porque) -> std::optional<AtaduraColector> {
+        if (motivo)
+            *motivo = porque;
+        return std::nullopt;
+    };
+    if (!bytes.startsWith(kInicio))
+        return falla(QStringLiteral("no es una atadura de este programa"));
+    const qsizetype fin = bytes.lastIndexOf("fin=");
+    if (fin < 0 || (fin > 0 && bytes.at(fin - 1) != '\n') || bytes.mid(fin) != "fin=" + Huella(bytes.left(fin)) + '\n')
+        return falla(QStringLiteral("está cortada o dañada"));
+    AtaduraColector a;
+    bool numero = true;
+    for (const QByteArray& linea : bytes.left(fin).split('\n')) {
+        if (linea.isEmpty() || linea + '\n' == kInicio)
+            continue;
+        const qsizetype igual = linea.indexOf('=');
+        const QByteArray clave = linea.left(igual);
+        const QList<QByteArray> p = linea.mid(igual + 1).split('\t');
+        if (clave == "exportacion" && p.size() == 1) {
+            a.exportacion = Texto(p[0]);
+        } else if (clave == "cabecera" && p.size() == 2) {
+            a.tamanoCabecera = p[0].toLongLong(&numero);
+            a.hashCabecera = p[1];
+        } else if (clave == "cuenta" && p.size() == 2) {
+            a.cuentas.insert(Texto(p[0]), Texto(p[1]));
+        } else if (clave == "fila" && p.size() == 3) {
+            const int lugar = p[0].toInt(&numero);
+            Fila& f = a.filas[lugar];
+            f.orden = Texto(p[1]);
+            f.texto = Texto(p[2]);
+        } else if (clave == "linea" && p.size() == 6) {
+            const int lugar = p[0].toInt(&numero);
+            bool n[2] = {true, true};
+            const Linea l{Texto(p[1]), Texto(p[2]), Texto(p[3]), Moneda::desdeCrudo(p[4].toLongLong(&n[0])),
+                          Moneda::desdeCrudo(p[5].toLongLong(&n[1]))};
+            if (!a.filas.contains(lugar) || !n[0] || !n[1])
+                return falla(QStringLiteral("está dañada"));
+            a.filas[lugar].lineas.append(l);
+        } else {
+            return falla(QStringLiteral("está dañada"));
+        }
+        if (!numero)
+            return falla(QStringLiteral("está dañada"));
+    }
+    if (a.tamanoCabecera < 0 || a.hashCabecera.isEmpty())
+        return falla(QStringLiteral("está dañada"));
+    return a;
+}
+
+QString AtaduraColector::Escrito(const QString& linea)
+{
+    QString t = linea.left(8) + linea.mid(22, FormatoColector::AnchoEscrito - 22);
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == QLatin1Char(' '))
+        --n;
+    return t.left(n).toUpper();
+}
+
+QString AtaduraColector::Ajena(const QByteArray& cabecera, const QStringList& detalle) const
+{
+    if (cabecera.size() != tamanoCabecera || Huella(cabecera) != hashCabecera)
+        return QStringLiteral("el OCCABE.DAT de la carpeta no es el que grabó su exportación");
+    QSet<QString> escritas;
+    for (const Fila& f : filas)
+        escritas.insert(Escrito(f.texto));
+    for (qsizetype i = 0; i < detalle.size(); ++i)
+        if (!vb::Trim(detalle[i]).isEmpty() && !escritas.contains(Escrito(detalle[i])))
+            return QStringLiteral("la línea %1 del OCDETA.DAT de la carpeta no es una de las que grabó su exportación")
+                .arg(i + 1);
+    return QString();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The tie of an export's detail rows to the order lines each stands for: a
+// file of the export's own in the collector folder, beside its pair
+// ("OCDETA.DAT.~velmora-atadura~"), written, put in place, set aside, put
+// back and removed with the pair (`ParColector`). The collector software
+// reads only "OCCABE.DAT" and "OCDETA.DAT".
+//
+// It records the export's identity; what proves it is the tie of the pair
+// beside it (the size and SHA-256 of "OCCABE.DAT" as written, which the
+// collector never rewrites, and each row's written text); each row's place
+// and order; the order lines it stands for, as the marking's transaction read
+// them; and the supplier each order's lines were read of. The import places
+// by the tie of the folder it reads, and only for that pair.
+#include "platform/Moneda.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class AtaduraColector {
+public:
+    // An order line a row stands for, as the export read it.
+    struct Linea {
+        QString id, articulo, cuenta;
+        Moneda cantidad, recibido;
+        // As the database compares them: the article and the supplier by the collation.
+        bool operator==(const Linea& otra) const;
+    };
+    struct Fila {
+        QString orden;
+        QString texto;   // what the export wrote of the row, as the file reads it back
+        QList<Linea> lineas;   // none: not known when it was written
+    };
+
+    QString exportacion;
+    qint64 tamanoCabecera = -1;
+    QByteArray hashCabecera;        // hexadecimal SHA-256 of "OCCABE.DAT" as written
+    QMap<int, Fila> filas;          // by the row's place in "OCDETA.DAT", from 1
+    QHash<QString, QString> cuentas;   // order (as written) → the supplier its lines were read of ("" every line)
+
+    static QString Nombre() { return QStringLiteral("OCDETA.DAT.~velmora-atadura~"); }
+    // Larger than any tie of a file the import reads.
+    static constexpr qint64 TamanoMaximo = 256 * 1024 * 1024;
+
+    // Records the header as written.
+    void DeCabecera(const QByteArray& Cabecera);
+    QByteArray Codifica() const;
+    // The tie a file holds, or why it is none (damaged, cut, not a tie).
+    static std::optional<AtaduraColector> Decodifica(const QByteArray& Bytes, QString* Motivo = nullptr);
+    // Why it is not the tie of the pair beside it ("" when it is): another
+    // header, or a line of the detail file the export did not write.
+    QString Ajena(const QByteArray& Cabecera, const QStringList& Detalle) const;
+    // What identifies a row the export wrote, as a collector gives it back:
+    // its written part but the bar code (a collector may write another bar
+    // code of the article), without trailing blanks, in capitals.
+    static QString Escrito(const QString& Linea);
+};
