@@ -5320,8 +5320,13 @@ TEST_F(ColectorVentana, LoRecibidoOQuitadoDelColectorNoVuelveAUbicarse)
         Graba(ruta(F::NombreDetalle()), l);
         return l.size();
     };
+    // The earlier version's table stays in the schema, empty; no other table of the collector is made.
     auto sinTablas = [&] {
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%COLECTORA%'")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE "
+                                       "'%COLECTORA%' AND name <> 'AUX_COLECTORA_LINEAS'"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AUX_COLECTORA_LINEAS")).toInt(), 0);
     };
     auto importaSinNada = [&](const QString& esperado, int lineas) {
         esperaOrdenes();
