@@ -1,0 +1,166 @@
+// One action at a time on the reception window: each action that serves the event loop, with
+// what the storekeeper may start while it runs (the close box, Esc, the toolbar's Cerrar or another
+// word, a key, a button, a tick, a tab, an event whose read answers and one whose read fails). The
+// action ends as it ends alone: the same window, the same rows, the same boxes and no other; a close
+// stops it where its notice's "Detener" would, or waits for it, and the program ends after it,
+// outside every action, with nothing released under it.
+#include "PruebaUnaAccion.h"
+
+#include "platform/OperadorQt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+bool NombraLaConexionCerrada(const QString& caja)
+{
+    return caja.contains(QStringLiteral("3709")) || caja.contains(QStringLiteral("cerrad"), Qt::CaseInsensitive);
+}
+
+// What one run of an action left: the window control by control, the rows, the boxes.
+struct Resultado {
+    QStringList estado;
+    QString filas;
+    QStringList cajas;
+    bool enDetalle = false;
+};
+
+} // namespace
+
+class UnaAccion : public PruebaUnaAccion {
+protected:
+    // What the storekeeper starts while the action runs; `cierra`: whether it closes the window now.
+    struct Entrada {
+        const char* nombre;
+        std::function<void(UnaAccion&)> hace;
+        std::function<bool(UnaAccion&)> cierra = [](UnaAccion&) { return false; };
+    };
+    static const std::vector<Entrada>& Entradas()
+    {
+        static const std::vector<Entrada> entradas = {
+            {"la caja de cierre", [](UnaAccion& p) { EXPECT_FALSE(p.ventana->close()); },
+             [](UnaAccion&) { return true; }},
+            {"Esc", [](UnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_Escape); },
+             [](UnaAccion& p) { return p.ventana->UtilMir1->PalabraDeTecla(27) == QLatin1String("CERRAR"); }},
+            {"Cerrar de la barra", [](UnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(5)); },
+             [](UnaAccion&) { return true; }},
+            {"Nuevo por la puerta", [](UnaAccion& p) { p.barra("NUEVO"); }},
+            {"F9 por la puerta", [](UnaAccion& p) { p.tecla(120); }},
+            {"F3 del teclado", [](UnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_F3); }},
+            {"Nuevo de la barra", [](UnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(1)); }},
+            {"el botón Cargar", [](UnaAccion& p) { emit p.ventana->cmdCargar->clicked(); }},
+            {"la casilla del filtro",
+             [](UnaAccion& p) {
+                 PruebaUnaAccion::Pulsa(p.ventana->chkFiltroDep, QPoint(4, p.ventana->chkFiltroDep->height() / 2));
+             }},
+            {"otra solapa",
+             [](UnaAccion& p) {
+                 QTabBar* solapas = p.ventana->SSTab1->tabBar();
+                 const int otra = p.ventana->SSTab1->currentIndex() == 2 ? 0 : 2;
+                 PruebaUnaAccion::Pulsa(solapas, solapas->tabRect(otra).center());
+             }},
+            {"una lectura que responde", [](UnaAccion& p) { p.enter("Cuenta"); }},
+            {"una lectura que falla",
+             [](UnaAccion& p) {
+                 ASSERT_TRUE(p.rompeLectura(QStringLiteral("V_TA_Deposito")));
+                 p.enter("IdDeposito");
+                 ASSERT_TRUE(p.lecturaSana(QStringLiteral("V_TA_Deposito")));
+             }},
+        };
+        return entradas;
+    }
+
+    // Runs the action from a fresh window: the entry at the action's first turn of the event loop.
+    // `detenerEn`: the notice's stop pressed at that update instead.
+    Resultado Corre(const AccionLarga& a, const Entrada* e, int detenerEn, std::optional<int>& actualizacionesAlEntrar,
+                    bool& cerrada)
+    {
+        DeNuevo();
+        a.prepara(*this);
+        EXPECT_FALSE(HasFatalFailure());
+        op->olvida();
+        for (int i = op->pendientes(); i > 0; --i)
+            op->MsgBox(QString());
+        op->olvida();
+        if (detenerEn > 0)
+            op->detenProgresoEnLlamada(detenerEn);
+        bool hecha = false;
+        cerrada = false;
+        op->alProcesarEventos([&] {
+            if (hecha || !e)
+                return;
+            hecha = true;
+            actualizacionesAlEntrar = int(op->llamadasDe(OperadorGuionado::Tipo::ProgresoActualiza).size());
+            if (!op->progresoAbierto())
+                actualizacionesAlEntrar.reset();
+            cerrada = e->cierra(*this);
+            if (cerrada)
+                almacenero->respuestas << OperadorPorPregunta::Respuesta{
+                    QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vb::vbYes};
+            e->hace(*this);
+            // Nothing of the program's end while the action runs.
+            EXPECT_EQ(finales, 0);
+            EXPECT_TRUE(ModGlobal::gDB().gOpenFlag);
+            EXPECT_TRUE(ventana->isVisible());
+        });
+        a.corre(*this);
+        op->alProcesarEventos(nullptr);
+        EXPECT_TRUE(!e || hecha) << "la acción no sirvió el bucle de eventos";
+        // A scroll bar's room is laid out when the toolkit's posted events run: not the action's doing.
+        QStringList estado = Estado(*ventana);
+        estado.removeIf([](const QString& l) { return l.contains(QLatin1String("qt_scrollarea_")); });
+        return {estado, foto(), op->mensajes(), ventana->EnDetalle()};
+    }
+};
+
+// Every action × every entry, each against the action run alone.
+TEST_F(UnaAccion, LoQueLlegaMientrasCorreNoLaCambiaYElCierreEsperaASuFin)
+{
+    const QString kAbandonar = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+    const std::vector<Entrada>& entradas = Entradas();
+    // The action alone, and stopped by its notice at a given update.
+    std::map<std::pair<std::string, int>, Resultado> modelos;
+    const auto modelo = [&](const AccionLarga& a, int detenerEn) -> const Resultado& {
+        const auto clave = std::make_pair(std::string(a.nombre), detenerEn);
+        auto it = modelos.find(clave);
+        if (it == modelos.end()) {
+            std::optional<int> nada;
+            bool cerrada = false;
+            Resultado r = Corre(a, nullptr, detenerEn, nada, cerrada);
+            EXPECT_GT(op->eventosProcesados(), 0) << a.nombre;
+            it = modelos.emplace(clave, std::move(r)).first;
+        }
+        return it->second;
+    };
+    for (const AccionLarga& a : AccionesLargas()) {
+        for (const Entrada& e : entradas) {
+            SCOPED_TRACE(std::string(a.nombre) + " + " + e.nombre);
+            std::optional<int> actualizaciones;
+            bool cierra = false;
+            finEnAccion = false;
+            const Resultado r = Corre(a, &e, 0, actualizaciones, cierra);
+            if (HasFatalFailure())
+                return;
+            const int finalesDeLaAccion = finales;
+            const QStringList cajas = r.cajas;
+            for (const QString& c : cajas)
+                EXPECT_FALSE(NombraLaConexionCerrada(c)) << c.toStdString();
+            // A close stops an action whose notice is showing at its next update, as "Detener" does.
+            const Resultado& m = modelo(a, cierra && actualizaciones ? *actualizaciones + 1 : 0);
+            QStringList esperadas = m.cajas;
+            if (cierra && m.enDetalle)
+                esperadas << kAbandonar;
+            EXPECT_EQ(cajas.join(QStringLiteral(" / ")).toStdString(), esperadas.join(QStringLiteral(" / ")).toStdString());
+            EXPECT_EQ(r.estado, m.estado) << Diferencias(m.estado, r.estado);
+            EXPECT_EQ(r.filas.toStdString(), m.filas.toStdString());
+            EXPECT_EQ(finalesDeLaAccion, cierra ? 1 : 0);
+            EXPECT_FALSE(finEnAccion);
+        }
+    }
+}
