@@ -164,3 +164,64 @@ TEST_F(UnaAccion, LoQueLlegaMientrasCorreNoLaCambiaYElCierreEsperaASuFin)
         }
     }
 }
+
+// With the screen's operator and its event loop: the close box and keys pressed while F9 lists (its
+// notice showing) and while the detail loads. The keys change nothing; the list stops as "Detener"
+// leaves it and the detail loads whole; the window closes after, asking first for the detail.
+TEST_F(UnaAccion, EnPantallaElCierreYLasTeclasEsperanAlFinDeLaCarga)
+{
+    for (const bool detalle : {false, true}) {
+        SCOPED_TRACE(detalle ? "el detalle" : "F9");
+        DeNuevo();
+        if (detalle)
+            todasTildadas();
+        else
+            proveedorYDeposito();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString cuenta = caja("Cuenta")->Text();
+        auto guion = Operador::instala(std::make_unique<OperadorQt>());
+        // The boxes as the storekeeper reads them, answered Sí (or their one button).
+        QStringList cajas;
+        QTimer contesta;
+        QObject::connect(&contesta, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja)
+                return;
+            cajas << caja->text();
+            QAbstractButton* boton = caja->buttons().value(0);
+            for (QAbstractButton* b : caja->buttons())
+                if (b->text() == QStringLiteral("&Sí"))
+                    boton = b;
+            boton->click();
+        });
+        contesta.start(5);
+        bool durante = false;
+        QTimer::singleShot(0, ventana.get(), [&] {
+            durante = Accion::EnCurso() != nullptr;
+            QTest::keyClick(caja("Cuenta"), Qt::Key_Z);
+            QTest::keyClick(ventana.get(), Qt::Key_F3);
+            QCloseEvent cierre;
+            QApplication::sendEvent(ventana.get(), &cierre);
+            EXPECT_EQ(finales, 0);
+        });
+        if (detalle)
+            ventana->SSTab1->setCurrentIndex(1);
+        else
+            tecla(120);
+        contesta.stop();
+        Operador::instala(std::move(guion));
+        EXPECT_TRUE(durante);
+        EXPECT_EQ(caja("Cuenta")->Text(), cuenta);
+        EXPECT_EQ(finales, 1);
+        EXPECT_FALSE(finEnAccion);
+        if (detalle) {
+            EXPECT_EQ(cajas, QStringList{QStringLiteral("¿Realmente desea abandonar la carga de datos?")});
+            EXPECT_GT(ventana->MSFlexGrid1->Rows(), 5);
+            EXPECT_TRUE(ventana->EnDetalle());
+        } else {
+            EXPECT_EQ(cajas, QStringList());
+            // Stopped at the notice's first update, as "Detener" there leaves it.
+            EXPECT_LE(ventana->LvwOC->ListItemsCount(), 1);
+        }
+    }
+}
