@@ -218,6 +218,49 @@ protected:
         return acciones;
     }
 
+    // What the storekeeper may start while an action runs; `cierra`: whether it closes the window now.
+    // The first three are the window's closes: its close box, Esc (when it means "Cerrar") and the
+    // toolbar's "Cerrar".
+    struct Entrada {
+        const char* nombre;
+        std::function<void(PruebaUnaAccion&)> hace;
+        std::function<bool(PruebaUnaAccion&)> cierra = [](PruebaUnaAccion&) { return false; };
+    };
+    static const std::vector<Entrada>& Entradas()
+    {
+        static const std::vector<Entrada> entradas = {
+            {"la caja de cierre", [](PruebaUnaAccion& p) { EXPECT_FALSE(p.ventana->close()); },
+             [](PruebaUnaAccion&) { return true; }},
+            {"Esc", [](PruebaUnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_Escape); },
+             [](PruebaUnaAccion& p) { return p.ventana->UtilMir1->PalabraDeTecla(27) == QLatin1String("CERRAR"); }},
+            {"Cerrar de la barra", [](PruebaUnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(5)); },
+             [](PruebaUnaAccion&) { return true; }},
+            {"Nuevo por la puerta", [](PruebaUnaAccion& p) { p.barra("NUEVO"); }},
+            {"F9 por la puerta", [](PruebaUnaAccion& p) { p.tecla(120); }},
+            {"F3 del teclado", [](PruebaUnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_F3); }},
+            {"Nuevo de la barra", [](PruebaUnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(1)); }},
+            {"el botón Cargar", [](PruebaUnaAccion& p) { emit p.ventana->cmdCargar->clicked(); }},
+            {"la casilla del filtro",
+             [](PruebaUnaAccion& p) {
+                 PruebaUnaAccion::Pulsa(p.ventana->chkFiltroDep, QPoint(4, p.ventana->chkFiltroDep->height() / 2));
+             }},
+            {"otra solapa",
+             [](PruebaUnaAccion& p) {
+                 QTabBar* solapas = p.ventana->SSTab1->tabBar();
+                 const int otra = p.ventana->SSTab1->currentIndex() == 2 ? 0 : 2;
+                 PruebaUnaAccion::Pulsa(solapas, solapas->tabRect(otra).center());
+             }},
+            {"una lectura que responde", [](PruebaUnaAccion& p) { p.enter("Cuenta"); }},
+            {"una lectura que falla",
+             [](PruebaUnaAccion& p) {
+                 ASSERT_TRUE(p.rompeLectura(QStringLiteral("V_TA_Deposito")));
+                 p.enter("IdDeposito");
+                 ASSERT_TRUE(p.lecturaSana(QStringLiteral("V_TA_Deposito")));
+             }},
+        };
+        return entradas;
+    }
+
     // Enough of the supplier's orders for the list's notice to be updated three times.
     void muchasOrdenes()
     {

@@ -35,47 +35,6 @@ struct Resultado {
 
 class UnaAccion : public PruebaUnaAccion {
 protected:
-    // What the storekeeper starts while the action runs; `cierra`: whether it closes the window now.
-    struct Entrada {
-        const char* nombre;
-        std::function<void(UnaAccion&)> hace;
-        std::function<bool(UnaAccion&)> cierra = [](UnaAccion&) { return false; };
-    };
-    static const std::vector<Entrada>& Entradas()
-    {
-        static const std::vector<Entrada> entradas = {
-            {"la caja de cierre", [](UnaAccion& p) { EXPECT_FALSE(p.ventana->close()); },
-             [](UnaAccion&) { return true; }},
-            {"Esc", [](UnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_Escape); },
-             [](UnaAccion& p) { return p.ventana->UtilMir1->PalabraDeTecla(27) == QLatin1String("CERRAR"); }},
-            {"Cerrar de la barra", [](UnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(5)); },
-             [](UnaAccion&) { return true; }},
-            {"Nuevo por la puerta", [](UnaAccion& p) { p.barra("NUEVO"); }},
-            {"F9 por la puerta", [](UnaAccion& p) { p.tecla(120); }},
-            {"F3 del teclado", [](UnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_F3); }},
-            {"Nuevo de la barra", [](UnaAccion& p) { PruebaUnaAccion::Pulsa(p.ventana->UtilMir1->Boton(1)); }},
-            {"el botón Cargar", [](UnaAccion& p) { emit p.ventana->cmdCargar->clicked(); }},
-            {"la casilla del filtro",
-             [](UnaAccion& p) {
-                 PruebaUnaAccion::Pulsa(p.ventana->chkFiltroDep, QPoint(4, p.ventana->chkFiltroDep->height() / 2));
-             }},
-            {"otra solapa",
-             [](UnaAccion& p) {
-                 QTabBar* solapas = p.ventana->SSTab1->tabBar();
-                 const int otra = p.ventana->SSTab1->currentIndex() == 2 ? 0 : 2;
-                 PruebaUnaAccion::Pulsa(solapas, solapas->tabRect(otra).center());
-             }},
-            {"una lectura que responde", [](UnaAccion& p) { p.enter("Cuenta"); }},
-            {"una lectura que falla",
-             [](UnaAccion& p) {
-                 ASSERT_TRUE(p.rompeLectura(QStringLiteral("V_TA_Deposito")));
-                 p.enter("IdDeposito");
-                 ASSERT_TRUE(p.lecturaSana(QStringLiteral("V_TA_Deposito")));
-             }},
-        };
-        return entradas;
-    }
-
     // Runs the action from a fresh window: the entry at the action's first turn of the event loop.
     // `detenerEn`: the notice's stop pressed at that update instead.
     Resultado Corre(const AccionLarga& a, const Entrada* e, int detenerEn, std::optional<int>& actualizacionesAlEntrar,
