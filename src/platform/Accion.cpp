@@ -79,64 +79,83 @@ bool EsEntrada(QEvent::Type tipo)
     }
 }
 
+// What the running action does with an event: lets it through, eats it (the storekeeper's input
+// while it serves the loop) or holds it as the window's close (`ventana`).
+enum class Trato { Pasa, Come, Cierra };
+Trato Decide(QObject* objeto, QEvent* evento, QWidget*& ventana)
+{
+    const Accion* accion = Accion::EnCurso();
+    if (!accion)
+        return Trato::Pasa;
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::Close) {
+        if (!objeto->isWidgetType())
+            return Trato::Pasa;
+        // A dialog's close is its own answer (done(), its close box): the action it belongs to or
+        // that shows it takes it. A window's close ends what the window holds.
+        ventana = static_cast<QWidget*>(objeto);
+        if (!ventana->isWindow() || qobject_cast<QDialog*>(ventana) || accion->EsSuyo(ventana))
+            return Trato::Pasa;
+        return Trato::Cierra;
+    }
+    if (!accion->Sirve() || !EsEntrada(tipo))
+        return Trato::Pasa;
+    QWidget* control = nullptr;
+    if (objeto->isWidgetType()) {
+        control = static_cast<QWidget*>(objeto);
+        ventana = control->window();
+    } else if (objeto->isWindowType()) {
+        ventana = WidgetDe(static_cast<QWindow*>(objeto));
+        if (!ventana)
+            return Trato::Pasa;
+        control = ventana;
+        if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease
+            || tipo == QEvent::MouseButtonDblClick) {
+            const auto* raton = static_cast<QMouseEvent*>(evento);
+            if (QWidget* hijo = ventana->childAt(raton->position().toPoint()))
+                control = hijo;
+        } else if (QWidget* foco = QApplication::focusWidget(); foco && foco->window() == ventana) {
+            control = foco;
+        }
+    } else {
+        // A shortcut of an action object: none is served meanwhile.
+        return tipo == QEvent::Shortcut ? Trato::Come : Trato::Pasa;
+    }
+    if (EsAviso(ventana))
+        return Trato::Pasa;
+    if (accion->Modal() > 0 && accion->EsElQueSirve(ventana))
+        return Trato::Pasa;
+    if (tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonRelease)
+        for (const VentanaQueCierra& v : ventanasQueCierran())
+            if (v.ventana == ventana && v.esCierre && v.esCierre(control, *evento))
+                return Trato::Cierra;
+    return Trato::Come;
+}
+
 // While an action runs: a window's close is held; while it serves the event loop at its own
 // depth, the storekeeper's input to any window but the notice (and the dialog of its own that
-// serves it) is eaten here, before any control or other filter sees it.
+// serves it) is eaten before any control sees it. The controls' own application filters leave that
+// input alone (`Accion::TomaLaEntrada`), whichever sees it first: this one is installed once,
+// since a filter installed while the application runs another's turn makes it run that one again.
 class FiltroDeAccion : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        Accion* accion = Accion::EnCurso();
-        if (!accion)
+        QWidget* ventana = nullptr;
+        switch (Decide(objeto, evento, ventana)) {
+        case Trato::Pasa:
             return false;
-        const QEvent::Type tipo = evento->type();
-        if (tipo == QEvent::Close) {
-            if (!objeto->isWidgetType())
-                return false;
-            // A dialog's close is its own answer (done(), its close box): the action it belongs to
-            // or that shows it takes it. A window's close ends what the window holds.
-            auto* ventana = static_cast<QWidget*>(objeto);
-            if (!ventana->isWindow() || qobject_cast<QDialog*>(ventana) || accion->EsSuyo(ventana))
-                return false;
-            evento->ignore();
+        case Trato::Cierra:
+            if (evento->type() == QEvent::Close)
+                evento->ignore();
             Accion::RetieneCierre(ventana);
             return true;
+        case Trato::Come:
+            return true;
         }
-        if (!accion->Sirve() || !EsEntrada(tipo))
-            return false;
-        QWidget* ventana = nullptr;
-        QWidget* control = nullptr;
-        if (objeto->isWidgetType()) {
-            control = static_cast<QWidget*>(objeto);
-            ventana = control->window();
-        } else if (objeto->isWindowType()) {
-            ventana = WidgetDe(static_cast<QWindow*>(objeto));
-            if (!ventana)
-                return false;
-            control = ventana;
-            if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease
-                || tipo == QEvent::MouseButtonDblClick) {
-                const auto* raton = static_cast<QMouseEvent*>(evento);
-                if (QWidget* hijo = ventana->childAt(raton->position().toPoint()))
-                    control = hijo;
-            } else if (QWidget* foco = QApplication::focusWidget(); foco && foco->window() == ventana) {
-                control = foco;
-            }
-        } else {
-            // A shortcut of an action object: none is served meanwhile.
-            return tipo == QEvent::Shortcut;
-        }
-        if (EsAviso(ventana))
-            return false;
-        if (accion->Modal() > 0 && accion->EsElQueSirve(ventana))
-            return false;
-        if (tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonRelease)
-            for (const VentanaQueCierra& v : ventanasQueCierran())
-                if (v.ventana == ventana && v.esCierre && v.esCierre(control, *evento))
-                    Accion::RetieneCierre(ventana);
-        return true;
+        return false;
     }
 };
 
@@ -146,10 +165,9 @@ void InstalaFiltro()
     if (!app || QThread::currentThread() != app->thread())
         return;
     static QPointer<FiltroDeAccion> filtro;
-    if (!filtro)
-        filtro = new FiltroDeAccion(app);
-    // The last one installed sees events first: ahead of the filters the controls install for
-    // themselves (a text box that validates before a click reaches another control).
+    if (filtro)
+        return;
+    filtro = new FiltroDeAccion(app);
     app->installEventFilter(filtro);
 }
 
@@ -196,6 +214,12 @@ bool Accion::Ajena(const QObject* origen)
     return accion->Modal() == 0 || !origen || !accion->EsElQueSirve(origen);
 }
 
+bool Accion::TomaLaEntrada(QObject* objeto, QEvent* evento)
+{
+    QWidget* ventana = nullptr;
+    return Decide(objeto, evento, ventana) != Trato::Pasa;
+}
+
 bool Accion::SeDetiene()
 {
     const Accion* accion = EnCurso();
@@ -221,7 +245,6 @@ Accion::SirveEventos::SirveEventos()
     if (Accion* accion = EnCurso()) {
         mAntes = std::exchange(accion->mSirve, accion->Modal());
         mMarcado = true;
-        InstalaFiltro();
     }
 }
 

@@ -58,6 +58,9 @@ public:
     static bool Ajena(const QObject* origen);
     // Whether the running action was asked to stop.
     static bool SeDetiene();
+    // Whether the running action's filter takes this event now (eats the storekeeper's input, holds a
+    // window's close): a control's own application filter leaves such an event alone.
+    static bool TomaLaEntrada(QObject* objeto, QEvent* evento);
 
     // A dialog the action shows, while its modal loop runs (nothing when no action runs).
     class Dialogo {

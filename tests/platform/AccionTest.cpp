@@ -207,7 +207,9 @@ TEST(Accion, LaEntradaNoCambiaNadaMientrasLaAccionSirveElBucle)
     EXPECT_EQ(v.tildes, 1);
     EXPECT_EQ(v.pulsaciones, 1);
     EXPECT_EQ(v.cambios, 1);
-    EXPECT_GE(v.validaciones, 2);
+    // Once for the click that left the box: an action starting inside another filter's turn does not
+    // run that filter again.
+    EXPECT_EQ(v.validaciones, 2);
 }
 
 // A window's close while an action runs (its close box, the input it names as its close, at the
