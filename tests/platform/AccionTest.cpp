@@ -277,7 +277,8 @@ TEST(Accion, ElCierreEsperaALaAccionYLaDetiene)
 }
 
 // With the screen's operator and a real event loop: while the notice shows, a click on the window
-// changes nothing and its close waits, and the notice's "Detener" is served.
+// changes nothing, a timer's event is not run and the window's close waits; the notice's "Detener"
+// is served.
 TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
 {
     auto anterior = Operador::instala(std::make_unique<OperadorQt>());
@@ -288,6 +289,12 @@ TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
         bool detenida = false;
         bool tildadaAlDetener = true;
         bool detenerAtendido = false;
+        // A timer's event that comes in by the door meanwhile is not run either.
+        int delReloj = 0;
+        QTimer reloj;
+        reloj.setSingleShot(true);
+        Despacho::conecta(&reloj, &QTimer::timeout, &v, [&] { ++delReloj; });
+        reloj.start(0);
         QTimer::singleShot(0, &v, [&] {
             Pulsa(v.casilla, QPoint(4, v.casilla->height() / 2));
             QCloseEvent cierre;
@@ -315,6 +322,7 @@ TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
         EXPECT_FALSE(tildadaAlDetener);
         EXPECT_FALSE(v.casilla->isChecked());
         EXPECT_EQ(v.tildes, 0);
+        EXPECT_EQ(delReloj, 0);
         EXPECT_EQ(v.cierres, 1);
         EXPECT_FALSE(v.accionAlCerrar);
     }
