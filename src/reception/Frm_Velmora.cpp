@@ -724,6 +724,13 @@ void Frm_Velmora::Form_Unload(int& Cancel)
 
 void Frm_Velmora::closeEvent(QCloseEvent* evento)
 {
+    // The door holds a close that comes while an action runs; one that reaches the window all the
+    // same waits for that action too: nothing the program's end releases may be in use.
+    if (Accion::EnCurso()) {
+        evento->ignore();
+        Despacho::Cierra(this);
+        return;
+    }
     // Only the detail being entered can hold the window open, and only with the operator's No.
     if (!CierraConDetalle()) {
         evento->ignore();

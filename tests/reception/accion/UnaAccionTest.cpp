@@ -184,3 +184,39 @@ TEST_F(UnaAccion, EnPantallaElCierreYLasTeclasEsperanAlFinDeLaCarga)
         }
     }
 }
+
+namespace {
+// A window whose close reaches it straight, past every filter.
+class VentanaCerrable : public Frm_Velmora {
+public:
+    bool cierra()
+    {
+        QCloseEvent e;
+        closeEvent(&e);
+        return e.isAccepted();
+    }
+};
+} // namespace
+
+// A close that reaches the window's own handler while F9 lists waits for the list all the same.
+TEST_F(UnaAccion, ElCierreQueLlegaALaVentanaTambienEspera)
+{
+    auto& v = abre<VentanaCerrable>();
+    proveedor(QStringLiteral("PRV001"));
+    escribe("IdDeposito", QStringLiteral("1"));
+    enter("IdDeposito");
+    bool aceptado = true;
+    op->alProcesarEventos([&] {
+        aceptado = v.cierra();
+        EXPECT_EQ(finales, 0);
+        EXPECT_TRUE(ModGlobal::gDB().gOpenFlag);
+    });
+    tecla(120);
+    op->alProcesarEventos(nullptr);
+    EXPECT_FALSE(aceptado);
+    EXPECT_GT(v.LvwOC->ListItemsCount(), 0);
+    EXPECT_EQ(finales, 1);
+    EXPECT_FALSE(finEnAccion);
+    for (const QString& c : op->mensajes())
+        EXPECT_FALSE(NombraLaConexionCerrada(c)) << c.toStdString();
+}
