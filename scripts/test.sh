@@ -9,13 +9,14 @@ export QT_QPA_PLATFORM=offscreen
 
 # The second build: the program and the tests of the folders below under AddressSanitizer
 # and UBSan (-O1 for the build's time), in a folder of its own. The other folders stay
-# out of it for the command's time (docs/pruebas.md).
+# out of it for the command's time (docs/pruebas.md); reception/accion is the window's tests
+# of one action at a time (a close or another event during a load), a binary of its own.
 san=${SAN_BUILD_DIR:-build-san}
-san_carpetas="platform;data;startup;app"
+san_carpetas="platform;data;startup;app;reception/accion"
 cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DVELMORA_SANITIZERS=ON "-DVELMORA_TEST_FOLDERS=$san_carpetas" >/dev/null
 san_objetivos=(--target velmora)
-for c in ${san_carpetas//;/ }; do san_objetivos+=(--target "test_$c"); done
+for c in ${san_carpetas//;/ }; do san_objetivos+=(--target "test_${c//\//_}"); done
 cmake --build "$san" -j"$(nproc)" "${san_objetivos[@]}"
 
 # A throw-away ODBC server for the batch-walk tests and a scripted TDS listener for

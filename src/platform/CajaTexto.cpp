@@ -1,5 +1,7 @@
 #include "CajaTexto.h"
 
+#include "platform/Accion.h"
+
 #include "EventoTeclaVB.h"
 #include "TeclaVB.h"
 #include "Utilidades.h"
@@ -278,6 +280,9 @@ bool CajaTexto::pasaFoco(bool siguiente)
 
 bool CajaTexto::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Input the running action eats never reaches a control: nothing to validate for it.
+    if (Accion::TomaLaEntrada(objeto, evento))
+        return false;
     if (evento->type() == QEvent::FocusIn && mFocoEnOtraVentana && objeto != this && objeto->isWidgetType()
         && static_cast<QWidget*>(objeto)->window() == window()) {
         // Code gave the focus to another control while another window was

@@ -48,6 +48,20 @@ Fin Termina(const std::exception* e, QObject* origen)
     return Fin::Error;
 }
 
+void TrasAccion()
+{
+    // Outside every action: what the close releases (the program's end) no action holds.
+    for (const QPointer<QWidget>& ventana : Accion::CierresPendientes()) {
+        if (!ventana)
+            continue;
+        try {
+            ventana->close();
+        } catch (...) {
+            // Nothing crosses into Qt's code; the window's close tells its own failures.
+        }
+    }
+}
+
 } // namespace detalle
 
 void TrasModal(bool antes)
@@ -55,6 +69,18 @@ void TrasModal(bool antes)
     const auto& fallo = LecturasDeAccion::Fallo();
     if (!antes && fallo && LecturasDeAccion::activa())
         throw LecturasDeAccion::Marca(*fallo);
+}
+
+void Cierra(QWidget* ventana)
+{
+    if (!ventana || Accion::RetieneCierre(ventana))
+        return;
+    ventana->close();
+}
+
+void CierranLaVentana(QWidget* ventana, Accion::EsCierre esCierre)
+{
+    Accion::CierranLaVentana(ventana, std::move(esCierre));
 }
 
 } // namespace Despacho

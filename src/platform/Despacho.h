@@ -5,6 +5,11 @@
 // box the read showed (the lock's, or the error's). No exception leaves a handler into Qt's code:
 // a dialog's slot that fails inside `QDialog::exec` closes its dialog, and the action that opened
 // it ends at its own door when the dialog returns (`TrasModal`).
+//
+// The door owns the action the event starts (`Accion`), or that it belongs to: one action at a
+// time. While an action serves the event loop, an event from elsewhere is not run (`Rechazado`)
+// and the storekeeper's input is eaten before a control sees it; a window's close is held until
+// the action ended, and then closed here, outside every action.
 #include "platform/Lectura.h"
 
 #include <QObject>
@@ -22,6 +27,7 @@ enum class Fin {
     Completo,       // ran to its end
     LecturaFallida, // a read of it failed; its box was shown where it failed
     Error,          // another failure, told here in one box
+    Rechazado,      // another action was serving the event loop: nothing of it ran
 };
 
 namespace detalle {
@@ -32,6 +38,8 @@ Fin Termina(const std::exception* e, QObject* origen);
 // the dialog it came from closes all the same, since the action that showed it ends when it
 // returns and nothing typed in it after would be kept.
 Fin TerminaTrasLecturaFallida(QObject* origen);
+// The closes held while the action ran, once none runs.
+void TrasAccion();
 } // namespace detalle
 
 // Runs one event holding its reads. `origen`: the object the event came from (a dialog's widget
@@ -39,20 +47,26 @@ Fin TerminaTrasLecturaFallida(QObject* origen);
 template <class F>
 Fin Evento(F&& f, QObject* origen = nullptr)
 {
-    LecturasDeAccion lecturas;
-    const bool antes = LecturasDeAccion::Fallo().has_value();
-    try {
-        std::forward<F>(f)();
-        // A routine that went on past a failed read (a reset puts the window back whatever it
-        // could read) still ends an event that met one.
-        if (!LecturasDeAccion::Fallo())
-            return Fin::Completo;
-        return antes ? Fin::LecturaFallida : detalle::TerminaTrasLecturaFallida(origen);
-    } catch (const std::exception& e) {
-        return detalle::Termina(&e, origen);
-    } catch (...) {
-        return detalle::Termina(nullptr, origen);
+    if (Accion::Ajena(origen))
+        return Fin::Rechazado;
+    Fin fin = Fin::Completo;
+    {
+        LecturasDeAccion lecturas;
+        const bool antes = LecturasDeAccion::Fallo().has_value();
+        try {
+            std::forward<F>(f)();
+            // A routine that went on past a failed read (a reset puts the window back whatever it
+            // could read) still ends an event that met one.
+            if (LecturasDeAccion::Fallo())
+                fin = antes ? Fin::LecturaFallida : detalle::TerminaTrasLecturaFallida(origen);
+        } catch (const std::exception& e) {
+            fin = detalle::Termina(&e, origen);
+        } catch (...) {
+            fin = detalle::Termina(nullptr, origen);
+        }
     }
+    detalle::TrasAccion();
+    return fin;
 }
 
 namespace detalle {
@@ -87,5 +101,14 @@ QMetaObject::Connection conecta(Emisor* emisor, Senal senal, Receptor* receptor,
 // that showed it ends too (the failure raised here, outside Qt's code, to the action's door).
 // `antes`: whether the action had met one before showing it.
 void TrasModal(bool antes);
+
+// Closes the window as its close box does: now, or, while an action runs, once it ended (the
+// action asked to stop meanwhile, as its progress notice's "Detener" does).
+void Cierra(QWidget* ventana);
+
+// The storekeeper's input to `ventana` that closes it besides its close box (its Esc, its
+// toolbar's close word): pressed while an action serves the event loop, it is held as the
+// window's close.
+void CierranLaVentana(QWidget* ventana, Accion::EsCierre esCierre);
 
 } // namespace Despacho

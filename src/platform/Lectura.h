@@ -3,6 +3,7 @@
 // left it at the lock box, the link was lost, the disk failed). A failed read is never a
 // value: the caller's action ends at its one place, with the failure's box already shown or
 // still to show (`fallo`).
+#include "platform/Accion.h"
 #include "platform/ErrVB.h"
 
 #include <QString>
@@ -38,30 +39,31 @@ struct Lectura {
 // While one lives, a read of the data layer or of the settings that fails (left at the lock
 // box, the link lost, the disk) does not come back empty: it raises its error marked
 // `ErrVB::Dicha`, which every error handler lets through, so the action it belongs to
-// ends at its one place (`LecturasDeAccion::Termina`) instead of going on with a value never read.
-// A scope inside another counts as the outer one; `LecturasDeAccion::Sueltas` turns it off for a
-// stretch that handles its own failed reads.
+// ends at its one place (`Despacho`) instead of going on with a value never read.
+// It is a scope of the running action (`Accion`): a scope inside another joins the outer one's
+// action; `LecturasDeAccion::Sueltas` turns it off for a stretch that handles its own failed reads.
 //
 // Once a read of the action failed, the action's later reads (a reset that goes on past it) fail
-// at once with the same error, without reading or asking again: one box for the action.
+// at once with the same error, without reading or asking again: one box for the action. The
+// failure is the action's: an event of another action never meets it.
 class LecturasDeAccion {
 public:
-    LecturasDeAccion() { ++sActivas; }
-    ~LecturasDeAccion()
-    {
-        if (--sActivas == 0)
-            sFallo.reset();
-    }
+    LecturasDeAccion() { Accion::Entra(); }
+    ~LecturasDeAccion() { Accion::Sale(); }
     LecturasDeAccion(const LecturasDeAccion&) = delete;
     LecturasDeAccion& operator=(const LecturasDeAccion&) = delete;
 
-    static bool activa() { return sActivas > 0 && !sSueltas; }
+    static bool activa()
+    {
+        const Accion* accion = Accion::EnCurso();
+        return accion && !accion->sueltas;
+    }
 
     // A read of the data layer or of the settings about to run: outside every scope it belongs to
     // no event, and the test build's hook (`FueraDeAccion`) fails the test that made it.
     static void Lee(const QString& sentencia)
     {
-        if (sActivas == 0 && sFueraDeAccion)
+        if (!Accion::EnCurso() && sFueraDeAccion)
             sFueraDeAccion(sentencia);
     }
     static inline void (*sFueraDeAccion)(const QString& sentencia) = nullptr;
@@ -75,14 +77,19 @@ public:
     // Raises it when an action holds the reads.
     static void SiActiva(const ErrVB& e)
     {
-        if (sActivas > 0 && !sFallo)
-            sFallo = Marca(e);
+        if (Accion* accion = Accion::EnCurso(); accion && !accion->fallo)
+            accion->fallo = Marca(e);
         if (activa())
             throw Marca(e);
     }
     // The failure an earlier read of the action met (told then), for a read about to start:
     // it fails the same way without reading.
-    static const std::optional<ErrVB>& Fallo() { return sFallo; }
+    static const std::optional<ErrVB>& Fallo()
+    {
+        static const std::optional<ErrVB> kNinguno;
+        const Accion* accion = Accion::EnCurso();
+        return accion ? accion->fallo : kNinguno;
+    }
     // Whether an exception is a failed read of an action (to be let through).
     static bool EsFallida(const std::exception& e)
     {
@@ -92,30 +99,44 @@ public:
 
     class Sueltas {
     public:
-        Sueltas() : mAntes(sSueltas) { sSueltas = true; }
-        ~Sueltas() { sSueltas = mAntes; }
+        Sueltas()
+        {
+            if (Accion* accion = Accion::EnCurso()) {
+                mAntes = std::exchange(accion->sueltas, true);
+                mMarcado = true;
+            }
+        }
+        ~Sueltas()
+        {
+            if (Accion* accion = Accion::EnCurso(); accion && mMarcado)
+                accion->sueltas = mAntes;
+        }
         Sueltas(const Sueltas&) = delete;
         Sueltas& operator=(const Sueltas&) = delete;
 
     private:
-        bool mAntes;
+        bool mAntes = false;
+        bool mMarcado = false;
     };
 
     // A step of the action whose failed read ends that step only: the action's later reads run
     // (and fail with their own box) as if it had not failed.
     class Aparte {
     public:
-        Aparte() : mAntes(std::exchange(sFallo, std::nullopt)) {}
-        ~Aparte() { sFallo = std::move(mAntes); }
+        Aparte()
+        {
+            if (Accion* accion = Accion::EnCurso())
+                mAntes = std::exchange(accion->fallo, std::nullopt);
+        }
+        ~Aparte()
+        {
+            if (Accion* accion = Accion::EnCurso())
+                accion->fallo = std::move(mAntes);
+        }
         Aparte(const Aparte&) = delete;
         Aparte& operator=(const Aparte&) = delete;
 
     private:
         std::optional<ErrVB> mAntes;
     };
-
-private:
-    static inline thread_local int sActivas = 0;
-    static inline thread_local std::optional<ErrVB> sFallo;
-    static inline thread_local bool sSueltas = false;
 };

@@ -210,6 +210,8 @@ void OperadorGuionado::ProcesaEventos()
 {
     // Counted, not recorded: long loops call it once per row.
     ++mEventos;
+    // What the hook does comes in while the action serves the event loop, as on screen.
+    const Accion::SirveEventos sirve;
     if (mAlProcesarEventos)
         mAlProcesarEventos();
     else
@@ -224,6 +226,7 @@ int OperadorGuionado::MuestraModal(QDialog& dialogo)
     int resultado = QDialog::Rejected;
     auto manejador = mModales.constFind(nombre);
     if (manejador != mModales.constEnd() && *manejador) {
+        const Accion::Dialogo deLaAccion(&dialogo);
         resultado = (*manejador)(dialogo);
     } else {
         faltaRespuesta(QStringLiteral("MuestraModal"), nombre);

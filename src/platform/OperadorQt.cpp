@@ -67,6 +67,13 @@ QMessageBox::Icon iconoDe(int estilo)
     }
 }
 
+// A box or dialog of the running action, while its modal loop runs: what comes in there is its own.
+int Ejecuta(QDialog& dialogo)
+{
+    const Accion::Dialogo deLaAccion(&dialogo);
+    return dialogo.exec();
+}
+
 // The labels of Qt's own boxes show their texts as written, never as markup.
 void ComoTexto(QWidget& caja)
 {
@@ -125,7 +132,7 @@ int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo
         rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0,
                          1, rejilla->columnCount());
     }
-    caja.exec();
+    Ejecuta(caja);
     QAbstractButton* pulsado = caja.clickedButton();
     for (const auto& [boton, respuesta] : respuestas)
         if (boton == pulsado)
@@ -142,7 +149,7 @@ QString OperadorQt::InputBox(const QString& mensaje, const QString& titulo, cons
     dialogo.setLabelText(mensaje);
     dialogo.setTextValue(porDefecto);
     ComoTexto(dialogo);
-    return dialogo.exec() == QDialog::Accepted ? dialogo.textValue() : QString();
+    return Ejecuta(dialogo) == QDialog::Accepted ? dialogo.textValue() : QString();
 }
 
 namespace {
@@ -163,7 +170,7 @@ QString EligeArchivo(QWidget* padre, const QString& titulo, const QString& carpe
         cabecera->setSectionResizeMode(QHeaderView::ResizeToContents);
         cabecera->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    if (Ejecuta(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return QString();
     return dialogo.selectedFiles().constFirst();
 }
@@ -198,7 +205,7 @@ bool OperadorQt::Calendario(QDate& fecha)
     QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     QObject::connect(calendario, &QCalendarWidget::activated, &dialogo, &QDialog::accept);
-    if (dialogo.exec() != QDialog::Accepted)
+    if (Ejecuta(dialogo) != QDialog::Accepted)
         return false;
     fecha = calendario->selectedDate();
     return true;
@@ -208,7 +215,7 @@ bool OperadorQt::Impresora(QPrinter& impresora)
 {
     QPrintDialog dialogo(&impresora, ventanaActiva());
     IdiomaQt::Aplica(dialogo);
-    return dialogo.exec() == QDialog::Accepted;
+    return Ejecuta(dialogo) == QDialog::Accepted;
 }
 
 void OperadorQt::ProgresoMuestra(const QString& texto)
@@ -230,6 +237,7 @@ void OperadorQt::ProgresoMuestra(const QString& texto)
     mProgreso->setWindowTitle(texto);
     mProgreso->setLabelText(texto);
     mProgreso->show();
+    const Accion::SirveEventos sirve;
     QCoreApplication::processEvents();
 }
 
@@ -243,7 +251,10 @@ bool OperadorQt::ProgresoActualiza(const QString& titulo, const QString& linea, 
             lineas << t;
     mProgreso->setLabelText(lineas.join(QLatin1Char('\n')));
     // The press of "Detener" arrives through the event loop.
-    QCoreApplication::processEvents();
+    {
+        const Accion::SirveEventos sirve;
+        QCoreApplication::processEvents();
+    }
     return mProgreso && mProgreso->wasCanceled();
 }
 
@@ -258,13 +269,14 @@ void OperadorQt::ProgresoCierra()
 
 void OperadorQt::ProcesaEventos()
 {
+    const Accion::SirveEventos sirve;
     QCoreApplication::processEvents();
 }
 
 int OperadorQt::MuestraModal(QDialog& dialogo)
 {
     const bool antes = LecturasDeAccion::Fallo().has_value();
-    const int r = dialogo.exec();
+    const int r = Ejecuta(dialogo);
     Despacho::TrasModal(antes);
     return r;
 }

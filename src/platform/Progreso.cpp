@@ -1,5 +1,6 @@
 #include "platform/Progreso.h"
 
+#include "platform/Accion.h"
 #include "platform/Operador.h"
 
 void Progreso::Muestra(const QString& texto, const QVariant& modo)
@@ -10,7 +11,9 @@ void Progreso::Muestra(const QString& texto, const QVariant& modo)
 
 bool Progreso::Actualiza(const QString& titulo, const QString& linea, const QString& contador)
 {
-    return Operador::actual().ProgresoActualiza(titulo, linea, contador);
+    const bool detener = Operador::actual().ProgresoActualiza(titulo, linea, contador);
+    // A close that came meanwhile stops the action as "Detener" does; the window closes after it.
+    return detener || Accion::SeDetiene();
 }
 
 bool Progreso::Actualiza(bool& detener, const QString& titulo, const QString& linea, const QString& contador)

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one non-modal progress notice, shown through the operator
-// seam. Actualiza reports whether the operator asked to stop.
+// seam. Actualiza reports whether the operator asked to stop: its "Detener", or
+// a close of the window while the action runs (`Accion`).
 
 #include <QString>
 #include <QVariant>

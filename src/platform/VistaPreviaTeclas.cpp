@@ -1,6 +1,7 @@
 #include "VistaPreviaTeclas.h"
 
 #include "TeclaVB.h"
+#include "platform/Accion.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,6 +22,9 @@ VistaPreviaTeclas::~VistaPreviaTeclas()
 bool VistaPreviaTeclas::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress || !mActiva || !mVentana || !objeto->isWidgetType())
+        return false;
+    // A key the running action eats (or takes as the window's close) is no key of the window's.
+    if (Accion::TomaLaEntrada(objeto, evento))
         return false;
     auto* receptor = static_cast<QWidget*>(objeto);
     // Once per key: when it reaches the focused control, not again as it

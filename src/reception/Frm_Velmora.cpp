@@ -31,7 +31,9 @@
 #include <QDate>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -110,6 +112,19 @@ Frm_Velmora::Frm_Velmora(QWidget* parent) : QMainWindow(parent)
     ConectaEventos();
     mVistaPrevia = new VistaPreviaTeclas(this);
     Despacho::conecta(mVistaPrevia, &VistaPreviaTeclas::KeyDown, this, &Frm_Velmora::Form_KeyDown);
+    // Esc when it means "Cerrar", and the toolbar's "Cerrar", close the window as its close box
+    // does: pressed while an action runs, once that action ended.
+    Despacho::CierranLaVentana(this, [this](QWidget* control, const QEvent& evento) {
+        if (evento.type() == QEvent::KeyPress)
+            return TeclaVB::KeyCode(static_cast<const QKeyEvent&>(evento)) == 27
+                && UtilMir1->PalabraDeTecla(27) == QLatin1String("CERRAR");
+        if (evento.type() != QEvent::MouseButtonRelease
+            || static_cast<const QMouseEvent&>(evento).button() != Qt::LeftButton)
+            return false;
+        QToolButton* cerrar = UtilMir1->Boton(5);
+        return cerrar && cerrar->isVisible() && cerrar->isEnabled() && control
+            && (control == cerrar || cerrar->isAncestorOf(control));
+    });
 }
 
 Frm_Velmora::~Frm_Velmora() = default;
@@ -711,6 +726,13 @@ void Frm_Velmora::Form_Unload(int& Cancel)
 
 void Frm_Velmora::closeEvent(QCloseEvent* evento)
 {
+    // The door holds a close that comes while an action runs; one that reaches the window all the
+    // same waits for that action too: nothing the program's end releases may be in use.
+    if (Accion::EnCurso()) {
+        evento->ignore();
+        Despacho::Cierra(this);
+        return;
+    }
     // Only the detail being entered can hold the window open, and only with the operator's No.
     if (!CierraConDetalle()) {
         evento->ignore();

@@ -219,11 +219,9 @@ void Frm_Velmora::PalabraDeBarra(QString& BTag)
     } else if (palabra == QLatin1String("CONSULTAR")) {
         paso([&] { CmdConsultar(); });
     } else if (palabra == QLatin1String("CERRAR")) {
-        if (CierraConDetalle()) {
-            int cancel = 0;
-            Form_Unload(cancel);
-            return;
-        }
+        // As the close box: after this action, outside every action, so that nothing the program's
+        // end releases is still held by one.
+        Despacho::Cierra(this);
     } else if (palabra == QLatin1String("CANCELAR")) {
         paso([&] {
             if (ConfirmaAbandono()) {

@@ -254,24 +254,29 @@ void UtilMir::CommandBars_Execute(int Id)
     emit click(BTag);
 }
 
-void UtilMir::KeyAnalisis(int& KeyCode)
+QString UtilMir::PalabraDeTecla(int KeyCode) const
 {
-    QString palabra;
     switch (KeyCode) {
     case 27:
         if (CancelarEnabled())
-            palabra = QStringLiteral("CANCELAR");
-        else if (CerrarEnabled())
-            palabra = QStringLiteral("CERRAR");
+            return QStringLiteral("CANCELAR");
+        if (CerrarEnabled())
+            return QStringLiteral("CERRAR");
         break;
-    case 113: if (GrabarEnabled()) palabra = QStringLiteral("GRABAR"); break;
-    case 114: if (NuevoEnabled()) palabra = QStringLiteral("NUEVO"); break;
-    case 115: if (ReporteEnabled()) palabra = QStringLiteral("REPORTE"); break;
-    case 116: if (ConsultaEnabled()) palabra = QStringLiteral("CONSULTAR"); break;
-    case 117: if (PlanillaEnabled()) palabra = QStringLiteral("PLANILLA"); break;
-    case 121: if (BorrarEnabled()) palabra = QStringLiteral("BORRAR"); break;
+    case 113: if (GrabarEnabled()) return QStringLiteral("GRABAR"); break;
+    case 114: if (NuevoEnabled()) return QStringLiteral("NUEVO"); break;
+    case 115: if (ReporteEnabled()) return QStringLiteral("REPORTE"); break;
+    case 116: if (ConsultaEnabled()) return QStringLiteral("CONSULTAR"); break;
+    case 117: if (PlanillaEnabled()) return QStringLiteral("PLANILLA"); break;
+    case 121: if (BorrarEnabled()) return QStringLiteral("BORRAR"); break;
     default: break;
     }
+    return QString();
+}
+
+void UtilMir::KeyAnalisis(int& KeyCode)
+{
+    const QString palabra = PalabraDeTecla(KeyCode);
     if (palabra.isEmpty())
         return;
     QString BTag = palabra.trimmed().toUpper();

@@ -69,6 +69,8 @@ public:
     void ActualizarBotones();
     // Turns Esc, F2-F6 and F10 into the word of an enabled button and raises click.
     void KeyAnalisis(int& KeyCode);
+    // The word KeyAnalisis would raise for the key ("" for none).
+    QString PalabraDeTecla(int KeyCode) const;
 
     // The host's property store: the eighteen switches under their store names.
     void GuardaPropiedades(QVariantMap& Propiedades) const;

@@ -304,6 +304,41 @@ TEST_F(ConsComprobantes, UnLlenadoEnCursoNoSeRepiteYSeDetieneAlCancelar)
     EXPECT_EQ(frm.Lista().rowCount(), 30);
 }
 
+// A search pressed in the dialog on screen fills it serving the event loop: the dialog's own buttons
+// are served meanwhile (its Aceptar stops the fill and takes the row), anything else that comes in
+// does not run.
+TEST_F(ConsComprobantes, MientrasLlenaSoloSeAtiendenSusBotones)
+{
+    ASSERT_NO_FATAL_FAILURE(ajustes(30));
+    FrmConsComprobantes frm;
+    frm.TC = "AJP";
+    frm.FilasPorTanda = 5;
+    bool ajena = false;
+    bool hecho = false;
+    op->registraModal("FrmConsComprobantes", [&](QDialog& d) {
+        op->alProcesarEventos([&] {
+            if (hecho || frm.Lista().rowCount() < 10)
+                return;
+            hecho = true;
+            EXPECT_EQ(Despacho::Evento([&] { ajena = true; }), Despacho::Fin::Rechazado);
+            emit frm.CmdBuscar->clicked();  // its own: it refuses a second fill itself
+            EXPECT_EQ(frm.Lista().rowCount(), 10);
+            frm.SeleccionaFila(0);
+            emit frm.CmdAceptar->clicked();
+        });
+        emit frm.CmdBuscar->clicked();
+        op->alProcesarEventos(nullptr);
+        return d.result();
+    });
+    op->alProcesarEventos([&] {});  // the load before the dialog shows: nothing comes in
+    Despacho::Evento([&] { frm.Muestra(); });
+    EXPECT_FALSE(ajena);
+    EXPECT_TRUE(hecho);
+    EXPECT_FALSE(frm.Llenando());
+    EXPECT_EQ(frm.NroComprobante, "000900000029X");
+    EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
 TEST_F(ConsComprobantes, LaCajaDeCierreDetieneElLlenado)
 {
     ASSERT_NO_FATAL_FAILURE(ajustes(12));

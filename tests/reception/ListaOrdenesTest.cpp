@@ -268,8 +268,9 @@ TEST_F(ListaOrdenes, UnaAccionDeLaBarraNoArrancaMientrasSeCargaLaLista)
         }
     });
     Despacho::Evento([&] { v.cmdCargar_Click(); });
-    EXPECT_EQ(op->mensajes(), QStringList{QStringLiteral("PROCESANDO ESPERE...!")});
-    EXPECT_EQ(v.LvwOC->ListItemsCount(), 1);  // the reset did not run in the middle
+    // Refused at the door: no box but the load's own (none), and the reset did not run in the middle.
+    EXPECT_EQ(op->mensajes(), QStringList());
+    EXPECT_EQ(v.LvwOC->ListItemsCount(), 1);
     EXPECT_TRUE(v.UtilMir1->Enabled());
 }
 

@@ -1,0 +1,287 @@
+#include "platform/Accion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+thread_local std::optional<Accion> tAccion;
+// Held past the action's end, for the door to close once none runs.
+thread_local std::vector<QPointer<QWidget>> tCierres;
+
+struct VentanaQueCierra {
+    QPointer<QWidget> ventana;
+    Accion::EsCierre esCierre;
+};
+std::vector<VentanaQueCierra>& ventanasQueCierran()
+{
+    static std::vector<VentanaQueCierra> v;
+    return v;
+}
+
+// Whether `objeto` is `ventana` or lies inside it, across the windows it opened (a combo's list).
+bool Dentro(const QObject* objeto, const QWidget* ventana)
+{
+    for (const QObject* o = objeto; o; o = o->parent())
+        if (o == ventana)
+            return true;
+    return false;
+}
+
+// The progress notice, whose "Detener" is the one input served while an action serves the loop.
+bool EsAviso(const QWidget* ventana)
+{
+    return qobject_cast<const QProgressDialog*>(ventana) != nullptr;
+}
+
+QWidget* WidgetDe(const QWindow* ventana)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == ventana)
+            return w;
+    return nullptr;
+}
+
+bool EsEntrada(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the running action does with an event: lets it through, eats it (the storekeeper's input
+// while it serves the loop) or holds it as the window's close (`ventana`).
+enum class Trato { Pasa, Come, Cierra };
+Trato Decide(QObject* objeto, QEvent* evento, QWidget*& ventana)
+{
+    const Accion* accion = Accion::EnCurso();
+    if (!accion)
+        return Trato::Pasa;
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::Close) {
+        if (!objeto->isWidgetType())
+            return Trato::Pasa;
+        // A dialog's close is its own answer (done(), its close box): the action it belongs to or
+        // that shows it takes it. A window's close ends what the window holds.
+        ventana = static_cast<QWidget*>(objeto);
+        if (!ventana->isWindow() || qobject_cast<QDialog*>(ventana) || accion->EsSuyo(ventana))
+            return Trato::Pasa;
+        return Trato::Cierra;
+    }
+    if (!accion->Sirve() || !EsEntrada(tipo))
+        return Trato::Pasa;
+    QWidget* control = nullptr;
+    if (objeto->isWidgetType()) {
+        control = static_cast<QWidget*>(objeto);
+        ventana = control->window();
+    } else if (objeto->isWindowType()) {
+        ventana = WidgetDe(static_cast<QWindow*>(objeto));
+        if (!ventana)
+            return Trato::Pasa;
+        control = ventana;
+        if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease
+            || tipo == QEvent::MouseButtonDblClick) {
+            const auto* raton = static_cast<QMouseEvent*>(evento);
+            if (QWidget* hijo = ventana->childAt(raton->position().toPoint()))
+                control = hijo;
+        } else if (QWidget* foco = QApplication::focusWidget(); foco && foco->window() == ventana) {
+            control = foco;
+        }
+    } else {
+        // A shortcut of an action object: none is served meanwhile.
+        return tipo == QEvent::Shortcut ? Trato::Come : Trato::Pasa;
+    }
+    if (EsAviso(ventana))
+        return Trato::Pasa;
+    if (accion->Modal() > 0 && accion->EsElQueSirve(ventana))
+        return Trato::Pasa;
+    if (tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonRelease)
+        for (const VentanaQueCierra& v : ventanasQueCierran())
+            if (v.ventana == ventana && v.esCierre && v.esCierre(control, *evento))
+                return Trato::Cierra;
+    return Trato::Come;
+}
+
+// While an action runs: a window's close is held; while it serves the event loop at its own
+// depth, the storekeeper's input to any window but the notice (and the dialog of its own that
+// serves it) is eaten before any control sees it. The controls' own application filters leave that
+// input alone (`Accion::TomaLaEntrada`), whichever sees it first: this one is installed once,
+// since a filter installed while the application runs another's turn makes it run that one again.
+class FiltroDeAccion : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        QWidget* ventana = nullptr;
+        switch (Decide(objeto, evento, ventana)) {
+        case Trato::Pasa:
+            return false;
+        case Trato::Cierra:
+            if (evento->type() == QEvent::Close)
+                evento->ignore();
+            Accion::RetieneCierre(ventana);
+            return true;
+        case Trato::Come:
+            return true;
+        }
+        return false;
+    }
+};
+
+void InstalaFiltro()
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    static QPointer<FiltroDeAccion> filtro;
+    if (filtro)
+        return;
+    filtro = new FiltroDeAccion(app);
+    app->installEventFilter(filtro);
+}
+
+} // namespace
+
+Accion* Accion::EnCurso()
+{
+    return tAccion ? &*tAccion : nullptr;
+}
+
+void Accion::Entra()
+{
+    if (!tAccion) {
+        tAccion.emplace();
+        InstalaFiltro();
+    }
+    ++tAccion->mNivel;
+}
+
+void Accion::Sale()
+{
+    if (tAccion && --tAccion->mNivel == 0)
+        tAccion.reset();
+}
+
+bool Accion::EsSuyo(const QWidget* ventana) const
+{
+    for (const QPointer<QWidget>& d : mDialogos)
+        if (d && d == ventana)
+            return true;
+    return false;
+}
+
+bool Accion::EsElQueSirve(const QObject* objeto) const
+{
+    return !mDialogos.empty() && mDialogos.back() && Dentro(objeto, mDialogos.back());
+}
+
+bool Accion::Ajena(const QObject* origen)
+{
+    const Accion* accion = EnCurso();
+    if (!accion || !accion->Sirve())
+        return false;
+    return accion->Modal() == 0 || !origen || !accion->EsElQueSirve(origen);
+}
+
+bool Accion::TomaLaEntrada(QObject* objeto, QEvent* evento)
+{
+    QWidget* ventana = nullptr;
+    return Decide(objeto, evento, ventana) != Trato::Pasa;
+}
+
+bool Accion::SeDetiene()
+{
+    const Accion* accion = EnCurso();
+    return accion && accion->Detenida();
+}
+
+Accion::Dialogo::Dialogo(QWidget* dialogo)
+{
+    if (Accion* accion = EnCurso()) {
+        accion->mDialogos.emplace_back(dialogo);
+        mMarcado = true;
+    }
+}
+
+Accion::Dialogo::~Dialogo()
+{
+    if (Accion* accion = EnCurso(); mMarcado && accion && !accion->mDialogos.empty())
+        accion->mDialogos.pop_back();
+}
+
+Accion::SirveEventos::SirveEventos()
+{
+    if (Accion* accion = EnCurso()) {
+        mAntes = std::exchange(accion->mSirve, accion->Modal());
+        mMarcado = true;
+    }
+}
+
+Accion::SirveEventos::~SirveEventos()
+{
+    if (Accion* accion = EnCurso(); mMarcado && accion)
+        accion->mSirve = mAntes;
+}
+
+bool Accion::RetieneCierre(QWidget* ventana)
+{
+    Accion* accion = EnCurso();
+    if (!accion || !ventana)
+        return false;
+    accion->mDetenida = true;
+    for (const QPointer<QWidget>& v : tCierres)
+        if (v == ventana)
+            return true;
+    tCierres.emplace_back(ventana);
+    return true;
+}
+
+std::vector<QPointer<QWidget>> Accion::CierresPendientes()
+{
+    std::vector<QPointer<QWidget>> cierres;
+    if (EnCurso())
+        return cierres;
+    for (QPointer<QWidget>& v : std::exchange(tCierres, {}))
+        if (v)
+            cierres.push_back(std::move(v));
+    return cierres;
+}
+
+void Accion::CierranLaVentana(QWidget* ventana, EsCierre esCierre)
+{
+    auto& lista = ventanasQueCierran();
+    std::erase_if(lista, [&](const VentanaQueCierra& v) { return !v.ventana || v.ventana == ventana; });
+    if (ventana && esCierre)
+        lista.push_back({ventana, std::move(esCierre)});
+}

@@ -1,0 +1,108 @@
+#pragma once
+// One storekeeper action, owned by the door (`Despacho`) from the event that started it to its
+// end: whether one runs, the read of it that failed, the dialogs it shows (its modal depth),
+// whether it serves the event loop now, and the closes that came meanwhile.
+//
+// One action at a time. While an action serves the event loop at its own depth (a long load's
+// `Operador::ProcesaEventos`, its progress notice) nothing the storekeeper starts runs: his input
+// to any window but the progress notice is eaten before a control sees it (no box ticked, no tab
+// turned, no text typed without its handler), and an event that reaches the door is not run
+// (`Ajena`). Inside a dialog the action shows, that dialog's own input and events are its own:
+// they belong to the action and share its failed read. A window's close that comes while an
+// action runs (its close box, or the input the window names as its close) is held until the
+// action ended, and asks it to stop meanwhile (`Detenida`: its progress notice answers "stop");
+// a dialog's close is the dialog's own answer, taken at once.
+//
+// The state belongs to the thread that runs the action; a scope inside another joins it.
+#include "platform/ErrVB.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+class Accion {
+public:
+    // The action running on this thread; nullptr when none.
+    static Accion* EnCurso();
+
+    // A scope of the action (a door, a `LecturasDeAccion`): the outermost starts it, and its end
+    // ends it (its failed read and its stop request go with it).
+    static void Entra();
+    static void Sale();
+
+    // The read of the action that failed, told where it failed: its later reads fail the same way.
+    std::optional<ErrVB> fallo;
+    // Its reads handle their own failures for a stretch (`LecturasDeAccion::Sueltas`).
+    bool sueltas = false;
+
+    // How many dialogs of its own it shows now, one inside another.
+    int Modal() const { return int(mDialogos.size()); }
+    // Whether it lets the event loop run now, with no dialog of its own opened since.
+    bool Sirve() const { return mSirve == Modal(); }
+    // A close came while it ran: it stops where it can (its progress notice answers "stop").
+    bool Detenida() const { return mDetenida; }
+    // Whether `ventana` is a dialog it shows now.
+    bool EsSuyo(const QWidget* ventana) const;
+    // Whether `objeto` belongs to the innermost dialog it shows now.
+    bool EsElQueSirve(const QObject* objeto) const;
+
+    // Whether an event from `origen` that arrives now is another storekeeper action's, not run:
+    // the running action serves the event loop at its own depth, and the event does not come
+    // from the dialog of its own that serves it.
+    static bool Ajena(const QObject* origen);
+    // Whether the running action was asked to stop.
+    static bool SeDetiene();
+    // Whether the running action's filter takes this event now (eats the storekeeper's input, holds a
+    // window's close): a control's own application filter leaves such an event alone.
+    static bool TomaLaEntrada(QObject* objeto, QEvent* evento);
+
+    // A dialog the action shows, while its modal loop runs (nothing when no action runs).
+    class Dialogo {
+    public:
+        explicit Dialogo(QWidget* dialogo);
+        ~Dialogo();
+        Dialogo(const Dialogo&) = delete;
+        Dialogo& operator=(const Dialogo&) = delete;
+
+    private:
+        bool mMarcado = false;
+    };
+
+    // A stretch in which the action lets the event loop run (nothing when no action runs).
+    class SirveEventos {
+    public:
+        SirveEventos();
+        ~SirveEventos();
+        SirveEventos(const SirveEventos&) = delete;
+        SirveEventos& operator=(const SirveEventos&) = delete;
+
+    private:
+        bool mMarcado = false;
+        int mAntes = -1;
+    };
+
+    // A close of `ventana` while an action runs: held for the action's end, which is asked to
+    // stop. False (nothing held) when no action runs.
+    static bool RetieneCierre(QWidget* ventana);
+    // The closes held by actions that ended, in the order they came (each window once, those
+    // still alive); empty while an action runs.
+    static std::vector<QPointer<QWidget>> CierresPendientes();
+
+    // The storekeeper's input to `ventana` that closes it besides its close box (its Esc, its
+    // toolbar's close word): while an action serves the event loop it is held as the window's
+    // close. `control`: the widget the input is for (under the mouse, or with the focus).
+    using EsCierre = std::function<bool(QWidget* control, const QEvent& evento)>;
+    static void CierranLaVentana(QWidget* ventana, EsCierre esCierre);
+
+private:
+    std::vector<QPointer<QWidget>> mDialogos;
+    int mSirve = -1;
+    int mNivel = 0;
+    bool mDetenida = false;
+};

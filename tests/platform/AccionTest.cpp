@@ -1,0 +1,330 @@
+// One action at a time at the door: an event's failed read is its action's alone; while an action
+// serves the event loop what the storekeeper starts does not run (the door refuses it, his input
+// is eaten before a control changes) but for the progress notice and the dialogs the action shows;
+// a window's close waits for the action, which it stops, and is done outside every action.
+#include "../common/VentanaActiva.h"
+
+#include "platform/Accion.h"
+#include "platform/CajaTexto.h"
+#include "platform/Despacho.h"
+#include "platform/Lectura.h"
+#include "platform/OperadorGuionado.h"
+#include "platform/OperadorQt.h"
+#include "platform/Progreso.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A read of the event that fails, as the data layer raises it inside an action.
+void LecturaQueFalla()
+{
+    LecturasDeAccion::SiActiva(ErrVB(ErrVB::ErrorInterno, QStringLiteral("No se pudo leer.")));
+}
+
+// A window with the controls whose state Qt changes before any handler runs, counting its closes.
+class Ventana : public QWidget {
+public:
+    Ventana()
+    {
+        auto* columna = new QVBoxLayout(this);
+        caja = new CajaTexto(this);
+        otra = new CajaTexto(this);
+        casilla = new QCheckBox(QStringLiteral("Filtrar"), this);
+        boton = new QPushButton(QStringLiteral("Cargar"), this);
+        solapas = new QTabWidget(this);
+        solapas->addTab(new QWidget, QStringLiteral("Uno"));
+        solapas->addTab(new QWidget, QStringLiteral("Dos"));
+        for (QWidget* w : {static_cast<QWidget*>(caja), static_cast<QWidget*>(otra), static_cast<QWidget*>(casilla),
+                           static_cast<QWidget*>(boton), static_cast<QWidget*>(solapas)})
+            columna->addWidget(w);
+        caja->setCausesValidation(true);
+        otra->setCausesValidation(true);
+        Despacho::conecta(caja, &CajaTexto::Validate, this, [this] { ++validaciones; });
+        Despacho::conecta(casilla, &QCheckBox::toggled, this, [this] { ++tildes; });
+        Despacho::conecta(boton, &QPushButton::clicked, this, [this] { ++pulsaciones; });
+        Despacho::conecta(solapas, &QTabWidget::currentChanged, this, [this] { ++cambios; });
+        resize(300, 300);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++cierres;
+        // What the program's end releases: nothing of it may happen while an action runs.
+        accionAlCerrar = Accion::EnCurso() != nullptr;
+        e->accept();
+    }
+
+    CajaTexto* caja;
+    CajaTexto* otra;
+    QCheckBox* casilla;
+    QPushButton* boton;
+    QTabWidget* solapas;
+    int validaciones = 0, tildes = 0, pulsaciones = 0, cambios = 0, cierres = 0;
+    bool accionAlCerrar = false;
+};
+
+QPoint CentroDeSolapa(QTabWidget* t, int i)
+{
+    return t->tabBar()->tabRect(i).center();
+}
+
+// A click as the storekeeper's mouse gives it: to the window, which hands it to the control there.
+void Pulsa(QWidget* control, QPoint donde = QPoint())
+{
+    if (donde.isNull())
+        donde = control->rect().center();
+    QWindow* ventana = control->window()->windowHandle();
+    QTest::mouseClick(ventana, Qt::LeftButton, {}, ventana->mapFromGlobal(control->mapToGlobal(donde)));
+}
+
+} // namespace
+
+// An event that comes in while another action serves the event loop does not run, and its failed
+// read never becomes the running action's; one the action itself raises, outside the loop, joins
+// it and shares its failure, as before.
+TEST(Accion, LaFallaDeUnEventoEsDeSuAccion)
+{
+    OperadorGuionado::Instalado op;
+    bool corrio = false;
+    Despacho::Fin ajena = Despacho::Fin::Completo;
+    op->alProcesarEventos([&] {
+        ajena = Despacho::Evento([&] {
+            corrio = true;
+            LecturaQueFalla();
+        });
+    });
+    bool sigue = false;
+    const Despacho::Fin fin = Despacho::Evento([&] {
+        Operador::actual().ProcesaEventos();
+        // The running action's next read: it fails only by a failure of its own.
+        sigue = !LecturasDeAccion::Fallo().has_value();
+    });
+    EXPECT_EQ(ajena, Despacho::Fin::Rechazado);
+    EXPECT_FALSE(corrio);
+    EXPECT_TRUE(sigue);
+    EXPECT_EQ(fin, Despacho::Fin::Completo);
+
+    // Raised by the action's own code (a handler that sets a control whose signal comes by the door).
+    op->alProcesarEventos(nullptr);
+    Despacho::Fin anidada = Despacho::Fin::Completo;
+    const Despacho::Fin propia = Despacho::Evento([&] {
+        anidada = Despacho::Evento([] { LecturaQueFalla(); });
+        sigue = !LecturasDeAccion::Fallo().has_value();
+    });
+    EXPECT_EQ(anidada, Despacho::Fin::LecturaFallida);
+    EXPECT_FALSE(sigue);
+    EXPECT_EQ(propia, Despacho::Fin::LecturaFallida);
+    EXPECT_EQ(Accion::EnCurso(), nullptr);
+}
+
+// A dialog the action shows is the action's: its events run and share the action's failure (the
+// action ends when the dialog returns). Inside it, while one of its events serves the loop, the
+// dialog's own events still run (it stops or refuses them itself); everything else does not.
+TEST(Accion, LosEventosDeSuDialogoSonDeLaAccion)
+{
+    OperadorGuionado::Instalado op;
+    QDialog dialogo;
+    dialogo.setObjectName(QStringLiteral("Dialogo"));
+    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &dialogo);
+    QWidget fuera;
+    QStringList corridos;
+    op->registraModal(QStringLiteral("Dialogo"), [&](QDialog& d) {
+        Despacho::Evento([&] {
+            corridos << QStringLiteral("botón");
+            Operador::actual().ProcesaEventos();
+        }, aceptar);
+        Despacho::Evento([&] { LecturaQueFalla(); }, &d);
+        return int(QDialog::Rejected);
+    });
+    op->alProcesarEventos([&] {
+        EXPECT_EQ(Accion::EnCurso()->Modal(), 1);
+        EXPECT_EQ(Despacho::Evento([&] { corridos << QStringLiteral("del diálogo"); }, &dialogo),
+                  Despacho::Fin::Completo);
+        EXPECT_EQ(Despacho::Evento([&] { corridos << QStringLiteral("de afuera"); }, &fuera), Despacho::Fin::Rechazado);
+        EXPECT_EQ(Despacho::Evento([&] { corridos << QStringLiteral("sin origen"); }), Despacho::Fin::Rechazado);
+    });
+    bool trasElDialogo = false;
+    const Despacho::Fin fin = Despacho::Evento([&] {
+        Operador::actual().MuestraModal(dialogo);
+        trasElDialogo = true;
+    });
+    EXPECT_EQ(corridos, (QStringList{QStringLiteral("botón"), QStringLiteral("del diálogo")}));
+    EXPECT_FALSE(trasElDialogo);
+    EXPECT_EQ(fin, Despacho::Fin::LecturaFallida);
+}
+
+// The storekeeper's input while an action serves the loop is eaten before the control sees it: no
+// box ticked, no tab turned, no text typed, no button pressed, no validation of the box he leaves,
+// each without its handler. Once the action ended the same input does its work.
+TEST(Accion, LaEntradaNoCambiaNadaMientrasLaAccionSirveElBucle)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    v.caja->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v.caja);
+    // On its box: a check box takes a click on its box and its text only.
+    const QPoint enLaCasilla(4, v.casilla->height() / 2);
+    const auto pulsa = [&] {
+        Pulsa(v.casilla, enLaCasilla);
+        Pulsa(v.boton);
+        Pulsa(v.solapas->tabBar(), CentroDeSolapa(v.solapas, 1));
+        QTest::keyClicks(v.caja, QStringLiteral("abc"));
+        QTest::keyClick(v.caja, Qt::Key_Tab);
+        Pulsa(v.otra);
+    };
+    op->alProcesarEventos(pulsa);
+    Despacho::Evento([&] { Operador::actual().ProcesaEventos(); });
+    EXPECT_FALSE(v.casilla->isChecked());
+    EXPECT_EQ(v.solapas->currentIndex(), 0);
+    EXPECT_EQ(v.caja->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), v.caja);
+    EXPECT_EQ(v.tildes + v.pulsaciones + v.cambios + v.validaciones, 0);
+
+    // The box he tried to leave during the load is still to be validated when it is left.
+    op->alProcesarEventos(nullptr);
+    v.otra->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(v.validaciones, 1);
+    v.caja->setFocus(Qt::OtherFocusReason);
+    pulsa();
+    EXPECT_TRUE(v.casilla->isChecked());
+    EXPECT_EQ(v.solapas->currentIndex(), 1);
+    EXPECT_EQ(v.caja->text(), QStringLiteral("abc"));
+    EXPECT_EQ(v.tildes, 1);
+    EXPECT_EQ(v.pulsaciones, 1);
+    EXPECT_EQ(v.cambios, 1);
+    // Once for the click that left the box: an action starting inside another filter's turn does not
+    // run that filter again.
+    EXPECT_EQ(v.validaciones, 2);
+}
+
+// A window's close while an action runs (its close box, the input it names as its close, at the
+// loop or while the action shows a box) waits for the action, which it asks to stop, and is done
+// once, outside every action. A dialog's own close is not held.
+TEST(Accion, ElCierreEsperaALaAccionYLaDetiene)
+{
+    enum class Como { CajaDeCierre, Esc, EnUnaCaja };
+    for (const Como como : {Como::CajaDeCierre, Como::Esc, Como::EnUnaCaja}) {
+        SCOPED_TRACE(int(como));
+        OperadorGuionado::Instalado op;
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        Despacho::CierranLaVentana(&v, [](QWidget*, const QEvent& e) {
+            return e.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(e).key() == Qt::Key_Escape;
+        });
+        QDialog propio;
+        propio.setObjectName(QStringLiteral("Propio"));
+        op->registraModal(QStringLiteral("Propio"), [&](QDialog& d) {
+            if (como == Como::EnUnaCaja)
+                v.close();
+            d.close();
+            return int(QDialog::Rejected);
+        });
+        op->alProcesarEventos([&] {
+            if (como == Como::CajaDeCierre)
+                EXPECT_FALSE(v.close());
+            else if (como == Como::Esc)
+                QTest::keyClick(v.caja, Qt::Key_Escape);
+        });
+        Progreso progreso;
+        QList<bool> detener;
+        bool abiertaAlTerminar = false;
+        Despacho::Evento([&] {
+            progreso.Muestra(QStringLiteral("Cargando Información"));
+            detener << progreso.Actualiza(QStringLiteral("Cargando Información"));
+            Operador::actual().MuestraModal(propio);
+            Operador::actual().ProcesaEventos();
+            detener << progreso.Actualiza(QStringLiteral("Cargando Información"));
+            progreso.Cierra();
+            abiertaAlTerminar = v.isVisible() && v.cierres == 0;
+        });
+        EXPECT_EQ(detener, (QList<bool>{false, true}));
+        EXPECT_TRUE(abiertaAlTerminar);
+        EXPECT_FALSE(propio.isVisible());
+        EXPECT_EQ(v.cierres, 1);
+        EXPECT_FALSE(v.accionAlCerrar);
+        EXPECT_FALSE(v.isVisible());
+        Despacho::CierranLaVentana(&v, nullptr);
+    }
+    // Outside every action it closes at once; the next action is not asked to stop.
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    EXPECT_TRUE(v.close());
+    EXPECT_EQ(v.cierres, 1);
+    bool detener = true;
+    Despacho::Evento([&] {
+        Progreso p;
+        p.Muestra(QStringLiteral("x"));
+        detener = p.Actualiza(QStringLiteral("x"));
+        p.Cierra();
+    });
+    EXPECT_FALSE(detener);
+}
+
+// With the screen's operator and a real event loop: while the notice shows, a click on the window
+// changes nothing, a timer's event is not run and the window's close waits; the notice's "Detener"
+// is served.
+TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    {
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        int vueltas = 0;
+        bool detenida = false;
+        bool tildadaAlDetener = true;
+        bool detenerAtendido = false;
+        // A timer's event that comes in by the door meanwhile is not run either.
+        int delReloj = 0;
+        QTimer reloj;
+        reloj.setSingleShot(true);
+        Despacho::conecta(&reloj, &QTimer::timeout, &v, [&] { ++delReloj; });
+        reloj.start(0);
+        QTimer::singleShot(0, &v, [&] {
+            Pulsa(v.casilla, QPoint(4, v.casilla->height() / 2));
+            QCloseEvent cierre;
+            QApplication::sendEvent(&v, &cierre);
+            tildadaAlDetener = v.casilla->isChecked() || v.cierres > 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* aviso = qobject_cast<QProgressDialog*>(w); aviso && aviso->isVisible())
+                    for (auto* b : aviso->findChildren<QPushButton*>())
+                        if (b->text() == QStringLiteral("Detener")) {
+                            Pulsa(b);
+                            detenerAtendido = aviso->wasCanceled();
+                        }
+        });
+        Despacho::Evento([&] {
+            Progreso p;
+            p.Muestra(QStringLiteral("Cargando Información"));
+            while (!detenida && vueltas < 1000) {
+                ++vueltas;
+                detenida = p.Actualiza(QStringLiteral("Cargando Información"), QString(), QString::number(vueltas));
+            }
+            p.Cierra();
+        });
+        EXPECT_TRUE(detenida);
+        EXPECT_TRUE(detenerAtendido);
+        EXPECT_FALSE(tildadaAlDetener);
+        EXPECT_FALSE(v.casilla->isChecked());
+        EXPECT_EQ(v.tildes, 0);
+        EXPECT_EQ(delReloj, 0);
+        EXPECT_EQ(v.cierres, 1);
+        EXPECT_FALSE(v.accionAlCerrar);
+    }
+    Operador::instala(std::move(anterior));
+}
