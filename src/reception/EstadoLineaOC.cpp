@@ -155,7 +155,8 @@ QString EstadoLineaOC::Motivo(const Liberacion& l)
     if (l.quedan == 0)
         return QString();
     return QStringLiteral("la base de datos no tomó la liberación: no dio error, pero dejó ")
-           + (l.quedan == l.retenidas ? QStringLiteral("sus %1 líneas").arg(l.retenidas)
+           + (l.quedan == l.retenidas ? (l.retenidas == 1 ? QStringLiteral("su línea")
+                                                          : QStringLiteral("sus %1 líneas").arg(l.retenidas))
                                       : QStringLiteral("%1 de sus %2 líneas").arg(l.quedan).arg(l.retenidas))
            + QStringLiteral(" en el colector");
 }

@@ -45,6 +45,31 @@ TEST(EstadoLineaOC, EnColectoraSinMirarMayusculas)
     EXPECT_FALSE(EstadoLineaOC::AlgunaEnColectora({}));
 }
 
+// What the box says of a release the database did not take, by how many lines it left held.
+TEST(EstadoLineaOC, ElMotivoDeUnaLiberacionNoTomadaCuentaSusLineas)
+{
+    const struct {
+        qint64 retenidas, quedan;
+        const char* dice;
+    } casos[] = {
+        {1, 1, "dejó su línea en el colector"},
+        {3, 3, "dejó sus 3 líneas en el colector"},
+        {4, 1, "dejó 1 de sus 4 líneas en el colector"},
+        {4, 2, "dejó 2 de sus 4 líneas en el colector"},
+        {2, 0, ""},
+    };
+    for (const auto& c : casos) {
+        EstadoLineaOC::Liberacion l;
+        l.retenidas = c.retenidas;
+        l.quedan = c.quedan;
+        const QString motivo = EstadoLineaOC::Motivo(l);
+        if (*c.dice)
+            EXPECT_TRUE(motivo.endsWith(QString::fromUtf8(c.dice))) << motivo.toStdString();
+        else
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+    }
+}
+
 TEST(EstadoLineaOC, LaLiberacionSoloTocaLasLineasEnColectoraYCitaElId)
 {
     const QString s = EstadoLineaOC::SentenciaLiberacion(QStringLiteral("0001'0000001X"));
