@@ -260,6 +260,33 @@ protected:
         op->respondeArchivoAbrir(elegido);
         emit ventana->cmdImportar->clicked();
     }
+    // Grabar pressed, Sí to its first question and No to the others: the orders are not closed
+    // though short, so that the rest can come later. The answers the save did not ask for are not
+    // left for the next command. What the save said.
+    QString graba()
+    {
+        op->olvida();
+        op->respondeMsgBox(vb::vbYes);
+        for (int i = 0; i < 4; ++i)
+            op->respondeMsgBox(vb::vbNo);
+        QString grabar = QStringLiteral("GRABAR");
+        ventana->UtilMir1_click(grabar);
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        while (op->pendientes() > 0)
+            op->MsgBox(QString());
+        return dicho;
+    }
+    // The folder's pair imported and the report saved (`graba`); what the import said.
+    QString importaYGraba(const QString& carpeta)
+    {
+        abre();
+        op->olvida();
+        importa(QDir(carpeta).filePath(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        const QString alGrabar = graba();
+        EXPECT_FALSE(ventana->mError) << alGrabar.toStdString();
+        return dicho;
+    }
     QString ruta(const QString& nombre) const { return QDir(carpetaColector).filePath(nombre); }
     // The laws of a stopped export, on a disk with or without second names.
     void SobrevivenCualquierCorte(bool SinSegundosNombres);
@@ -4518,24 +4545,6 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
         Graba(ruta(F::NombreDetalle()), lineas);
         return lineas.size();
     };
-    // The report saved; its orders not closed though short, so that the rest can come later.
-    auto importaYGraba = [&] {
-        abre();
-        op->olvida();
-        importa(ruta(F::NombreCabecera()));
-        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        for (int i = 0; i < 4; ++i)
-            op->respondeMsgBox(vb::vbNo);
-        QString grabar = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(grabar);
-        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        // The answers the save did not ask for are not left for the next command.
-        while (op->pendientes() > 0)
-            op->MsgBox(QString());
-        return dicho;
-    };
     prepara();
     if (!c.antes.isEmpty())
         ASSERT_TRUE(ejecuta(c.antes));
@@ -4548,7 +4557,7 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
     const QStringList escrito = detalle();
     if (!c.previa.isEmpty()) {
         ASSERT_EQ(archivo(escrito, c.previa, true), c.previa.size());
-        const QString dicho = importaYGraba();
+        const QString dicho = importaYGraba(carpetaColector);
         EXPECT_TRUE(dicho.contains(QStringLiteral("Importación Finalizada."))) << dicho.toStdString();
         if (c.retenidasTrasPrevia >= 0)
             EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
@@ -4561,7 +4570,7 @@ TEST_P(CuentaAtada, VaALaLineaParaLaQueSeEscribio)
     if (c.sinAtadura)
         ASSERT_TRUE(QFile::remove(atadura()));
     ASSERT_GT(archivo(escrito, c.cuentas, c.parcial), 0);
-    const QString dicho = importaYGraba();
+    const QString dicho = importaYGraba(carpetaColector);
     if (!c.dicho.isEmpty())
         EXPECT_TRUE(dicho.contains(c.dicho)) << dicho.toStdString();
     if (!c.noDicho.isEmpty())
@@ -4700,15 +4709,8 @@ TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
                 }
 
                 // The save stores what the grid shows: nothing of the lines left to type.
-                op->olvida();
-                op->respondeMsgBox(vb::vbYes);
-                for (int i = 0; i < 4; ++i)
-                    op->respondeMsgBox(vb::vbNo);
-                QString grabar = QStringLiteral("GRABAR");
-                ventana->UtilMir1_click(grabar);
-                while (op->pendientes() > 0)
-                    op->MsgBox(QString());
-                ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+                const QString alGrabar = graba();
+                ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
                 QMap<QString, int> guardado;
                 QSqlQuery q(conexion());
                 ASSERT_TRUE(q.exec(QStringLiteral("SELECT DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND "
@@ -4963,15 +4965,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             f = f.value() == 0 ? enGrilla.erase(f) : std::next(f);   // typed by hand: nothing stored
         if (enGrilla.isEmpty())
             continue;
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        for (int i = 0; i < 4; ++i)
-            op->respondeMsgBox(vb::vbNo);
-        QString grabar = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(grabar);
-        while (op->pendientes() > 0)
-            op->MsgBox(QString());
-        ASSERT_FALSE(ventana->mError) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        const QString alGrabar = graba();
+        ASSERT_FALSE(ventana->mError) << nombre << ": " << alGrabar.toStdString();
         // The save stores what the grid showed.
         QMap<QString, int> guardado;
         QSqlQuery q(conexion());
@@ -5124,22 +5119,6 @@ TEST_F(ColectorVentana, UnaCarpetaAnteriorSeUbicaPorLaAtaduraDeSuExportacion)
         for (QString& l : lineas)
             l = l.left(56) + cuentas.value(l.mid(36, 6).trimmed(), QStringLiteral("000000")) + QStringLiteral("00000000");
         Graba(det, lineas);
-    };
-    auto importaYGraba = [&](const QString& carpeta) {
-        abre();
-        op->olvida();
-        importa(QDir(carpeta).filePath(F::NombreCabecera()));
-        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        for (int i = 0; i < 4; ++i)
-            op->respondeMsgBox(vb::vbNo);
-        QString grabar = QStringLiteral("GRABAR");
-        ventana->UtilMir1_click(grabar);
-        EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        while (op->pendientes() > 0)
-            op->MsgBox(QString());
-        return dicho;
     };
     // What the reports stored of an article of the order (what is received of an article and
     // unit fills its lines in line order: the rows tell which count was placed).
@@ -5343,15 +5322,8 @@ TEST_F(ColectorVentana, LoRecibidoOQuitadoDelColectorNoVuelveAUbicarse)
     importa(ruta(F::NombreCabecera()));
     ASSERT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    op->olvida();
-    op->respondeMsgBox(vb::vbYes);
-    for (int i = 0; i < 4; ++i)
-        op->respondeMsgBox(vb::vbNo);
-    QString grabar = QStringLiteral("GRABAR");
-    ventana->UtilMir1_click(grabar);
-    ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    while (op->pendientes() > 0)
-        op->MsgBox(QString());
+    const QString alGrabar = graba();
+    ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
     ASSERT_EQ(retenidas(QStringLiteral("000100000101X")), 1);   // the gloves
     sinTablas();
     // Received: the same file again places nothing.
