@@ -210,6 +210,19 @@ protected:
         tipea(r, texto);
     }
 
+    // The stock rows and the order lines, as one text.
+    QString foto()
+    {
+        return valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT rtrim(TC) || ' ' || IdComprobante || ' ' "
+                                    "|| rtrim(IdArticulo) || '=' || Cantidad AS x FROM V_MV_STOCK ORDER BY 1)"))
+                   .toString()
+            + QStringLiteral("\n")
+            + valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT IDCOMPROBANTE || ' ' || SECUENCIA || ' ' "
+                                   "|| ifnull(RECEPCIONADO, '-') || ' ' || ifnull(CONTROLADOPOR, '-') AS x FROM "
+                                   "C_MV_CPTEINSUMOS ORDER BY 1)"))
+                  .toString();
+    }
+
     // Types a stored report's number into the blank window, as the operator
     // does, accepts to view it and turns to the per-order tab.
     void veInforme(const QString& numero)

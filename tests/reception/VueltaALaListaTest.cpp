@@ -46,18 +46,6 @@ protected:
         escribe("LTR", QStringLiteral("X"));
         ventana->cmdCargarOC->click();
     }
-    // The stock rows and the order lines, as one text.
-    QString foto()
-    {
-        return valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT rtrim(TC) || ' ' || IdComprobante || ' ' "
-                                    "|| rtrim(IdArticulo) || '=' || Cantidad AS x FROM V_MV_STOCK ORDER BY 1)"))
-                   .toString()
-            + QStringLiteral("\n")
-            + valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT IDCOMPROBANTE || ' ' || SECUENCIA || ' ' "
-                                   "|| ifnull(RECEPCIONADO, '-') || ' ' || ifnull(CONTROLADOPOR, '-') AS x FROM "
-                                   "C_MV_CPTEINSUMOS ORDER BY 1)"))
-                  .toString();
-    }
     // The stored report 0001-00000001-X viewed, as the operator asks for it, its detail showing.
     void veElInforme1() { veInforme(QStringLiteral("000100000001X")); }
 };

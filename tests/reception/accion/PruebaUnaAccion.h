@@ -275,18 +275,6 @@ protected:
             "CONTROLADOPOR) SELECT 'OC  ', printf('0001%08dX', 600 + i), 1, 'TORN-001', 1, 0, NULL FROM n;")));
     }
 
-    // The stock rows and the order lines, as one text.
-    QString foto()
-    {
-        return valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT rtrim(TC) || ' ' || IdComprobante || ' ' "
-                                    "|| rtrim(IdArticulo) || '=' || Cantidad AS x FROM V_MV_STOCK ORDER BY 1)"))
-                   .toString()
-            + QStringLiteral("\n")
-            + valor(QStringLiteral("SELECT group_concat(x, ' | ') FROM (SELECT IDCOMPROBANTE || ' ' || SECUENCIA || ' ' "
-                                   "|| ifnull(RECEPCIONADO, '-') || ' ' || ifnull(CONTROLADOPOR, '-') AS x FROM "
-                                   "C_MV_CPTEINSUMOS ORDER BY 1)"))
-                  .toString();
-    }
 
     bool finEnAccion = false;
     OperadorPorPregunta* almacenero = nullptr;
