@@ -94,6 +94,15 @@ QString ExportacionColector::Marca() const
            + QLatin1Char('|') + (deposito ? deposito->Text() : QString());
 }
 
+QStringList ExportacionColector::Contenido::Ordenes() const
+{
+    QStringList ordenes;
+    for (const auto& [orden, grupo] : escritas)
+        if (!ordenes.contains(orden))
+            ordenes << orden;
+    return ordenes;
+}
+
 ExportacionColector::Contenido ExportacionColector::Arma() const
 {
     Contenido c;
@@ -369,13 +378,10 @@ ExportacionColector::Leidas ExportacionColector::Lee(const QStringList& ordenes,
 std::optional<ExportacionColector::Cotejo> ExportacionColector::Coteja(const Contenido& c, const QString& marca,
                                                                        QString* error)
 {
-    QStringList ordenes;
+    const QStringList ordenes = c.Ordenes();
     QHash<QString, QSet<QString>> exportados;   // the articles marked, by order
-    for (const auto& [orden, articulo] : c.lineas) {
-        if (!ordenes.contains(orden))
-            ordenes << orden;
+    for (const auto& [orden, articulo] : c.lineas)
         exportados[orden].insert(vb::Trim(articulo).toCaseFolded());
-    }
     Leidas ahora;
     Atadas atadas;
     try {
@@ -723,11 +729,7 @@ void ExportacionColector::Ejecuta()
             w.CargaMarcandoOcupado([&] {
                 c = Arma();
                 // What the tie will record, read before the files are written.
-                QStringList ordenes;
-                for (const auto& [orden, grupo] : c.escritas)
-                    if (!ordenes.contains(orden))
-                        ordenes << orden;
-                c.atadas = LeeAtadas(ordenes, c.cuentas, true);
+                c.atadas = LeeAtadas(c.Ordenes(), c.cuentas, true);
             });
         }}))
         return;

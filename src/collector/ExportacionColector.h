@@ -66,6 +66,9 @@ public:
         // are written (`LeeAtadas`): the tie records them, and the marking's
         // transaction finds them the same or marks nothing.
         Atadas atadas;
+        // The orders with a line written, in the order first written: the
+        // orders whose lines the tie reads, before the files and in the marking.
+        QStringList Ordenes() const;
     };
     Contenido Arma() const;
 

@@ -177,7 +177,7 @@ bool EstadoLineaOC::Libera(const QString& IdOrden)
                                   "base de datos: algo en ella (un desencadenador de la tabla C_MV_CPTEINSUMOS, por "
                                   "ejemplo) impide quitarla.");
     else if (!motivo.isEmpty())
-        texto += QStringLiteral("\r\n") + r.fallo->Description;
+        texto += QStringLiteral("\r\n") + motivo;
     Operador::actual().MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Usuario"));
     return false;
 }
