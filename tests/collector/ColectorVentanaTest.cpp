@@ -3453,6 +3453,24 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
     // Inside the marking's transaction its own session finds every group of lines the files were
     // made of, each line marked, and the lines the tie records: the rows this database gives for
     // the groups and the lines of each order.
+    // The listener's answer, on the marking's session, to the statements `si` matches: these columns
+    // (the text fields between the others) and rows.
+    using Columnas = QList<std::pair<QString, QString>>;
+    const auto regla = [](const QString& si, const Columnas& antes, const QStringList& textos, const Columnas& despues,
+                          const QJsonArray& filas) {
+        QJsonArray columnas;
+        for (const auto& [nombre, tipo] : antes)
+            columnas.append(QJsonArray{nombre, tipo});
+        for (const QString& campo : textos)
+            columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
+        for (const auto& [nombre, tipo] : despues)
+            columnas.append(QJsonArray{nombre, tipo});
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("si"), si},
+                                                            {QStringLiteral("sesion"), 1},
+                                                            {QStringLiteral("columnas"), columnas},
+                                                            {QStringLiteral("filas"), filas}})
+                                     .toJson(QJsonDocument::Compact));
+    };
     QStringList grupos;
     for (const QString orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
         QJsonArray filas;
@@ -3475,20 +3493,12 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             fila.append(q.value(n).toInt());
             filas.append(fila);
         }
-        QJsonArray columnas;
-        for (const QString& campo : campos)
-            columnas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
-        columnas.append(QJsonArray{QStringLiteral("LINEAS"), QStringLiteral("int")});
-        columnas.append(QJsonArray{QStringLiteral("CANTIDAD"), QStringLiteral("decimal")});
-        columnas.append(QJsonArray{QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")});
-        columnas.append(QJsonArray{QStringLiteral("M"), QStringLiteral("int")});
-        grupos << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT IDARTICULO,.* IDCOMPROBANTE = '")
-                                                                 + orden + QLatin1Char('\'')},
-                                      {QStringLiteral("sesion"), 1},
-                                      {QStringLiteral("columnas"), columnas},
-                                      {QStringLiteral("filas"), filas}})
-                .toJson(QJsonDocument::Compact));
+        grupos << regla(QStringLiteral("^SELECT IDARTICULO,.* IDCOMPROBANTE = '") + orden + QLatin1Char('\''), {}, campos,
+                        {{QStringLiteral("LINEAS"), QStringLiteral("int")},
+                         {QStringLiteral("CANTIDAD"), QStringLiteral("decimal")},
+                         {QStringLiteral("RECEPCIONADO"), QStringLiteral("decimal")},
+                         {QStringLiteral("M"), QStringLiteral("int")}},
+                        filas);
         // And each of its lines, as the tie beside the files records them.
         QJsonArray lineas;
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, %1, CUENTA, CANTIDAD, IFNULL(RECEPCIONADO, 0) FROM C_MV_CPTEINSUMOS "
@@ -3503,19 +3513,12 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             fila.append(q.value(n + 3).toDouble());
             lineas.append(fila);
         }
-        QJsonArray columnasLineas{QJsonArray{QStringLiteral("ID"), QStringLiteral("int")}};
-        for (const QString& campo : campos)
-            columnasLineas.append(QJsonArray{campo, QStringLiteral("nvarchar")});
-        columnasLineas.append(QJsonArray{QStringLiteral("CUENTA"), QStringLiteral("nvarchar")});
-        columnasLineas.append(QJsonArray{QStringLiteral("CANTIDAD"), QStringLiteral("decimal")});
-        columnasLineas.append(QJsonArray{QStringLiteral("RECIBIDO"), QStringLiteral("decimal")});
-        grupos << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT ID, IDARTICULO,.* IDCOMPROBANTE = '")
-                                                                 + orden + QLatin1Char('\'')},
-                                      {QStringLiteral("sesion"), 1},
-                                      {QStringLiteral("columnas"), columnasLineas},
-                                      {QStringLiteral("filas"), lineas}})
-                .toJson(QJsonDocument::Compact));
+        grupos << regla(QStringLiteral("^SELECT ID, IDARTICULO,.* IDCOMPROBANTE = '") + orden + QLatin1Char('\''),
+                        {{QStringLiteral("ID"), QStringLiteral("int")}}, campos,
+                        {{QStringLiteral("CUENTA"), QStringLiteral("nvarchar")},
+                         {QStringLiteral("CANTIDAD"), QStringLiteral("decimal")},
+                         {QStringLiteral("RECIBIDO"), QStringLiteral("decimal")}},
+                        lineas);
     }
     for (const auto& caso : casos) {
         const std::string nombre = caso.nombre;
