@@ -223,18 +223,22 @@ protected:
                   .toString();
     }
 
-    // Types a stored report's number into the blank window, as the operator
-    // does, accepts to view it and turns to the per-order tab.
-    void veInforme(const QString& numero)
+    // A stored report's number typed into the header boxes; the answers a save left unused are spent.
+    void escribeNumero(const QString& numero)
     {
         for (const char* campo : {"SUCURSAL", "NUMERO", "LETRA"})
             caja(campo)->setEnabled(true);
         escribe("SUCURSAL", numero.left(4));
         escribe("NUMERO", numero.mid(4, 8));
         escribe("LETRA", numero.mid(12));
-        // The answers a save left unused are spent first.
         for (int i = op->pendientes(); i > 0; --i)
             op->MsgBox(QString());
+    }
+    // Types a stored report's number into the blank window, as the operator
+    // does, accepts to view it and turns to the per-order tab.
+    void veInforme(const QString& numero)
+    {
+        escribeNumero(numero);
         op->olvida();
         op->respondeMsgBox(vb::vbYes);
         Despacho::Evento([&] { ventana->CampoValida(caja("LETRA")); }, ventana.get());

@@ -125,13 +125,7 @@ protected:
         const QString numero = numeroInforme();
         grabaConfirmando();
         ASSERT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-        for (const char* campo : {"SUCURSAL", "NUMERO", "LETRA"})
-            caja(campo)->setEnabled(true);
-        escribe("SUCURSAL", numero.left(4));
-        escribe("NUMERO", numero.mid(4, 8));
-        escribe("LETRA", numero.mid(12));
-        for (int i = op->pendientes(); i > 0; --i)
-            op->MsgBox(QString());
+        escribeNumero(numero);
     }
     void informeALaVista()
     {
