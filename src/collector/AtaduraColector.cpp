@@ -112,22 +112,33 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
 
 QString AtaduraColector::Escrito(const QString& linea)
 {
-    QString t = linea.left(8) + linea.mid(22, FormatoColector::AnchoEscrito - 22);
-    qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == QLatin1Char(' '))
-        --n;
-    return t.left(n).toUpper();
+    return FormatoColector::SinRelleno(linea.left(8) + linea.mid(22, FormatoColector::AnchoEscrito - 22)).toUpper();
+}
+
+bool AtaduraColector::DeLaCabecera(const QByteArray& cabecera) const
+{
+    if (cabecera.size() == tamanoCabecera && Huella(cabecera) == hashCabecera)
+        return true;
+    // A copy of it brings the same lines read as the detail's rows are read
+    // (other line ends, padded, a final Ctrl-Z): written again as its export
+    // writes them, they are its bytes. Every tie records only those bytes.
+    QStringList lineas;
+    for (const QString& l : FormatoColector::Lineas(cabecera))
+        if (!FormatoColector::SinRelleno(l).isEmpty())
+            lineas << FormatoColector::SinRelleno(l);
+    const QByteArray escrita = FormatoColector::Codifica(lineas);
+    return escrita.size() == tamanoCabecera && Huella(escrita) == hashCabecera;
 }
 
 QString AtaduraColector::Ajena(const QByteArray& cabecera, const QStringList& detalle) const
 {
-    if (cabecera.size() != tamanoCabecera || Huella(cabecera) != hashCabecera)
+    if (!DeLaCabecera(cabecera))
         return QStringLiteral("el OCCABE.DAT de la carpeta no es el que grabó su exportación");
     QSet<QString> escritas;
     for (const Fila& f : filas)
         escritas.insert(Escrito(f.texto));
     for (qsizetype i = 0; i < detalle.size(); ++i)
-        if (!vb::Trim(detalle[i]).isEmpty() && !escritas.contains(Escrito(detalle[i])))
+        if (!FormatoColector::SinRelleno(detalle[i]).isEmpty() && !escritas.contains(Escrito(detalle[i])))
             return QStringLiteral("la línea %1 del OCDETA.DAT de la carpeta no es una de las que grabó su exportación")
                 .arg(i + 1);
     return QString();

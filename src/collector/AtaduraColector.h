@@ -54,6 +54,10 @@ public:
     // Why it is not the tie of the pair beside it ("" when it is): another
     // header, or a line of the detail file the export did not write.
     QString Ajena(const QByteArray& Cabecera, const QStringList& Detalle) const;
+    // Whether the header is the one its export wrote: its bytes, or its lines
+    // compared as the detail's rows are (`FormatoColector::Lineas` and
+    // `SinRelleno`; blank lines are none), every order number still there.
+    bool DeLaCabecera(const QByteArray& Cabecera) const;
     // What identifies a row the export wrote, as a collector gives it back:
     // its written part but the bar code (a collector may write another bar
     // code of the article), without trailing blanks, in capitals.

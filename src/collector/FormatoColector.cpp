@@ -229,7 +229,7 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
 {
     const QString texto = ArchivoIni::Texto(contenido);
     QStringList lineas;
-    const qsizetype n = texto.size();
+    const qsizetype n = texto.endsWith(QChar(0x1A)) ? texto.size() - 1 : texto.size();
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = texto.at(i);
@@ -241,6 +241,11 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
         inicio = i + 1;
     }
     if (inicio < n)
-        lineas << texto.mid(inicio);
+        lineas << texto.mid(inicio, n - inicio);
     return lineas;
+}
+
+QString FormatoColector::SinRelleno(const QString& linea)
+{
+    return vb::RTrim(linea);
 }

@@ -191,11 +191,16 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
         {"mezclados", QByteArray("Ca\xF1o 1\rB\n")},
         {"UTF-8 con marca", QByteArray("\xEF\xBB\xBF" "Ca\xC3\xB1o 1\r\nB\r\n")},
         {"UTF-16 con marca", QByteArray("\xFF\xFE" "C\0a\0\xF1\0o\0 \0" "1\0\r\0\n\0B\0", 20)},
+        {"Ctrl-Z al final", QByteArray("Ca\xF1o 1\r\nB\r\n\x1A")},
+        {"Ctrl-Z al final de la última", QByteArray("Ca\xF1o 1\r\nB\x1A")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(F::Lineas(c.bytes), dos) << c.caso;
     EXPECT_EQ(F::Lineas(QByteArray("A\r\n\r\nB\r\n")), QStringList({QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_TRUE(F::Lineas(QByteArray()).isEmpty());
+    // Only the file's end mark: one inside a line is its text.
+    EXPECT_EQ(F::Lineas(QByteArray("A\x1A\r\nB\r\n")), QStringList({QStringLiteral("A\x1A"), QStringLiteral("B")}));
+    EXPECT_EQ(F::Lineas(QByteArray("\x1A")), QStringList());
 }
 
 // A count is a number that fits an amount; one that does not is damaged, like "12X".
