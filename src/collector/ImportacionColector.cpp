@@ -213,6 +213,18 @@ struct ImportacionColector::Corrida {
     QString Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const;
     // Lists a placed line whose count could not be read, for typing by hand.
     void Ilegible(const Linea& l);
+    // Lists a line of rows written alike that came back with different
+    // counts (`indistintas`, `porque`), placed with nothing received; one whose
+    // count cannot be read is listed as such.
+    void Indistinta(const Linea& l, const QString& porque);
+    // The order's article "code - description" by the article alone: which of
+    // its lines a line of rows alike stands for is not known.
+    QString DelArticulo(const QString& codigo) const
+    {
+        const auto art = datos.constFind(codigo.toUpper());
+        return art == datos.constEnd() || art->descripcion.isEmpty() ? codigo
+                                                                      : codigo + QStringLiteral(" - ") + art->descripcion;
+    }
     // lines[i] of a code whose lines the file does not tell apart (`sinDecidir`):
     // listed for hand entry, the supplier's held lines of the code placed
     // once with nothing received.
@@ -614,6 +626,9 @@ void ImportacionColector::Corrida::Coloca(int i)
     // of its candidates' lines: each candidate's next line is placed with
     // nothing received, for the operator to type what came in of each.
     const bool dudosa = candidatos.size() > 1;
+    // Rows written alike that came back with different counts: which is which is not known.
+    const auto indistinta = indistintas.constFind(i);
+    const bool igual = !dudosa && indistinta != indistintas.constEnd();
     QString motivo = QStringLiteral("la Orden de Compra ") + l.orden
                      + QStringLiteral(" no tiene otra línea de ese artículo.");
     for (const QString& candidato : std::as_const(candidatos)) {
@@ -636,7 +651,9 @@ void ImportacionColector::Corrida::Coloca(int i)
                      + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
             continue;
         }
-        if (!dudosa)
+        if (igual)
+            articulos.insert(l.n, DelArticulo(candidato));
+        else if (!dudosa)
             articulos.insert(l.n, Completo(l.orden, candidato, &gr));
         const auto art = datos.constFind(gr.idArticulo.toUpper());
         if (art == datos.constEnd()) {
@@ -645,7 +662,7 @@ void ImportacionColector::Corrida::Coloca(int i)
         }
         // A count that cannot be read places its order line with nothing received,
         // for the operator to type what came in (and the order counts as short).
-        auto fila = Arma(i, gr, *art, dudosa || !l.d.cuentasValidas());
+        auto fila = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
         if (!fila)
             return;
         filas.push_back(std::move(*fila));
@@ -682,7 +699,10 @@ void ImportacionColector::Corrida::Coloca(int i)
         NoUbicada(l, motivo);
         return;
     }
-    Ilegible(l);
+    if (igual)
+        Indistinta(l, *indistinta);
+    else
+        Ilegible(l);
 }
 
 void ImportacionColector::Corrida::Ilegible(const Linea& l)
@@ -700,6 +720,15 @@ void ImportacionColector::Corrida::Ilegible(const Linea& l)
                                   + (uds == C::Negativa ? QStringLiteral("\" son negativas.")
                                                         : QStringLiteral("\" no son un número.")));
     }
+}
+
+void ImportacionColector::Corrida::Indistinta(const Linea& l, const QString& porque)
+{
+    if (l.d.cuentasValidas())
+        aMano << Nombre(l) + QStringLiteral(": ") + porque + QStringLiteral("; en esta la Colectora contó ")
+                     + l.d.cantidad().aTexto() + QLatin1Char('.');
+    else
+        Ilegible(l);
 }
 
 void ImportacionColector::Corrida::ColocaSinDecidir(int i, const QString& cuenta)
@@ -851,44 +880,48 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
 {
     for (const QString& orden : ordenes) {
         const QString o = orden.toUpper();
+        // The rows written: the tie's; a pair without one (or whose tie is not
+        // used) tells only the file's own lines, placed by their article's order.
         const auto filas = atadas.constFind(o);
-        if (filas == atadas.constEnd())
-            continue;
+        const bool atada = filas != atadas.constEnd();
         // Each file line of the order is the row written with the same code,
         // the same articles named by its bar code and the same text, whatever
         // the order the collector returns them in. Rows written alike are the
-        // same bytes: they are paired only when the file brings as many of them
-        // and each brings the same count, so that it makes no difference which
-        // takes which; with different counts each is placed for typing by hand,
-        // and when the file brings fewer or more of them none is placed.
+        // same bytes, on either road: they take their counts only when each
+        // brought the same one, so that it makes no difference which takes
+        // which; with different counts each is placed for typing by hand. With
+        // a tie, when the file brings fewer or more of them none is placed.
         auto senal = [&](const FormatoColector::Detalle& d) { return Senal(orden, d) + QChar(0x1E) + Escrito(d); };
         QMap<QString, QList<int>> enArchivo;
         QMap<QString, QList<int>> escritas;
         for (size_t k = 0; k < lineas.size(); ++k)
             if (lineas[k].orden.toUpper() == o)
                 enArchivo[senal(lineas[k].d)] << int(k);
-        for (auto f = filas->cbegin(); f != filas->cend(); ++f)
-            escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
+        if (atada)
+            for (auto f = filas->cbegin(); f != filas->cend(); ++f)
+                escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
         for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
             const QList<int>& traidas = a.value();
             const QList<int> iguales = escritas.value(a.key());
+            // Without a tie, the rows alike the file brings are all that is known of those written.
+            const qsizetype escritasIguales = atada ? iguales.size() : traidas.size();
             QString motivo;
-            if (iguales.isEmpty())
+            if (escritasIguales == 0)
                 motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
                          + QLatin1Char('.');
-            else if (traidas.size() < iguales.size())
+            else if (traidas.size() < escritasIguales)
                 motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
                                         "Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus líneas "
                                         "son las cantidades.")
-                             .arg(iguales.size())
+                             .arg(escritasIguales)
                              .arg(orden)
                              .arg(traidas.size());
-            else if (traidas.size() > iguales.size())
+            else if (traidas.size() > escritasIguales)
                 motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
                                         "y la exportación escribió %3: no se puede saber cuál es la de cada línea.")
                              .arg(traidas.size())
                              .arg(orden)
-                             .arg(iguales.size());
+                             .arg(escritasIguales);
             if (!motivo.isEmpty()) {
                 for (int k : traidas)
                     sinFila.insert(k, motivo);
@@ -902,16 +935,22 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
                 contadas << dichas.back() + (d.cantidadUdsValida() ? QString() : QChar(0x1F) + vb::Trim(d.contadoUds));
             }
             const bool indiferente = contadas.count(contadas.front()) == contadas.size();
+            // How many the export wrote is known only by its tie.
             QString porque;
-            if (!indiferente) {
+            if (!indiferente && atada)
                 porque = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
                                         "Compra %2 y la Colectora las devolvió con cantidades distintas (%3): no se "
                                         "puede saber cuál es la de cada línea")
-                             .arg(iguales.size())
+                             .arg(escritasIguales)
                              .arg(orden, dichas.join(QStringLiteral(", ")));
-            }
+            else if (!indiferente)
+                porque = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
+                                        "con cantidades distintas (%3): no se puede saber cuál es la de cada línea")
+                             .arg(traidas.size())
+                             .arg(orden, dichas.join(QStringLiteral(", ")));
             for (qsizetype k = 0; k < traidas.size(); ++k) {
-                filaDe.insert(traidas[k], iguales[k]);
+                if (atada)
+                    filaDe.insert(traidas[k], iguales[k]);
                 if (!indiferente)
                     indistintas.insert(traidas[k], porque);
             }
@@ -1024,18 +1063,16 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
     // Nor rows written alike that came back with different counts: each of their lines is typed by hand.
     const auto indistinta = indistintas.constFind(i);
     const bool igual = indistinta != indistintas.constEnd();
-    if (igual)   // which of the lines alike it stands for is not known: the article alone names it
-        articulos.insert(l.n, art->descripcion.isEmpty() ? gr.idArticulo
-                                                         : gr.idArticulo + QStringLiteral(" - ") + art->descripcion);
+    if (igual)
+        articulos.insert(l.n, DelArticulo(gr.idArticulo));
     else if (!dudosa)
         articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
     auto armada = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
     if (!armada)
         return;
     Une(l, *armada);
-    if (igual && !dudosa && l.d.cuentasValidas()) {
-        aMano << Nombre(l) + QStringLiteral(": ") + *indistinta + QStringLiteral("; en esta la Colectora contó ")
-                     + l.d.cantidad().aTexto() + QLatin1Char('.');
+    if (igual && !dudosa) {
+        Indistinta(l, *indistinta);
         return;
     }
     if (dudosa) {

@@ -19,6 +19,8 @@
 // apart (the export warned about those articles). A pair whose export wrote
 // its tie beside it (`AtaduraColector`) is placed by that tie, each count on
 // the order lines its row was written for, only when the tie is that pair's.
+// Rows written alike (the same bytes) that came back with different counts
+// are placed with nothing received and listed, with a tie or without one.
 //
 // What the import needs from the database is read before the window changes.
 // The import is one action: a read of it that fails (left at the lock's box,

@@ -1066,9 +1066,18 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
         EXPECT_FALSE(m.startsWith(QStringLiteral("Ha ocurrido"))) << m.toStdString();
 
     // Lines 1 and 6 placed; the depot comes from a line held in the collector, never a report id.
+    // Lines 1, 4 and 5 are the same row (their bar codes name one article) with different counts:
+    // which is the held line's is not known, and it is typed by hand.
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(1, G::cNumero), QStringLiteral("000100000102X"));
-    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("20"));
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("0"));
+    EXPECT_TRUE(mensaje(QStringLiteral("Importación Incompleta."))
+                    .contains(QStringLiteral("Línea 1 (orden 000102, artículo TORN-001 - ")
+                              + QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado): el archivo trae 3 líneas "
+                                               "iguales de ese artículo para la Orden de Compra 000100000102X con "
+                                               "cantidades distintas (20, 3, 4): no se puede saber cuál es la de cada "
+                                               "línea; en esta la Colectora contó 20.")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cPesable), QStringLiteral("0"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cPedido), QStringLiteral("0"));
     EXPECT_EQ(g.Rows(), 4);
@@ -4728,6 +4737,175 @@ TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
             }
 }
 
+// Two lines of one article whose descriptions share the file's thirteen characters, 33 ordered
+// each: their rows are the same bytes. The collector returns the file reversed. Whatever the
+// folder holds beside the pair (its tie, none as an earlier version wrote it, a tie cut,
+// damaged or of another pair), the outcome is the one of the tie: counts that differ are typed
+// by hand (each row 0, each line listed with every count), equal ones land, and the row unlike
+// the others takes its own count.
+TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
+    const struct {
+        const char* nombre;
+        std::function<void()> cambia;   // what the folder holds beside the pair
+        bool registro;   // the import writes why it did not use it
+    } atadas[] = {
+        {"con su atadura", [] {}, false},
+        {"sin atadura", [this] { ASSERT_TRUE(QFile::remove(atadura())); }, false},
+        {"atadura cortada",
+         [this] {
+             QFile f(atadura());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(f.size() - 10));
+         },
+         true},
+        {"atadura dañada",
+         [this] {
+             QByteArray b = Lee(atadura());
+             b[b.size() / 2] = b[b.size() / 2] == '1' ? '2' : '1';
+             QFile f(atadura());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(f.write(b), b.size());
+         },
+         true},
+        {"atadura de otro par",
+         [this] {
+             QFile f(atadura());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(f.write(atadaVieja()), atadaVieja().size());
+         },
+         true},
+    };
+    const struct {
+        const char* nombre;
+        int primera, segunda;   // the counts of the two rows alike, in the file's order
+    } cuentas[] = {{"distintas", 2, 1}, {"iguales", 3, 3}};
+    int caso = 0;
+    QString anterior;
+    for (const auto& c : cuentas) {
+        QString referencia;   // what the import said with the tie, the order's id left out
+        for (const auto& a : atadas) {
+            const QString id = QStringLiteral("0001%1X").arg(10002 + caso++, 8, 10, QLatin1Char('0'));
+            SCOPED_TRACE(std::string("cuentas ") + c.nombre + ", " + a.nombre + " (" + id.toStdString() + ")");
+            if (!anterior.isEmpty()) {
+                ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '%1'")
+                                        .arg(anterior)));
+            }
+            anterior = id;
+            orden(id);
+            const char* const lineasOrden[][3] = {{"DD-0002", "Articulo largo dos", "33"},
+                                                  {"DD-0002", "Articulo largo uno", "33"},
+                                                  {"ADHE-001", "Adhesivo suelto", "5"}};
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                                   "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, "
+                                                   "CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '%1', %2, 'PRV001', '%3', "
+                                                   "'%4', 'UN  ', 'UN  ', 1, %5, 0)")
+                                        .arg(id)
+                                        .arg(k + 1)
+                                        .arg(QString::fromLatin1(lineasOrden[k][0]),
+                                             QString::fromLatin1(lineasOrden[k][1]),
+                                             QString::fromLatin1(lineasOrden[k][2]))));
+            abre();
+            escribe("IdDeposito", QStringLiteral("1"));
+            enter("IdDeposito");
+            emit ventana->cmdCargar->clicked();
+            ASSERT_NE(item(id), nullptr);
+            item(id)->setChecked(true);
+            ventana->SSTab1->setCurrentIndex(1);
+            op->olvida();
+            exporta(ruta(QStringLiteral("x")));
+            ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+                << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+            QStringList archivo = detalle();
+            ASSERT_EQ(archivo.size(), 3);
+            // The two rows alike are byte for byte the same as written.
+            ASSERT_EQ(archivo.filter(QStringLiteral("DD-000")).size(), 2);
+            ASSERT_EQ(archivo.filter(QStringLiteral("DD-000")).at(0), archivo.filter(QStringLiteral("DD-000")).at(1));
+            std::reverse(archivo.begin(), archivo.end());
+            int vistas = 0;
+            for (QString& l : archivo) {
+                const bool igual = l.contains(QStringLiteral("DD-000"));
+                const int n = !igual ? 4 : vistas++ == 0 ? c.primera : c.segunda;
+                l = l.left(56) + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+            }
+            Graba(ruta(F::NombreDetalle()), archivo);
+            a.cambia();
+            ASSERT_FALSE(HasFatalFailure());
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+
+            abre();
+            op->olvida();
+            importa(ruta(F::NombreCabecera()));
+            const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+            QMap<QString, int> enGrilla;
+            MSFlexGrid& g = *ventana->MSFlexGrid1;
+            for (int r = 1; r < g.Rows(); ++r)
+                if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                    enGrilla.insert(g.TextMatrix(r, G::cDescripcion), g.TextMatrix(r, G::cCantidad).toInt());
+            const bool distintas = c.primera != c.segunda;
+            const QMap<QString, int> esperado{{QStringLiteral("Articulo largo dos"), distintas ? 0 : c.primera},
+                                              {QStringLiteral("Articulo largo uno"), distintas ? 0 : c.primera},
+                                              {QStringLiteral("Adhesivo suelto"), 4}};
+            EXPECT_EQ(enGrilla, esperado) << dicho.toStdString();
+            const QString fin = op->ultimoMensaje();
+            if (distintas) {
+                EXPECT_TRUE(fin.endsWith(QStringLiteral("Importación Incompleta."))) << dicho.toStdString();
+                // How many the export wrote is known only by its tie.
+                const QString par =
+                    (&a != &atadas[0]
+                         ? QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra %1 "
+                                          "con cantidades distintas")
+                         : QStringLiteral("la exportación escribió 2 líneas iguales de ese artículo para la Orden de "
+                                          "Compra %1 y la Colectora las devolvió con cantidades distintas"))
+                        .arg(id)
+                    + QStringLiteral(" (2, 1): no se puede saber cuál es la de cada línea; en esta la Colectora contó ");
+                EXPECT_TRUE(fin.contains(QStringLiteral("Línea 1 (orden 010002, artículo DD-0002 - Articulo largo): ")
+                                             .replace(QStringLiteral("010002"), id.mid(6, 6))
+                                         + par + QStringLiteral("2.")))
+                    << fin.toStdString();
+                EXPECT_TRUE(fin.contains(QStringLiteral("artículo DD-0002 - Articulo largo): ") + par
+                                         + QStringLiteral("1.")))
+                    << fin.toStdString();
+            } else {
+                EXPECT_TRUE(fin.endsWith(QStringLiteral("Importación Finalizada."))) << dicho.toStdString();
+            }
+            EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar")).isEmpty()) << dicho.toStdString();
+            // The same words with or without the tie, but how many rows alike the export wrote.
+            QString sinId = dicho;
+            sinId.replace(id, QStringLiteral("<orden>")).replace(id.mid(6, 6), QStringLiteral("<numero>"));
+            sinId.replace(QStringLiteral("la exportación escribió 2 líneas iguales de ese artículo para la Orden de "
+                                         "Compra <orden> y la Colectora las devolvió con cantidades distintas"),
+                          QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra "
+                                         "<orden> con cantidades distintas"));
+            if (referencia.isEmpty())
+                referencia = sinId;
+            EXPECT_EQ(sinId.toStdString(), referencia.toStdString());
+            QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+            const QString anotado = registro.open(QIODevice::ReadOnly) ? QString::fromLatin1(registro.readAll()) : QString();
+            EXPECT_EQ(anotado.contains(QStringLiteral("No se usó la atadura ")), a.registro) << anotado.toStdString();
+
+            // The save stores what the grid shows: nothing of the lines left to type.
+            const QString alGrabar = graba();
+            ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
+            QMap<QString, int> guardado;
+            QSqlQuery q(conexion());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' AND "
+                                              "IDCOMPROBANTE_ORIGEN = '%1' GROUP BY DESCRIPCION")
+                                   .arg(id)));
+            while (q.next())
+                if (q.value(1).toInt() != 0)
+                    guardado.insert(q.value(0).toString(), q.value(1).toInt());
+            QMap<QString, int> guardable = esperado;
+            for (auto f = guardable.begin(); f != guardable.end();)
+                f = f.value() == 0 ? guardable.erase(f) : std::next(f);
+            EXPECT_EQ(guardado, guardable);
+        }
+    }
+}
+
 // The law of the tie, against a model of which order lines each file row was
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
@@ -4738,8 +4916,12 @@ TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
 // row's count lands on its group exactly when its lines are still what its
 // own folder's export saw, still held in the collector, and the file's rows
 // like it all came back; the save stores what the grid shows, and the held
-// lines of rows not brought back stay held. VELMORA_SEMILLA replays a run,
-// VELMORA_CASOS_ATADURA sets how many cases.
+// lines of rows not brought back stay held. At random the tie beside the last
+// export's pair is not used (removed, as an earlier version wrote none; cut;
+// damaged; another pair's), its lines as the export marked them and every row
+// back, rows unlike the others of their article in their written order (the
+// road without a tie places by it) and rows alike in any order: the outcome is
+// the tie's. VELMORA_SEMILLA replays a run, VELMORA_CASOS_ATADURA sets how many cases.
 TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 {
     AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
@@ -4753,7 +4935,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                                  QDir(carpetaColector).filePath(QStringLiteral("B"))};
     for (const QString& c : carpetas)
         ASSERT_TRUE(QDir().mkpath(c));
-    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0;   // what the run went through
+    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0, sinAtadura = 0;   // what the run went through
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
@@ -4886,6 +5068,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         if (!exportaA(carpetas[0], exportaciones[0]))
             continue;
         int cual = 0;   // the folder whose counts come back
+        bool ultima = true;   // the folder holds the last export of the order
         if (azar.entre(0, 1)) {
             // Released, changed, exported again to the other folder.
             abre();
@@ -4894,17 +5077,27 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             for (LineaModelo& l : lineas)
                 l.retenida = false;
             cambia();
-            if (exportaA(carpetas[1], exportaciones[1]))
+            ultima = false;
+            if (exportaA(carpetas[1], exportaciones[1])) {
                 cual = azar.entre(0, 1);
+                ultima = cual == 1;
+            }
             ASSERT_FALSE(HasFailure()) << nombre;
             nombre += cual ? " B" : " A";
         }
         ++(cual ? deB : deA);
         const Exportacion& e = exportaciones[cual];
+        // How the folder's tie is not used (0: it is).
+        const int desatada = ultima && azar.entre(0, 1) ? azar.entre(1, 4) : 0;
+        if (desatada) {
+            nombre += " sin atadura " + std::to_string(desatada);
+            ++sinAtadura;
+        }
         // Another program, between the export and the import.
-        cambia();
+        if (!desatada)
+            cambia();
         // The collector: each row it brings back counts from 1 to its quantity ordered.
-        const bool parcial = azar.entre(0, 2) == 0;
+        const bool parcial = !desatada && azar.entre(0, 2) == 0;
         QStringList archivo;
         QList<int> traidas;   // indexes of the rows written
         QHash<int, int> contado;
@@ -4918,9 +5111,42 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
         if (archivo.isEmpty())
             continue;
-        // The collector may return the rows in any order.
-        std::shuffle(archivo.begin(), archivo.end(), azar.motor());
+        // The collector may return the rows in any order; without the tie, those alike among themselves.
+        auto igualA = [&](int r) {
+            return e.escritas[r].articulo + QLatin1Char('|') + e.escritas[r].descripcion.left(13) + QLatin1Char('|')
+                   + QString::number(e.escritas[r].pedido);
+        };
+        if (desatada) {
+            QMap<QString, QList<int>> lugares;   // the rows alike, by their places in the file
+            for (int k = 0; k < traidas.size(); ++k)
+                lugares[igualA(traidas[k])] << k;
+            const QStringList antes = archivo;
+            for (const QList<int>& p : std::as_const(lugares)) {
+                QList<int> orden = p;
+                std::shuffle(orden.begin(), orden.end(), azar.motor());
+                for (int k = 0; k < p.size(); ++k)
+                    archivo[p[k]] = antes[orden[k]];
+            }
+        } else {
+            std::shuffle(archivo.begin(), archivo.end(), azar.motor());
+        }
         Graba(QDir(e.carpeta).filePath(F::NombreDetalle()), archivo);
+        const QString tie = QDir(e.carpeta).filePath(AtaduraColector::Nombre());
+        if (desatada == 1) {
+            ASSERT_TRUE(QFile::remove(tie)) << nombre;
+        } else if (desatada > 1) {
+            QByteArray b = Lee(tie);
+            ASSERT_FALSE(b.isEmpty()) << nombre;
+            if (desatada == 2)
+                b.truncate(azar.entre(0, int(b.size()) - 1));
+            else if (desatada == 3)
+                b[azar.entre(0, int(b.size()) - 1)] ^= char(1 << azar.entre(0, 6));
+            else
+                b = atadaVieja();
+            QFile f(tie);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << nombre;
+            ASSERT_EQ(f.write(b), b.size()) << nombre;
+        }
 
         // The model: a row lands on its lines when they are still what its export saw and held, and every
         // row of its file alike (article, description, quantity ordered) came back; its count when those
@@ -4995,7 +5221,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     }
     std::cout << "  filas ubicadas " << ubicadas << ", a mano " << aMano << " (iguales con otra cuenta), no ubicadas "
               << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron); cuentas de la carpeta A " << deA
-              << ", de la B " << deB << "\n";
+              << ", de la B " << deB << "; sin usar la atadura " << sinAtadura << "\n";
 }
 
 // The collector asks the database for nothing of the tie. As the suite ships
@@ -5237,6 +5463,36 @@ INSTANTIATE_TEST_SUITE_P(
     ColectorVentana, AtaduraQueNoEsDelPar,
     ::testing::Values(
         AtaduraAjena{"LaDelPar", [](const QString&) {}, QString()},
+        // The header copied back as a copy may give it: it is still the pair's, as the detail's rows are.
+        AtaduraAjena{"CabeceraConFinesLFSinElUltimo",
+                     [](const QString& carpeta) {
+                         const QString cab = QDir(carpeta).filePath(F::NombreCabecera());
+                         QFile f(cab);
+                         const QByteArray copia = Lee(cab).replace("\r\n", "\n").chopped(1);
+                         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         ASSERT_EQ(f.write(copia), copia.size());
+                     },
+                     QString()},
+        AtaduraAjena{"CabeceraRellenaConCtrlZ",
+                     [](const QString& carpeta) {
+                         const QString cab = QDir(carpeta).filePath(F::NombreCabecera());
+                         QFile f(cab);
+                         const QByteArray copia = Lee(cab).replace("\r\n", "      \r\n") + "\x1A";
+                         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         ASSERT_EQ(f.write(copia), copia.size());
+                     },
+                     QString()},
+        // The same copy without one of its orders is not.
+        AtaduraAjena{"CabeceraCopiadaSinUnaOrden",
+                     [](const QString& carpeta) {
+                         const QString cab = QDir(carpeta).filePath(F::NombreCabecera());
+                         QFile f(cab);
+                         const QByteArray copia = Lee(cab).replace("\r\n", "\n").replace("000102-00\n", "");
+                         ASSERT_TRUE(copia.contains("000101-00"));
+                         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         ASSERT_EQ(f.write(copia), copia.size());
+                     },
+                     QStringLiteral("el OCCABE.DAT de la carpeta no es el que grabó su exportación")},
         // Another export's header (of 101X alone) copied over the folder's.
         AtaduraAjena{"CabeceraDeOtraExportacion",
                      [](const QString& carpeta) {
