@@ -1,14 +1,18 @@
 #include "platform/Accion.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,6 +44,90 @@ bool Dentro(const QObject* objeto, const QWidget* ventana)
 bool EsAviso(const QWidget* ventana)
 {
     return qobject_cast<const QProgressDialog*>(ventana) != nullptr;
+}
+
+// Whether the storekeeper's input to `ventana` waits while the action serves the loop: every
+// window's but the notice's and the dialog of its own that serves it. The wait pointer shows
+// over these windows, and their controls keep their values.
+bool EsperaLaEntrada(const Accion& accion, const QWidget* ventana)
+{
+    return !EsAviso(ventana) && !(accion.Modal() > 0 && accion.EsElQueSirve(ventana));
+}
+
+bool EnElHiloDeLasVentanas()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+// A window showing the wait pointer, with what it and its controls showed before.
+struct Espera {
+    QPointer<QWidget> ventana;
+    bool propio = false;
+    QCursor antes;
+    // Its controls with a pointer of their own (a text box's I-beam) show the window's meanwhile.
+    std::vector<std::pair<QPointer<QWidget>, QCursor>> controles;
+};
+thread_local std::vector<Espera> tEsperas;
+
+void PonEspera(QWidget* ventana)
+{
+    Espera e{ventana, ventana->testAttribute(Qt::WA_SetCursor), ventana->cursor(), {}};
+    for (QWidget* w : ventana->findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_SetCursor) && w->window() == ventana) {
+            e.controles.emplace_back(w, w->cursor());
+            w->unsetCursor();
+        }
+    ventana->setCursor(Qt::WaitCursor);
+    tEsperas.push_back(std::move(e));
+}
+
+void Devuelve(Espera& e)
+{
+    // A pointer the program set meanwhile is the program's: it stays.
+    for (auto& [control, cursor] : e.controles)
+        if (control && !control->testAttribute(Qt::WA_SetCursor))
+            control->setCursor(cursor);
+    if (e.ventana && e.ventana->testAttribute(Qt::WA_SetCursor) && e.ventana->cursor().shape() == Qt::WaitCursor) {
+        if (e.propio)
+            e.ventana->setCursor(e.antes);
+        else
+            e.ventana->unsetCursor();
+    }
+}
+
+void DevuelveElPuntero()
+{
+    for (Espera& e : std::exchange(tEsperas, {}))
+        Devuelve(e);
+}
+
+// The wait pointer over the windows whose input waits now, and over no other.
+void SincronizaElPuntero(const Accion& accion)
+{
+    std::erase_if(tEsperas, [&](Espera& e) {
+        if (e.ventana && e.ventana->isVisible() && EsperaLaEntrada(accion, e.ventana))
+            return false;
+        Devuelve(e);
+        return true;
+    });
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !EsperaLaEntrada(accion, w))
+            continue;
+        if (std::none_of(tEsperas.begin(), tEsperas.end(), [w](const Espera& e) { return e.ventana == w; }))
+            PonEspera(w);
+    }
+}
+
+// The controls whose signals come in by the door, each with the property kept while its window waits.
+struct Servido {
+    QPointer<QObject> control;
+    int propiedad = -1;
+};
+std::vector<Servido>& servidos()
+{
+    static std::vector<Servido> v;
+    return v;
 }
 
 QWidget* WidgetDe(const QWindow* ventana)
@@ -89,7 +177,10 @@ Trato Decide(QObject* objeto, QEvent* evento, QWidget*& ventana)
         return Trato::Pasa;
     const QEvent::Type tipo = evento->type();
     if (tipo == QEvent::Close) {
-        if (!objeto->isWidgetType())
+        // Only the storekeeper's close is held: the window system's (its close box, Alt+F4) comes
+        // spontaneous. A window the program or Qt closes (a tooltip whose time ran out or that
+        // another window's focus hid, a popup) just closes.
+        if (!objeto->isWidgetType() || !evento->spontaneous())
             return Trato::Pasa;
         // A dialog's close is its own answer (done(), its close box): the action it belongs to or
         // that shows it takes it. A window's close ends what the window holds.
@@ -121,9 +212,7 @@ Trato Decide(QObject* objeto, QEvent* evento, QWidget*& ventana)
         // A shortcut of an action object: none is served meanwhile.
         return tipo == QEvent::Shortcut ? Trato::Come : Trato::Pasa;
     }
-    if (EsAviso(ventana))
-        return Trato::Pasa;
-    if (accion->Modal() > 0 && accion->EsElQueSirve(ventana))
+    if (!EsperaLaEntrada(*accion, ventana))
         return Trato::Pasa;
     if (tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonRelease)
         for (const VentanaQueCierra& v : ventanasQueCierran())
@@ -189,8 +278,11 @@ void Accion::Entra()
 
 void Accion::Sale()
 {
-    if (tAccion && --tAccion->mNivel == 0)
+    if (tAccion && --tAccion->mNivel == 0) {
+        // Whatever ended it (a failed read, a box, a close, an exception through the door).
+        DevuelveElPuntero();
         tAccion.reset();
+    }
 }
 
 bool Accion::EsSuyo(const QWidget* ventana) const
@@ -229,6 +321,8 @@ bool Accion::SeDetiene()
 Accion::Dialogo::Dialogo(QWidget* dialogo)
 {
     if (Accion* accion = EnCurso()) {
+        // While its box or dialog is up the action does not serve the loop: the normal pointer.
+        DevuelveElPuntero();
         accion->mDialogos.emplace_back(dialogo);
         mMarcado = true;
     }
@@ -242,16 +336,67 @@ Accion::Dialogo::~Dialogo()
 
 Accion::SirveEventos::SirveEventos()
 {
-    if (Accion* accion = EnCurso()) {
-        mAntes = std::exchange(accion->mSirve, accion->Modal());
-        mMarcado = true;
+    Accion* accion = EnCurso();
+    if (!accion)
+        return;
+    mAntes = std::exchange(accion->mSirve, accion->Modal());
+    mMarcado = true;
+    if (!EnElHiloDeLasVentanas())
+        return;
+    SincronizaElPuntero(*accion);
+    for (const Servido& s : servidos()) {
+        auto* control = static_cast<QWidget*>(s.control.data());
+        if (!control)
+            continue;
+        const QWidget* ventana = control->window();
+        if (ventana->isVisible() && EsperaLaEntrada(*accion, ventana))
+            mValores.push_back({s.control, {s.propiedad, control->metaObject()->property(s.propiedad).read(control)}});
     }
 }
 
 Accion::SirveEventos::~SirveEventos()
 {
-    if (Accion* accion = EnCurso(); mMarcado && accion)
-        accion->mSirve = mAntes;
+    // Nothing of the action ran in the turn: a control of a window that waits changed meanwhile by a
+    // way the input filter does not see (an accessibility request) goes back, its handler unheard.
+    for (auto& [control, valor] : mValores) {
+        if (!control)
+            continue;
+        const QMetaProperty propiedad = control->metaObject()->property(valor.first);
+        if (propiedad.read(control) != valor.second) {
+            const QSignalBlocker callado(control);
+            propiedad.write(control, valor.second);
+        }
+    }
+    Accion* accion = EnCurso();
+    if (!mMarcado || !accion)
+        return;
+    accion->mSirve = mAntes;
+    // A turn inside another's: the outer one's windows wait again.
+    if (accion->Sirve() && EnElHiloDeLasVentanas())
+        SincronizaElPuntero(*accion);
+}
+
+void Accion::ServidoPorLaPuerta(QObject* control, const QMetaMethod& senal)
+{
+    if (!control || !control->isWidgetType())
+        return;
+    const QMetaObject* clase = control->metaObject();
+    int propiedad = -1;
+    for (int i = 0; i < clase->propertyCount() && propiedad < 0; ++i) {
+        const QMetaProperty p = clase->property(i);
+        if (p.hasNotifySignal() && p.notifySignal() == senal && p.isWritable())
+            propiedad = i;
+    }
+    if (const QMetaProperty usuario = clase->userProperty(); propiedad < 0 && usuario.isValid() && usuario.isWritable())
+        propiedad = usuario.propertyIndex();
+    if (propiedad < 0)
+        return;
+    auto& lista = servidos();
+    std::erase_if(lista, [](const Servido& s) { return !s.control; });
+    for (const Servido& s : lista)
+        if (s.control == control && s.propiedad == propiedad)
+            return;
+    lista.push_back({control, propiedad});
 }
 
 bool Accion::RetieneCierre(QWidget* ventana)

@@ -9,20 +9,29 @@
 // turned, no text typed without its handler), and an event that reaches the door is not run
 // (`Ajena`). Inside a dialog the action shows, that dialog's own input and events are its own:
 // they belong to the action and share its failed read. A window's close that comes while an
-// action runs (its close box, or the input the window names as its close) is held until the
-// action ended, and asks it to stop meanwhile (`Detenida`: its progress notice answers "stop");
-// a dialog's close is the dialog's own answer, taken at once.
+// action runs (the window system's close: its close box, Alt+F4; or the input the window names as
+// its close) is held until the action ended, and asks it to stop meanwhile (`Detenida`: its
+// progress notice answers "stop"); a dialog's close is the dialog's own answer, taken at once, and
+// a window the program or Qt closes (a tooltip whose time ran out, a popup) just closes.
+//
+// While it serves the loop the windows whose input waits show the wait pointer (the notice and the
+// dialog of its own that serves keep theirs), put back when it shows a box or dialog and at its
+// end, whatever ends it. Their controls the door serves keep their values: one changed meanwhile
+// by a way the input filter does not see (an accessibility request) is put back at the end of
+// that turn of the loop, its handler refused as any event then.
 //
 // The state belongs to the thread that runs the action; a scope inside another joins it.
 #include "platform/ErrVB.h"
 
 #include <QPointer>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 class QEvent;
+class QMetaMethod;
 class QObject;
 class QWidget;
 
@@ -74,7 +83,8 @@ public:
         bool mMarcado = false;
     };
 
-    // A stretch in which the action lets the event loop run (nothing when no action runs).
+    // A stretch in which the action lets the event loop run (nothing when no action runs): the
+    // windows whose input waits show the wait pointer, and their controls keep their values.
     class SirveEventos {
     public:
         SirveEventos();
@@ -85,7 +95,14 @@ public:
     private:
         bool mMarcado = false;
         int mAntes = -1;
+        // The values of the controls of the windows that wait, as the turn found them.
+        std::vector<std::pair<QPointer<QObject>, std::pair<int, QVariant>>> mValores;
     };
+
+    // A control whose signal comes in by the door (`Despacho::conecta`): its value (the property
+    // that signal notifies, else the one the user edits) is kept while an action serves the loop
+    // and its window waits.
+    static void ServidoPorLaPuerta(QObject* control, const QMetaMethod& senal);
 
     // A close of `ventana` while an action runs: held for the action's end, which is asked to
     // stop. False (nothing held) when no action runs.

@@ -9,9 +9,11 @@
 // The door owns the action the event starts (`Accion`), or that it belongs to: one action at a
 // time. While an action serves the event loop, an event from elsewhere is not run (`Rechazado`)
 // and the storekeeper's input is eaten before a control sees it; a window's close is held until
-// the action ended, and then closed here, outside every action.
+// the action ended, and then closed here, outside every action; the controls it serves keep their
+// values meanwhile.
 #include "platform/Lectura.h"
 
+#include <QMetaMethod>
 #include <QObject>
 #include <exception>
 #include <functional>
@@ -88,10 +90,12 @@ void Llama(Manejador& manejador, Receptor* receptor, Args&&... args)
 }
 } // namespace detalle
 
-// Connects a signal to a handler through the door: the handler runs as one event.
+// Connects a signal to a handler through the door: the handler runs as one event. A control's
+// value is kept while an action serves the loop and its window waits (`Accion::ServidoPorLaPuerta`).
 template <class Emisor, class Senal, class Receptor, class Manejador>
 QMetaObject::Connection conecta(Emisor* emisor, Senal senal, Receptor* receptor, Manejador manejador)
 {
+    Accion::ServidoPorLaPuerta(emisor, QMetaMethod::fromSignal(senal));
     return QObject::connect(emisor, senal, receptor, [receptor, manejador](auto&&... args) mutable {
         Evento([&] { detalle::Llama(manejador, receptor, std::forward<decltype(args)>(args)...); }, receptor);
     });

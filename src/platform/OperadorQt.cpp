@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,9 +27,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// How long the notice waits for the window system to show it before it is drawn anyway.
+constexpr int kEsperaExposicionMs = 2000;
 
 QWidget* ventanaActiva()
 {
@@ -68,10 +76,39 @@ QMessageBox::Icon iconoDe(int estilo)
 }
 
 // A box or dialog of the running action, while its modal loop runs: what comes in there is its own.
+// It shows the normal pointer, whatever wait pointer the program put over every window.
 int Ejecuta(QDialog& dialogo)
 {
     const Accion::Dialogo deLaAccion(&dialogo);
+    std::vector<QCursor> puestos;
+    while (const QCursor* puesto = QGuiApplication::overrideCursor()) {
+        puestos.push_back(*puesto);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    struct Repone {
+        std::vector<QCursor>& puestos;
+        ~Repone()
+        {
+            for (auto c = puestos.rbegin(); c != puestos.rend(); ++c)
+                QGuiApplication::setOverrideCursor(*c);
+        }
+    } repone{puestos};
     return dialogo.exec();
+}
+
+// Waits for the window system to show `aviso` (its expose, which paints it) and paints it again
+// now: the action's next step may hold the loop for seconds (a first read), and a notice asked to
+// show but not yet exposed shows empty meanwhile.
+void PintaYa(QWidget& aviso)
+{
+    QDeadlineTimer plazo(kEsperaExposicionMs);
+    QTimer despierta;
+    despierta.setSingleShot(true);
+    while (aviso.isVisible() && !aviso.testAttribute(Qt::WA_Mapped) && !plazo.hasExpired()) {
+        despierta.start(int(std::max<qint64>(1, plazo.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    aviso.repaint();
 }
 
 // The labels of Qt's own boxes show their texts as written, never as markup.
@@ -239,6 +276,9 @@ void OperadorQt::ProgresoMuestra(const QString& texto)
     mProgreso->show();
     const Accion::SirveEventos sirve;
     QCoreApplication::processEvents();
+    // Drawn with its text, bar and "Detener" before the action goes on to its first read.
+    if (mProgreso)
+        PintaYa(*mProgreso);
 }
 
 bool OperadorQt::ProgresoActualiza(const QString& titulo, const QString& linea, const QString& contador)

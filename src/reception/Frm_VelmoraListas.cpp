@@ -451,16 +451,11 @@ void Frm_Velmora::chkTodos_Click()
 void Frm_Velmora::cmdCargar_Click()
 {
     frmBotones->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The buttons and the cursor come back however the load ends (a read that failed ends it raised).
+    // The buttons come back however the load ends (a read that failed ends it raised). The door
+    // shows the wait pointer while the load serves the loop, the notice's own left as it is.
     struct Devuelve {
         QWidget* botones;
-        ~Devuelve()
-        {
-            botones->setEnabled(true);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        }
+        ~Devuelve() { botones->setEnabled(true); }
     } devuelve{frmBotones};
     CargaOrdenesPendientes(false, QString());
 }

@@ -2,6 +2,8 @@
 // serves the event loop what the storekeeper starts does not run (the door refuses it, his input
 // is eaten before a control changes) but for the progress notice and the dialogs the action shows;
 // a window's close waits for the action, which it stops, and is done outside every action.
+#include "../common/PinturasDelAviso.h"
+#include "../common/Puntero.h"
 #include "../common/VentanaActiva.h"
 
 #include "platform/Accion.h"
@@ -12,21 +14,31 @@
 #include "platform/OperadorQt.h"
 #include "platform/Progreso.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -230,13 +242,13 @@ TEST(Accion, ElCierreEsperaALaAccionYLaDetiene)
         propio.setObjectName(QStringLiteral("Propio"));
         op->registraModal(QStringLiteral("Propio"), [&](QDialog& d) {
             if (como == Como::EnUnaCaja)
-                v.close();
+                CierraComoElSistema(&v);
             d.close();
             return int(QDialog::Rejected);
         });
         op->alProcesarEventos([&] {
             if (como == Como::CajaDeCierre)
-                EXPECT_FALSE(v.close());
+                EXPECT_FALSE(CierraComoElSistema(&v));
             else if (como == Como::Esc)
                 QTest::keyClick(v.caja, Qt::Key_Escape);
         });
@@ -297,8 +309,7 @@ TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
         reloj.start(0);
         QTimer::singleShot(0, &v, [&] {
             Pulsa(v.casilla, QPoint(4, v.casilla->height() / 2));
-            QCloseEvent cierre;
-            QApplication::sendEvent(&v, &cierre);
+            EXPECT_FALSE(CierraComoElSistema(&v));
             tildadaAlDetener = v.casilla->isChecked() || v.cierres > 0;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* aviso = qobject_cast<QProgressDialog*>(w); aviso && aviso->isVisible())
@@ -325,6 +336,291 @@ TEST(Accion, ConElBucleRealSoloSeAtiendeElAviso)
         EXPECT_EQ(delReloj, 0);
         EXPECT_EQ(v.cierres, 1);
         EXPECT_FALSE(v.accionAlCerrar);
+    }
+    Operador::instala(std::move(anterior));
+}
+
+namespace {
+
+QProgressDialog* AvisoEnPantalla()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* aviso = qobject_cast<QProgressDialog*>(w); aviso && aviso->isVisible())
+            return aviso;
+    return nullptr;
+}
+
+QPushButton* Detener(QProgressDialog* aviso)
+{
+    for (auto* b : aviso->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Detener"))
+            return b;
+    return nullptr;
+}
+
+// The pointers at one moment: over the window, over its text box (an I-beam of its own) and over
+// the notice or the dialog on screen.
+struct Punteros {
+    Qt::CursorShape ventana = Qt::ArrowCursor;
+    Qt::CursorShape caja = Qt::ArrowCursor;
+    Qt::CursorShape otra = Qt::ArrowCursor;
+    bool operator==(const Punteros&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Punteros& p)
+{
+    return os << "{ventana " << int(p.ventana) << ", caja " << int(p.caja) << ", otra " << int(p.otra) << "}";
+}
+Punteros PunterosDe(const Ventana& v, const QWidget* otra)
+{
+    return {PunteroSobre(&v), PunteroSobre(v.caja), otra ? PunteroSobre(otra) : Qt::ArrowCursor};
+}
+
+} // namespace
+
+// With the screen's operator: while a load serves the loop its window shows the wait pointer, its
+// text box too, and the notice the normal one; a box the action shows, and the window behind it,
+// the normal one; at the end the window is as before, however the action ended.
+TEST(Accion, ElPunteroDeEsperaMientrasLaAccionSirveElBucle)
+{
+    enum class Fin { Completa, LecturaFallida, Caja, Cierre, Detener, Excepcion };
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    for (const Fin fin : {Fin::Completa, Fin::LecturaFallida, Fin::Caja, Fin::Cierre, Fin::Detener, Fin::Excepcion}) {
+        SCOPED_TRACE(int(fin));
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        const Punteros antes = PunterosDe(v, nullptr);
+        ASSERT_EQ(antes, (Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::ArrowCursor}));
+        // The boxes answered with their first button, the pointers noted over each and the window behind.
+        std::vector<Punteros> enCajas;
+        QTimer contesta;
+        QObject::connect(&contesta, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja)
+                return;
+            enCajas.push_back(PunterosDe(v, caja));
+            caja->buttons().value(0)->click();
+        });
+        contesta.start(5);
+        std::optional<Punteros> alEmpezar;
+        QTimer::singleShot(0, &v, [&] {
+            QProgressDialog* aviso = AvisoEnPantalla();
+            ASSERT_NE(aviso, nullptr);
+            alEmpezar = PunterosDe(v, Detener(aviso));
+            if (fin == Fin::Cierre)
+                EXPECT_FALSE(CierraComoElSistema(&v));
+            else if (fin == Fin::Detener)
+                Pulsa(Detener(aviso));
+        });
+        int vueltas = 0;
+        Despacho::Evento([&] {
+            Progreso p;
+            struct Cierra {
+                Progreso& p;
+                ~Cierra() { p.Cierra(); }
+            } cierra{p};
+            p.Muestra(QStringLiteral("Cargando Información"));
+            for (int i = 0; i < 3; ++i) {
+                if (p.Actualiza(QStringLiteral("Cargando Información"), QString(), QString::number(i)))
+                    return;
+                ++vueltas;
+                if (fin == Fin::LecturaFallida && i == 1)
+                    LecturaQueFalla();
+            }
+            if (fin == Fin::Caja)
+                Operador::actual().MsgBox(QStringLiteral("No hay órdenes pendientes."));
+            if (fin == Fin::Excepcion)
+                throw std::runtime_error("falla");
+        });
+        contesta.stop();
+        EXPECT_EQ(Accion::EnCurso(), nullptr);
+        ASSERT_TRUE(alEmpezar);
+        EXPECT_EQ(*alEmpezar, (Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor}));
+        EXPECT_EQ(vueltas, fin == Fin::Cierre || fin == Fin::Detener ? 0 : fin == Fin::LecturaFallida ? 2 : 3);
+        const std::size_t cajas = fin == Fin::Caja || fin == Fin::Excepcion ? 1 : 0;
+        EXPECT_EQ(enCajas.size(), cajas);
+        for (const Punteros& p : enCajas)
+            EXPECT_EQ(p, (Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::ArrowCursor}));
+        EXPECT_EQ(PunterosDe(v, nullptr), antes);
+        EXPECT_EQ(v.cierres, fin == Fin::Cierre ? 1 : 0);
+    }
+    Operador::instala(std::move(anterior));
+}
+
+// A dialog of the action that serves the loop itself (a search filling its list) keeps the normal
+// pointer while the window behind it waits; a turn inside another leaves the outer one's pointer;
+// a dialog or box up, and the action's end, put the normal one back.
+TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    QDialog dialogo;
+    dialogo.setObjectName(QStringLiteral("Busqueda"));
+    auto* buscar = new QPushButton(QStringLiteral("Buscar"), &dialogo);
+    auto* texto = new QLineEdit(&dialogo);
+    auto* columna = new QVBoxLayout(&dialogo);
+    columna->addWidget(texto);
+    columna->addWidget(buscar);
+    std::vector<Punteros> vistos;
+    op->alProcesarEventos([&] {
+        vistos.push_back(PunterosDe(v, dialogo.isVisible() ? static_cast<QWidget*>(texto) : nullptr));
+        if (vistos.size() == 1) {
+            {
+                const Accion::SirveEventos dentro;
+                vistos.push_back(PunterosDe(v, nullptr));
+            }
+            vistos.push_back(PunterosDe(v, nullptr));
+        }
+    });
+    op->registraModal(QStringLiteral("Busqueda"), [&](QDialog& d) {
+        d.show();
+        vistos.push_back(PunterosDe(v, texto));
+        // Its own fill, a turn of the loop at its depth.
+        Despacho::Evento([&] { Operador::actual().ProcesaEventos(); }, buscar);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    Despacho::Evento([&] {
+        Operador::actual().ProcesaEventos();
+        Operador::actual().MuestraModal(dialogo);
+    });
+    const Punteros espera{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor};
+    EXPECT_EQ(vistos, (std::vector<Punteros>{espera, espera, espera,
+                                             Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor},
+                                             Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::IBeamCursor}}));
+    EXPECT_EQ(PunterosDe(v, texto), (Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor}));
+}
+
+// Only the storekeeper's close stops an action: a tooltip that hides itself (its time out, or at
+// once when the notice takes the focus) and a popup closed by Qt pass, and the load runs to its
+// end; the window's close box is still held.
+TEST(Accion, UnaVentanaQueSeCierraSolaNoDetieneLaAccion)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    for (const bool cajaDeCierre : {false, true}) {
+        SCOPED_TRACE(cajaDeCierre ? "la caja de cierre" : "ventanas que se cierran solas");
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        QToolTip::showText(v.mapToGlobal(v.boton->geometry().center()), QStringLiteral("Cargar las órdenes"), &v);
+        QMenu menu(&v);
+        menu.addAction(QStringLiteral("Copiar"));
+        bool cerradas = false;
+        QTimer::singleShot(0, &v, [&] {
+            // Qt's own tooltip hides itself by a close when its time runs out.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowType() == Qt::ToolTip && w->isVisible())
+                    w->close();
+            menu.popup(v.mapToGlobal(QPoint(10, 10)));
+            menu.close();
+            cerradas = !menu.isVisible() && !QToolTip::isVisible();
+            if (cajaDeCierre)
+                EXPECT_FALSE(CierraComoElSistema(&v));
+        });
+        int vueltas = 0;
+        Despacho::Evento([&] {
+            Progreso p;
+            p.Muestra(QStringLiteral("Cargando Información"));
+            for (int i = 0; i < 5 && !p.Actualiza(QStringLiteral("Cargando Información"), QString(), QString::number(i)); ++i)
+                ++vueltas;
+            p.Cierra();
+        });
+        EXPECT_TRUE(cerradas);
+        EXPECT_EQ(vueltas, cajaDeCierre ? 0 : 5);
+        EXPECT_EQ(v.cierres, cajaDeCierre ? 1 : 0);
+        EXPECT_EQ(v.isVisible(), !cajaDeCierre);
+    }
+    Operador::instala(std::move(anterior));
+}
+
+// A control changed while an action serves the loop by a way the input filter does not see (an
+// accessibility request, as a screen reader makes) keeps its value: its handler is refused and the
+// box, the text and the tab are put back at the end of that turn. With no action the same requests
+// change them and run their handlers.
+TEST(Accion, UnCambioPorAccesibilidadDuranteLaCargaNoQueda)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    int cambiosDeTexto = 0;
+    Despacho::conecta(v.otra, &QLineEdit::textChanged, &v, [&] { ++cambiosDeTexto; });
+    const auto pide = [&] {
+        QAccessibleInterface* casilla = QAccessible::queryAccessibleInterface(v.casilla);
+        ASSERT_NE(casilla, nullptr);
+        ASSERT_NE(casilla->actionInterface(), nullptr);
+        casilla->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QAccessibleInterface* caja = QAccessible::queryAccessibleInterface(v.caja);
+        ASSERT_NE(caja, nullptr);
+        caja->setText(QAccessible::Value, QStringLiteral("PRV002"));
+        QAccessibleInterface* otra = QAccessible::queryAccessibleInterface(v.otra);
+        ASSERT_NE(otra, nullptr);
+        ASSERT_NE(otra->editableTextInterface(), nullptr);
+        otra->editableTextInterface()->insertText(0, QStringLiteral("12"));
+        QAccessibleInterface* solapas = QAccessible::queryAccessibleInterface(v.solapas->tabBar());
+        ASSERT_NE(solapas, nullptr);
+        ASSERT_GE(solapas->childCount(), 2);
+        QAccessibleInterface* dos = solapas->child(1);
+        ASSERT_NE(dos, nullptr);
+        ASSERT_NE(dos->actionInterface(), nullptr);
+        dos->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const auto estado = [&] {
+        return QStringList{v.casilla->isChecked() ? QStringLiteral("tildada") : QStringLiteral("sin tilde"), v.caja->text(),
+                           v.otra->text(), QString::number(v.solapas->currentIndex()),
+                           QString::number(v.solapas->tabBar()->currentIndex())};
+    };
+    const QStringList inicial = estado();
+    QStringList enLaVuelta;
+    op->alProcesarEventos([&] {
+        pide();
+        // The requests are real: the controls changed, their handlers refused.
+        enLaVuelta = estado();
+    });
+    int vueltas = 0;
+    Despacho::Evento([&] {
+        Operador::actual().ProcesaEventos();
+        ++vueltas;
+        // The action's next step finds the window as it left it.
+        EXPECT_EQ(estado(), inicial);
+    });
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_EQ(enLaVuelta, (QStringList{QStringLiteral("tildada"), QStringLiteral("PRV002"), QStringLiteral("12"),
+                                       QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(estado(), inicial);
+    EXPECT_EQ(v.solapas->currentWidget(), v.solapas->widget(0));
+    EXPECT_EQ(v.tildes + v.cambios + cambiosDeTexto, 0);
+
+    // With no action running they do their work.
+    op->alProcesarEventos(nullptr);
+    pide();
+    EXPECT_EQ(estado(), enLaVuelta);
+    EXPECT_EQ(v.tildes, 1);
+    EXPECT_EQ(v.cambios, 1);
+    EXPECT_EQ(cambiosDeTexto, 1);
+}
+
+
+// The notice is drawn with its text, its bar and "Detener" before the action goes on to its first
+// read, also when the window system shows it a turn later than it was asked to.
+TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    {
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        PinturasDelAviso pinturas;
+        QStringList alLeer;
+        Despacho::Evento([&] {
+            Progreso p;
+            p.Muestra(QStringLiteral("Cargando Información"));
+            // The first read: what the notice showed by now is what the storekeeper sees while it runs.
+            alLeer = pinturas.pinturas;
+            p.Actualiza(QStringLiteral("Cargando Información"), QStringLiteral("Espere Por Favor"));
+            p.Cierra();
+        });
+        EXPECT_FALSE(pinturas.exposicionTardia);
+        EXPECT_TRUE(alLeer.contains(QStringLiteral("etiqueta: Cargando Información"))) << alLeer.join(" / ").toStdString();
+        EXPECT_TRUE(alLeer.contains(QStringLiteral("botón: Detener"))) << alLeer.join(" / ").toStdString();
+        EXPECT_TRUE(alLeer.contains(QStringLiteral("barra"))) << alLeer.join(" / ").toStdString();
     }
     Operador::instala(std::move(anterior));
 }

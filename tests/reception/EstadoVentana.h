@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTabBar>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -28,7 +29,14 @@ inline QStringList Estado(Frm_Velmora& v)
         // The tab bar's scroll arrows are the toolkit's, laid out only when shown.
         if (qobject_cast<QTabBar*>(o))
             return;
-        for (QObject* hijo : o->children()) {
+        QObjectList hijos = o->children();
+        // A stack's pages in their tabs' order: which page was raised last is no state of the window.
+        if (auto* pila = qobject_cast<QStackedWidget*>(o))
+            std::stable_sort(hijos.begin(), hijos.end(), [pila](QObject* a, QObject* b) {
+                const auto indice = [pila](QObject* h) { return h->isWidgetType() ? pila->indexOf(static_cast<QWidget*>(h)) : -1; };
+                return indice(a) < indice(b);
+            });
+        for (QObject* hijo : std::as_const(hijos)) {
             // A control is named by its class, its name and which of its namesakes it is (a tab's page
             // by its tab: the pages' order among the children follows the tab shown).
             QString nombre = QString::fromLatin1(hijo->metaObject()->className()) + QLatin1Char(':') + hijo->objectName();

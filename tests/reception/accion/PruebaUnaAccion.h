@@ -2,6 +2,7 @@
 // Fixture of the window's tests of one action at a time: the reception window on screen (offscreen),
 // every action of it that serves the event loop, prepared and run as the storekeeper does, and what
 // he may start meanwhile. The program's end is counted, and whether an action still ran then.
+#include "../../common/Puntero.h"
 #include "../EstadoVentana.h"
 #include "../PruebaVentana.h"
 
@@ -10,6 +11,8 @@
 #include "posting/DialogosLinea.h"
 #include "reception/UtilMir.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <functional>
@@ -223,7 +227,7 @@ protected:
     static const std::vector<Entrada>& Entradas()
     {
         static const std::vector<Entrada> entradas = {
-            {"la caja de cierre", [](PruebaUnaAccion& p) { EXPECT_FALSE(p.ventana->close()); },
+            {"la caja de cierre", [](PruebaUnaAccion& p) { EXPECT_FALSE(CierraComoElSistema(p.ventana.get())); },
              [](PruebaUnaAccion&) { return true; }},
             {"Esc", [](PruebaUnaAccion& p) { QTest::keyClick(p.ventana.get(), Qt::Key_Escape); },
              [](PruebaUnaAccion& p) { return p.ventana->UtilMir1->PalabraDeTecla(27) == QLatin1String("CERRAR"); }},
@@ -250,6 +254,40 @@ protected:
                  ASSERT_TRUE(p.rompeLectura(QStringLiteral("V_TA_Deposito")));
                  p.enter("IdDeposito");
                  ASSERT_TRUE(p.lecturaSana(QStringLiteral("V_TA_Deposito")));
+             }},
+            // What a screen reader asks, past the input filter.
+            {"la casilla del filtro por accesibilidad",
+             [](PruebaUnaAccion& p) {
+                 QAccessibleInterface* casilla = QAccessible::queryAccessibleInterface(p.ventana->chkFiltroDep);
+                 ASSERT_TRUE(casilla && casilla->actionInterface());
+                 casilla->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+             }},
+            {"un texto por accesibilidad",
+             [](PruebaUnaAccion& p) {
+                 QAccessibleInterface* caja = QAccessible::queryAccessibleInterface(p.caja("Cuenta"));
+                 ASSERT_NE(caja, nullptr);
+                 caja->setText(QAccessible::Value, QStringLiteral("PRV002"));
+             }},
+            {"otra solapa por accesibilidad",
+             [](PruebaUnaAccion& p) {
+                 QAccessibleInterface* solapas = QAccessible::queryAccessibleInterface(p.ventana->SSTab1->tabBar());
+                 ASSERT_NE(solapas, nullptr);
+                 QAccessibleInterface* otra = solapas->child(p.ventana->SSTab1->currentIndex() == 2 ? 0 : 2);
+                 ASSERT_TRUE(otra && otra->actionInterface());
+                 otra->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             }},
+            // Qt's own tooltip over the window hides itself (its time ran out): a close nobody asked for.
+            {"un tooltip que se oculta solo",
+             [](PruebaUnaAccion& p) {
+                 QToolTip::showText(p.ventana->mapToGlobal(QPoint(20, 20)), QStringLiteral("Cargar"), p.ventana.get());
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (w->windowType() == Qt::ToolTip && w->isVisible()) {
+                         w->close();
+                         // As Qt does once the close went through (its deleteLater).
+                         if (!w->isVisible())
+                             delete w;
+                     }
+                 EXPECT_FALSE(QToolTip::isVisible());
              }},
         };
         return entradas;

@@ -6,6 +6,9 @@
 // outside every action, with nothing released under it.
 #include "PruebaUnaAccion.h"
 
+#include "../../common/PinturasDelAviso.h"
+#include "platform/AdoConnectionInterno.h"
+#include "platform/AdoInterno.h"
 #include "platform/OperadorQt.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -51,7 +55,14 @@ protected:
             op->detenProgresoEnLlamada(detenerEn);
         bool hecha = false;
         cerrada = false;
+        // The pointer over the window and over the supplier's box, at the first turn and after.
+        const auto punteros = [&] {
+            return std::make_pair(PunteroSobre(ventana.get()), PunteroSobre(caja("Cuenta")));
+        };
+        std::optional<std::pair<Qt::CursorShape, Qt::CursorShape>> alEmpezar;
         op->alProcesarEventos([&] {
+            if (!alEmpezar)
+                alEmpezar = punteros();
             if (hecha || !e)
                 return;
             hecha = true;
@@ -71,6 +82,13 @@ protected:
         a.corre(*this);
         op->alProcesarEventos(nullptr);
         EXPECT_TRUE(!e || hecha) << "la acción no sirvió el bucle de eventos";
+        EXPECT_EQ(alEmpezar, std::make_pair(Qt::WaitCursor, Qt::WaitCursor));
+        // Put back: the window's own, the box's I-beam while it can be typed in.
+        EXPECT_EQ(punteros().first, Qt::ArrowCursor);
+        if (caja("Cuenta")->isEnabled() && !caja("Cuenta")->isReadOnly())
+            EXPECT_EQ(punteros().second, Qt::IBeamCursor);
+        for (const QWidget* w : ventana->findChildren<QWidget*>())
+            EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor) << w->objectName().toStdString();
         // A scroll bar's room is laid out when the toolkit's posted events run: not the action's doing.
         QStringList estado = Estado(*ventana);
         estado.removeIf([](const QString& l) { return l.contains(QLatin1String("qt_scrollarea_")); });
@@ -159,8 +177,7 @@ TEST_F(UnaAccion, EnPantallaElCierreYLasTeclasEsperanAlFinDeLaCarga)
             durante = Accion::EnCurso() != nullptr;
             QTest::keyClick(caja("Cuenta"), Qt::Key_Z);
             QTest::keyClick(ventana.get(), Qt::Key_F3);
-            QCloseEvent cierre;
-            QApplication::sendEvent(ventana.get(), &cierre);
+            EXPECT_FALSE(CierraComoElSistema(ventana.get()));
             EXPECT_EQ(finales, 0);
         });
         if (detalle)
@@ -219,4 +236,59 @@ TEST_F(UnaAccion, ElCierreQueLlegaALaVentanaTambienEspera)
     EXPECT_FALSE(finEnAccion);
     for (const QString& c : op->mensajes())
         EXPECT_FALSE(NombraLaConexionCerrada(c)) << c.toStdString();
+}
+
+namespace {
+// At the start of the first statement the program sends once the notice is on screen: what the
+// notice had painted by then, and the pointer over the window and over the notice.
+struct PrimeraLectura {
+    const PinturasDelAviso* pinturas = nullptr;
+    const QWidget* ventana = nullptr;
+    std::optional<QStringList> pintado;
+    Qt::CursorShape sobreLaVentana = Qt::ArrowCursor;
+    Qt::CursorShape sobreElAviso = Qt::WaitCursor;
+
+    static int alEmpezar(unsigned, void* yo, void*, void*)
+    {
+        auto* p = static_cast<PrimeraLectura*>(yo);
+        if (p->pintado)
+            return 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* aviso = qobject_cast<QProgressDialog*>(w); aviso && aviso->isVisible()) {
+                p->pintado = p->pinturas->pinturas;
+                p->sobreLaVentana = PunteroSobre(p->ventana);
+                p->sobreElAviso = PunteroSobre(aviso);
+            }
+        return 0;
+    }
+};
+} // namespace
+
+// With the screen's operator, F9's notice "Cargando Información" is drawn with its text, its bar and
+// "Detener" before the list's first read runs, also when the window system shows it a turn late;
+// meanwhile the window shows the wait pointer and the notice the normal one.
+TEST_F(UnaAccion, ElAvisoDeF9SePintaAntesDeSuPrimeraLectura)
+{
+    muchasOrdenes();
+    proveedorYDeposito();
+    ASSERT_FALSE(HasFatalFailure());
+    auto guion = Operador::instala(std::make_unique<OperadorQt>());
+    PinturasDelAviso pinturas;
+    PrimeraLectura primera{&pinturas, ventana.get()};
+    sqlite3* base = ModGlobal::gDB().gCnn.impl()->lite;
+    ASSERT_NE(base, nullptr);
+    sqlite3_trace_v2(base, SQLITE_TRACE_STMT, &PrimeraLectura::alEmpezar, &primera);
+    tecla(120);
+    sqlite3_trace_v2(base, 0, nullptr, nullptr);
+    Operador::instala(std::move(guion));
+    EXPECT_FALSE(pinturas.exposicionTardia);
+    ASSERT_TRUE(primera.pintado);
+    const std::string pintado = primera.pintado->join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(primera.pintado->contains(QStringLiteral("etiqueta: Cargando Información"))) << pintado;
+    EXPECT_TRUE(primera.pintado->contains(QStringLiteral("botón: Detener"))) << pintado;
+    EXPECT_TRUE(primera.pintado->contains(QStringLiteral("barra"))) << pintado;
+    EXPECT_EQ(primera.sobreLaVentana, Qt::WaitCursor);
+    EXPECT_EQ(primera.sobreElAviso, Qt::ArrowCursor);
+    EXPECT_GT(ventana->LvwOC->ListItemsCount(), 1);
+    EXPECT_EQ(PunteroSobre(ventana.get()), Qt::ArrowCursor);
 }
