@@ -41,6 +41,16 @@ bool sEnCurso = false;
 
 const QString kCR = QStringLiteral("\r\n");
 
+// A reason set between parentheses in a sentence that goes on: without its own full stop (a
+// database's words end with one).
+QString EnParentesis(QString motivo)
+{
+    motivo = motivo.trimmed();
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
+    return motivo;
+}
+
 // Bar codes of the grid's articles, read in lists of at most 400 codes.
 struct Barras {
     QString dun;
@@ -640,16 +650,22 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
     QStringList quitadas;
     QStringList yaSueltas;   // no line of its was in the collector any more: nothing changed
     QStringList fallas;
+    QStringList dudosas;     // its COMMIT's answer lost, and its lines not read again
+    QString porQueDudosas;
     for (const QString& orden : std::as_const(ordenes)) {
         const EstadoLineaOC::Liberacion r = EstadoLineaOC::Quita(orden);
         if (r.liberada())
             quitadas << orden;
+        else if (r.desconocida()) {
+            dudosas << orden;
+            porQueDudosas = EstadoLineaOC::Motivo(r);
+        }
         else if (!r.fallo && !r.noTomada())
             yaSueltas << orden;
         else if (r.fallo && r.fallo->EnBloqueo())
             fallas << orden + QStringLiteral(" (otro programa tiene bloqueada la base de datos)");
         else
-            fallas << orden + QStringLiteral(" (") + EstadoLineaOC::Motivo(r) + QLatin1Char(')');
+            fallas << orden + QStringLiteral(" (") + EnParentesis(EstadoLineaOC::Motivo(r)) + QLatin1Char(')');
     }
     QStringList partes;
     if (!quitadas.isEmpty())
@@ -662,11 +678,28 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                                          : QStringLiteral("Las Órdenes de Compra ") + yaSueltas.join(QStringLiteral(", "))
                                                + QStringLiteral(" ya no tenían líneas en el colector: no se cambió nada."));
     if (!fallas.isEmpty())
-        partes << QStringLiteral("No se pudieron quitar del colector: ") + fallas.join(QStringLiteral("; "))
-                      + QStringLiteral(". Siguen enteras en el colector: quítelas después desde \"Ver en colector\"; "
-                                       "si la base de datos sigue sin tomar la liberación, avise al administrador de "
-                                       "la base de datos.");
-    op.MsgBox(partes.join(kCR), fallas.isEmpty() ? vb::vbInformation : vb::vbCritical,
+        partes << (fallas.size() == 1
+                       ? QStringLiteral("No se pudo quitar del colector la Orden de Compra ") + fallas.first()
+                             + QStringLiteral(". Sigue entera en el colector: quítela después desde \"Ver en colector\"; ")
+                       : QStringLiteral("No se pudieron quitar del colector: ") + fallas.join(QStringLiteral("; "))
+                             + QStringLiteral(". Siguen enteras en el colector: quítelas después desde \"Ver en "
+                                              "colector\"; "))
+                      + QStringLiteral("si la base de datos sigue sin tomar la liberación, avise al administrador de la "
+                                       "base de datos.");
+    if (!dudosas.isEmpty())
+        partes << (dudosas.size() == 1
+                       ? QStringLiteral("No se sabe si la Orden de Compra ") + dudosas.first()
+                             + QStringLiteral(" quedó fuera del colector: ") + porQueDudosas
+                             + QStringLiteral(". Cuando vuelva la comunicación, búsquela en \"Ver en colector\": si "
+                                              "sigue allí, quítela desde esa lista.")
+                       : QStringLiteral("No se sabe si las Órdenes de Compra ") + dudosas.join(QStringLiteral(", "))
+                             + QStringLiteral(" quedaron fuera del colector: ") + porQueDudosas
+                             + QStringLiteral(". Cuando vuelva la comunicación, búsquelas en \"Ver en colector\": si "
+                                              "siguen allí, quítelas desde esa lista."));
+    op.MsgBox(partes.join(kCR),
+              !fallas.isEmpty()    ? vb::vbCritical
+              : !dudosas.isEmpty() ? vb::vbExclamation
+                                   : vb::vbInformation,
               QStringLiteral("Aviso al operador"));
 }
 
@@ -799,13 +832,10 @@ void ExportacionColector::Ejecuta()
     }
     QString verificada;
     if (m.fin == Fin::Incierto) {
-        // The COMMIT may have run: what the database holds decides, never the lost answer.
-        op.MsgBox(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA "
-                                 "de las líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas.")
-                      + kCR + QStringLiteral("Al aceptar, el programa se vuelve a conectar y lo verifica."),
-                  vb::vbExclamation, QStringLiteral("Aviso al operador"));
-        const std::optional<bool> hecha =
-            ModGlobal::gDB().RecuperaConexion() ? Marcadas(marca, c.lineas, c.cuentas) : std::optional<bool>();
+        const std::optional<bool> hecha = SesionColector::Verifica(
+            QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA de las "
+                           "líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas."),
+            [&] { return Marcadas(marca, c.lineas, c.cuentas); });
         if (!hecha) {
             // Left as a stopped export: whoever holds the folder next settles it by the database.
             AnotaFalla(c.sentencias, m.descripcion);

@@ -7,6 +7,7 @@
 #include "platform/Lectura.h"
 #include "platform/ListaAcotada.h"
 #include "platform/Operador.h"
+#include "platform/VB.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
@@ -74,4 +75,16 @@ void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
         [&](const ErrVB& e, int& veces) { return db.CajaDeBloqueo(e, veces, QStringLiteral("Colectora")); });
     if (fallo)
         throw *fallo;
+}
+
+std::optional<bool> SesionColector::Verifica(const QString& aviso, const std::function<std::optional<bool>()>& lee)
+{
+    // Never the lost answer: only what the database holds decides.
+    Operador::actual().MsgBox(aviso + QStringLiteral("\r\nAl aceptar, el programa se vuelve a conectar y lo verifica."),
+                              vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    try {
+        return lee();
+    } catch (const ErrVB&) {
+        return std::nullopt;
+    }
 }

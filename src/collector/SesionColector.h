@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class AdoRecordset;
 class Frm_Velmora;
 
@@ -32,6 +35,13 @@ public:
     // `Reconecta` is false (a read inside a transaction, which the new session
     // would not hold).
     static void Abre(const QString& sql, AdoRecordset& rs, bool Reconecta = true);
+
+    // A COMMIT of a collector command whose answer was lost (`DB_Dll::ConfirmacionIncierta`) may
+    // have run: the operator is told it is not known (`Aviso`: what was being confirmed and what is
+    // not known), and at his Aceptar `Lee` reads what the database holds now, through `Abre`
+    // (its first read opens the connection's new session; a lost link recovered, bounded).
+    // nullopt: it could not be read (`Lee` returned none, or threw).
+    static std::optional<bool> Verifica(const QString& Aviso, const std::function<std::optional<bool>()>& Lee);
 
 private:
     Frm_Velmora& w;

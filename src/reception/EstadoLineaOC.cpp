@@ -1,5 +1,6 @@
 #include "reception/EstadoLineaOC.h"
 
+#include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
 #include "platform/AdoRecordset.h"
 #include "platform/FalloDeLectura.h"
@@ -79,13 +80,34 @@ QString EstadoLineaOC::SentenciaRetenidas(const QString& IdOrden)
 }
 
 namespace {
+// How many of the order's lines are held, by the release's own condition: inside its transaction
+// (on its session, never reconnecting: a new one would not hold it) and when read again after a
+// lost answer (`Reconecta`: through the collector's read, a lost link recovered). An error thrown.
+qint64 Retenidas(const QString& IdOrden, bool Reconecta)
+{
+    DB_Dll& db = ModGlobal::gDB();
+    const QString sql = EstadoLineaOC::SentenciaRetenidas(IdOrden);
+    AdoRecordset rs;
+    if (Reconecta) {
+        SesionColector::Abre(sql, rs, true);
+    } else {
+        LecturasDeAccion::Lee(sql);
+        rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    }
+    const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
+    db.CierraRecordset(rs);
+    return n;
+}
+
 // One attempt of the release, in a transaction of its own: committed only when no line is left
 // held, rolled back otherwise (a failure, or lines the database skipped without an error).
-std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& r)
+// `Incierta`: the COMMIT was sent and its answer lost.
+std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& r, bool& Incierta)
 {
     DB_Dll& db = ModGlobal::gDB();
     AdoConnection& cn = db.gCnn;
     r.retenidas = r.quedan = 0;
+    Incierta = false;
     // The failure the connection reports, with why; taken before the rollback clears it.
     auto fallo = [&](std::optional<ErrVB> lanzado = std::nullopt) -> std::optional<ErrVB> {
         if (!lanzado && cn.Errors().Count() == 0 && db.gOpenFlag)
@@ -102,28 +124,19 @@ std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& 
         }
         cn.Errors().Clear();
     };
-    auto cuenta = [&]() -> qint64 {
-        const QString sql = EstadoLineaOC::SentenciaRetenidas(IdOrden);
-        LecturasDeAccion::Lee(sql);
-        AdoRecordset rs;
-        rs.Open(db.ORACLE_Dicc(db.SS_TSinonimos(sql)), cn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
-        const qint64 n = Utilidades::NzTexto(rs.Valor(QStringLiteral("N"))).toLongLong();
-        db.CierraRecordset(rs);
-        return n;
-    };
     cn.Errors().Clear();
     std::optional<ErrVB> error;
     try {
         db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
         error = fallo();
         if (!error) {
-            r.retenidas = cuenta();
+            r.retenidas = Retenidas(IdOrden, false);
             db.EjecutaConsultaSQL(EstadoLineaOC::SentenciaLiberacion(IdOrden));
             error = fallo();
         }
         // Counted inside the transaction: a line a trigger kept held without an error is no line released.
         if (!error)
-            r.quedan = cuenta();
+            r.quedan = Retenidas(IdOrden, false);
     } catch (const ErrVB& e) {
         error = fallo(e);
     }
@@ -132,6 +145,7 @@ std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& 
         error = fallo();
         if (!error)
             return std::nullopt;
+        Incierta = db.ConfirmacionIncierta();
     }
     deshace();
     return error;
@@ -142,14 +156,43 @@ EstadoLineaOC::Liberacion EstadoLineaOC::Quita(const QString& IdOrden)
 {
     DB_Dll& db = ModGlobal::gDB();
     Liberacion r;
+    bool incierta = false;
     r.fallo = FalloDeLectura::ReintentaEnBloqueo(
-        [&]() { return Intento(IdOrden, r); },
+        [&]() { return Intento(IdOrden, r, incierta); },
         [&](const ErrVB& error, int& veces) { return db.CajaDeBloqueo(error, veces, QStringLiteral("Liberacion")); });
+    if (!r.fallo || !incierta)
+        return r;
+    const std::optional<bool> fuera = SesionColector::Verifica(
+        QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de la OC ") + IdOrden
+            + QStringLiteral(" del colector, y no se sabe si quedó fuera de él."),
+        [&]() -> std::optional<bool> {
+            r.quedan = Retenidas(IdOrden, true);
+            return r.quedan == 0;
+        });
+    if (!fuera) {
+        r.confirmacion = Liberacion::Confirmacion::Desconocida;
+    } else if (*fuera) {
+        r.confirmacion = Liberacion::Confirmacion::Hecha;
+        r.fallo.reset();
+    } else {
+        r.confirmacion = Liberacion::Confirmacion::NoHecha;
+    }
     return r;
 }
 
 QString EstadoLineaOC::Motivo(const Liberacion& l)
 {
+    switch (l.confirmacion) {
+    case Liberacion::Confirmacion::NoHecha:
+        return QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se verificó que "
+                              "no quedó hecha");
+    case Liberacion::Confirmacion::Desconocida:
+        return QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y volver a leer "
+                              "el estado de sus líneas también falló");
+    case Liberacion::Confirmacion::Respondida:
+    case Liberacion::Confirmacion::Hecha:
+        break;
+    }
     if (l.fallo)
         return l.fallo->Description.trimmed();
     if (l.quedan == 0)
@@ -163,7 +206,22 @@ QString EstadoLineaOC::Motivo(const Liberacion& l)
 
 bool EstadoLineaOC::Libera(const QString& IdOrden)
 {
+    Operador& op = Operador::actual();
     const Liberacion r = Quita(IdOrden);
+    if (r.confirmacion == Liberacion::Confirmacion::Hecha) {
+        // The operator was told it was not known: what was found is told too.
+        op.MsgBox(QStringLiteral("Se verificó que la OC ") + IdOrden + QStringLiteral(" quedó fuera del colector."),
+                  vb::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return true;
+    }
+    if (r.desconocida()) {
+        op.MsgBox(QStringLiteral("No se sabe si la OC ") + IdOrden + QStringLiteral(" quedó fuera del colector: ")
+                      + Motivo(r) + QStringLiteral(".\r\n")
+                      + QStringLiteral("Cuando vuelva la comunicación, vuelva a quitarla: si ya quedó fuera del "
+                                       "colector, no se cambia nada."),
+                  vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
     if (!r.fallo && !r.noTomada())
         return true;
     // Left at the lock's box: the operator answered there.
@@ -176,8 +234,11 @@ bool EstadoLineaOC::Libera(const QString& IdOrden)
                  + QStringLiteral("Nada quedó a medias: la OC sigue entera en el colector. Avise al administrador de la "
                                   "base de datos: algo en ella (un desencadenador de la tabla C_MV_CPTEINSUMOS, por "
                                   "ejemplo) impide quitarla.");
+    else if (r.confirmacion == Liberacion::Confirmacion::NoHecha)
+        texto += QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1)
+                 + QStringLiteral(": la OC sigue entera en el colector.");
     else if (!motivo.isEmpty())
         texto += QStringLiteral("\r\n") + motivo;
-    Operador::actual().MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Usuario"));
+    op.MsgBox(texto, vb::vbCritical, QStringLiteral("Aviso al Usuario"));
     return false;
 }

@@ -45,15 +45,29 @@ public:
     // What one release did. The release is one transaction: the lines held are counted, cleared
     // and counted again; committed only when none is left held, otherwise rolled back whole.
     struct Liberacion {
+        // A COMMIT whose answer was lost (`DB_Dll::ConfirmacionIncierta`) may have run: the order's
+        // held lines are read again on the connection's new session, and that decides.
+        enum class Confirmacion : unsigned char {
+            Respondida,   // the COMMIT answered, or was never sent
+            Hecha,        // answer lost; read again: none of its lines held
+            NoHecha,      // answer lost; read again: lines still held (`quedan`)
+            Desconocida,  // answer lost, and the lines could not be read again
+        };
         qint64 retenidas = 0;   // held before
         qint64 quedan = 0;      // still held after the command, without an error: the database did not
-                                // take the release (a trigger that ignores it); rolled back
-        std::optional<ErrVB> fallo;   // the database's error (`EnBloqueo()`: left at the lock's box)
+                                // take the release (a trigger that ignores it); rolled back. After a lost
+                                // answer: held when read again
+        std::optional<ErrVB> fallo;   // the database's error (`EnBloqueo()`: left at the lock's box); none
+                                      // once a lost answer was read again as released
+        Confirmacion confirmacion = Confirmacion::Respondida;
         bool liberada() const { return !fallo && quedan == 0 && retenidas > 0; }
         bool noTomada() const { return !fallo && quedan > 0; }
+        // Neither released nor known not to be: nothing may be said of it but that.
+        bool desconocida() const { return confirmacion == Confirmacion::Desconocida; }
     };
     // Runs it on the main database, the lock's box offering Reintentar (each attempt a transaction
-    // of its own); shows no other box.
+    // of its own). A COMMIT whose answer was lost is told as of unknown outcome and then read again
+    // (`SesionColector::Verifica`, the lines counted by the release's own count); no other box.
     static Liberacion Quita(const QString& IdOrden);
     // Why the database did not take it, for the operator ("" when it did).
     static QString Motivo(const Liberacion& l);
@@ -61,6 +75,7 @@ public:
     // Quita, and the box of a failure: true once the order is out of the collector. The database
     // held by another program offers the lock's box (Reintentar runs it again); any other failure,
     // a release the database skipped without an error included, is told ("No se pudo quitar la OC
-    // … del colector."). False when the order stays held: never told as released.
+    // … del colector."). False when the order stays held or its state is not known: never told as
+    // released. A lost answer read again as released is told so, and true.
     static bool Libera(const QString& IdOrden);
 };

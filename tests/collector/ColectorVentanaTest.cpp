@@ -3625,6 +3625,214 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
     }
 }
 
+// On a SQL Server, the link is lost at the COMMIT of a release from the collector, by each of its
+// roads: the collector list's untick, the order view's button and the export's offer. The server
+// carried the COMMIT out before the link went, or never got it; once the connection is back the
+// release reads the order's held lines again and says what it found, and the list's tick and the
+// view say the same. Only when they cannot be read is it said not to be known, never that the
+// release failed nor that the order stays whole. A link lost before the COMMIT lost the
+// transaction: not released, said at once, the server's words set in the offer's sentence.
+TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    enum class Camino { Lista, Vista, Oferta };
+    enum class Base { Liberada, SinLiberar, Ilegible, Cortada };
+    const struct {
+        Camino camino;
+        const char* nombre;
+    } caminos[] = {{Camino::Lista, "la lista"}, {Camino::Vista, "la vista"}, {Camino::Oferta, "la oferta"}};
+    const struct {
+        const char* nombre;
+        Base base;
+        const char* reglas;   // the COMMIT's, and the count's read again on the sessions after it
+    } bases[] = {{"confirmada", Base::Liberada, R"j({"si": "^COMMIT", "cerrar": true})j"},
+                 {"perdida", Base::SinLiberar, R"j({"si": "^COMMIT", "perder": true})j"},
+                 {"ilegible", Base::Ilegible,
+                  R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT",
+                      "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j"},
+                 // Each new session is taken and dropped at the count: a few reconnections, then the box.
+                 {"sin fin", Base::Ilegible,
+                  R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT", "cerrar": true, "veces": 40})j"},
+                 {"cortada antes", Base::Cortada, R"j({"si": "^UPDATE", "perder": true})j"}};
+    const QString orden = QStringLiteral("000100000101X");
+    const QString aviso = QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de "
+                                         "la OC 000100000101X del colector, y no se sabe si quedó fuera de él.\r\nAl "
+                                         "aceptar, el programa se vuelve a conectar y lo verifica.");
+    const QString verificada = QStringLiteral("Se verificó que la OC 000100000101X quedó fuera del colector.");
+    const QString noHecha = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se "
+                                           "verificó que no quedó hecha");
+    const QString ilegible = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y "
+                                            "volver a leer el estado de sus líneas también falló");
+    const QString cortada = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la "
+                                           "transacción se perdió y no se grabó nada de ella");
+    for (const auto& c : caminos)
+        for (const auto& b : bases) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + b.nombre);
+            prepara();
+            // The order alone loaded and exported (for the offer, its folder taken right before the
+            // marking's COMMIT: its lines stay marked and the export offers to release them).
+            esperaOrdenes();
+            ASSERT_NE(item(orden), nullptr);
+            item(orden)->setChecked(true);
+            ventana->SSTab1->setCurrentIndex(1);
+            ServidorTdsPrueba tds(QStringLiteral("liberacion_%1_%2")
+                                      .arg(int(c.camino))
+                                      .arg(QString::fromLatin1(b.nombre).replace(QLatin1Char(' '), QLatin1Char('_'))));
+            // The release's own session counts its 4 lines held, then none after its UPDATE; a
+            // session after it counts what the COMMIT left.
+            tds.Escena(QStringLiteral(R"j({"reglas": [
+                {"si": "^SELECT COUNT", "sesion": 1, "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+                {"si": "^SELECT COUNT", "sesion": 1, "columnas": [["N", "int"]], "filas": [[0]]},
+                %1,
+                {"si": "^SELECT COUNT", "confirmada": true, "columnas": [["N", "int"]], "filas": [[0]]},
+                {"si": "^SELECT COUNT", "confirmada": false, "columnas": [["N", "int"]], "filas": [[4]]}]})j")
+                           .arg(QString::fromLatin1(b.reglas)));
+            AdoConnection base = ModGlobal::gDB().gCnn;
+            AdoConnection servidor;
+            servidor.Open(tds.Conexion());
+            servidor.setCommandTimeout(30);
+            auto propio = std::make_unique<OperadorConAccion>();
+            OperadorConAccion* accion = propio.get();
+            auto anterior = Operador::instala(std::move(propio));
+            OperadorGuionado* guion = op;
+            op = accion;
+            // The release runs on the server from its question on; told released, the window reads
+            // the embedded database again, which holds what the server held.
+            qsizetype trasLaPregunta = -1;
+            accion->alMostrar = [&](const QString& texto) {
+                if (texto.endsWith(QStringLiteral("¿Confirma?"))
+                    || texto.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de "
+                                                     "recepción."))) {
+                    trasLaPregunta = accion->mensajes().size() + 1;
+                    ModGlobal::gDB().gCnn = servidor;
+                } else if (texto == verificada) {
+                    ModGlobal::gDB().gCnn = base;
+                    ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = '' WHERE "
+                                                       "IDCOMPROBANTE = '000100000101X'")));
+                }
+            };
+            std::unique_ptr<FrmOcView> vista;
+            bool enColector = false;   // what the tick or the view shows afterwards
+            if (c.camino == Camino::Oferta) {
+                ExportacionColector::AntesDeConfirmar = [&] {
+                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+                };
+                accion->respondeMsgBox(vb::vbYes);
+                accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+                accion->respondeMsgBox(vb::vbYes);
+                emit ventana->cmdExportar->clicked();
+                ExportacionColector::AntesDeConfirmar = nullptr;
+            } else {
+                exporta(ruta(QStringLiteral("x")));
+                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+                if (c.camino == Camino::Lista) {
+                    emit ventana->CmdColector->clicked();
+                    ListItem* enLista = nullptr;
+                    for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
+                        if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero) == orden)
+                            enLista = ventana->LvwOC2->ListItems(i);
+                    ASSERT_NE(enLista, nullptr);
+                    accion->respondeMsgBox(vb::vbYes);
+                    enLista->setChecked(false);
+                    emit ventana->LvwOC2->ItemCheck(enLista);
+                    enColector = enLista->Checked();
+                } else {
+                    vista = std::make_unique<FrmOcView>();
+                    vista->suc = QStringLiteral("0001");
+                    vista->Nro = QStringLiteral("00000101");
+                    vista->Ltr = QStringLiteral("X");
+                    Despacho::Evento([&] { vista->Form_Load(); });
+                    ASSERT_TRUE(vista->chkEnColector->isChecked());
+                    accion->respondeMsgBox(vb::vbYes);
+                    emit vista->cmdColector->clicked();
+                    enColector = vista->chkEnColector->isChecked();
+                }
+            }
+            ModGlobal::gDB().gCnn = base;
+            servidor.Close();
+            const QStringList dicho = accion->mensajes();
+            const std::string todo = dicho.join(QStringLiteral(" / ")).toStdString();
+            ASSERT_GT(trasLaPregunta, 0) << todo;
+            const QStringList tras = dicho.mid(trasLaPregunta);
+            QStringList esperado;
+            if (b.base != Base::Cortada)
+                esperado << aviso;
+            switch (b.base) {
+            case Base::Cortada:
+                if (c.camino == Camino::Oferta)
+                    esperado << QStringLiteral("No se pudo quitar del colector la Orden de Compra 000100000101X (")
+                                    + cortada
+                                    + QStringLiteral("). Sigue entera en el colector: quítela después desde \"Ver en "
+                                                     "colector\"; si la base de datos sigue sin tomar la liberación, "
+                                                     "avise al administrador de la base de datos.");
+                else
+                    esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n") + cortada
+                                    + QLatin1Char('.');
+                break;
+            case Base::Liberada:
+                if (c.camino == Camino::Oferta)
+                    esperado << QStringLiteral("Se quitó del colector la Orden de Compra 000100000101X.");
+                else
+                    esperado << verificada;
+                if (c.camino == Camino::Vista)
+                    esperado << QStringLiteral("Proceso finalizado con éxito.");
+                break;
+            case Base::SinLiberar:
+                if (c.camino == Camino::Oferta)
+                    esperado << QStringLiteral("No se pudo quitar del colector la Orden de Compra 000100000101X (")
+                                    + noHecha
+                                    + QStringLiteral("). Sigue entera en el colector: quítela después desde \"Ver en "
+                                                     "colector\"; si la base de datos sigue sin tomar la liberación, "
+                                                     "avise al administrador de la base de datos.");
+                else
+                    esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\nL") + noHecha.mid(1)
+                                    + QStringLiteral(": la OC sigue entera en el colector.");
+                break;
+            case Base::Ilegible:
+                if (c.camino == Camino::Oferta)
+                    esperado << QStringLiteral("No se sabe si la Orden de Compra 000100000101X quedó fuera del colector: ")
+                                    + ilegible
+                                    + QStringLiteral(". Cuando vuelva la comunicación, búsquela en \"Ver en colector\": "
+                                                     "si sigue allí, quítela desde esa lista.");
+                else
+                    esperado << QStringLiteral("No se sabe si la OC 000100000101X quedó fuera del colector: ") + ilegible
+                                    + QStringLiteral(".\r\nCuando vuelva la comunicación, vuelva a quitarla: si ya quedó "
+                                                     "fuera del colector, no se cambia nada.");
+                for (const QString& t : tras)
+                    EXPECT_FALSE(t.contains(QStringLiteral("no se pudo quitar"), Qt::CaseInsensitive)
+                                 || t.contains(QStringLiteral("no se pudieron"), Qt::CaseInsensitive)
+                                 || t.contains(QStringLiteral("enteras")) || t.contains(QStringLiteral("entera ")))
+                        << t.toStdString();
+                break;
+            }
+            EXPECT_EQ(tras.join(QStringLiteral(" / ")).toStdString(), esperado.join(QStringLiteral(" / ")).toStdString());
+            // The tick and the view: out of the collector only when the database was read so.
+            if (c.camino != Camino::Oferta)
+                EXPECT_EQ(enColector, b.base != Base::Liberada) << todo;
+            // The COMMIT took effect on the server where the answer was lost after it.
+            EXPECT_EQ(tds.Confirmaciones(), b.base == Base::SinLiberar || b.base == Base::Cortada ? 0 : 1) << todo;
+            // The release's own session ends in its COMMIT; the sessions after it only read.
+            const QList<QStringList> sesiones = tds.LotesPorSesion();
+            ASSERT_GE(sesiones.size(), b.base == Base::Cortada ? 1 : 2) << todo;
+            EXPECT_EQ(sesiones[0].contains(QStringLiteral("COMMIT TRANSACTION")), b.base != Base::Cortada) << todo;
+            EXPECT_LE(sesiones.size(), 2 + DB_Dll::ReconexionesSeguidas) << todo;
+            for (qsizetype k = 1; k < sesiones.size(); ++k) {
+                ASSERT_FALSE(sesiones[k].isEmpty()) << todo;
+                EXPECT_TRUE(sesiones[k].first().startsWith(QLatin1String("SELECT COUNT(*) AS N FROM C_MV_CPTEINSUMOS")))
+                    << todo;
+                for (const QString& l : sesiones[k])
+                    EXPECT_FALSE(l.startsWith(QLatin1String("BEGIN")) || l.startsWith(QLatin1String("UPDATE"))
+                                 || l.startsWith(QLatin1String("COMMIT")))
+                        << todo << " " << l.toStdString();
+            }
+            vista.reset();
+            op = guion;
+            Operador::instala(std::move(anterior));
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+        }
+}
+
 TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
 {
     cargaOrdenes();
