@@ -3833,6 +3833,150 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
         }
 }
 
+// Whatever step of a release the link to a SQL Server dies at (its BEGIN, either count, its UPDATE
+// or its COMMIT; the session closed as the statement arrives, after part of its answer, or after
+// all of it), and however the count read again afterwards goes (sessions dropped at it a few
+// times, for ever, or an error), what the storekeeper is told matches what the server holds:
+// released only when its COMMIT took effect, not released only when it did not, and not known only
+// when the COMMIT's answer was lost and the count could not be read again; the order is never
+// released a second time. Against a model of the release; by the list's and the view's call
+// (`Libera`: the boxes) or the offer's (`Quita`: what it composes its box of).
+TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    AzarDePrueba azar("VELMORA_CASOS_LIBERACION", 300);
+    const QString orden = QStringLiteral("000100000101X");
+    const char* const pasos[] = {"", "^BEGIN", "^SELECT COUNT", "^UPDATE", "^SELECT COUNT", "^COMMIT"};
+    const char* const modos[] = {"perder", "cerrar", "y_cerrar"};
+    enum class Dicho { Liberada, SinLiberar, NoSeSabe };
+    const char* const nombres[] = {"liberada", "sin liberar", "no se sabe"};
+    abre();
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        const int n = azar.entre(1, 9);                                   // lines held
+        const int q = azar.entre(0, 3) == 0 ? azar.entre(1, n) : 0;       // left held by the UPDATE
+        const int corte = std::min(azar.entre(0, 8), 5);                  // the statement the link dies at, the
+                                                                          // COMMIT most often
+        // Answered whole before the COMMIT, the second count's end would leave it to the driver
+        // whether the COMMIT is sent at all: closed while unanswered there.
+        const int modo = corte == 4 ? azar.entre(0, 1) : azar.entre(0, 2);
+        const bool error = azar.entre(0, 3) == 0;                         // the count read again fails
+        const int caidas = azar.entre(0, 5);                              // sessions dropped at it first
+        const bool porLibera = azar.entre(0, 1) == 0;
+        const std::string historia = "caso " + std::to_string(caso) + " de la semilla " + std::to_string(azar.semilla)
+                                     + ": " + std::to_string(n) + " retenidas, " + std::to_string(q) + " quedan, corte "
+                                     + std::to_string(corte) + (corte ? std::string(" ") + modos[modo] : std::string())
+                                     + (error ? ", relectura con error" : "") + ", " + std::to_string(caidas)
+                                     + " caídas, " + (porLibera ? "Libera" : "Quita");
+        SCOPED_TRACE(historia);
+
+        // The model.
+        const bool seConfirma = (corte == 0 || corte == 5) && q == 0;
+        const bool confirmada = seConfirma && (corte == 0 || modo != 0);
+        const bool respuestaPerdida = corte == 5 && q == 0 && modo != 2;
+        const bool releida = !error && caidas <= DB_Dll::ReconexionesSeguidas;
+        const Dicho esperado = respuestaPerdida && !releida ? Dicho::NoSeSabe
+                               : confirmada                 ? Dicho::Liberada
+                                                            : Dicho::SinLiberar;
+
+        QJsonArray reglas;
+        auto regla = [&](QJsonObject r) { reglas.append(r); };
+        auto cuenta = [](int valor) {
+            return QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT COUNT")},
+                               {QStringLiteral("columnas"), QJsonArray{QJsonArray{QStringLiteral("N"), QStringLiteral("int")}}},
+                               {QStringLiteral("filas"), QJsonArray{QJsonArray{valor}}}};
+        };
+        QJsonObject cortada{{QStringLiteral("si"), QString::fromLatin1(pasos[corte])},
+                            {QLatin1String(modos[modo]), true},
+                            {QStringLiteral("sesion"), 1},
+                            {QStringLiteral("veces"), 1}};
+        if (corte == 2)
+            regla(cortada);
+        QJsonObject primera = cuenta(n);
+        primera[QStringLiteral("sesion")] = 1;
+        primera[QStringLiteral("veces")] = 1;
+        regla(primera);
+        if (corte == 4)
+            regla(cortada);
+        QJsonObject segunda = cuenta(q);
+        segunda[QStringLiteral("sesion")] = 1;
+        regla(segunda);
+        if (corte == 1 || corte == 3 || corte == 5)
+            regla(cortada);
+        // The sessions after the first read the count again.
+        if (error)
+            regla(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT COUNT")},
+                              {QStringLiteral("error"), QJsonObject{{QStringLiteral("numero"), 1205},
+                                                                    {QStringLiteral("clase"), 13},
+                                                                    {QStringLiteral("texto"),
+                                                                     QStringLiteral("Transaction was deadlocked.")}}}});
+        else
+            for (int sesion = 2; sesion <= caidas + 1; ++sesion)
+                regla(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT COUNT")},
+                                  {QStringLiteral("cerrar"), true},
+                                  {QStringLiteral("sesion"), sesion}});
+        QJsonObject trasConfirmar = cuenta(0);
+        trasConfirmar[QStringLiteral("confirmada")] = true;
+        regla(trasConfirmar);
+        QJsonObject sinConfirmar = cuenta(n);
+        sinConfirmar[QStringLiteral("confirmada")] = false;
+        regla(sinConfirmar);
+        ServidorTdsPrueba tds(QStringLiteral("ley_liberacion_%1").arg(caso));
+        tds.Escena(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("reglas"), reglas}}).toJson()));
+
+        AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        servidor.setCommandTimeout(30);
+        ModGlobal::gDB().gCnn = servidor;
+        op->olvida();
+        Dicho dicho = Dicho::SinLiberar;
+        Despacho::Evento([&] {
+            if (porLibera) {
+                if (EstadoLineaOC::Libera(orden))
+                    dicho = Dicho::Liberada;
+                else if (op->ultimoMensaje().startsWith(QStringLiteral("No se sabe si la OC ") + orden))
+                    dicho = Dicho::NoSeSabe;
+                else
+                    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se pudo quitar la OC ") + orden))
+                        << op->ultimoMensaje().toStdString();
+            } else {
+                const EstadoLineaOC::Liberacion r = EstadoLineaOC::Quita(orden);
+                dicho = r.liberada() ? Dicho::Liberada : r.desconocida() ? Dicho::NoSeSabe : Dicho::SinLiberar;
+            }
+        });
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+        const QStringList cajas = op->mensajes();
+        const std::string todo = cajas.join(QStringLiteral(" / ")).toStdString();
+
+        // What the server holds, as the model has it.
+        ASSERT_EQ(tds.Confirmaciones() == 1, confirmada) << todo;
+        ASSERT_EQ(int(dicho), int(esperado)) << nombres[int(dicho)] << ", se esperaba " << nombres[int(esperado)] << ": "
+                                              << todo;
+        // Doubt is said only where the answer was lost, and then it is read again.
+        bool aviso = false;
+        for (const QString& c : cajas)
+            aviso = aviso || c.startsWith(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar "
+                                                         "la liberación"));
+        EXPECT_EQ(aviso, respuestaPerdida) << todo;
+        if (dicho == Dicho::NoSeSabe)
+            for (const QString& c : cajas)
+                EXPECT_FALSE(c.contains(QStringLiteral("No se pudo quitar")) || c.contains(QStringLiteral("entera")))
+                    << todo;
+        // Released once at most: the sessions after the release's own only read.
+        const QList<QStringList> sesiones = tds.LotesPorSesion();
+        EXPECT_LE(sesiones.size(), respuestaPerdida ? 2 + DB_Dll::ReconexionesSeguidas : 1) << todo;
+        for (qsizetype k = 1; k < sesiones.size(); ++k)
+            for (const QString& l : sesiones[k])
+                EXPECT_FALSE(l.startsWith(QLatin1String("BEGIN")) || l.startsWith(QLatin1String("UPDATE"))
+                             || l.startsWith(QLatin1String("COMMIT")))
+                    << todo << " " << l.toStdString();
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
 {
     cargaOrdenes();
