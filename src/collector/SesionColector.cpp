@@ -82,6 +82,11 @@ std::optional<bool> SesionColector::Verifica(const QString& aviso, const std::fu
     // Never the lost answer: only what the database holds decides.
     Operador::actual().MsgBox(aviso + QStringLiteral("\r\nAl aceptar, el programa se vuelve a conectar y lo verifica."),
                               vb::vbExclamation, QStringLiteral("Aviso al operador"));
+    // Reconnected first, as the report's save does before its own check: the check is then bounded
+    // by the reconnection's short command time-out (a server still rolling the dead session back
+    // may hold its lines).
+    if (!ModGlobal::gDB().RecuperaConexion())
+        return std::nullopt;
     try {
         return lee();
     } catch (const ErrVB&) {

@@ -38,9 +38,9 @@ public:
 
     // A COMMIT of a collector command whose answer was lost (`DB_Dll::ConfirmacionIncierta`) may
     // have run: the operator is told it is not known (`Aviso`: what was being confirmed and what is
-    // not known), and at his Aceptar `Lee` reads what the database holds now, through `Abre`
-    // (its first read opens the connection's new session; a lost link recovered, bounded).
-    // nullopt: it could not be read (`Lee` returned none, or threw).
+    // not known), and at his Aceptar the connection is opened again (`DB_Dll::RecuperaConexion`)
+    // and `Lee` reads what the database holds now, through `Abre` (a lost link recovered,
+    // bounded). nullopt: it could not be read (no connection, `Lee` returned none, or threw).
     static std::optional<bool> Verifica(const QString& Aviso, const std::function<std::optional<bool>()>& Lee);
 
 private:
