@@ -437,8 +437,9 @@ protected:
                          .arg(orden))
             .toInt();
     }
-    // "Ver en colector" and the order's tick taken off, answering Sí: the list's release.
-    void quitaDelColector(const QString& id)
+    // "Ver en colector" and the order's tick taken off, answering Sí: the list's release. The
+    // order's entry in the list, for its tick afterwards, in `quitada` when given.
+    void quitaDelColector(const QString& id, ListItem** quitada = nullptr)
     {
         emit ventana->CmdColector->clicked();
         ListItem* en = nullptr;
@@ -449,7 +450,71 @@ protected:
         op->respondeMsgBox(vb::vbYes);
         en->setChecked(false);
         emit ventana->LvwOC2->ItemCheck(en);
+        if (quitada)
+            *quitada = en;
     }
+    // The roads of an order's release from the collector: "Ver en colector"'s untick, the order
+    // view's "Quitar OC del Colector" and the export's offer for the lines it left held.
+    enum class Camino { Lista, Vista, Oferta };
+    // Order 000100000101X, loaded and ticked, released by `camino`, Sí answered to each question.
+    // The offer's road: the folder taken right before the marking's COMMIT, so the lines stay held
+    // and the export offers to release them. The list's and the view's: exported first (then
+    // `marcadasAlExportar` lines held, when given), the view left open in `vista`; whether the tick
+    // or the view shows the order still in the collector afterwards in `enColector`.
+    void liberaPor(Camino camino, std::unique_ptr<FrmOcView>& vista, bool& enColector,
+                   std::optional<int> marcadasAlExportar = std::nullopt)
+    {
+        if (camino == Camino::Oferta) {
+            ExportacionColector::AntesDeConfirmar = [&] {
+                tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
+            };
+            op->respondeMsgBox(vb::vbYes);
+            op->respondeArchivoGuardar(ruta(QStringLiteral("x")));
+            op->respondeMsgBox(vb::vbYes);
+            emit ventana->cmdExportar->clicked();
+            ExportacionColector::AntesDeConfirmar = nullptr;
+            return;
+        }
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+        if (marcadasAlExportar) {
+            ASSERT_EQ(marcadas(), *marcadasAlExportar);
+        }
+        if (camino == Camino::Lista) {
+            ListItem* quitada = nullptr;
+            ASSERT_NO_FATAL_FAILURE(quitaDelColector(QStringLiteral("000100000101X"), &quitada));
+            enColector = quitada->Checked();
+        } else {
+            vista = std::make_unique<FrmOcView>();
+            vista->suc = QStringLiteral("0001");
+            vista->Nro = QStringLiteral("00000101");
+            vista->Ltr = QStringLiteral("X");
+            Despacho::Evento([&] { vista->Form_Load(); });
+            ASSERT_TRUE(vista->chkEnColector->isChecked());
+            op->respondeMsgBox(vb::vbYes);
+            emit vista->cmdColector->clicked();
+            enColector = vista->chkEnColector->isChecked();
+        }
+    }
+    // While it lives, `op` is a scripted operator that can also act as a box shows (`accion`).
+    struct ConAccion {
+        explicit ConAccion(OperadorGuionado*& op) : op(op), guion(op)
+        {
+            auto propio = std::make_unique<OperadorConAccion>();
+            accion = propio.get();
+            anterior = Operador::instala(std::move(propio));
+            op = accion;
+        }
+        ~ConAccion()
+        {
+            op = guion;
+            Operador::instala(std::move(anterior));
+        }
+        OperadorGuionado*& op;
+        OperadorGuionado* const guion;
+        OperadorConAccion* accion = nullptr;
+        std::unique_ptr<Operador> anterior;
+    };
     // The program's own names in the folder but the tie, which stays beside its pair.
     QStringList propios() const
     {
@@ -2165,7 +2230,6 @@ TEST_F(ColectorVentana, UnaMarcaQueLaBaseSaltaSinErrorSeDeshace)
 // never told as released. Left at the lock's box, that box is the only one.
 TEST_F(ColectorVentana, UnaLiberacionQueLaBaseNoTomaEnteraNoSeDaPorHecha)
 {
-    enum class Camino { Lista, Vista, Oferta };
     enum class Base { Toma, SaltaTodas, SaltaLaMitad, BloqueadaCancelar, BloqueadaHastaElTope };
     const struct {
         Camino camino;
@@ -2201,11 +2265,8 @@ TEST_F(ColectorVentana, UnaLiberacionQueLaBaseNoTomaEnteraNoSeDaPorHecha)
                 ASSERT_TRUE(ejecuta(QStringLiteral("CREATE TRIGGER TR_SALTA BEFORE UPDATE OF CONTROLADOPOR ON "
                                                    "C_MV_CPTEINSUMOS WHEN %1 BEGIN SELECT RAISE(IGNORE); END;")
                                         .arg(QString::fromLatin1(b.cuando))));
-            auto propio = std::make_unique<OperadorConAccion>();
-            OperadorConAccion* accion = propio.get();
-            auto anterior = Operador::instala(std::move(propio));
-            OperadorGuionado* guion = op;
-            op = accion;
+            const ConAccion conAccion(op);
+            OperadorConAccion* accion = conAccion.accion;
             // Another program takes the database as the storekeeper confirms the release, and holds it.
             std::unique_ptr<BloqueoEnSentencia> bloqueo;
             int cajasDeBloqueo = 0;
@@ -2226,45 +2287,10 @@ TEST_F(ColectorVentana, UnaLiberacionQueLaBaseNoTomaEnteraNoSeDaPorHecha)
                 }
             };
             std::unique_ptr<FrmOcView> vista;
-            QString titulo;
-            if (c.camino == Camino::Oferta) {
-                // The folder taken right before the marking's COMMIT: the lines stay marked and the export offers
-                // to release them.
-                ExportacionColector::AntesDeConfirmar = [&] {
-                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
-                };
-                accion->respondeMsgBox(vb::vbYes);
-                accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-                accion->respondeMsgBox(vb::vbYes);
-                emit ventana->cmdExportar->clicked();
-                ExportacionColector::AntesDeConfirmar = nullptr;
-            } else {
-                exporta(ruta(QStringLiteral("x")));
-                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
-                ASSERT_EQ(marcadas(), 7);
-                if (c.camino == Camino::Lista) {
-                    emit ventana->CmdColector->clicked();
-                    ListItem* item = nullptr;
-                    for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
-                        if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero)
-                            == QLatin1String("000100000101X"))
-                            item = ventana->LvwOC2->ListItems(i);
-                    ASSERT_NE(item, nullptr);
-                    accion->respondeMsgBox(vb::vbYes);
-                    item->setChecked(false);
-                    emit ventana->LvwOC2->ItemCheck(item);
-                    EXPECT_EQ(item->Checked(), !toma);
-                } else {
-                    vista = std::make_unique<FrmOcView>();
-                    vista->suc = QStringLiteral("0001");
-                    vista->Nro = QStringLiteral("00000101");
-                    vista->Ltr = QStringLiteral("X");
-                    Despacho::Evento([&] { vista->Form_Load(); });
-                    ASSERT_TRUE(vista->chkEnColector->isChecked());
-                    accion->respondeMsgBox(vb::vbYes);
-                    emit vista->cmdColector->clicked();
-                    EXPECT_EQ(vista->chkEnColector->isChecked(), !toma);
-                }
+            bool enColector = false;
+            ASSERT_NO_FATAL_FAILURE(liberaPor(c.camino, vista, enColector, 7));
+            if (c.camino != Camino::Oferta) {
+                EXPECT_EQ(enColector, !toma);
             }
             if (bloqueo)
                 bloqueo->libera();
@@ -2325,8 +2351,6 @@ TEST_F(ColectorVentana, UnaLiberacionQueLaBaseNoTomaEnteraNoSeDaPorHecha)
                                                            "impide quitarla."));
             }
             vista.reset();
-            op = guion;
-            Operador::instala(std::move(anterior));
             if (b.cuando)
                 ASSERT_TRUE(ejecuta(QStringLiteral("DROP TRIGGER TR_SALTA")));
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
@@ -3636,7 +3660,6 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
 {
     if (!ServidorTdsPrueba::Disponible())
         GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
-    enum class Camino { Lista, Vista, Oferta };
     enum class Base { Liberada, SinLiberar, Ilegible, Cortada };
     const struct {
         Camino camino;
@@ -3692,11 +3715,8 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             AdoConnection servidor;
             servidor.Open(tds.Conexion());
             servidor.setCommandTimeout(30);
-            auto propio = std::make_unique<OperadorConAccion>();
-            OperadorConAccion* accion = propio.get();
-            auto anterior = Operador::instala(std::move(propio));
-            OperadorGuionado* guion = op;
-            op = accion;
+            const ConAccion conAccion(op);
+            OperadorConAccion* accion = conAccion.accion;
             // The release runs on the server from its question on; told released, the window reads
             // the embedded database again, which holds what the server held.
             qsizetype trasLaPregunta = -1;
@@ -3714,41 +3734,7 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             };
             std::unique_ptr<FrmOcView> vista;
             bool enColector = false;   // what the tick or the view shows afterwards
-            if (c.camino == Camino::Oferta) {
-                ExportacionColector::AntesDeConfirmar = [&] {
-                    tomaLaCarpeta([](const QByteArray&) { return std::optional<bool>(false); });
-                };
-                accion->respondeMsgBox(vb::vbYes);
-                accion->respondeArchivoGuardar(ruta(QStringLiteral("x")));
-                accion->respondeMsgBox(vb::vbYes);
-                emit ventana->cmdExportar->clicked();
-                ExportacionColector::AntesDeConfirmar = nullptr;
-            } else {
-                exporta(ruta(QStringLiteral("x")));
-                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
-                if (c.camino == Camino::Lista) {
-                    emit ventana->CmdColector->clicked();
-                    ListItem* enLista = nullptr;
-                    for (int i = 1; i <= ventana->LvwOC2->ListItemsCount(); ++i)
-                        if (ventana->LvwOC2->ListItems(i)->SubItems(LayoutListaOC::colNumero) == orden)
-                            enLista = ventana->LvwOC2->ListItems(i);
-                    ASSERT_NE(enLista, nullptr);
-                    accion->respondeMsgBox(vb::vbYes);
-                    enLista->setChecked(false);
-                    emit ventana->LvwOC2->ItemCheck(enLista);
-                    enColector = enLista->Checked();
-                } else {
-                    vista = std::make_unique<FrmOcView>();
-                    vista->suc = QStringLiteral("0001");
-                    vista->Nro = QStringLiteral("00000101");
-                    vista->Ltr = QStringLiteral("X");
-                    Despacho::Evento([&] { vista->Form_Load(); });
-                    ASSERT_TRUE(vista->chkEnColector->isChecked());
-                    accion->respondeMsgBox(vb::vbYes);
-                    emit vista->cmdColector->clicked();
-                    enColector = vista->chkEnColector->isChecked();
-                }
-            }
+            ASSERT_NO_FATAL_FAILURE(liberaPor(c.camino, vista, enColector));
             ModGlobal::gDB().gCnn = base;
             servidor.Close();
             const QStringList dicho = accion->mensajes();
@@ -3827,8 +3813,6 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
                         << todo << " " << l.toStdString();
             }
             vista.reset();
-            op = guion;
-            Operador::instala(std::move(anterior));
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
         }
 }
