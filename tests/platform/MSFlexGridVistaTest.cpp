@@ -1,10 +1,20 @@
 #include "platform/MSFlexGridVista.h"
 
+#include "platform/Accion.h"
+#include "platform/Despacho.h"
+#include "platform/Operador.h"
+#include "platform/OperadorGuionado.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 constexpr int ColorEditables = 14737632;
@@ -33,6 +43,60 @@ struct Grilla {
         vista->setFocus();
     }
 };
+
+// The loop served until nothing waits in it.
+void Sirve()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// A grid far taller than its view, shown and at rest.
+struct GrillaLarga : Grilla {
+    explicit GrillaLarga(int filas = 300)
+    {
+        g->setRows(filas);
+        for (int f = 1; f < filas; ++f)
+            g->setTextMatrix(f, 1, QStringLiteral("Artículo %1").arg(f));
+        Sirve();
+    }
+    // The view's current cell, as a grid cell.
+    QPair<int, int> actualDeLaVista() const
+    {
+        const QModelIndex i = vista->currentIndex();
+        return {i.row() + g->FixedRows(), i.column()};
+    }
+    bool seVe(int fila, int columna) const
+    {
+        const QRect r = vista->visualRect(vista->model()->index(fila - g->FixedRows(), columna));
+        return r.isValid() && vista->viewport()->rect().contains(r);
+    }
+};
+
+// Paints of a widget, counted.
+struct Pinturas : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+void Envia(QWidget* w, QEvent&& e)
+{
+    QApplication::sendEvent(w, &e);
+}
+
+void Clic(QWidget* w, QPoint donde)
+{
+    const QPointF p(donde), global(w->mapToGlobal(donde));
+    Envia(w, QMouseEvent(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    Envia(w, QMouseEvent(QEvent::MouseButtonRelease, p, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
 } // namespace
 
 TEST(MSFlexGridVista, MuestraTextosColoresYColumnasOcultas)
@@ -73,6 +137,7 @@ TEST(MSFlexGridVista, LaCeldaActualSigueALaGrillaYAlOperador)
     Grilla t;
     t.g->setRow(3);
     t.g->setCol(5);
+    Sirve();
     EXPECT_EQ(t.vista->currentIndex().row(), 2);
     EXPECT_EQ(t.vista->currentIndex().column(), 5);
 
@@ -150,4 +215,183 @@ TEST(MSFlexGridVista, LaCeldaSeMideComoSeDibuja)
     const QPoint enVentana = t.vista->mapTo(&t.ventana, dibujada.topLeft());
     EXPECT_EQ((t.g->Left() + t.g->CellLeft()) / 15, enVentana.x());
     EXPECT_EQ((t.g->Top() + t.g->CellTop()) / 15, enVentana.y());
+}
+
+// Every cell a load colours moves the current cell: the view follows once, when the loop is
+// served, and lays itself out as often for two thousand moves as for ten.
+TEST(MSFlexGridVista, LosMovimientosPorCodigoNoDisponenLaVista)
+{
+    int disposiciones[2] = {};
+    const int movimientos[2] = {10, 2000};
+    for (int caso = 0; caso < 2; ++caso) {
+        GrillaLarga t;
+        const int antes = t.vista->Disposiciones();
+        const int seguidas = t.vista->Seguimientos();
+        for (int i = 0; i < movimientos[caso]; ++i) {
+            t.g->MueveA(1 + i % 290, i % 7);
+            t.g->setCellBackColor(ColorEditables);
+        }
+        t.g->setRow(250);
+        t.g->setCol(3);
+        EXPECT_EQ(t.vista->Disposiciones(), antes) << movimientos[caso];
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas) << movimientos[caso];
+        Sirve();
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas + 1) << movimientos[caso];
+        EXPECT_EQ(t.actualDeLaVista(), qMakePair(250, 3)) << movimientos[caso];
+        EXPECT_TRUE(t.seVe(250, 3)) << movimientos[caso];
+        disposiciones[caso] = t.vista->Disposiciones() - antes;
+    }
+    EXPECT_EQ(disposiciones[0], disposiciones[1]);
+}
+
+// What reads or moves the view finds it on the grid's current cell, though the loop was not
+// served since the code moved it.
+TEST(MSFlexGridVista, LoQueLeeOMueveLaVistaLaEncuentraEnLaCeldaActual)
+{
+    struct Caso {
+        const char* que;
+        QPair<int, int> movida;                       // where the code moves the grid
+        std::function<void(GrillaLarga&)> hace;       // right after the move
+        std::function<void(GrillaLarga&)> luego;      // once the loop was served
+    };
+    const QPair<int, int> lejos(200, 4);
+    const auto nada = [](GrillaLarga&) {};
+    const std::vector<Caso> casos = {
+        {"el rectángulo de la celda, para un editor sobre ella", lejos,
+         [](GrillaLarga& t) {
+             const int l = t.g->CellLeft(), a = t.g->CellTop(), w = t.g->CellWidth(), h = t.g->CellHeight();
+             const QRect celda = t.vista->visualRect(t.vista->model()->index(199, 4))
+                                     .translated(t.vista->viewport()->geometry().topLeft());
+             EXPECT_TRUE(t.seVe(200, 4));
+             EXPECT_EQ(QRect(l, a, w, h), QRect(celda.x() * 15, celda.y() * 15, celda.width() * 15, celda.height() * 15));
+         },
+         nada},
+        {"la fila de arriba pedida después", lejos, [](GrillaLarga& t) { t.g->setTopRow(10); },
+         [](GrillaLarga& t) {
+             EXPECT_EQ(t.vista->verticalScrollBar()->value(), 9) << "the row asked on top stays on top";
+         }},
+        {"la flecha abajo", lejos,
+         [](GrillaLarga& t) { Envia(t.vista, QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier)); },
+         [](GrillaLarga& t) { EXPECT_EQ(qMakePair(t.g->Row(), t.g->Col()), qMakePair(201, 4)); }},
+        {"un clic en la celda que la vista tenía por actual", qMakePair(3, 5),
+         [](GrillaLarga& t) {
+             Clic(t.vista->viewport(), t.vista->visualRect(t.vista->model()->index(0, 1)).center());
+         },
+         [](GrillaLarga& t) { EXPECT_EQ(qMakePair(t.g->Row(), t.g->Col()), qMakePair(1, 1)); }},
+        {"la rueda", lejos,
+         [](GrillaLarga& t) {
+             const QPointF p = t.vista->viewport()->rect().center();
+             Envia(t.vista->viewport(), QWheelEvent(p, t.vista->viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120),
+                                                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+             EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+         },
+         nada},
+        {"el foco", lejos,
+         [](GrillaLarga& t) {
+             Envia(t.vista, QFocusEvent(QEvent::FocusIn, Qt::MouseFocusReason));
+             EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+             EXPECT_TRUE(t.seVe(200, 4));
+         },
+         nada},
+        {"la barra de desplazamiento", lejos,
+         [](GrillaLarga& t) {
+             QScrollBar* barra = t.vista->verticalScrollBar();
+             const QPoint p(barra->width() / 2, barra->height() - 2);
+             Envia(barra, QMouseEvent(QEvent::MouseButtonPress, QPointF(p), QPointF(barra->mapToGlobal(p)),
+                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+             EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+         },
+         nada},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        GrillaLarga t;
+        const int seguidas = t.vista->Seguimientos();
+        t.g->MueveA(c.movida.first, c.movida.second);
+        c.hace(t);
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas + 1);
+        Sirve();
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas + 1);
+        c.luego(t);
+    }
+}
+
+// A view hidden while the code moved the grid is shown on the current cell, its columns measured.
+TEST(MSFlexGridVista, SeMuestraEnLaCeldaActual)
+{
+    GrillaLarga t;
+    t.vista->hide();
+    Sirve();
+    t.g->MueveA(200, 4);
+    t.g->setTextMatrix(200, 4, QStringLiteral("Un texto más ancho que la columna"));
+    t.vista->show();
+    EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+    EXPECT_TRUE(t.seVe(200, 4));
+}
+
+// While an action serves the loop for itself (a load's turns) the grid it fills is neither laid
+// out nor painted; once it ended the view shows it, on its current cell, with as many layouts
+// after two turns as after twenty.
+TEST(MSFlexGridVista, MientrasUnaAccionSirveElBucleLaVistaEspera)
+{
+    const int tandas[2] = {2, 20};
+    int disposiciones[2] = {};
+    for (int caso = 0; caso < 2; ++caso) {
+        SCOPED_TRACE(tandas[caso]);
+        GrillaLarga t(2);
+        OperadorGuionado::Instalado op;
+        Pinturas pinturas;
+        t.vista->viewport()->installEventFilter(&pinturas);
+        const int antes = t.vista->Disposiciones();
+        const int seguidas = t.vista->Seguimientos();
+        int vueltas = 0;
+        Despacho::Evento([&] {
+            for (int tanda = 0; tanda < tandas[caso]; ++tanda) {
+                for (int i = 0; i < 50; ++i) {
+                    const int f = t.g->Rows();
+                    t.g->setRows(f + 1);
+                    t.g->setTextMatrix(f, 1, QStringLiteral("Línea %1 de la tanda %2").arg(i).arg(tanda));
+                    t.g->MueveA(f, 6);
+                    t.g->setCellBackColor(ColorEditables);
+                }
+                Operador::actual().ProcesaEventos();
+                ++vueltas;
+                EXPECT_EQ(t.vista->Disposiciones(), antes) << "turn " << tanda;
+                EXPECT_EQ(t.vista->Seguimientos(), seguidas) << "turn " << tanda;
+                EXPECT_EQ(pinturas.n, 0) << "turn " << tanda;
+            }
+            t.g->MueveA(2, 6);
+        });
+        ASSERT_EQ(vueltas, tandas[caso]);
+        Sirve();
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas + 1);
+        EXPECT_GE(pinturas.n, 1);
+        EXPECT_EQ(t.actualDeLaVista(), qMakePair(2, 6));
+        EXPECT_TRUE(t.seVe(2, 6));
+        EXPECT_EQ(t.vista->model()->rowCount(), 1 + 50 * tandas[caso]);
+        disposiciones[caso] = t.vista->Disposiciones() - antes;
+    }
+    EXPECT_EQ(disposiciones[0], disposiciones[1]);
+}
+
+// A box or dialog the action shows serves the loop for the storekeeper: the grids behind it and
+// in it are brought up to date then, the action still running.
+TEST(MSFlexGridVista, UnDialogoDeLaAccionMuestraLaGrillaAlDia)
+{
+    GrillaLarga t;
+    OperadorGuionado::Instalado op;
+    QDialog dialogo;
+    const int seguidas = t.vista->Seguimientos();
+    Despacho::Evento([&] {
+        t.g->MueveA(200, 4);
+        t.g->setCellBackColor(ColorEditables);
+        Operador::actual().ProcesaEventos();
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas);
+        const Accion::Dialogo deLaAccion(&dialogo);
+        Sirve();
+        EXPECT_EQ(t.vista->Seguimientos(), seguidas + 1);
+        EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+        EXPECT_TRUE(t.seVe(200, 4));
+        EXPECT_TRUE(t.vista->updatesEnabled());
+    });
 }
