@@ -1363,19 +1363,19 @@ Medida MideListaEnPantalla(const QString& base, const QString& carpeta, const Op
 
 void Imprime(const QList<Medida>& medidas)
 {
-    std::printf("\n%-40s %20s %9s %20s %7s %24s  %s\n", "operation", "program ms (spread)", "cpu ms",
+    std::printf("\n%-52s %20s %9s %20s %7s %24s  %s\n", "operation", "program ms (spread)", "cpu ms",
                 "floor ms (spread)", "ratio", "target", "result");
-    std::printf("%s\n", QString(134, QLatin1Char('-')).toLatin1().constData());
+    std::printf("%s\n", QString(146, QLatin1Char('-')).toLatin1().constData());
     for (const Medida& m : medidas) {
         if (m.fallo) {
-            std::printf("%-40s %20s %9s %20s %7s %24s  FAILED\n", qPrintable(m.operacion), "-", "-", "-", "-",
+            std::printf("%-52s %20s %9s %20s %7s %24s  FAILED\n", qPrintable(m.operacion), "-", "-", "-", "-",
                         qPrintable(m.objetivo()));
             continue;
         }
         const QString prog = QStringLiteral("%1 (%2%)").arg(m.programa.mediana(), 0, 'f', 1).arg(m.programa.dispersion(), 0, 'f', 0);
         const QString piso = m.piso.vacia() ? QStringLiteral("-")
                                             : QStringLiteral("%1 (%2%)").arg(m.piso.mediana(), 0, 'f', 1).arg(m.piso.dispersion(), 0, 'f', 0);
-        std::printf("%-40s %20s %9.1f %20s %6.2fx %24s  %s\n", qPrintable(m.operacion), qPrintable(prog),
+        std::printf("%-52s %20s %9.1f %20s %6.2fx %24s  %s\n", qPrintable(m.operacion), qPrintable(prog),
                     m.programa.cpuMediana(), qPrintable(piso), m.ratio(), qPrintable(m.objetivo()),
                     m.ok() ? "OK" : "MISSED");
     }
