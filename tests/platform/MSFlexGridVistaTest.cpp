@@ -1,5 +1,7 @@
 #include "platform/MSFlexGridVista.h"
 
+#include "../common/AzarDePrueba.h"
+
 #include "platform/Accion.h"
 #include "platform/Despacho.h"
 #include "platform/Operador.h"
@@ -394,4 +396,124 @@ TEST(MSFlexGridVista, UnDialogoDeLaAccionMuestraLaGrillaAlDia)
         EXPECT_TRUE(t.seVe(200, 4));
         EXPECT_TRUE(t.vista->updatesEnabled());
     });
+}
+
+// The law of the view: whatever the code, the storekeeper's arrows and clicks and the actions
+// that serve the loop do, in any order, the grid's current cell is where a model of it says, and
+// once the loop is served the view shows that cell as its current one; while an action serves the
+// loop for itself the view neither follows nor lays itself out. VELMORA_CASOS_VISTA: steps.
+TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
+{
+    AzarDePrueba azar("VELMORA_CASOS_VISTA", 400);
+    GrillaLarga t(40);
+    OperadorGuionado::Instalado op;
+    int fila = t.g->Row(), col = t.g->Col();
+    const auto ultima = [&] { return t.g->Rows() - 1; };
+    // What the code does to the grid: moves, rows added, cells coloured as a load colours them.
+    const auto porCodigo = [&] {
+        switch (azar.entre(0, 3)) {
+        case 0:
+            fila = azar.entre(1, ultima());
+            col = azar.entre(0, 6);
+            t.g->MueveA(fila, col);
+            break;
+        case 1:
+            if (azar.entre(0, 1)) {
+                fila = azar.entre(1, ultima());
+                t.g->setRow(fila);
+            } else {
+                col = azar.entre(0, 6);
+                t.g->setCol(col);
+            }
+            break;
+        case 2: {
+            if (t.g->Rows() > 400)
+                break;
+            const int antes = t.g->Rows();
+            t.g->setRows(antes + azar.entre(1, 30));
+            for (int f = antes; f < t.g->Rows(); ++f)
+                t.g->setTextMatrix(f, 1, QStringLiteral("Artículo %1").arg(f));
+            break;
+        }
+        default:
+            for (int i = azar.entre(1, 20); i > 0; --i) {
+                fila = azar.entre(1, ultima());
+                col = azar.entre(0, 6);
+                t.g->MueveA(fila, col);
+                t.g->setCellBackColor(ColorEditables);
+            }
+        }
+    };
+    const auto alDia = [&](int paso) {
+        Sirve();
+        ASSERT_EQ(qMakePair(t.g->Row(), t.g->Col()), qMakePair(fila, col)) << "step " << paso;
+        ASSERT_EQ(t.actualDeLaVista(), qMakePair(fila, col)) << "step " << paso;
+        ASSERT_TRUE(t.seVe(fila, col)) << "step " << paso;
+        ASSERT_TRUE(t.vista->updatesEnabled()) << "step " << paso;
+        ASSERT_EQ(t.vista->model()->rowCount(), t.g->Rows() - 1) << "step " << paso;
+    };
+    for (int paso = 0; paso < azar.casos; ++paso) {
+        const int que = azar.entre(0, 6);
+        switch (que) {
+        case 0:
+        case 1:
+            porCodigo();
+            break;
+        case 2: {
+            // An arrow, maybe right after the code moved the grid.
+            const bool abajo = azar.entre(0, 1);
+            Envia(t.vista, QKeyEvent(QEvent::KeyPress, abajo ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier));
+            fila = abajo ? std::min(fila + 1, ultima()) : std::max(fila - 1, 1);
+            break;
+        }
+        case 3: {
+            // A click on a cell in sight, the code having moved the grid to another one in sight.
+            Sirve();
+            // The rows wholly in sight (at the end of the grid the top one may be cut).
+            int arriba = t.vista->rowAt(0) + 1;
+            while (!t.seVe(arriba, 0))
+                ++arriba;
+            int abajo = arriba;
+            while (abajo < ultima() && t.seVe(abajo + 1, 0))
+                ++abajo;
+            t.g->MueveA(azar.entre(arriba, abajo), azar.entre(0, 6));
+            fila = azar.entre(arriba, abajo);
+            col = azar.entre(0, 6);
+            Clic(t.vista->viewport(), t.vista->visualRect(t.vista->model()->index(fila - 1, col)).center());
+            break;
+        }
+        case 4: {
+            // The cell's rectangle, as a floating editor reads it.
+            const QRect celda(t.g->CellLeft() / 15, t.g->CellTop() / 15, t.g->CellWidth() / 15, t.g->CellHeight() / 15);
+            ASSERT_EQ(t.actualDeLaVista(), qMakePair(fila, col)) << "step " << paso;
+            ASSERT_EQ(celda, t.vista->visualRect(t.vista->currentIndex())
+                                 .translated(t.vista->viewport()->geometry().topLeft()))
+                << "step " << paso;
+            break;
+        }
+        case 5: {
+            // An action that changes the grid between turns of the loop it serves (what was asked of the
+            // view before it, served first).
+            Sirve();
+            const int disposiciones = t.vista->Disposiciones();
+            const int seguidas = t.vista->Seguimientos();
+            Despacho::Evento([&] {
+                for (int vuelta = azar.entre(1, 4); vuelta > 0; --vuelta) {
+                    porCodigo();
+                    Operador::actual().ProcesaEventos();
+                    EXPECT_EQ(t.vista->Disposiciones(), disposiciones) << "step " << paso;
+                    EXPECT_EQ(t.vista->Seguimientos(), seguidas) << "step " << paso;
+                }
+                porCodigo();
+            });
+            break;
+        }
+        default:
+            ASSERT_NO_FATAL_FAILURE(alDia(paso));
+        }
+        ASSERT_EQ(qMakePair(t.g->Row(), t.g->Col()), qMakePair(fila, col)) << "step " << paso << ", kind " << que;
+        if (HasFailure())
+            return;
+    }
+    alDia(azar.casos);
 }
