@@ -206,7 +206,9 @@ double Mediana(QList<double> v)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Another platform given (xcb under Xvfb) is kept: the on-screen rows on a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int corridas = 3;
     const QStringList args = app.arguments();
