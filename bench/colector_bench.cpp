@@ -1,7 +1,9 @@
 // Timing program of the collector exchange (not a test): 50 orders of 100
 // lines loaded in the reception window, exported to the collector files,
 // counted by a played collector and imported back. Prints the best of N runs
-// of each command and exits with 1 when one misses its target.
+// of each command, then the import in the window shown (the real notice and
+// event loop, the commands by the window's keys) beside the same with the
+// window hidden, and exits with 1 when one misses its target.
 //
 //   velmora_bench_colector [--runs N]
 #include "collector/FormatoColector.h"
@@ -13,6 +15,7 @@
 #include "platform/ListView.h"
 #include "platform/MSFlexGrid.h"
 #include "platform/OperadorGuionado.h"
+#include "OperadorEnPantalla.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
@@ -36,6 +39,7 @@ namespace {
 constexpr int Ordenes = 50;
 constexpr int Lineas = 100;
 constexpr double ObjetivoMs = 1000;   // each command, for the whole receipt
+constexpr double ObjetivoRatio = 1.5;  // the import on screen against the same with the window hidden
 
 QString Orden(int o) { return QStringLiteral("00010009%1X").arg(o, 4, 10, QLatin1Char('0')); }
 QString Articulo(int a) { return QStringLiteral("BNC-%1").arg(a, 5, 10, QLatin1Char('0')); }
@@ -111,11 +115,100 @@ bool Genera(const QString& ruta)
     return ok;
 }
 
+// Lets the loop serve what an action left for it (the views' layouts and paints, the notice's
+// close) until nothing is left.
+void Asienta()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// One round trip: the orders loaded as the operator loads them (not timed), exported, counted by
+// the collector, imported back; the window is then back to waiting for orders. `porLaPuerta`: the
+// commands come in by the window's keys (F11, F12), as the storekeeper's do.
+template <class Op>
+QString IdaYVuelta(Frm_Velmora& v, Op& op, const QString& salida, bool porLaPuerta, qint64& exporta, qint64& importa)
+{
+    v.Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("BNC-COLE"));
+    v.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+    v.cmdCargar_Click();
+    for (int i = 1; i <= v.LvwOC->ListItemsCount(); ++i)
+        v.LvwOC->ListItems(i)->setChecked(true);
+    v.SSTab1->setCurrentIndex(1);
+    if (v.MSFlexGrid1->Rows() < Ordenes * (Lineas + 1))
+        return QStringLiteral("se cargaron %1 filas").arg(v.MSFlexGrid1->Rows());
+    const auto tecla = [&](int codigo) {
+        int k = codigo, s = 0;
+        v.Form_KeyDown(k, s);
+    };
+    Asienta();
+
+    op.olvida();
+    op.respondeMsgBox(vb::vbYes);
+    op.respondeArchivoGuardar(salida + QStringLiteral("/x"));
+    QElapsedTimer t;
+    t.start();
+    if (porLaPuerta) {
+        tecla(122);
+        Asienta();
+    } else {
+        v.cmdExportar_Click();
+    }
+    exporta = t.nsecsElapsed();
+    if (!op.ultimoMensaje().startsWith(QStringLiteral("Se ha exportado")))
+        return op.ultimoMensaje();
+
+    // The collector counts every line.
+    QFile f(salida + QStringLiteral("/OCDETA.DAT"));
+    f.open(QIODevice::ReadOnly);
+    QStringList lineas = FormatoColector::Lineas(f.readAll());
+    f.close();
+    for (QString& l : lineas)
+        l = l.left(56) + QStringLiteral("000005") + QStringLiteral("00000005");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(FormatoColector::Codifica(lineas));
+    f.close();
+
+    op.olvida();
+    op.respondeMsgBox(vb::vbYes);
+    op.respondeArchivoAbrir(salida + QStringLiteral("/OCCABE.DAT"));
+    t.start();
+    if (porLaPuerta) {
+        tecla(123);
+        Asienta();
+    } else {
+        v.cmdImportar_Click();
+    }
+    importa = t.nsecsElapsed();
+    if (!op.ultimoMensaje().startsWith(QStringLiteral("Se ha importado")))
+        return op.mensajes().join(QStringLiteral(" / ")).left(500);
+    const int filas = v.MSFlexGrid1->Rows() - 1;
+    if (filas != Ordenes * (Lineas + 1))
+        return QStringLiteral("la importación dejó %1 filas").arg(filas);
+    // Back to waiting for orders, the orders released from the collector.
+    v.Inicializa();
+    ModGlobal::gDB().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE CUENTA = 'BNC-COLE'"));
+    Asienta();
+    return QString();
+}
+
+double Mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype m = v.size() / 2;
+    return v.isEmpty() ? 0 : (v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Another platform given (xcb under Xvfb) is kept: the on-screen rows on a real display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int corridas = 3;
     const QStringList args = app.arguments();
@@ -131,83 +224,74 @@ int main(int argc, char** argv)
     const QString salida = carpeta.filePath(QStringLiteral("colectora"));
     QDir().mkpath(salida);
 
-    OperadorGuionado::Instalado op;
+    auto guionado = std::make_unique<OperadorGuionado::Instalado>();
+    OperadorGuionado& op = **guionado;
     auto v = std::make_unique<Frm_Velmora>();
     if (!v->Form_Load(QStringLiteral("@Server=EMBEBIDA; @DbName=") + base
                       + QStringLiteral("; @Usuario=SUPERVISOR; @Password=; @Caja=1;"))) {
-        Falla(QStringLiteral("la ventana no cargó: ") + op->ultimoMensaje());
+        Falla(QStringLiteral("la ventana no cargó: ") + op.ultimoMensaje());
         return 2;
     }
     qint64 exporta = std::numeric_limits<qint64>::max();
     qint64 importa = std::numeric_limits<qint64>::max();
-    int filas = 0;
     for (int corrida = 0; corrida < corridas; ++corrida) {
-        // The orders loaded as the operator loads them (not timed).
-        v->Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("BNC-COLE"));
-        v->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
-        v->cmdCargar_Click();
-        for (int i = 1; i <= v->LvwOC->ListItemsCount(); ++i)
-            v->LvwOC->ListItems(i)->setChecked(true);
-        v->SSTab1->setCurrentIndex(1);
-        if (v->MSFlexGrid1->Rows() < Ordenes * (Lineas + 1)) {
-            Falla(QStringLiteral("se cargaron %1 filas").arg(v->MSFlexGrid1->Rows()));
+        qint64 e = 0, i = 0;
+        const QString error = IdaYVuelta(*v, op, salida, false, e, i);
+        if (!error.isEmpty()) {
+            Falla(error);
             return 2;
         }
+        exporta = std::min(exporta, e);
+        importa = std::min(importa, i);
+    }
 
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        op->respondeArchivoGuardar(salida + QStringLiteral("/x"));
-        QElapsedTimer t;
-        t.start();
-        v->cmdExportar_Click();
-        exporta = std::min(exporta, t.nsecsElapsed());
-        if (!op->ultimoMensaje().startsWith(QStringLiteral("Se ha exportado"))) {
-            Falla(op->ultimoMensaje());
+    // On screen: the window shown at 1366x768 with the real notice and event loop, the commands
+    // by the window's keys; beside the same road with the window hidden, runs alternating (a
+    // first one of each side not counted).
+    OperadorEnPantalla* enPantalla = nullptr;
+    {
+        auto propio = std::make_unique<OperadorEnPantalla>();
+        enPantalla = propio.get();
+        Operador::instala(std::move(propio));
+    }
+    QList<double> importaPantalla, importaOculta;
+    for (int corrida = 0; corrida < 2 * corridas + 2; ++corrida) {
+        const bool mostrada = corrida % 2 == 0;
+        if (mostrada) {
+            v->show();
+            v->setGeometry(0, 0, 1366, 768);
+            QApplication::setActiveWindow(v.get());
+        } else {
+            v->hide();
+        }
+        Asienta();
+        qint64 e = 0, i = 0;
+        const QString error = IdaYVuelta(*v, *enPantalla, salida, true, e, i);
+        if (!error.isEmpty()) {
+            Falla((mostrada ? QStringLiteral("en pantalla: ") : QStringLiteral("oculta: ")) + error);
             return 2;
         }
-
-        // The collector counts every line.
-        QFile f(salida + QStringLiteral("/OCDETA.DAT"));
-        f.open(QIODevice::ReadOnly);
-        QStringList lineas = FormatoColector::Lineas(f.readAll());
-        f.close();
-        for (QString& l : lineas)
-            l = l.left(56) + QStringLiteral("000005") + QStringLiteral("00000005");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(FormatoColector::Codifica(lineas));
-        f.close();
-
-        op->olvida();
-        op->respondeMsgBox(vb::vbYes);
-        op->respondeArchivoAbrir(salida + QStringLiteral("/OCCABE.DAT"));
-        t.start();
-        v->cmdImportar_Click();
-        importa = std::min(importa, t.nsecsElapsed());
-        if (!op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado"))) {
-            Falla(op->mensajes().join(QStringLiteral(" / ")).left(500));
-            return 2;
-        }
-        filas = v->MSFlexGrid1->Rows() - 1;
-        if (filas != Ordenes * (Lineas + 1)) {
-            Falla(QStringLiteral("la importación dejó %1 filas").arg(filas));
-            return 2;
-        }
-        // Back to waiting for orders, the orders released from the collector.
-        v->Inicializa();
-        ModGlobal::gDB().EjecutaConsultaSQL(
-            QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE CUENTA = 'BNC-COLE'"));
+        if (corrida >= 2)
+            (mostrada ? importaPantalla : importaOculta) << double(i) / 1e6;
     }
     v.reset();
     ModGlobal::LiberaTodo();
+    guionado.reset();
 
     const double msExp = double(exporta) / 1e6;
     const double msImp = double(importa) / 1e6;
+    const double msPantalla = Mediana(importaPantalla);
+    const double msOculta = Mediana(importaOculta);
+    const double ratio = msOculta > 0 ? msPantalla / msOculta : 0;
     const int articulos = Ordenes * Lineas;
     std::printf("%-48s %10s %12s %10s %6s\n", "collector exchange (best of runs)", "ms", "us/line", "target", "");
     std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "export 50 orders x 100 lines", msExp, msExp * 1000 / articulos,
                 ObjetivoMs, msExp <= ObjetivoMs ? "OK" : "SLOW");
     std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "import 50 orders x 100 lines (validated)", msImp,
                 msImp * 1000 / articulos, ObjetivoMs, msImp <= ObjetivoMs ? "OK" : "SLOW");
-    std::printf("(%d grid rows imported, %d runs)\n", filas, corridas);
-    return msExp <= ObjetivoMs && msImp <= ObjetivoMs ? 0 : 1;
+    std::printf("(%d grid rows imported, %d runs)\n\n", Ordenes * (Lineas + 1), corridas);
+    std::printf("%-48s %10s %10s %7s %8s\n", "on screen (median of runs)", "ms", "hidden ms", "ratio", "target");
+    std::printf("%-48s %10.1f %10.1f %6.2fx %8s %s\n", "import 50 orders x 100 lines (validated) on screen",
+                msPantalla, msOculta, ratio, "<=1.5x", ratio <= ObjetivoRatio ? "OK" : "SLOW");
+    return msExp <= ObjetivoMs && msImp <= ObjetivoMs && ratio <= ObjetivoRatio ? 0 : 1;
 }

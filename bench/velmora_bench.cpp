@@ -11,6 +11,11 @@
 //     the same selects, prepared once per shape, their rows placed in a grid.
 //   - listing the pending orders of a supplier (10,000 open) and of a branch and
 //     letter (100,000 open, no supplier).
+//   - on screen: the detail's load of 12/25/50 orders and F9's branch list in
+//     the reception window shown at 1366x768 (the offscreen platform lays out
+//     and paints), with the real notice and event loop, through the window's
+//     own road (F9, the tab picked). Floor: the same road with the window
+//     hidden, runs alternating; target within 1.5x.
 // Median and spread of N runs (a posting's program and floor runs alternate),
 // CPU time beside wall time, growth per line and per serial, peak memory of
 // each posting above the size of its SQL text.
@@ -29,6 +34,7 @@
 #include "platform/MSFlexGrid.h"
 #include "platform/ErrVB.h"
 #include "platform/OperadorGuionado.h"
+#include "OperadorEnPantalla.h"
 #include "platform/Utilidades.h"
 #include "platform/VB.h"
 #include "posting/CargaOrdenesDetalle.h"
@@ -48,6 +54,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QTabWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -1185,21 +1192,190 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
     return medidas;
 }
 
+// ---------------------------------------------------------------- on screen
+
+// Lets the loop serve what an action left for it (the view's layouts and paints, the notice's
+// close) until nothing is left: what the storekeeper waits for after the action's own work.
+void Asienta()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// The reception window as the storekeeper has it, loaded on a copy of the data with the real
+// notice and event loop: shown at 1366x768, or hidden (the same road with no view on screen).
+struct EnPantalla {
+    std::unique_ptr<OperadorEnPantalla> propio = std::make_unique<OperadorEnPantalla>();
+    OperadorEnPantalla* op = propio.get();
+    std::unique_ptr<Operador> anterior;
+    std::unique_ptr<Frm_Velmora> v;
+    QString error;
+
+    explicit EnPantalla(const QString& ruta)
+    {
+        anterior = Operador::instala(std::move(propio));
+        v = std::make_unique<Frm_Velmora>();
+        if (!v->Form_Load(QStringLiteral("@Server=EMBEBIDA; @DbName=") + ruta
+                          + QStringLiteral("; @Usuario=SUPERVISOR; @Password=; @Caja=1;")))
+            error = QStringLiteral("la ventana no cargó: ") + op->ultimoMensaje();
+    }
+    ~EnPantalla()
+    {
+        v.reset();
+        ModGlobal::LiberaTodo();
+        Operador::instala(std::move(anterior));
+    }
+    void muestra(bool enPantalla)
+    {
+        if (!enPantalla) {
+            v->hide();
+            Asienta();
+            return;
+        }
+        v->show();
+        v->setGeometry(0, 0, 1366, 768);
+        QApplication::setActiveWindow(v.get());
+        Asienta();
+    }
+    // F9 as the storekeeper presses it (the door's action).
+    void f9()
+    {
+        int k = 120, s = 0;
+        v->Form_KeyDown(k, s);
+    }
+    // Back to a blank report in the orders' tab.
+    void blanco()
+    {
+        v->Inicializa();
+        Asienta();
+    }
+};
+
+// What one road costs on screen and hidden, runs alternating: `prepara` (not timed) and `corre`
+// (timed, then the loop served) return an error text or nothing.
+Medida MideEnPantalla(EnPantalla& p, const QString& nombre, const Opciones& o,
+                      const std::function<QString()>& prepara, const std::function<QString()>& corre)
+{
+    Medida m;
+    m.operacion = nombre + QStringLiteral(" on screen");
+    m.objetivoRatio = 1.5;
+    for (int i = 0; i < 2 * o.corridas + 2 && !m.fallo; ++i) {
+        // A first run of each side is not counted: fonts, caches and the views' measures warm up.
+        const bool enPantalla = i % 2 == 0;
+        p.muestra(enPantalla);
+        QString error = prepara();
+        Asienta();
+        const qint64 cpu0 = CpuNs();
+        QElapsedTimer t;
+        t.start();
+        if (error.isEmpty()) {
+            error = corre();
+            Asienta();
+        }
+        const qint64 ns = t.nsecsElapsed();
+        const qint64 cpu = CpuNs() - cpu0;
+        if (!error.isEmpty()) {
+            m.fallo = true;
+            m.error = (enPantalla ? QStringLiteral("en pantalla: ") : QStringLiteral("oculta: ")) + error;
+        } else if (i >= 2) {
+            (enPantalla ? m.programa : m.piso).agrega(ns, cpu);
+        }
+    }
+    p.muestra(false);
+    m.detalle = QStringLiteral("floor: the same road with the window hidden");
+    return m;
+}
+
+// The detail's load of 12, 25 and 50 orders: the supplier's orders listed (F9), as many ticked,
+// the tab "Detalle por Orden de Compra" picked.
+QList<Medida> MideCargasEnPantalla(const QString& base, const QString& carpeta, const Opciones& o)
+{
+    QList<Medida> medidas;
+    const QString ruta = carpeta + QStringLiteral("/pantalla-carga.db");
+    if (!CopiaBase(base, ruta))
+        return medidas;
+    EnPantalla p(ruta);
+    for (int ordenes : {12, 25, OrdenesCarga}) {
+        const int filasEsperadas = 1 + ordenes * (1 + LineasPorOrdenCarga + 2);
+        const auto prepara = [&]() -> QString {
+            if (!p.error.isEmpty())
+                return p.error;
+            p.blanco();
+            p.v->Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("BNC-CARGA"));
+            p.v->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+            p.f9();
+            if (p.v->LvwOC->ListItemsCount() < ordenes)
+                return QStringLiteral("la lista tiene %1 órdenes (%2)").arg(p.v->LvwOC->ListItemsCount()).arg(p.op->ultimoMensaje());
+            for (int i = 1; i <= ordenes; ++i)
+                p.v->LvwOC->ListItems(i)->setChecked(true);
+            return QString();
+        };
+        const auto corre = [&]() -> QString {
+            p.v->SSTab1->setCurrentIndex(1);
+            if (p.v->MSFlexGrid1->Rows() != filasEsperadas)
+                return QStringLiteral("la carga dejó %1 filas, se esperaban %2 (%3)")
+                    .arg(p.v->MSFlexGrid1->Rows())
+                    .arg(filasEsperadas)
+                    .arg(p.op->ultimoMensaje());
+            return QString();
+        };
+        medidas << MideEnPantalla(p, QStringLiteral("loading %1 orders x %2 lines").arg(ordenes).arg(LineasPorOrdenCarga),
+                                  o, prepara, corre);
+    }
+    return medidas;
+}
+
+// F9's list of a branch and letter (100,000 open orders) with its notice.
+Medida MideListaEnPantalla(const QString& base, const QString& carpeta, const Opciones& o)
+{
+    const QString ruta = carpeta + QStringLiteral("/pantalla-lista.db");
+    if (!CopiaBase(base, ruta)) {
+        Medida m;
+        m.operacion = QStringLiteral("listing on screen");
+        m.fallo = true;
+        m.error = QStringLiteral("copia");
+        return m;
+    }
+    EnPantalla p(ruta);
+    const auto prepara = [&]() -> QString {
+        if (!p.error.isEmpty())
+            return p.error;
+        p.blanco();
+        p.v->cboSuc->setText(QStringLiteral("0001"));
+        p.v->cboLetra->setText(QStringLiteral("X"));
+        p.v->Campo(QStringLiteral("Cuenta"))->setText(QString());
+        p.v->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+        p.v->chkFiltroDep->setChecked(true);
+        return QString();
+    };
+    const auto corre = [&]() -> QString {
+        p.f9();
+        const int items = p.v->LvwOC->ListItemsCount();
+        if (items < OrdenesLista || items > OrdenesLista + 1000)
+            return QStringLiteral("la lista tiene %1 órdenes (%2)").arg(items).arg(p.op->ultimoMensaje());
+        return QString();
+    };
+    return MideEnPantalla(p, QStringLiteral("listing branch+letter, %1 open orders").arg(OrdenesLista), o, prepara,
+                          corre);
+}
+
 void Imprime(const QList<Medida>& medidas)
 {
-    std::printf("\n%-40s %20s %9s %20s %7s %24s  %s\n", "operation", "program ms (spread)", "cpu ms",
+    std::printf("\n%-52s %20s %9s %20s %7s %24s  %s\n", "operation", "program ms (spread)", "cpu ms",
                 "floor ms (spread)", "ratio", "target", "result");
-    std::printf("%s\n", QString(134, QLatin1Char('-')).toLatin1().constData());
+    std::printf("%s\n", QString(146, QLatin1Char('-')).toLatin1().constData());
     for (const Medida& m : medidas) {
         if (m.fallo) {
-            std::printf("%-40s %20s %9s %20s %7s %24s  FAILED\n", qPrintable(m.operacion), "-", "-", "-", "-",
+            std::printf("%-52s %20s %9s %20s %7s %24s  FAILED\n", qPrintable(m.operacion), "-", "-", "-", "-",
                         qPrintable(m.objetivo()));
             continue;
         }
         const QString prog = QStringLiteral("%1 (%2%)").arg(m.programa.mediana(), 0, 'f', 1).arg(m.programa.dispersion(), 0, 'f', 0);
         const QString piso = m.piso.vacia() ? QStringLiteral("-")
                                             : QStringLiteral("%1 (%2%)").arg(m.piso.mediana(), 0, 'f', 1).arg(m.piso.dispersion(), 0, 'f', 0);
-        std::printf("%-40s %20s %9.1f %20s %6.2fx %24s  %s\n", qPrintable(m.operacion), qPrintable(prog),
+        std::printf("%-52s %20s %9.1f %20s %6.2fx %24s  %s\n", qPrintable(m.operacion), qPrintable(prog),
                     m.programa.cpuMediana(), qPrintable(piso), m.ratio(), qPrintable(m.objetivo()),
                     m.ok() ? "OK" : "MISSED");
     }
@@ -1341,10 +1517,14 @@ int main(int argc, char** argv)
         }
         medidas << cargas;
         crece = Crecimiento("loading cost per line", cargas, lineas) && crece;
+        avisa(QStringLiteral("loading on screen"));
+        medidas << MideCargasEnPantalla(base, carpeta.path(), o);
     }
     if (o.mide("listing")) {
         avisa(QStringLiteral("listing"));
         medidas << MideListas(base, carpeta.path(), o);
+        avisa(QStringLiteral("listing on screen"));
+        medidas << MideListaEnPantalla(base, carpeta.path(), o);
     }
 
     Imprime(medidas);

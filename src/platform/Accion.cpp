@@ -20,6 +20,8 @@ namespace {
 thread_local std::optional<Accion> tAccion;
 // Held past the action's end, for the door to close once none runs.
 thread_local std::vector<QPointer<QWidget>> tCierres;
+// What waits for the end of the turn of the loop the action serves now.
+thread_local std::vector<std::function<void()>> tTrasElTurno;
 
 struct VentanaQueCierra {
     QPointer<QWidget> ventana;
@@ -367,13 +369,25 @@ Accion::SirveEventos::~SirveEventos()
             propiedad.write(control, valor.second);
         }
     }
-    Accion* accion = EnCurso();
-    if (!mMarcado || !accion)
+    if (!mMarcado)
         return;
-    accion->mSirve = mAntes;
-    // A turn inside another's: the outer one's windows wait again.
-    if (accion->Sirve() && EnElHiloDeLasVentanas())
-        SincronizaElPuntero(*accion);
+    if (Accion* accion = EnCurso()) {
+        accion->mSirve = mAntes;
+        // A turn inside another's: the outer one's windows wait again.
+        if (accion->Sirve() && EnElHiloDeLasVentanas())
+            SincronizaElPuntero(*accion);
+    }
+    for (const std::function<void()>& tarea : std::exchange(tTrasElTurno, {}))
+        tarea();
+}
+
+bool Accion::TrasElTurno(std::function<void()> tarea)
+{
+    const Accion* accion = EnCurso();
+    if (!accion || !accion->Sirve() || !tarea)
+        return false;
+    tTrasElTurno.push_back(std::move(tarea));
+    return true;
 }
 
 void Accion::ServidoPorLaPuerta(QObject* control, const QMetaMethod& senal)

@@ -99,6 +99,11 @@ public:
         std::vector<std::pair<QPointer<QObject>, std::pair<int, QVariant>>> mValores;
     };
 
+    // Runs `tarea` once, when the turn of the loop the action serves now for itself ends (what
+    // waits for the action to stop serving the loop: a view it changed). False, and nothing kept,
+    // when no action serves the loop for itself now.
+    static bool TrasElTurno(std::function<void()> tarea);
+
     // A control whose signal comes in by the door (`Despacho::conecta`): its value (the property
     // that signal notifies, else the one the user edits) is kept while an action serves the loop
     // and its window waits.

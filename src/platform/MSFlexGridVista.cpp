@@ -1,19 +1,59 @@
 #include "MSFlexGridVista.h"
 
+#include "Accion.h"
 #include "AnchoColumnas.h"
 #include "EventoTeclaVB.h"
 #include "MSFlexGridModelo.h"
 #include "TeclaVB.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
+namespace {
+
+// The view's own event: up to date with the grid, posted once per served loop.
+QEvent::Type TipoSigue()
+{
+    static const auto tipo = QEvent::Type(QEvent::registerEventType());
+    return tipo;
+}
+
+// Texts kept measured per font.
+constexpr int kMedidosMaximo = 20000;
+
+// What reads or moves the view's current cell or scroll position: the storekeeper's keys,
+// clicks, wheel and focus.
+bool LeeLaVista(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
     : QTableView(parent)
     , mGrilla(grilla ? grilla : new MSFlexGrid(this))
 {
+    // Held before the model hears of a change.
+    connect(mGrilla, &MSFlexGrid::celdaCambiada, this, &MSFlexGridVista::espera);
+    connect(mGrilla, &MSFlexGrid::filasAgregadas, this, &MSFlexGridVista::espera);
+    connect(mGrilla, &MSFlexGrid::estructuraCambiada, this, &MSFlexGridVista::espera);
+    connect(mGrilla, &MSFlexGrid::anchoCambiado, this, &MSFlexGridVista::espera);
+    connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::espera);
     mModelo = new MSFlexGridModelo(mGrilla, this);
     setModel(mModelo);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,7 +73,7 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
     connect(mGrilla, &MSFlexGrid::anchoCambiado, this, &MSFlexGridVista::aplicaAncho);
     connect(mGrilla, &MSFlexGrid::estructuraCambiada, this, [this] {
         aplicaMedidas();
-        siguePosicion();
+        pideSeguir();
     });
     connect(mGrilla, &MSFlexGrid::filasAgregadas, this, [this](int desde, int hasta) {
         if (!mMedidasPendientes && isVisible()) {
@@ -46,7 +86,7 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
         } else {
             mMedidasPendientes = true;
         }
-        siguePosicion();
+        pideSeguir();
     });
     connect(mGrilla, &MSFlexGrid::celdaCambiada, this, [this](int fila, int columna) {
         if (mMedidasPendientes || !isVisible()) {
@@ -56,7 +96,7 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
         if (fila < mGrilla->FixedRows() ? mideCabecera(columna) : mideCelda(fila, columna))
             ajustaAnchos();
     });
-    connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::siguePosicion);
+    connect(mGrilla, &MSFlexGrid::RowColChange, this, &MSFlexGridVista::pideSeguir);
     connect(mGrilla, &MSFlexGrid::topRowCambiado, this, &MSFlexGridVista::sigueTopRow);
     connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
@@ -70,7 +110,11 @@ MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
             mSincronizando = false;
         }
     });
+    // The storekeeper's scroll bar moves the view from where it shows the current cell.
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
     mGrilla->setProveedorCelda([this](int fila, int columna, int& l, int& t, int& w, int& h) {
+        sigueYa();
         return celdaEnTwips(fila, columna, l, t, w, h);
     });
     aplicaMedidas();
@@ -178,10 +222,18 @@ bool MSFlexGridVista::mideCelda(int fila, int columna)
     const QString texto = mGrilla->TextMatrix(fila, columna);
     if (texto.isEmpty())
         return false;
-    QFont letra = font();
-    if (mGrilla->negrita(fila, columna))
-        letra.setBold(true);
-    const int necesario = AnchoColumnas::NecesarioCelda(*this, letra, texto);
+    const bool negrita = mGrilla->negrita(fila, columna);
+    QHash<QString, int>& medidos = mMedidos[negrita ? 1 : 0];
+    int necesario = medidos.value(texto, -1);
+    if (necesario < 0) {
+        QFont letra = font();
+        letra.setBold(negrita);
+        necesario = AnchoColumnas::NecesarioCelda(*this, letra, texto);
+        // Bounded: a long load of distinct texts measures some of them again.
+        if (medidos.size() >= kMedidosMaximo)
+            medidos.clear();
+        medidos.insert(texto, necesario);
+    }
     if (necesario <= mNecesarios[columna])
         return false;
     mNecesarios[columna] = necesario;
@@ -214,7 +266,7 @@ void MSFlexGridVista::aplicaMedidas()
         horizontalHeader()->setFixedHeight(std::max(altoCabecera, fontMetrics().height() * fijas + 4));
 }
 
-// The view's current cell follows the grid's (moved by code or by a click).
+// The view's current cell follows the grid's.
 void MSFlexGridVista::siguePosicion()
 {
     if (mSincronizando || !mGrilla)
@@ -224,18 +276,125 @@ void MSFlexGridVista::siguePosicion()
         return;
     mSincronizando = true;
     const QModelIndex i = mModelo->index(fila, mGrilla->Col());
-    if (i.isValid())
+    if (i.isValid()) {
+        ++mSeguimientos;
+        // Rows added since the last layout: the scroll range must know them before it scrolls to one.
+        if (isVisible())
+            executeDelayedItemsLayout();
         setCurrentIndex(i);
+    }
     mSincronizando = false;
+}
+
+// A move by code waits for the loop (a load moves the current cell at every cell it colours);
+// one made while the view moves the grid (a click) is the view's own already.
+void MSFlexGridVista::pideSeguir()
+{
+    if (mSincronizando)
+        return;
+    mSeguirPendiente = true;
+    ponEvento();
+}
+
+// A change by code while an action runs: the view neither lays itself out nor paints until the
+// action no longer serves the loop for itself (a load of 5,000 lines serves it 5,000 times).
+void MSFlexGridVista::espera()
+{
+    if (mCongelada || !Accion::EnCurso())
+        return;
+    mCongelada = true;
+    setUpdatesEnabled(false);
+    ponEvento();
+}
+
+void MSFlexGridVista::ponEvento()
+{
+    if (mEventoPuesto)
+        return;
+    mEventoPuesto = true;
+    QCoreApplication::postEvent(this, new QEvent(TipoSigue()));
+}
+
+void MSFlexGridVista::sigueYa()
+{
+    const bool congelada = std::exchange(mCongelada, false);
+    if (congelada && std::exchange(mDisposicionPendiente, false))
+        doItemsLayout();
+    if (std::exchange(mSeguirPendiente, false))
+        siguePosicion();
+    if (congelada)
+        setUpdatesEnabled(true);
 }
 
 void MSFlexGridVista::sigueTopRow()
 {
     if (mSincronizando || !mGrilla)
         return;
+    // The current cell first, as the code moved them: the row asked on top wins. Rows added since
+    // the last layout must be in the scroll range before it scrolls to one.
+    sigueYa();
+    if (isVisible())
+        executeDelayedItemsLayout();
     mSincronizando = true;
     verticalScrollBar()->setValue(mGrilla->TopRow() - mGrilla->FixedRows());
     mSincronizando = false;
+}
+
+bool MSFlexGridVista::event(QEvent* evento)
+{
+    if (evento->type() == TipoSigue()) {
+        mEventoPuesto = false;
+        // The loop served for the action that changed the grid: the view waits for that turn's end.
+        if (mCongelada && !mTrasElTurno
+            && Accion::TrasElTurno([vista = QPointer<MSFlexGridVista>(this)] {
+                   if (vista) {
+                       vista->mTrasElTurno = false;
+                       vista->ponEvento();
+                   }
+               })) {
+            mTrasElTurno = true;
+            return true;
+        }
+        if (!mTrasElTurno)
+            sigueYa();
+        return true;
+    }
+    if (LeeLaVista(evento->type()))
+        sigueYa();
+    return QTableView::event(evento);
+}
+
+bool MSFlexGridVista::viewportEvent(QEvent* evento)
+{
+    if (LeeLaVista(evento->type()))
+        sigueYa();
+    return QTableView::viewportEvent(evento);
+}
+
+bool MSFlexGridVista::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if ((objeto == verticalScrollBar() || objeto == horizontalScrollBar()) && LeeLaVista(evento->type()))
+        sigueYa();
+    return QTableView::eventFilter(objeto, evento);
+}
+
+void MSFlexGridVista::changeEvent(QEvent* evento)
+{
+    if (evento->type() == QEvent::FontChange || evento->type() == QEvent::StyleChange) {
+        mMedidos[0].clear();
+        mMedidos[1].clear();
+    }
+    QTableView::changeEvent(evento);
+}
+
+void MSFlexGridVista::updateGeometries()
+{
+    if (mCongelada) {
+        mDisposicionPendiente = true;
+        return;
+    }
+    ++mDisposiciones;
+    QTableView::updateGeometries();
 }
 
 void MSFlexGridVista::currentChanged(const QModelIndex& actual, const QModelIndex& anterior)
@@ -270,6 +429,8 @@ void MSFlexGridVista::showEvent(QShowEvent* evento)
     if (mMedidasPendientes)
         mideTodo();
     ajustaAnchos();
+    // Shown with its columns' widths, on the current cell.
+    sigueYa();
 }
 
 void MSFlexGridVista::moveEvent(QMoveEvent* evento)
@@ -290,6 +451,8 @@ void MSFlexGridVista::keyPressEvent(QKeyEvent* evento)
         evento->accept();
         return;
     }
+    // The arrows move from the cell the handlers left current.
+    sigueYa();
     QTableView::keyPressEvent(evento);
 }
 

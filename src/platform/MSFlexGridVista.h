@@ -13,7 +13,14 @@
 // While shown, a column is never narrower than its header and cell texts need
 // in the view's font, and the spare width goes to the wide columns
 // (AnchoColumnas); the grid's ColWidth keeps the designed width.
+// A move of the grid's current cell by code costs no layout: the view follows
+// it once, when the loop is served, and before anything reads or moves the
+// view (the grid's cell rectangle, its TopRow, a show, the storekeeper's keys,
+// clicks, wheel, focus or scroll bars). A grid changed while an action runs is
+// neither laid out nor painted until the action no longer serves the loop for
+// itself (its end, a box or dialog it shows) or something reads the view.
 
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <vector>
@@ -35,6 +42,9 @@ public:
     void setColumnasAnchas(const std::vector<int>& columnas);
     bool CausesValidation() const { return mCausesValidation; }
     void setCausesValidation(bool valida) { mCausesValidation = valida; }
+    // How many times the view followed the grid's current cell, and laid its rows and columns out.
+    int Seguimientos() const { return mSeguimientos; }
+    int Disposiciones() const { return mDisposiciones; }
 
 signals:
     void KeyDown(int& KeyCode, int& Shift);
@@ -46,6 +56,11 @@ signals:
     void LostFocus();
 
 protected:
+    bool event(QEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void focusInEvent(QFocusEvent* evento) override;
@@ -64,6 +79,11 @@ private:
     bool mideCelda(int fila, int columna);
     bool mideCabecera(int columna);
     void siguePosicion();
+    // The view up to date with the grid now (laid out, on its current cell), if it waits.
+    void sigueYa();
+    void pideSeguir();
+    void espera();
+    void ponEvento();
     void sigueTopRow();
     void informaGeometria();
     bool celdaEnTwips(int fila, int columna, int& l, int& t, int& w, int& h) const;
@@ -72,9 +92,19 @@ private:
     MSFlexGridModelo* mModelo = nullptr;
     bool mCausesValidation = true;
     bool mSincronizando = false;
+    bool mSeguirPendiente = false;
+    bool mEventoPuesto = false;
+    bool mCongelada = false;          // held while an action changes the grid
+    bool mDisposicionPendiente = false;
+    bool mTrasElTurno = false;        // waiting for the end of the action's turn of the loop
+    int mSeguimientos = 0;
+    int mDisposiciones = 0;
     bool mConFoco = false;
     // What each column's texts need (pixels), measured while the view is shown.
     std::vector<int> mNecesarios;
     std::vector<int> mAnchas;
     bool mMedidasPendientes = true;
+    // What each text needs in the view's font, plain [0] and bold [1]: a load writes the same
+    // codes, units and quantities again and again.
+    QHash<QString, int> mMedidos[2];
 };

@@ -6037,3 +6037,82 @@ INSTANTIATE_TEST_SUITE_P(Discos, AtaduraQuitada, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("SinSegundosNombres") : std::string("ConSegundosNombres");
                          });
+
+// The import in the window shown at 1366x768, through its button: every count validated serves the
+// loop, and the per-order view is laid out and follows its current cell as often for 20 lines an
+// order as for 60, and ends on the grid's current cell.
+TEST_F(ColectorVentana, LaImportacionEnPantallaNoDisponeLaVistaPorLinea)
+{
+    const int lineas[2] = {20, 60};
+    int disposiciones[2] = {}, seguimientos[2] = {};
+    for (int caso = 0; caso < 2; ++caso) {
+        SCOPED_TRACE(lineas[caso]);
+        const QString serie = QStringLiteral("000100000%1").arg(7 + caso);
+        for (int o = 0; o < 2; ++o) {
+            const QString id = serie + QStringLiteral("%1X").arg(o, 2, 10, QLatin1Char('0'));
+            orden(id);
+            for (int l = 0; l < lineas[caso]; ++l) {
+                const QString articulo = QStringLiteral("EP%1-%2-%3").arg(caso).arg(o).arg(l, 2, 10, QLatin1Char('0'));
+                ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, "
+                                                   "CUENTAPROVEEDOR, COSTO, PROCEDENCIA, CODIGOBARRA) VALUES ('%1', "
+                                                   "'Artículo %1', 'UN  ', 'PRV001', 10, 'NACIONAL', '779%2')")
+                                        .arg(articulo)
+                                        .arg(caso * 10000 + o * 1000 + l, 10, 10, QLatin1Char('0'))));
+                ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                                   "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, "
+                                                   "CANTIDAD, RECEPCIONADO, IMPORTE, COSTO) VALUES ('OC  ', '%1', %2, "
+                                                   "'PRV001', '%3', 'Artículo %3', 'UN  ', 'UN  ', 1, 8, 0, 96.8, 10)")
+                                        .arg(id)
+                                        .arg(l + 1)
+                                        .arg(articulo)));
+            }
+        }
+        carpetaColector = dir.filePath(serie);
+        ASSERT_TRUE(QDir().mkpath(carpetaColector));
+        if (ventana) {
+            ventana.reset();
+            ModGlobal::LiberaTodo();
+        }
+        esperaOrdenes();
+        ventana->show();
+        ventana->setGeometry(0, 0, 1366, 768);
+        QApplication::setActiveWindow(ventana.get());
+        for (int i = 1; i <= ventana->LvwOC->ListItemsCount(); ++i)
+            if (ventana->LvwOC->ListItems(i)->SubItems(2).startsWith(serie))
+                ventana->LvwOC->ListItems(i)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        ASSERT_EQ(ventana->MSFlexGrid1->Rows(), 1 + 2 * (1 + lineas[caso])) << op->ultimoMensaje().toStdString();
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Se ha exportado"))) << op->ultimoMensaje().toStdString();
+        QStringList contadas = detalle();
+        ASSERT_EQ(contadas.size(), 2 * lineas[caso]);
+        for (QString& l : contadas)
+            l = l.left(56) + QStringLiteral("000005") + QStringLiteral("00000005");
+        Graba(ruta(F::NombreDetalle()), contadas);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+
+        const MSFlexGridVista& v1 = *ventana->VistaGrilla1;
+        const int disp = v1.Disposiciones(), seg = v1.Seguimientos();
+        op->olvida();
+        const int eventos = op->eventosProcesados();
+        importa(ruta(F::NombreCabecera()));
+        ASSERT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado")))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(ventana->MSFlexGrid1->Rows(), 1 + 2 * (1 + lineas[caso]));
+        EXPECT_GE(op->eventosProcesados() - eventos, 2 * lineas[caso]) << "each count served the loop";
+        disposiciones[caso] = v1.Disposiciones() - disp;
+        seguimientos[caso] = v1.Seguimientos() - seg;
+        const MSFlexGrid& g = *ventana->MSFlexGrid1;
+        const QModelIndex actual = v1.currentIndex();
+        EXPECT_EQ(qMakePair(actual.row() + g.FixedRows(), actual.column()), qMakePair(g.Row(), g.Col()));
+        EXPECT_TRUE(v1.viewport()->rect().contains(v1.visualRect(actual)));
+    }
+    EXPECT_EQ(disposiciones[0], disposiciones[1]);
+    EXPECT_EQ(seguimientos[0], seguimientos[1]);
+}

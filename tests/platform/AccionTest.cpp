@@ -624,3 +624,29 @@ TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
     }
     Operador::instala(std::move(anterior));
 }
+
+// What waits for the action to stop serving the loop for itself (a view it changed) runs once, at
+// the end of the turn that runs now; with no turn running nothing is kept.
+TEST(Accion, LoQueEsperaElFinDeLaVueltaCorreAlTerminarla)
+{
+    int corridas = 0;
+    const auto cuenta = [&] { ++corridas; };
+    EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "no action";
+    Despacho::Evento([&] {
+        EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "the action does not serve the loop";
+        {
+            const Accion::SirveEventos vuelta;
+            EXPECT_TRUE(Accion::TrasElTurno(cuenta));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(corridas, 0);
+        }
+        EXPECT_EQ(corridas, 1);
+        {
+            const Accion::SirveEventos vuelta;
+            QDialog dialogo;
+            const Accion::Dialogo deLaAccion(&dialogo);
+            EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "a dialog of the action serves the loop";
+        }
+    });
+    EXPECT_EQ(corridas, 1);
+}
