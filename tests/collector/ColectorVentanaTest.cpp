@@ -220,6 +220,23 @@ protected:
         ventana->SSTab1->setCurrentIndex(1);
         ASSERT_TRUE(ventana->cmdExportar->isEnabled());
     }
+    // Order `id` alone loaded in the detail and exported to a new pair in the test's folder; the
+    // detail file's rows as written.
+    void exportaSola(const QString& id, QStringList& archivo)
+    {
+        abre();
+        escribe("IdDeposito", QStringLiteral("1"));
+        enter("IdDeposito");
+        emit ventana->cmdCargar->clicked();
+        ASSERT_NE(item(id), nullptr);
+        item(id)->setChecked(true);
+        ventana->SSTab1->setCurrentIndex(1);
+        op->olvida();
+        exporta(ruta(QStringLiteral("x")));
+        ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        archivo = detalle();
+    }
     void exporta(const QString& elegido)
     {
         op->respondeMsgBox(vb::vbYes);
@@ -4989,18 +5006,8 @@ TEST_F(ColectorVentana, LasFilasIgualesSoloSeUbicanDondeDaLoMismo)
                                             .arg(QString::fromLatin1(v.lineas[k].articulo),
                                                  QString::fromLatin1(v.lineas[k].descripcion))
                                             .arg(v.lineas[k].pedido)));
-                abre();
-                escribe("IdDeposito", QStringLiteral("1"));
-                enter("IdDeposito");
-                emit ventana->cmdCargar->clicked();
-                ASSERT_NE(item(id), nullptr);
-                item(id)->setChecked(true);
-                ventana->SSTab1->setCurrentIndex(1);
-                op->olvida();
-                exporta(ruta(QStringLiteral("x")));
-                ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
-                    << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-                QStringList archivo = detalle();
+                QStringList archivo;
+                ASSERT_NO_FATAL_FAILURE(exportaSola(id, archivo));
                 ASSERT_EQ(archivo.size(), qsizetype(v.lineas.size()));
                 vuelta.reordena(archivo);
                 // The counts by the row's place among those alike in the file: the lines of a group
@@ -5144,18 +5151,8 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
                                         .arg(QString::fromLatin1(lineasOrden[k][0]),
                                              QString::fromLatin1(lineasOrden[k][1]),
                                              QString::fromLatin1(lineasOrden[k][2]))));
-            abre();
-            escribe("IdDeposito", QStringLiteral("1"));
-            enter("IdDeposito");
-            emit ventana->cmdCargar->clicked();
-            ASSERT_NE(item(id), nullptr);
-            item(id)->setChecked(true);
-            ventana->SSTab1->setCurrentIndex(1);
-            op->olvida();
-            exporta(ruta(QStringLiteral("x")));
-            ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
-                << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-            QStringList archivo = detalle();
+            QStringList archivo;
+            ASSERT_NO_FATAL_FAILURE(exportaSola(id, archivo));
             ASSERT_EQ(archivo.size(), 3);
             // The two rows alike are byte for byte the same as written.
             ASSERT_EQ(archivo.filter(QStringLiteral("DD-000")).size(), 2);
