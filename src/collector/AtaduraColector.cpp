@@ -124,8 +124,8 @@ bool AtaduraColector::DeLaCabecera(const QByteArray& cabecera) const
     // writes them, they are its bytes. Every tie records only those bytes.
     QStringList lineas;
     for (const QString& l : FormatoColector::Lineas(cabecera))
-        if (!FormatoColector::SinRelleno(l).isEmpty())
-            lineas << FormatoColector::SinRelleno(l);
+        if (const QString escrito = FormatoColector::SinRelleno(l); !escrito.isEmpty())
+            lineas << escrito;
     const QByteArray escrita = FormatoColector::Codifica(lineas);
     return escrita.size() == tamanoCabecera && Huella(escrita) == hashCabecera;
 }

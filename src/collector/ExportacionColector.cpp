@@ -239,7 +239,7 @@ QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, 
 }
 
 bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,
-                                  const QByteArray& detalle, const QByteArray& registro, SesionColector& sesion,
+                                  const QByteArray& detalle, const QByteArray& registro,
                                   std::unique_ptr<BloqueoColector>& bloqueo, std::unique_ptr<ParColector>& par) const
 {
     const QString nativa = QDir::toNativeSeparators(carpeta);
@@ -270,7 +270,6 @@ bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, co
         }
         par.reset();
         bloqueo->Libera();
-        sesion.Libera();
         int respuesta;
         if (toma.estado == BloqueoColector::Estado::EnUso)
             respuesta = Operador::actual().MsgBox(
@@ -286,7 +285,6 @@ bool ExportacionColector::Escribe(const QString& carpeta, const Contenido& c, co
                 vb::vbRetryCancel | vb::vbCritical);
         if (respuesta != vb::vbRetry)
             return false;
-        sesion.Ocupado();
     }
 }
 
@@ -744,16 +742,13 @@ void ExportacionColector::Ejecuta()
         throw;
     }
     const QString carpeta = Carpeta(CD.FileName);
-    sesion.Ocupado();
 
     Contenido c;
     PasoConReintento leeGrilla([&](const ErrVB& e) {
-        sesion.Libera();
         // Left at the lock's box: the operator answered there; nothing was written.
         const int respuesta = FalloDeLectura::Respuesta(e);
         if (respuesta != vb::vbRetry)
             return int(vb::vbCancel);
-        sesion.Ocupado();
         return respuesta;
     });
     leeGrilla.DejaTrasLecturaFallida();
@@ -771,7 +766,6 @@ void ExportacionColector::Ejecuta()
     const QByteArray detalle = FormatoColector::Codifica(c.detalle);
     const QString excede = Excede(carpeta, c, cabecera, detalle);
     if (!excede.isEmpty()) {
-        sesion.Libera();
         op.MsgBox(excede, vb::vbExclamation + vb::vbOKOnly, QStringLiteral("Aviso al Usuario"));
         return;
     }
@@ -784,7 +778,6 @@ void ExportacionColector::Ejecuta()
                            : SinMarcar(marca, c.lineas, c.cuentas, true, nullptr, &dejada);
     // Left at the lock's box (the operator answered there): nothing is written, no box of its own.
     if (dejada) {
-        sesion.Libera();
         return;
     }
     // Another failure: taken as marked, so the mark never takes an earlier byte-identical pair for its own.
@@ -792,14 +785,13 @@ void ExportacionColector::Ejecuta()
     const QByteArray registro = Registro(marca, c.lineas, c.cuentas, previas);
     std::unique_ptr<BloqueoColector> bloqueo;
     std::unique_ptr<ParColector> par;
-    if (!Escribe(carpeta, c, cabecera, detalle, registro, sesion, bloqueo, par))
+    if (!Escribe(carpeta, c, cabecera, detalle, registro, bloqueo, par))
         return;
     const QString nativa = QDir::toNativeSeparators(carpeta);
     const QString sinMarcar = QStringLiteral("Ninguna línea de las Órdenes de Compra se marcó EN COLECTORA.");
     auto suelta = [&] {
         par.reset();
         bloqueo->Libera();
-        sesion.Libera();
     };
     using Fin = Marcado::Fin;
     // Checked before the marking starts, and again inside it.
@@ -888,7 +880,6 @@ void ExportacionColector::Ejecuta()
     const QString hallado = par->Hallado();
     par.reset();
     bloqueo->Libera();
-    sesion.Libera();
     Advierte(c);
     const QDir dir(carpeta);
     QString texto = QStringLiteral("Se ha exportado la información para la Colectora.") + kCR

@@ -28,7 +28,6 @@
 class BloqueoColector;
 class ParColector;
 class Frm_Velmora;
-class SesionColector;
 
 class ExportacionColector {
 public:
@@ -147,7 +146,7 @@ private:
     // still held when it answers true); false (after the operator's answer)
     // when they could not be.
     bool Escribe(const QString& carpeta, const Contenido& c, const QByteArray& cabecera, const QByteArray& detalle,
-                 const QByteArray& registro, SesionColector& sesion, std::unique_ptr<BloqueoColector>& bloqueo,
+                 const QByteArray& registro, std::unique_ptr<BloqueoColector>& bloqueo,
                  std::unique_ptr<ParColector>& par) const;
     // How the marking's transaction ended.
     struct Marcado {

@@ -1330,7 +1330,7 @@ void ImportacionColector::Informa() const
                               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
 }
 
-bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion, Par& par)
+bool ImportacionColector::LeePar(const QString& carpeta, Par& par)
 {
     QString* rutas = par.rutas;
     QString& nota = par.nota;
@@ -1378,10 +1378,8 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
                       + QStringLiteral("Importación Cancelada.");
         if (!rechazo.isEmpty()) {
             bloqueo.Libera();
-            sesion.Libera();
             if (op.MsgBox(rechazo, vb::vbRetryCancel + vb::vbExclamation, QStringLiteral("Aviso al Usuario")) != vb::vbRetry)
                 return false;
-            sesion.Ocupado();
             continue;
         }
 
@@ -1413,7 +1411,6 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
         bloqueo.Libera();
         if (falta.isEmpty() && i == 2)
             return true;
-        sesion.Libera();
         if (!falta.isEmpty()) {
             op.MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(falta)
                           + QStringLiteral(" no se encuenta en la ruta informada.") + kCR
@@ -1439,7 +1436,6 @@ bool ImportacionColector::LeePar(const QString& carpeta, SesionColector& sesion,
             vb::vbRetryCancel | vb::vbCritical);
         if (r != vb::vbRetry)
             return false;
-        sesion.Ocupado();
     }
 }
 
@@ -1467,10 +1463,9 @@ void ImportacionColector::Ejecuta()
         throw;
     }
     const QString carpeta = ExportacionColector::Carpeta(CD.FileName);
-    sesion.Ocupado();
 
     Par par;
-    if (!LeePar(carpeta, sesion, par))
+    if (!LeePar(carpeta, par))
         return;
     const QString* rutas = par.rutas;
     QString nota = par.nota;
@@ -1502,10 +1497,8 @@ void ImportacionColector::Ejecuta()
     // Left at the lock's box (the operator answered there) or any other answer than Reintentar:
     // the session is let go and the step not run again.
     const auto respuesta = [&](const ErrVB& e) {
-        sesion.Libera();
         if (FalloDeLectura::Respuesta(e, vb::vbRetryCancel | vb::vbCritical) != vb::vbRetry)
             return int(vb::vbCancel);
-        sesion.Ocupado();
         return int(vb::vbRetry);
     };
     // The window is as it was.
@@ -1518,7 +1511,6 @@ void ImportacionColector::Ejecuta()
     // ends it after the box it showed, and whatever it had placed goes, so no save posts half an
     // import; the files stay in the folder and their lines in the collector, to import again.
     auto deshace = [&] {
-        sesion.Libera();
         c.reset();
         w.FormateaGrillas();
         w.DetalleOn(false);
@@ -1550,7 +1542,6 @@ void ImportacionColector::Ejecuta()
     mNoImportadas = c->noImportadas;
     mAMano = c->aMano;
     mDeposito = c->deposito;
-    sesion.Libera();
     Informa();
     const QString leidos = QStringLiteral("Se han leido los archivos: ") + kCR + QDir::toNativeSeparators(rutas[0]) + kCR
                            + QDir::toNativeSeparators(rutas[1]) + kCR + nota;

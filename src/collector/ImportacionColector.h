@@ -33,7 +33,6 @@
 #include <memory>
 
 class Frm_Velmora;
-class SesionColector;
 
 class ImportacionColector {
 public:
@@ -72,7 +71,7 @@ private:
     };
     // Finds and reads the pair and its tie while the folder is held; false
     // when the run ends there, its box shown.
-    bool LeePar(const QString& carpeta, SesionColector& sesion, Par& par);
+    bool LeePar(const QString& carpeta, Par& par);
     void ModoDetalle();
     void Informa() const;
 

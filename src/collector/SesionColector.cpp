@@ -22,25 +22,8 @@ SesionColector::SesionColector(Frm_Velmora& ventana, bool& enCurso) : w(ventana)
 
 SesionColector::~SesionColector()
 {
-    Libera();
     w.frmBotones->setEnabled(true);
     mEnCurso = false;
-}
-
-void SesionColector::Ocupado()
-{
-    if (mOcupado)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    mOcupado = true;
-}
-
-void SesionColector::Libera()
-{
-    if (!mOcupado)
-        return;
-    QApplication::restoreOverrideCursor();
-    mOcupado = false;
 }
 
 QString SesionColector::Lista(const QStringList& items)

@@ -1,7 +1,9 @@
 #pragma once
 // One run of a collector command on the reception window: the command
 // buttons' frame stays disabled and the command marked as running from the
-// start to every way out, and the hourglass shows while it works.
+// start to every way out. The wait pointer is the door's (`Accion`): over the
+// windows whose input waits while the command serves the loop, never over its
+// notice or its boxes.
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +19,6 @@ public:
     ~SesionColector();
     SesionColector(const SesionColector&) = delete;
     SesionColector& operator=(const SesionColector&) = delete;
-
-    // The hourglass on / back to the default pointer.
-    void Ocupado();
-    void Libera();
 
     // A list for a message box: one item a line, the first 15 and how many more.
     static QString Lista(const QStringList& items);
@@ -46,5 +44,4 @@ public:
 private:
     Frm_Velmora& w;
     bool& mEnCurso;
-    bool mOcupado = false;
 };

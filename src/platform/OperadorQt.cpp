@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QCursor>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWindow>
@@ -75,24 +74,11 @@ QMessageBox::Icon iconoDe(int estilo)
     }
 }
 
-// A box or dialog of the running action, while its modal loop runs: what comes in there is its own.
-// It shows the normal pointer, whatever wait pointer the program put over every window.
+// A box or dialog of the running action, while its modal loop runs: what comes in there is its own,
+// and it shows the normal pointer (the door's wait pointer is put back meanwhile).
 int Ejecuta(QDialog& dialogo)
 {
     const Accion::Dialogo deLaAccion(&dialogo);
-    std::vector<QCursor> puestos;
-    while (const QCursor* puesto = QGuiApplication::overrideCursor()) {
-        puestos.push_back(*puesto);
-        QGuiApplication::restoreOverrideCursor();
-    }
-    struct Repone {
-        std::vector<QCursor>& puestos;
-        ~Repone()
-        {
-            for (auto c = puestos.rbegin(); c != puestos.rend(); ++c)
-                QGuiApplication::setOverrideCursor(*c);
-        }
-    } repone{puestos};
     return dialogo.exec();
 }
 

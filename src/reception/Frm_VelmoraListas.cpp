@@ -208,8 +208,6 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
         bool dejar = false;
         PasoConReintento r([&](const ErrVB& e) {
             frmBotones->setEnabled(true);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
             // Left at the lock's box: the operator answered there, the load ends with no box of its own.
             return FalloDeLectura::Respuesta(e);
         });
@@ -498,8 +496,6 @@ void Frm_Velmora::VerEnColector()
         const QString letra = cboLetra->Text();
         const QString titulo = QStringLiteral("Buscando en colector");
 
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         progreso.Muestra(QStringLiteral("Bucando en colector"), 1);
         progreso.Actualiza(titulo, QStringLiteral("Ordenes ") + sucursal + QStringLiteral(" Letra ") + letra);
 

@@ -7,6 +7,7 @@
 #include "../common/BloqueoEnSentencia.h"
 #include "../common/ContadorSqlite.h"
 #include "../common/OperadorConAccion.h"
+#include "../common/Puntero.h"
 #include "../common/ServidorTdsPrueba.h"
 #include "../common/SinPermisoDeEscritura.h"
 
@@ -4018,6 +4019,43 @@ TEST_F(ColectorVentana, BotonesYTeclasDeLaVentana)
     op->olvida();
     ventana->Form_KeyDown(k, s);
     EXPECT_TRUE(op->mensajes().isEmpty());
+}
+
+// While the export or the import serves the loop the window shows the door's wait pointer and no
+// pointer of the command's own covers every window (its notice and its boxes keep the normal one);
+// after it, the normal pointer.
+TEST_F(ColectorVentana, LaExportacionYLaImportacionMuestranElPunteroDeLaPuerta)
+{
+    cargaOrdenes();
+    ventana->show();
+    int vueltas = 0;
+    std::optional<Qt::CursorShape> encima;   // an application-wide pointer met in a turn
+    Qt::CursorShape sobreLaVentana = Qt::ArrowCursor;
+    op->alProcesarEventos([&] {
+        ++vueltas;
+        if (const QCursor* puesto = QGuiApplication::overrideCursor())
+            encima = puesto->shape();
+        sobreLaVentana = PunteroSobre(ventana.get());
+    });
+    const auto comprueba = [&](const char* cual) {
+        SCOPED_TRACE(cual);
+        EXPECT_GT(vueltas, 0);
+        EXPECT_FALSE(encima);
+        EXPECT_EQ(sobreLaVentana, Qt::WaitCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(PunteroSobre(ventana.get()), Qt::ArrowCursor);
+        vueltas = 0;
+        sobreLaVentana = Qt::ArrowCursor;
+    };
+    exporta(ruta(QStringLiteral("x")));
+    EXPECT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    comprueba("la exportación");
+    cuenta({{QStringLiteral("000102/TORN-0"), QStringLiteral("000010")}});
+    op->olvida();
+    importa(ruta(F::NombreCabecera()));
+    EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("Se ha importado"))) << op->ultimoMensaje().toStdString();
+    comprueba("la importación");
+    op->alProcesarEventos(nullptr);
 }
 
 // A stopped export's set-aside pair is the operator's: whatever finds it
