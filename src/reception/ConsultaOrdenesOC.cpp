@@ -88,6 +88,15 @@ QString ConsultaOrdenesOC::SentenciaLineasDeCandidatas(const Filtro& f)
         + candidatas + QLatin1Char(')');
 }
 
+void ConsultaOrdenesOC::LineasDeOrden::Suma(const QVariant& Cantidad, const QVariant& Recepcionado,
+                                             const QVariant& ControladoPor)
+{
+    if (!enColectora)
+        enColectora = EstadoLineaOC::EnColectora(ControladoPor);
+    if (!pendiente)
+        pendiente = LineaPendiente(Cantidad, Recepcionado);
+}
+
 bool ConsultaOrdenesOC::LineasPorOrden::Numero(const QString& id, qint64& n)
 {
     if (id.size() != 13)
@@ -117,11 +126,7 @@ ConsultaOrdenesOC::LineasPorOrden::LineasPorOrden(AdoRecordset& Lineas)
             deLaAnterior = Numero(id, n) ? &mPorNumero[n] : &mPorTexto[id.toUpper()];
             anterior = crudo;
         }
-        LineasDeOrden& l = *deLaAnterior;
-        if (!l.enColectora)
-            l.enColectora = EstadoLineaOC::EnColectora(Lineas.Valor(3));
-        if (!l.pendiente)
-            l.pendiente = LineaPendiente(Lineas.Valor(1), Lineas.Valor(2));
+        deLaAnterior->Suma(Lineas.Valor(1), Lineas.Valor(2), Lineas.Valor(3));
         Lineas.MoveNext();
     }
 }
@@ -162,14 +167,31 @@ QString ConsultaOrdenesOC::SentenciaOrden(const QString& IdOrden)
     return QStringLiteral("SELECT * FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND IDCOMPROBANTE = ") + Lit(IdOrden);
 }
 
-QString ConsultaOrdenesOC::SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
-                                              const QString& Deposito)
+namespace {
+// The orders of the collector list: its orders' read and its lines' read take them by this one condition.
+QString OrdenesDeLaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                             const QString& Deposito)
 {
-    QString s = QStringLiteral("SELECT * FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC'") + Abiertas()
-        + SucursalYLetra(Sucursal, Letra);
+    QString s = QStringLiteral(" FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC'") + Abiertas() + SucursalYLetra(Sucursal, Letra);
     if (FiltrarDeposito)
         s += CondicionDeposito(Deposito);
     return s;
+}
+} // namespace
+
+QString ConsultaOrdenesOC::SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                                              const QString& Deposito)
+{
+    return QStringLiteral("SELECT *") + OrdenesDeLaColectora(Sucursal, Letra, FiltrarDeposito, Deposito);
+}
+
+QString ConsultaOrdenesOC::SentenciaLineasColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                                                    const QString& Deposito)
+{
+    // With the database's ordinary locking, as each order's own read of its lines had.
+    return QStringLiteral("SELECT IDCOMPROBANTE, CANTIDAD, RECEPCIONADO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                          "WHERE TC = 'OC' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE")
+        + OrdenesDeLaColectora(Sucursal, Letra, FiltrarDeposito, Deposito) + QLatin1Char(')');
 }
 
 QString ConsultaOrdenesOC::LiteralFecha(const QDateTime& Fecha)
@@ -198,10 +220,8 @@ ConsultaOrdenesOC::LineasDeOrden ConsultaOrdenesOC::ResumenDeLineas(AdoRecordset
 {
     LineasDeOrden l;
     while (!Lineas.EOF_()) {
-        if (!l.enColectora)
-            l.enColectora = EstadoLineaOC::EnColectora(Lineas.Valor(QStringLiteral("ControladoPor")));
-        if (!l.pendiente)
-            l.pendiente = LineaPendiente(Lineas.Valor(QStringLiteral("Cantidad")), Lineas.Valor(QStringLiteral("recepcionado")));
+        l.Suma(Lineas.Valor(QStringLiteral("Cantidad")), Lineas.Valor(QStringLiteral("recepcionado")),
+               Lineas.Valor(QStringLiteral("ControladoPor")));
         Lineas.MoveNext();
     }
     return l;

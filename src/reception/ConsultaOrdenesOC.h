@@ -46,6 +46,10 @@ public:
     // closed, blocked or finished, no date condition.
     static QString SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
                                       const QString& Deposito);
+    // What the collector list reads of the lines of every order SentenciaColectora reads, in one
+    // statement (the columns LineasPorOrden groups).
+    static QString SentenciaLineasColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
+                                            const QString& Deposito);
 
     // A date as a literal both the server and the embedded database read the same way.
     static QString LiteralFecha(const QDateTime& Fecha);
@@ -59,8 +63,10 @@ public:
     // aside. Of each order only what the list asks is kept: a hundred
     // thousand orders must not hold their lines.
     struct LineasDeOrden {
-        bool enColectora = false;  // some line is held in the collector
+        bool enColectora = false;  // some line is held in the collector (EstadoLineaOC::AlgunaEnColectora)
         bool pendiente = false;    // some line is pending
+        // One more line of the order: every reading of an order's lines keeps them by this.
+        void Suma(const QVariant& Cantidad, const QVariant& Recepcionado, const QVariant& ControladoPor);
     };
     class LineasPorOrden {
     public:

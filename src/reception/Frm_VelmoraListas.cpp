@@ -352,12 +352,9 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
             db.CierraRecordset(lineas);
         });
         // A branch lists a hundred thousand orders: the notice shows the order at
-        // hand and events run once every so many orders (a notice costs more than
-        // an order), so a stop still comes within milliseconds; items are built
-        // apart and join the list when they double it (each insertion lays the
-        // shown list out again).
+        // hand, and events run, at the listing's pace; items are built apart.
         TandaItems tanda(*LvwOC);
-        int examinadas = 0;
+        LayoutListaOC::Ritmo ritmo(tanda);
         while (!dejar && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
             AdoRecordset lineas;
             QString id;
@@ -399,23 +396,22 @@ void Frm_Velmora::CargaOrdenesPendientes(bool VerIR, const QString& IdOrden)
                 LayoutListaOC::LlenaItem(*item, ordenes, false, &vistos);
                 item->setChecked(!IdOrden.isEmpty() ? true : chkTodos->isChecked());
             });
-            if (examinadas++ % LayoutListaOC::OrdenesPorAviso == 0) {
-                tanda.AgregaAlDoblar(LayoutListaOC::OrdenesPorAviso);
-                paso([&] {
-                    detener = progreso.Actualiza(QStringLiteral("Cargando Información"),
-                                                 QStringLiteral("Espere Por Favor"), id);
-                });
-                if (detener) {
-                    // The items listed so far stay.
-                    tanda.Agrega();
-                    progreso.Cierra();
-                    progresoAbierto = false;
-                    sinTerminar.leidaEntera = true;
-                    mDetenido = true;
-                    paso([&] { DetalleOn(true); });
-                    return;
-                }
-                paso([&] { op.ProcesaEventos(); });
+            if (ritmo.Orden(
+                    [&] {
+                        paso([&] {
+                            detener = progreso.Actualiza(QStringLiteral("Cargando Información"),
+                                                         QStringLiteral("Espere Por Favor"), id);
+                        });
+                        return detener;
+                    },
+                    [&] { paso([&] { op.ProcesaEventos(); }); })) {
+                // The items listed so far stay.
+                progreso.Cierra();
+                progresoAbierto = false;
+                sinTerminar.leidaEntera = true;
+                mDetenido = true;
+                paso([&] { DetalleOn(true); });
+                return;
             }
             if (!hayLineasDeTodas)
                 paso([&] { db.CierraRecordset(lineas); });
@@ -494,6 +490,8 @@ void Frm_Velmora::VerEnColector()
         Operador& op = Operador::actual();
         const QString sucursal = cboSuc->Text();
         const QString letra = cboLetra->Text();
+        const bool filtraDeposito = chkFiltroDep->isChecked();
+        const QString deposito = TextoCampo(QStringLiteral("IdDeposito"));
         const QString titulo = QStringLiteral("Buscando en colector");
 
         progreso.Muestra(QStringLiteral("Bucando en colector"), 1);
@@ -516,9 +514,8 @@ void Frm_Velmora::VerEnColector()
             }
         } sinTerminar{*LvwOC2, progreso, LvwOC2->ListItemsCount()};
         AdoRecordset ordenes;
-        db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, chkFiltroDep->isChecked(),
-                                                                TextoCampo(QStringLiteral("IdDeposito"))),
-                          ordenes, &db.gCnn);
+        db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(sucursal, letra, filtraDeposito, deposito), ordenes,
+                          &db.gCnn);
         auto termina = [&] {
             sinTerminar.terminada = true;
             progreso.Cierra();
@@ -526,36 +523,38 @@ void Frm_Velmora::VerEnColector()
         };
         if (ordenes.State() != ado::adStateOpen)
             return termina();
+        // The lines of every order in one read (a branch holds a hundred thousand orders, and each read
+        // is a round trip to the server); of each order only whether a line is held is kept.
+        std::unique_ptr<ConsultaOrdenesOC::LineasPorOrden> lineas;
+        {
+            AdoRecordset todas;
+            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineasColectora(sucursal, letra, filtraDeposito, deposito),
+                              todas, &db.gCnn);
+            // Lines not read are no order without lines: nothing is listed.
+            if (todas.State() != ado::adStateOpen)
+                return termina();
+            lineas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(todas);
+            db.CierraRecordset(todas);
+        }
         // A list not read whole is not shown as the list: a read that failed takes away what it listed.
         const int antes = LvwOC2->ListItemsCount();
         try {
-            if (!ordenes.EOF_()
-                && progreso.Actualiza(titulo, QStringLiteral("Orden ")
-                                                  + Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")))))
-                return termina();
-            while (!ordenes.EOF_()) {
+            LayoutListaOC::Vistos vistos;
+            // Built apart (their ticks raise no release), they join the list as the block ends, whatever its road.
+            TandaItems tanda(*LvwOC2);
+            LayoutListaOC::Ritmo ritmo(tanda);
+            for (; !ordenes.EOF_(); ordenes.MoveNext()) {
                 const QString id = Utilidades::NzTexto(ordenes.Valor(QStringLiteral("IDCOMPROBANTE")));
-                AdoRecordset lineas;
-                db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(Utilidades::NzTexto(ordenes.Valor(QStringLiteral("TC"))),
-                                                                     id, false),
-                                  lineas, &db.gCnn);
-                if (lineas.State() == ado::adStateOpen && !lineas.EOF_()) {
-                    op.ProcesaEventos();
-                    if (progreso.Actualiza(titulo, QStringLiteral("Orden ") + id)) {
-                        db.CierraRecordset(lineas);
-                        return termina();
-                    }
-                    if (EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas))) {
-                        ListItem* item = LvwOC2->ListItemsAdd();
-                        LayoutListaOC::LlenaItem(*item, ordenes, true);
-                        item->setChecked(true);
-                    }
-                }
-                ordenes.MoveNext();
-                op.ProcesaEventos();
-                db.CierraRecordset(lineas);
-                if (progreso.Actualiza(titulo))
+                // The items listed so far stay.
+                if (ritmo.Orden([&] { return progreso.Actualiza(titulo, QStringLiteral("Orden ") + id); },
+                                [&] { op.ProcesaEventos(); }))
                     return termina();
+                const ConsultaOrdenesOC::LineasDeOrden* de = lineas->Busca(id);
+                if (de && de->enColectora) {
+                    ListItem* item = tanda.Nuevo();
+                    LayoutListaOC::LlenaItem(*item, ordenes, true, &vistos);
+                    item->setChecked(true);
+                }
             }
         } catch (...) {
             for (int i = LvwOC2->ListItemsCount(); i > antes; --i)

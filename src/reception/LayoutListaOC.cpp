@@ -114,6 +114,19 @@ void LayoutListaOC::LlenaItem(ListItem& Item, const AdoRecordset& Orden, bool Ra
     Item.setSubItems(colImporte, importe(Campo(dImporte)));
 }
 
+bool LayoutListaOC::Ritmo::Turno()
+{
+    if (mExaminadas++ % OrdenesPorAviso != 0)
+        return false;
+    mTanda.AgregaAlDoblar(OrdenesPorAviso);
+    return true;
+}
+
+void LayoutListaOC::Ritmo::Detiene()
+{
+    mTanda.Agrega();
+}
+
 QString LayoutListaOC::TituloPendientes(const QString& Proveedor, const QString& RazonSocial)
 {
     QString titulo = QStringLiteral("   Ordenes de Compra Pendientes");

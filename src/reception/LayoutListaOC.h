@@ -11,6 +11,7 @@
 class AdoRecordset;
 class ListItem;
 class ListView;
+class TandaItems;
 
 class LayoutListaOC {
 public:
@@ -22,6 +23,39 @@ public:
     // A long listing updates its progress notice (and lets events run) on its
     // first order and then once every so many orders.
     static constexpr int OrdenesPorAviso = 256;
+
+    // The pace of a long listing (a branch lists a hundred thousand orders): a
+    // notice's update, and a turn of the event loop, cost more than an order,
+    // so both come on the first order and then once every OrdenesPorAviso
+    // orders (a stop still comes within milliseconds); the items built apart
+    // join the list when they double it (a shown list lays every row out again
+    // after each insertion).
+    class Ritmo {
+    public:
+        explicit Ritmo(TandaItems& Tanda) : mTanda(Tanda) {}
+        // Once per order examined. On its turn `Avisa` updates the notice and
+        // answers whether the operator asked to stop; if not, `Sirve` serves
+        // the event loop. True: the listing stops, every item built so far in
+        // the list.
+        template <class Avisa, class Sirve>
+        bool Orden(Avisa&& avisa, Sirve&& sirve)
+        {
+            if (!Turno())
+                return false;
+            if (avisa()) {
+                Detiene();
+                return true;
+            }
+            sirve();
+            return false;
+        }
+
+    private:
+        bool Turno();
+        void Detiene();
+        TandaItems& mTanda;
+        int mExaminadas = 0;
+    };
 
     // Empties the list's columns and items and lays the ten columns out.
     static void ConfiguraColumnas(ListView& Lista);

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "../common/AzarDePrueba.h"
 #include "../common/ContadorSqlite.h"
 #include "platform/AdoRecordset.h"
 #include "reception/ConsultaOrdenesOC.h"
@@ -573,4 +574,320 @@ TEST_F(ListaOrdenes, LasLineasDeVariasOrdenesSeAgrupanPorOrden)
     EXPECT_EQ(flags("000100000501X"), QStringLiteral("recibida+colectora"));
     EXPECT_EQ(flags("Otra-Orden"), QStringLiteral("pendiente+colectora"));
     EXPECT_EQ(flags("000100000502X"), QStringLiteral("sin lineas"));
+}
+
+// ---- "Ver OC en Colector" ----
+
+namespace {
+// The notice's lines of every update, in order.
+QStringList Avisos(const OperadorGuionado& op)
+{
+    QStringList a;
+    for (const auto& l : op.llamadasDe(OperadorGuionado::Tipo::ProgresoActualiza))
+        a << l.extra.section(QLatin1Char('|'), 0, 0);
+    return a;
+}
+} // namespace
+
+class ListaColectora : public ListaOrdenes {
+protected:
+    static QString Id(int i) { return QStringLiteral("0001%1X").arg(4000 + i, 8, 10, QLatin1Char('0')); }
+    // Orders Id(0) onwards, each with a line pending; every `cada`-th holds a second line in the
+    // collector, of supplier PRV002 when its number is even.
+    QStringList ordenes(int cuantas, int cada)
+    {
+        QStringList retenidas;
+        EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; DELETE FROM C_MV_CPTE; BEGIN;")));
+        for (int i = 0; i < cuantas; ++i) {
+            orden(Id(i), i % 2 ? QStringLiteral("PRV001") : QStringLiteral("PRV002"));
+            linea(Id(i), 1, QStringLiteral("1"), QStringLiteral("0"));
+            if (i % cada == 0) {
+                linea(Id(i), 2, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("'EN COLECTORA|0001-X|1'"));
+                retenidas << Id(i);
+            }
+        }
+        EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+        return retenidas;
+    }
+    void verEnColector() { Despacho::Evento([&] { ventana->cmdColector_Click(); }); }
+};
+
+// The orders and their lines are read once, and what the listed orders share (the supplier's name,
+// the reason) once per listing: a few thousand orders send the statements four do. The notice and
+// the event loop come on the first order and then once every so many orders.
+TEST_F(ListaColectora, NoLeeOrdenPorOrdenYAvisaUnaVezCadaTantas)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    constexpr int cada = LayoutListaOC::OrdenesPorAviso;
+    long long sentencias[2] = {};
+    const int casos[2] = {4, 10 * cada + 3};
+    for (int c = 0; c < 2; ++c) {
+        const int n = casos[c];
+        SCOPED_TRACE(n);
+        const QStringList retenidas = ordenes(n, 3);
+        op->olvida();
+        const int eventos = op->eventosProcesados();
+        {
+            ContadorSqlite contador(ModGlobal::gDB().gCnn);
+            ASSERT_TRUE(contador.activo());
+            verEnColector();
+            sentencias[c] = contador.cuenta().sentencias;
+        }
+        EXPECT_EQ(Numeros(v.LvwOC2), retenidas);
+        QStringList avisos{QStringLiteral("Ordenes 0001 Letra X")};
+        for (int i = 0; i < n; i += cada)
+            avisos << QStringLiteral("Orden ") + Id(i);
+        EXPECT_EQ(Avisos(*op), avisos);
+        EXPECT_EQ(op->eventosProcesados() - eventos, (n + cada - 1) / cada);
+        EXPECT_EQ(op->llamadasDe(OperadorGuionado::Tipo::ProgresoMuestra).size(), 1);
+        EXPECT_FALSE(op->progresoAbierto());
+        EXPECT_TRUE(v.UtilMir1->Enabled());
+    }
+    EXPECT_EQ(sentencias[1], sentencias[0]);
+}
+
+// The list against the road order by order it replaced: each candidate's own lines read with the
+// database's ordinary locking, the order listed when any of them is held, its item filled with
+// nothing looked up in advance. Lines of one order held and not, in upper and lower case, the held
+// one first or last, under the order's id in another letter case; closed, expired and other depots'
+// orders; with the depot filter and without; more orders than one turn of the notice.
+TEST_F(ListaColectora, EsLaMismaQueOrdenPorOrden)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    const int n = LayoutListaOC::OrdenesPorAviso + 50;
+    const QString retenida = QStringLiteral("'EN COLECTORA|0001-X|1'");
+    EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+    for (int i = 0; i < n; ++i) {
+        const QString id = Id(i);
+        const QString motivo = i % 4 == 0 ? QStringLiteral("'OBR '") : i % 4 == 1 ? QStringLiteral("'IMP '")
+                             : i % 4 == 2 ? QStringLiteral("'REP '") : QStringLiteral("NULL");
+        orden(id, i % 3 ? QStringLiteral("PRV001") : QStringLiteral("PRV002"),
+              QStringLiteral("IDMOTIVOCPRAVTA = %1, IMPORTE = %2, IDDEPOSITODESTINO = '%3', FECHA_A_VENCER = '%4', "
+                             "CERRADA = %5")
+                  .arg(motivo)
+                  .arg(1000 + i * 37.25, 0, 'f', 2)
+                  .arg(i % 5 == 0 ? QStringLiteral("2   ") : QStringLiteral("1   "))
+                  .arg(i % 7 == 0 ? QStringLiteral("2020-01-01 00:00:00") : QStringLiteral("2030-12-31 00:00:00"))
+                  .arg(i % 11 == 0 ? QStringLiteral("1") : i % 11 == 1 ? QStringLiteral("NULL") : QStringLiteral("0")));
+        switch (i % 8) {
+        case 0:  // held first, then a line that is not
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"), retenida);
+            linea(id, 2, QStringLiteral("4"), QStringLiteral("0"));
+            break;
+        case 1:  // held last, in lower case
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("'RECEPCIONADO|000100000009X'"));
+            linea(id, 2, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("''"));
+            linea(id, 3, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("'en colectora|0001-X|1'"));
+            break;
+        case 2:  // its one line held, in mixed case, with no depot
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("'En Colectora'"));
+            break;
+        case 3:  // nothing held: received, Null, empty
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("'RECEPCIONADO|000100000009X'"));
+            linea(id, 2, QStringLiteral("NULL"), QStringLiteral("NULL"));
+            linea(id, 3, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("''"));
+            break;
+        case 4:  // no lines
+            break;
+        case 5:  // held under the id in lower case
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"));
+            linea(id.toLower(), 2, QStringLiteral("4"), QStringLiteral("0"), retenida);
+            break;
+        case 6:  // almost held: a blank before, a word cut short
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("' EN COLECTORA|0001-X|1'"));
+            linea(id, 2, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("'EN COLECTOR|0001-X|1'"));
+            break;
+        default:  // held in the middle
+            linea(id, 1, QStringLiteral("4"), QStringLiteral("0"));
+            linea(id, 2, QStringLiteral("4"), QStringLiteral("0"), retenida);
+            linea(id, 3, QStringLiteral("4"), QStringLiteral("0"));
+            break;
+        }
+    }
+    EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+
+    const auto ordenAOrden = [&](bool filtra) {
+        const LecturasVigiladas::EntradaPropia modelo;   // the test's own road, not the window's
+        DB_Dll& db = ModGlobal::gDB();
+        ListView lista;
+        lista.setCheckboxes(true);
+        LayoutListaOC::ConfiguraColumnas(lista);
+        AdoRecordset candidatas;
+        db.AbrirRecordset(ConsultaOrdenesOC::SentenciaColectora(QStringLiteral("0001"), QStringLiteral("X"), filtra,
+                                                                QStringLiteral("1")),
+                          candidatas, &db.gCnn);
+        for (; !candidatas.EOF_(); candidatas.MoveNext()) {
+            AdoRecordset lineas;
+            db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineas(candidatas.Valor(QStringLiteral("TC")).toString(),
+                                                                 candidatas.Valor(QStringLiteral("IDCOMPROBANTE")).toString(),
+                                                                 false),
+                              lineas, &db.gCnn);
+            if (!EstadoLineaOC::AlgunaEnColectora(ConsultaOrdenesOC::EstadosDeLineas(lineas)))
+                continue;
+            ListItem* item = lista.ListItemsAdd();
+            LayoutListaOC::LlenaItem(*item, candidatas, true);
+            item->setChecked(true);
+        }
+        return Filas(&lista);
+    };
+    for (bool filtra : {true, false}) {
+        SCOPED_TRACE(filtra ? "filtrando por depósito" : "sin filtrar");
+        v.chkFiltroDep->setChecked(filtra);
+        verEnColector();
+        const std::vector<std::string> esperadas = ordenAOrden(filtra);
+        int retenidas = 0;
+        for (int i = 0; i < n; ++i)
+            retenidas += (i % 8 == 0 || i % 8 == 1 || i % 8 == 2 || i % 8 == 5 || i % 8 == 7) && i % 11 != 0
+                         && (!filtra || i % 5 != 0);
+        ASSERT_EQ(int(esperadas.size()), retenidas);
+        EXPECT_EQ(Filas(v.LvwOC2), esperadas);
+    }
+}
+
+// A stop asked at the notice ends the list with the orders listed so far; the first update, which
+// names the branch and letter, is not asked.
+TEST_F(ListaColectora, UnPedidoDeDetenerConservaLoListado)
+{
+    constexpr int cada = LayoutListaOC::OrdenesPorAviso;
+    const struct {
+        int llamada;   // the update that asks to stop
+        int listadas;
+    } casos[] = {{1, 2 * cada + 4}, {2, 0}, {3, cada}, {4, 2 * cada}};
+    Frm_Velmora& v = abreSinOrdenes();
+    ordenes(2 * cada + 4, 1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.llamada);
+        op->olvida();
+        op->detenProgresoEnLlamada(c.llamada);
+        verEnColector();
+        const QStringList listadas = Numeros(v.LvwOC2);
+        EXPECT_EQ(listadas.size(), c.listadas);
+        if (!listadas.isEmpty()) {
+            EXPECT_EQ(listadas.last(), Id(int(listadas.size()) - 1));
+        }
+        EXPECT_FALSE(op->progresoAbierto());
+        EXPECT_TRUE(v.UtilMir1->Enabled());
+        EXPECT_TRUE(op->mensajes().isEmpty());
+    }
+}
+
+// A read of the list that fails, before or in the middle of it, lists nothing: the data access's
+// box is the one box, whatever it is answered.
+TEST_F(ListaColectora, LecturaQueFallaNoListaNada)
+{
+    constexpr int cada = LayoutListaOC::OrdenesPorAviso;
+    struct Caso {
+        const char* nombre;
+        const char* tabla;
+        const char* columna;
+        QString condicion;
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"las órdenes", "C_MV_CPTE", "NOMBRE", QStringLiteral("IDCOMPROBANTE = '%1'").arg(Id(cada + 10)), vb::vbAbort},
+        {"las líneas", "C_MV_CPTEINSUMOS", "CONTROLADOPOR", QStringLiteral("IDCOMPROBANTE = '%1'").arg(Id(cada + 10)),
+         vb::vbIgnore},
+        // Every order of PRV001 listed before, the first of PRV002 after the notice's second turn.
+        {"el proveedor a mitad de la lista, Ignorar", "MA_PROVEEDORES", "RAZON_SOCIAL", QStringLiteral("CODIGO = 'PRV002'"),
+         vb::vbIgnore},
+        {"el proveedor a mitad de la lista, Anular", "MA_PROVEEDORES", "RAZON_SOCIAL", QStringLiteral("CODIGO = 'PRV002'"),
+         vb::vbAbort},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        Frm_Velmora& v = abreSinOrdenes();
+        EXPECT_TRUE(ejecuta(QStringLiteral("BEGIN")));
+        for (int i = 0; i < cada + 20; ++i) {
+            orden(Id(i), i < cada + 10 ? QStringLiteral("PRV001") : QStringLiteral("PRV002"));
+            linea(Id(i), 1, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("'EN COLECTORA|0001-X|1'"));
+        }
+        EXPECT_TRUE(ejecuta(QStringLiteral("COMMIT")));
+        // Listed whole first: the failure takes away what the list had listed by then.
+        verEnColector();
+        ASSERT_EQ(v.LvwOC2->ListItemsCount(), cada + 20);
+        ASSERT_TRUE(rompeLectura(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna), c.condicion));
+        op->olvida();
+        op->respondeMsgBox(c.respuesta);
+        verEnColector();
+        EXPECT_TRUE(op->sinRespuesta().isEmpty()) << op->sinRespuesta().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op->pendientes(), 0);
+        EXPECT_EQ(op->mensajes().size(), 1) << op->mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(v.LvwOC2->ListItemsCount(), 0);
+        EXPECT_FALSE(op->progresoAbierto());
+        EXPECT_TRUE(v.UtilMir1->Enabled());
+    }
+}
+
+// The list's law against a model of its own: an order of the branch and letter chosen, open (closed,
+// blocked and finished each 0 or Null), bound for the header's depot when the filter is ticked, is
+// listed, ticked, exactly when some line of kind OC under its id (in any letter case) has a state
+// whose first twelve characters are "EN COLECTORA" in any case; no other order is. Random orders,
+// lines, states and filters.
+TEST_F(ListaColectora, LeyAlAzar)
+{
+    Frm_Velmora& v = abreSinOrdenes();
+    AzarDePrueba azar("VELMORA_CASOS_LISTA_COLECTORA", 300);
+    const QStringList estados = {QString(), QStringLiteral(""), QStringLiteral("EN COLECTORA|0001-X|1"),
+                                 QStringLiteral("en colectora|0002-Y|2"), QStringLiteral("En Colectora"),
+                                 QStringLiteral("EN COLECTORA"), QStringLiteral("RECEPCIONADO|000100000009X"),
+                                 QStringLiteral(" EN COLECTORA|0001-X|1"), QStringLiteral("EN COLECTOR"),
+                                 QStringLiteral("EN  COLECTORA|0001-X|1")};
+    const QStringList banderas = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("NULL"), QStringLiteral("1")};
+    const auto sql = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + v + QLatin1Char('\''); };
+    for (int caso = 0; caso < azar.casos && !HasFailure(); ++caso) {
+        const QString sucursal = azar.entre(0, 1) ? QStringLiteral("0001") : QStringLiteral("0002");
+        const QString letra = azar.entre(0, 1) ? QStringLiteral("X") : QStringLiteral("Y");
+        const QString deposito = azar.entre(0, 1) ? QStringLiteral("1") : QStringLiteral("2");
+        const bool filtra = azar.entre(0, 1);
+        QString datos = QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS; DELETE FROM C_MV_CPTE; BEGIN;");
+        QStringList esperadas;
+        const int n = azar.entre(0, 12);
+        for (int i = 0; i < n; ++i) {
+            const QString suc = azar.entre(0, 3) ? sucursal : QStringLiteral("0003");
+            const QString ltr = azar.entre(0, 3) ? letra : QStringLiteral("Z");
+            const QString id = suc + QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0')) + ltr;
+            const QString dep = azar.entre(0, 1) ? QStringLiteral("1   ") : QStringLiteral("2   ");
+            const QString cerrada = banderas[azar.entre(0, 3)], bloqueado = banderas[azar.entre(0, 3)],
+                          finalizado = banderas[azar.entre(0, 3)];
+            datos += QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, FECHA_A_VENCER, CERRADA, "
+                                    "BLOQUEADO, FINALIZADO, IDDEPOSITODESTINO) VALUES ('OC  ', '%1', 'PRV001', "
+                                    "'2026-11-01 00:00:00', '2020-12-31 00:00:00', %2, %3, %4, '%5');")
+                         .arg(id, cerrada, bloqueado, finalizado, dep);
+            bool retenida = false;
+            const int lineas = azar.entre(0, 4);
+            for (int l = 0; l < lineas; ++l) {
+                const bool deOC = azar.entre(0, 5) > 0;
+                const QString estado = estados[azar.entre(0, int(estados.size()) - 1)];
+                datos += QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD, "
+                                        "RECEPCIONADO, CONTROLADOPOR) VALUES ('%1', '%2', %3, 'TORN-001', 1, 0, %4);")
+                             .arg(deOC ? QStringLiteral("OC  ") : QStringLiteral("RM  "),
+                                  azar.entre(0, 1) ? id : id.toLower())
+                             .arg(l + 1)
+                             .arg(sql(estado));
+                retenida = retenida || (deOC && estado.toUpper().startsWith(QStringLiteral("EN COLECTORA")));
+            }
+            const bool abierta = cerrada != QLatin1String("1") && bloqueado != QLatin1String("1")
+                                 && finalizado != QLatin1String("1");
+            if (suc == sucursal && ltr == letra && abierta && (!filtra || dep.trimmed() == deposito) && retenida)
+                esperadas << id;
+        }
+        ASSERT_TRUE(ejecuta(datos + QStringLiteral("COMMIT;")));
+        v.cboSuc->setText(sucursal);
+        v.cboLetra->setText(letra);
+        escribe("IdDeposito", deposito);
+        v.chkFiltroDep->setChecked(filtra);
+        op->olvida();
+        verEnColector();
+        SCOPED_TRACE(testing::Message() << "caso " << caso);
+        QStringList listadas = Numeros(v.LvwOC2);
+        listadas.sort();
+        EXPECT_EQ(listadas, esperadas) << "sucursal " << sucursal.toStdString() << " letra " << letra.toStdString()
+                                       << " depósito " << deposito.toStdString() << (filtra ? " filtrando" : "");
+        for (int i = 1; i <= v.LvwOC2->ListItemsCount(); ++i)
+            EXPECT_TRUE(v.LvwOC2->ListItems(i)->Checked());
+        EXPECT_TRUE(op->mensajes().isEmpty());
+        EXPECT_FALSE(op->progresoAbierto());
+    }
 }
