@@ -26,6 +26,12 @@ QString SucursalYLetra(const QString& Sucursal, const QString& Letra)
         + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Lit(Letra);
 }
 
+// The columns the order lists show (LayoutListaOC): a branch may hold a hundred thousand open orders.
+QString ColumnasDeLaLista()
+{
+    return QStringLiteral("TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, VENCIMIENTO, IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE");
+}
+
 QString CondicionDeposito(const QString& Deposito)
 {
     return QStringLiteral(" AND IDDEPOSITODESTINO = ") + Lit(Utilidades::RellenaCodigo(Deposito.trimmed(), 4));
@@ -48,10 +54,8 @@ QString ConsultaOrdenesOC::SentenciaCandidatas(const Filtro& f)
     // The supplier mode compares with the server's date and time, the others with its midnight.
     const QDateTime fecha = modo == Modo::Proveedor ? f.FechaServidor : QDateTime(f.FechaServidor.date(), QTime(0, 0));
 
-    QString s = QStringLiteral("SELECT ") + (tope ? QStringLiteral("TOP 100 ") : QString())
-        // The columns the list shows: a branch may hold a hundred thousand open orders.
-        + QStringLiteral("TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, VENCIMIENTO, IDMOTIVOCPRAVTA, COMENTARIOS, IMPORTE "
-                         "FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ")
+    QString s = QStringLiteral("SELECT ") + (tope ? QStringLiteral("TOP 100 ") : QString()) + ColumnasDeLaLista()
+        + QStringLiteral(" FROM C_MV_CPTE  with(nolock) WHERE TC = 'OC' AND FECHA_A_VENCER > ")
         + LiteralFecha(fecha)
         + Abiertas();
     switch (modo) {
@@ -182,7 +186,7 @@ QString OrdenesDeLaColectora(const QString& Sucursal, const QString& Letra, bool
 QString ConsultaOrdenesOC::SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
                                               const QString& Deposito)
 {
-    return QStringLiteral("SELECT *") + OrdenesDeLaColectora(Sucursal, Letra, FiltrarDeposito, Deposito);
+    return QStringLiteral("SELECT ") + ColumnasDeLaLista() + OrdenesDeLaColectora(Sucursal, Letra, FiltrarDeposito, Deposito);
 }
 
 QString ConsultaOrdenesOC::SentenciaLineasColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,

@@ -43,7 +43,7 @@ public:
     // One purchase order by its id, whatever its state.
     static QString SentenciaOrden(const QString& IdOrden);
     // Orders of a branch and letter that may be held in the collector: not
-    // closed, blocked or finished, no date condition.
+    // closed, blocked or finished, no date condition; the columns the list shows.
     static QString SentenciaColectora(const QString& Sucursal, const QString& Letra, bool FiltrarDeposito,
                                       const QString& Deposito);
     // What the collector list reads of the lines of every order SentenciaColectora reads, in one
