@@ -11,11 +11,13 @@
 //     the same selects, prepared once per shape, their rows placed in a grid.
 //   - listing the pending orders of a supplier (10,000 open) and of a branch and
 //     letter (100,000 open, no supplier).
-//   - on screen: the detail's load of 12/25/50 orders and F9's branch list in
-//     the reception window shown at 1366x768 (the offscreen platform lays out
-//     and paints), with the real notice and event loop, through the window's
-//     own road (F9, the tab picked). Floor: the same road with the window
-//     hidden, runs alternating; target within 1.5x.
+//   - "Ver OC en Colector" of the same branch and letter, every hundredth order
+//     held in the collector.
+//   - on screen: the detail's load of 12/25/50 orders, F9's branch list and the
+//     collector list in the reception window shown at 1366x768 (the offscreen
+//     platform lays out and paints), with the real notice and event loop,
+//     through the window's own road (F9, the tab picked, the button). Floor:
+//     the same road with the window hidden, runs alternating; target within 1.5x.
 // Median and spread of N runs (a posting's program and floor runs alternate),
 // CPU time beside wall time, growth per line and per serial, peak memory of
 // each posting above the size of its SQL text.
@@ -53,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QSqlError>
@@ -86,6 +89,8 @@ constexpr int OrdenesCarga = 50;
 constexpr int LineasPorOrdenCarga = 100;
 constexpr int OrdenesLista = 100000;
 constexpr int OrdenesListaProveedor = 10000;   // of the listing orders, the first ones carry the supplier
+constexpr int OrdenesEnColectora = OrdenesLista / 100;   // of the listing orders, every hundredth (collector rows)
+constexpr int OrdenesEnColectoraDemo = 1;                 // the demo data's order held in the collector
 constexpr int Articulos = 5000;
 
 QString Orden(int numero) { return QStringLiteral("0001%1X").arg(numero, 8, 10, QLatin1Char('0')); }
@@ -258,6 +263,36 @@ bool CopiaBase(const QString& origen, const QString& destino)
     if (!QFile::copy(origen, destino))
         return Falla(QStringLiteral("no se copia ") + origen);
     return true;
+}
+
+// Every hundredth listing order held in the collector, as an export leaves it: one of its three
+// lines marked, the first, second or third in turn, every other one in lower case.
+bool MarcaEnColectora(const QString& ruta)
+{
+    const QString nombre = QStringLiteral("bench_colectora");
+    QString error;
+    bool ok = false;
+    {
+        QSqlDatabase db = BaseEmbebida::Abre(ruta, nombre, &error);
+        if (!db.isOpen())
+            return Falla(error);
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = ? WHERE TC = 'OC' AND IDCOMPROBANTE = ? "
+                                 "AND SECUENCIA = ?"));
+        ok = true;
+        for (int i = 0; i < OrdenesEnColectora && ok; ++i) {
+            q.addBindValue(i % 2 ? QStringLiteral("en colectora|0001-X|1") : QStringLiteral("EN COLECTORA|0001-X|1"));
+            q.addBindValue(OrdenLista(i * (OrdenesLista / OrdenesEnColectora)));
+            q.addBindValue(1 + i % 3);
+            ok = Corre(q) && q.numRowsAffected() == 1;
+        }
+        ok = ok && db.commit();
+        if (!ok)
+            db.rollback();
+    }
+    BaseEmbebida::Cierra(nombre);
+    return ok || Falla(QStringLiteral("no se marcan las órdenes en colectora"));
 }
 
 // ---------------------------------------------------------------- SQLite trace
@@ -1137,7 +1172,9 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
     v->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
     v->chkFiltroDep->setChecked(true);
 
-    auto mide = [&](const QString& nombre, const QString& proveedor, int minimo, int maximo, double objetivoMs) {
+    // `colector`: "Ver OC en Colector" into its list, else F9 into the pending list.
+    auto mide = [&](const QString& nombre, const QString& proveedor, bool colector, int minimo, int maximo,
+                    double objetivoMs) {
         Medida m;
         m.operacion = nombre;
         m.objetivoMs = objetivoMs;
@@ -1150,14 +1187,17 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
             const qint64 cpu0 = CpuNs();
             QElapsedTimer t;
             t.start();
-            v->cmdCargar_Click();
+            if (colector)
+                v->cmdColector_Click();
+            else
+                v->cmdCargar_Click();
             const qint64 ns = t.nsecsElapsed();
             const qint64 cpu = CpuNs() - cpu0;
             if (i == 0)
                 traza.termina();
             else
                 m.programa.agrega(ns, cpu);
-            const int items = v->LvwOC->ListItemsCount();
+            const int items = (colector ? v->LvwOC2 : v->LvwOC)->ListItemsCount();
             if (items < minimo || items > maximo) {
                 m.fallo = true;
                 m.error = QStringLiteral("la lista tiene %1 órdenes (%2)").arg(items).arg(op->ultimoMensaje());
@@ -1183,10 +1223,14 @@ QList<Medida> MideListas(const QString& base, const QString& carpeta, const Opci
     };
     // The supplier mode lists at most 100 orders.
     medidas << mide(QStringLiteral("listing supplier, %1 open orders").arg(OrdenesListaProveedor),
-                    QStringLiteral("BNC-LISTA"), 100, 100, 1000);
+                    QStringLiteral("BNC-LISTA"), false, 100, 100, 1000);
     // The branch-and-letter mode has no limit: every open order of the branch.
-    medidas << mide(QStringLiteral("listing branch+letter, %1 open orders").arg(OrdenesLista), QString(), OrdenesLista,
-                    OrdenesLista + 1000, 2000);
+    medidas << mide(QStringLiteral("listing branch+letter, %1 open orders").arg(OrdenesLista), QString(), false,
+                    OrdenesLista, OrdenesLista + 1000, 2000);
+    // The collector list of the same orders, every hundredth held.
+    if (MarcaEnColectora(ruta))
+        medidas << mide(QStringLiteral("collector list, %1 open orders").arg(OrdenesLista), QString(), true,
+                        OrdenesEnColectora + OrdenesEnColectoraDemo, OrdenesEnColectora + OrdenesEnColectoraDemo, 2000);
     v.reset();
     ModGlobal::LiberaTodo();
     return medidas;
@@ -1327,13 +1371,14 @@ QList<Medida> MideCargasEnPantalla(const QString& base, const QString& carpeta, 
     return medidas;
 }
 
-// F9's list of a branch and letter (100,000 open orders) with its notice.
-Medida MideListaEnPantalla(const QString& base, const QString& carpeta, const Opciones& o)
+// F9's list of a branch and letter (100,000 open orders) with its notice; with `colector`, "Ver OC en
+// Colector" of the same orders, every hundredth held in the collector.
+Medida MideListaEnPantalla(const QString& base, const QString& carpeta, const Opciones& o, bool colector)
 {
-    const QString ruta = carpeta + QStringLiteral("/pantalla-lista.db");
-    if (!CopiaBase(base, ruta)) {
+    const QString ruta = carpeta + (colector ? QStringLiteral("/pantalla-colector.db") : QStringLiteral("/pantalla-lista.db"));
+    if (!CopiaBase(base, ruta) || (colector && !MarcaEnColectora(ruta))) {
         Medida m;
-        m.operacion = QStringLiteral("listing on screen");
+        m.operacion = colector ? QStringLiteral("collector list on screen") : QStringLiteral("listing on screen");
         m.fallo = true;
         m.error = QStringLiteral("copia");
         return m;
@@ -1351,14 +1396,25 @@ Medida MideListaEnPantalla(const QString& base, const QString& carpeta, const Op
         return QString();
     };
     const auto corre = [&]() -> QString {
+        if (colector) {
+            // The button as the storekeeper clicks it (the door's action).
+            emit p.v->CmdColector->clicked();
+            const int items = p.v->LvwOC2->ListItemsCount();
+            if (items != OrdenesEnColectora + OrdenesEnColectoraDemo)
+                return QStringLiteral("la lista del colector tiene %1 órdenes (%2)").arg(items).arg(p.op->ultimoMensaje());
+            return QString();
+        }
         p.f9();
         const int items = p.v->LvwOC->ListItemsCount();
         if (items < OrdenesLista || items > OrdenesLista + 1000)
             return QStringLiteral("la lista tiene %1 órdenes (%2)").arg(items).arg(p.op->ultimoMensaje());
         return QString();
     };
-    return MideEnPantalla(p, QStringLiteral("listing branch+letter, %1 open orders").arg(OrdenesLista), o, prepara,
-                          corre);
+    return MideEnPantalla(p,
+                          (colector ? QStringLiteral("collector list, %1 open orders")
+                                    : QStringLiteral("listing branch+letter, %1 open orders"))
+                              .arg(OrdenesLista),
+                          o, prepara, corre);
 }
 
 void Imprime(const QList<Medida>& medidas)
@@ -1524,7 +1580,9 @@ int main(int argc, char** argv)
         avisa(QStringLiteral("listing"));
         medidas << MideListas(base, carpeta.path(), o);
         avisa(QStringLiteral("listing on screen"));
-        medidas << MideListaEnPantalla(base, carpeta.path(), o);
+        medidas << MideListaEnPantalla(base, carpeta.path(), o, false);
+        avisa(QStringLiteral("collector list on screen"));
+        medidas << MideListaEnPantalla(base, carpeta.path(), o, true);
     }
 
     Imprime(medidas);
