@@ -530,7 +530,7 @@ void Frm_Velmora::VerEnColector()
             AdoRecordset todas;
             db.AbrirRecordset(ConsultaOrdenesOC::SentenciaLineasColectora(sucursal, letra, filtraDeposito, deposito),
                               todas, &db.gCnn);
-            // Lines not read are no order without lines: nothing is listed.
+            // Lines that could not be read are no orders without lines: nothing is listed.
             if (todas.State() != ado::adStateOpen)
                 return termina();
             lineas = std::make_unique<ConsultaOrdenesOC::LineasPorOrden>(todas);
