@@ -691,17 +691,17 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                       + QStringLiteral("si la base de datos sigue sin tomar la liberación, avise al administrador de la "
                                        "base de datos.");
     if (aMedias.size() == 1) {
-        partes << QStringLiteral("La Orden de Compra ") + aMedias.first() + QStringLiteral(" quedó a medias en el colector (")
+        partes << QStringLiteral("La Orden de Compra ") + aMedias.first() + QStringLiteral(" quedó a medias (")
                       + porQueAMedias.first()
                       + QStringLiteral("): quítela después desde \"Ver en colector\" para que no le quede ninguna "
-                                       "línea en él.");
+                                       "línea en el colector.");
     } else if (!aMedias.isEmpty()) {
         QStringList cada;
         for (qsizetype i = 0; i < aMedias.size(); ++i)
             cada << aMedias[i] + QStringLiteral(" (") + porQueAMedias[i] + QLatin1Char(')');
-        partes << QStringLiteral("Quedaron a medias en el colector: ") + cada.join(QStringLiteral("; "))
+        partes << QStringLiteral("Quedaron a medias: ") + cada.join(QStringLiteral("; "))
                       + QStringLiteral(". Quítelas después desde \"Ver en colector\" para que no les quede ninguna "
-                                       "línea en él.");
+                                       "línea en el colector.");
     }
     if (!dudosas.isEmpty())
         partes << (dudosas.size() == 1

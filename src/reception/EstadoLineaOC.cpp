@@ -272,8 +272,8 @@ bool EstadoLineaOC::Libera(const QString& IdOrden)
                                   "ejemplo) impide quitarla.");
     else if (r.aMedias())
         texto += QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1)
-                 + QStringLiteral(": la OC quedó a medias en el colector. Vuelva a quitarla para que no le quede "
-                                  "ninguna línea en él.");
+                 + QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le quede ninguna línea en el "
+                                  "colector.");
     else if (r.confirmacion == Liberacion::Confirmacion::NoHecha)
         texto += QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1)
                  + QStringLiteral(": la OC sigue entera en el colector.");

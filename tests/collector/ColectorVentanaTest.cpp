@@ -3820,15 +3820,15 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
                 break;
             case Base::AMedias:
                 if (c.camino == Camino::Oferta)
-                    esperado << QStringLiteral("La Orden de Compra 000100000101X quedó a medias en el colector (")
-                                    + alConfirmar + aMedias
+                    esperado << QStringLiteral("La Orden de Compra 000100000101X quedó a medias (") + alConfirmar
+                                    + aMedias
                                     + QStringLiteral("): quítela después desde \"Ver en colector\" para que no le "
-                                                     "quede ninguna línea en él.");
+                                                     "quede ninguna línea en el colector.");
                 else
                     esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n")
                                     + alConfirmar.left(1).toUpper() + alConfirmar.mid(1) + aMedias
-                                    + QStringLiteral(": la OC quedó a medias en el colector. Vuelva a quitarla para "
-                                                     "que no le quede ninguna línea en él.");
+                                    + QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le "
+                                                     "quede ninguna línea en el colector.");
                 for (const QString& t : tras)
                     EXPECT_FALSE(t.contains(QStringLiteral("entera"))) << t.toStdString();
                 break;
@@ -3879,6 +3879,57 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             vista.reset();
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
         }
+}
+
+// The export's offer releases two orders, each losing its COMMIT's answer, and each read again
+// with only some of its lines held: one sentence names both, each with its own figures.
+TEST_F(ColectorVentana, LaOfertaDiceLasCifrasDeCadaOrdenQueQuedoAMedias)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    prepara();
+    esperaOrdenes();
+    for (const QString& orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+        ASSERT_NE(item(orden), nullptr);
+        item(orden)->setChecked(true);
+    }
+    ventana->SSTab1->setCurrentIndex(1);
+    // The first order's release on the first session, the second's on the session opened to read
+    // the first again; each COMMIT's answer lost, each order read again on the session after.
+    ServidorTdsPrueba tds(QStringLiteral("oferta_a_medias"));
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+        {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "columnas": [["N", "int"]], "filas": [[0]]},
+        {"si": "^SELECT COUNT.*'000100000101X'", "columnas": [["N", "int"]], "filas": [[2]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "veces": 1, "columnas": [["N", "int"]], "filas": [[3]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "columnas": [["N", "int"]], "filas": [[0]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "columnas": [["N", "int"]], "filas": [[1]]},
+        {"si": "^COMMIT", "cerrar": true}]})j"));
+    AdoConnection base = ModGlobal::gDB().gCnn;
+    AdoConnection servidor;
+    servidor.Open(tds.Conexion());
+    servidor.setCommandTimeout(30);
+    const ConAccion conAccion(op);
+    OperadorConAccion* accion = conAccion.accion;
+    accion->alMostrar = [&](const QString& texto) {
+        if (texto.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción.")))
+            ModGlobal::gDB().gCnn = servidor;
+    };
+    std::unique_ptr<FrmOcView> vista;
+    bool enColector = false;
+    ASSERT_NO_FATAL_FAILURE(liberaPor(Camino::Oferta, vista, enColector));
+    ModGlobal::gDB().gCnn = base;
+    servidor.Close();
+    const QString enlace = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se "
+                                          "verificó que la base de datos dejó ");
+    EXPECT_EQ(accion->ultimoMensaje().toStdString(),
+              (QStringLiteral("Quedaron a medias: 000100000101X (") + enlace
+               + QStringLiteral("2 de sus 4 líneas en el colector); 000100000102X (") + enlace
+               + QStringLiteral("1 de sus 3 líneas en el colector). Quítelas después desde \"Ver en colector\" para "
+                                "que no les quede ninguna línea en el colector."))
+                  .toStdString())
+        << accion->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(tds.Confirmaciones(), 2);
 }
 
 // After a lost answer to a release's COMMIT, the read of its lines again fails itself: the server
@@ -4091,8 +4142,8 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
                     EXPECT_EQ(op->ultimoMensaje().toStdString(),
                               (QStringLiteral("No se pudo quitar la OC ") + orden + QStringLiteral(" del colector.\r\nL")
                                + noHecha.mid(1)
-                               + (aMedias ? QStringLiteral(": la OC quedó a medias en el colector. Vuelva a quitarla "
-                                                           "para que no le quede ninguna línea en él.")
+                               + (aMedias ? QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le "
+                                                           "quede ninguna línea en el colector.")
                                           : QStringLiteral(": la OC sigue entera en el colector.")))
                                   .toStdString());
             } else {
