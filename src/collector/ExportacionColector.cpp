@@ -648,6 +648,8 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
     QStringList quitadas;
     QStringList yaSueltas;   // no line of its was in the collector any more: nothing changed
     QStringList fallas;
+    QStringList aMedias;     // its COMMIT's answer lost, and read again with some of its lines held
+    QStringList porQueAMedias;
     QStringList dudosas;     // its COMMIT's answer lost, and its lines not read again
     QString porQueDudosas;
     for (const QString& orden : std::as_const(ordenes)) {
@@ -662,6 +664,10 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
             yaSueltas << orden;
         else if (r.fallo && r.fallo->EnBloqueo())
             fallas << orden + QStringLiteral(" (otro programa tiene bloqueada la base de datos)");
+        else if (r.aMedias()) {
+            aMedias << orden;
+            porQueAMedias << EnParentesis(EstadoLineaOC::Motivo(r));
+        }
         else
             fallas << orden + QStringLiteral(" (") + EnParentesis(EstadoLineaOC::Motivo(r)) + QLatin1Char(')');
     }
@@ -684,6 +690,19 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                                               "colector\"; "))
                       + QStringLiteral("si la base de datos sigue sin tomar la liberación, avise al administrador de la "
                                        "base de datos.");
+    if (aMedias.size() == 1) {
+        partes << QStringLiteral("La Orden de Compra ") + aMedias.first() + QStringLiteral(" quedó a medias (")
+                      + porQueAMedias.first()
+                      + QStringLiteral("): quítela después desde \"Ver en colector\" para que no le quede ninguna "
+                                       "línea en el colector.");
+    } else if (!aMedias.isEmpty()) {
+        QStringList cada;
+        for (qsizetype i = 0; i < aMedias.size(); ++i)
+            cada << aMedias[i] + QStringLiteral(" (") + porQueAMedias[i] + QLatin1Char(')');
+        partes << QStringLiteral("Quedaron a medias: ") + cada.join(QStringLiteral("; "))
+                      + QStringLiteral(". Quítelas después desde \"Ver en colector\" para que no les quede ninguna "
+                                       "línea en el colector.");
+    }
     if (!dudosas.isEmpty())
         partes << (dudosas.size() == 1
                        ? QStringLiteral("No se sabe si la Orden de Compra ") + dudosas.first()
@@ -695,7 +714,7 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                              + QStringLiteral(". Cuando vuelva la comunicación, búsquelas en \"Ver en colector\": si "
                                               "siguen allí, quítelas desde esa lista."));
     op.MsgBox(partes.join(kCR),
-              !fallas.isEmpty()    ? vb::vbCritical
+              !fallas.isEmpty() || !aMedias.isEmpty() ? vb::vbCritical
               : !dudosas.isEmpty() ? vb::vbExclamation
                                    : vb::vbInformation,
               QStringLiteral("Aviso al operador"));
@@ -824,10 +843,12 @@ void ExportacionColector::Ejecuta()
     }
     QString verificada;
     if (m.fin == Fin::Incierto) {
-        const std::optional<bool> hecha = SesionColector::Verifica(
-            QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA de las "
-                           "líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas."),
-            [&] { return Marcadas(marca, c.lineas, c.cuentas); });
+        const std::optional<bool> hecha =
+            SesionColector::Verifica(
+                QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA de "
+                               "las líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas."),
+                [&] { return Marcadas(marca, c.lineas, c.cuentas); })
+                .hecha;
         if (!hecha) {
             // Left as a stopped export: whoever holds the folder next settles it by the database.
             AnotaFalla(c.sentencias, m.descripcion);

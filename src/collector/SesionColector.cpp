@@ -1,6 +1,7 @@
 #include "collector/SesionColector.h"
 
 #include "data/DB_Dll.h"
+#include "platform/AdoErrors.h"
 #include "platform/AdoRecordset.h"
 #include "platform/ErrVB.h"
 #include "platform/FalloDeLectura.h"
@@ -60,19 +61,72 @@ void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
         throw *fallo;
 }
 
-std::optional<bool> SesionColector::Verifica(const QString& aviso, const std::function<std::optional<bool>()>& lee)
+SesionColector::Verificacion SesionColector::Verifica(const QString& aviso,
+                                                     const std::function<std::optional<bool>()>& lee)
 {
+    DB_Dll& db = ModGlobal::gDB();
+    Verificacion v;
     // Never the lost answer: only what the database holds decides.
     Operador::actual().MsgBox(aviso + QStringLiteral("\r\nAl aceptar, el programa se vuelve a conectar y lo verifica."),
                               vb::vbExclamation, QStringLiteral("Aviso al operador"));
     // Reconnected first, as the report's save does before its own check: the check is then bounded
     // by the reconnection's short command time-out (a server still rolling the dead session back
     // may hold its lines).
-    if (!ModGlobal::gDB().RecuperaConexion())
-        return std::nullopt;
-    try {
-        return lee();
-    } catch (const ErrVB&) {
-        return std::nullopt;
+    if (!db.RecuperaConexion()) {
+        v.porQue = AvisoError::Motivo::EnlacePerdido;
+        v.detalle = QStringLiteral("no pudo abrirse otra sesión");
+        return v;
     }
+    try {
+        v.hecha = lee();
+    } catch (const ErrVB& e) {
+        // Why, by the error the connection reported for it (the read's own, still there).
+        const AdoErrors& errores = db.gCnn.Errors();
+        v.segundos = db.gCnn.CommandTimeout();
+        if (e.EnBloqueo()) {
+            v.porQue = AvisoError::Motivo::BaseBloqueada;
+        } else if (errores.Count() > 0) {
+            const AdoError& x = errores.Item(0);
+            v.porQue = AvisoError::DeServidor(x.SQLState, x.NativeError);
+            v.detalle = (x.Detalle.isEmpty() ? x.Description : x.Detalle).trimmed() + QStringLiteral("; SQLState ")
+                        + x.SQLState + QStringLiteral(", nativo ") + QString::number(x.NativeError);
+        } else if (e.Motivo == MotivoLectura::Enlace) {
+            v.porQue = AvisoError::Motivo::EnlacePerdido;
+        }
+        if (v.detalle.isEmpty())
+            v.detalle = e.Description.trimmed();
+    }
+    return v;
+}
+
+QString SesionColector::Verificacion::PorQue() const
+{
+    QString r;
+    switch (porQue) {
+    case AvisoError::Motivo::EnlacePerdido:
+        r = QStringLiteral("se perdió otra vez la comunicación con el servidor");
+        break;
+    case AvisoError::Motivo::TiempoAgotado:
+        r = (segundos > 0 ? QStringLiteral("se agotó el tiempo de espera (%1 s) de la consulta que lo verifica").arg(segundos)
+                          : QStringLiteral("se agotó el tiempo de espera de la consulta que lo verifica"))
+            + QStringLiteral(": el servidor no respondió");
+        break;
+    case AvisoError::Motivo::Interbloqueo:
+        r = QStringLiteral("la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el "
+                           "servidor la canceló");
+        break;
+    case AvisoError::Motivo::EsperaDeBloqueo:
+        r = QStringLiteral("otro usuario tenía tomados los datos que la consulta que lo verifica lee y no los liberó a "
+                           "tiempo");
+        break;
+    case AvisoError::Motivo::BaseBloqueada:
+        r = QStringLiteral("otro programa tenía bloqueada la base de datos");
+        break;
+    default:
+        r = QStringLiteral("falló la consulta que lo verifica");
+        break;
+    }
+    if (!detalle.isEmpty())
+        r += QStringLiteral(" (") + detalle + QLatin1Char(')');
+    return r;
 }

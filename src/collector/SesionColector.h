@@ -4,6 +4,8 @@
 // start to every way out. The wait pointer is the door's (`Accion`): over the
 // windows whose input waits while the command serves the loop, never over its
 // notice or its boxes.
+#include "platform/AvisoError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,12 +36,24 @@ public:
     // would not hold).
     static void Abre(const QString& sql, AdoRecordset& rs, bool Reconecta = true);
 
+    // What the check after a lost answer found.
+    struct Verificacion {
+        std::optional<bool> hecha;   // none: it could not be read
+        // Why not, by the typed reason of the read's failure (`EnlacePerdido` too when no session
+        // could be opened again), with the read's command time-out and the error as the data
+        // layer reported it (its own words and codes).
+        AvisoError::Motivo porQue = AvisoError::Motivo::Desconocido;
+        int segundos = 0;
+        QString detalle;
+        // Why it could not be read, in words, for DVERR.LOG.
+        QString PorQue() const;
+    };
     // A COMMIT of a collector command whose answer was lost (`DB_Dll::ConfirmacionIncierta`) may
     // have run: the operator is told it is not known (`Aviso`: what was being confirmed and what is
     // not known), and at his Aceptar the connection is opened again (`DB_Dll::RecuperaConexion`)
     // and `Lee` reads what the database holds now, through `Abre` (a lost link recovered,
-    // bounded). nullopt: it could not be read (no connection, `Lee` returned none, or threw).
-    static std::optional<bool> Verifica(const QString& Aviso, const std::function<std::optional<bool>()>& Lee);
+    // bounded). No `hecha`: it could not be read (no connection, `Lee` returned none, or threw).
+    static Verificacion Verifica(const QString& Aviso, const std::function<std::optional<bool>()>& Lee);
 
 private:
     Frm_Velmora& w;

@@ -12,6 +12,7 @@
 // Values enter statements only as SQLValue literals (or bound parameters).
 #include "platform/AdoConnection.h"
 #include "platform/AdoRecordset.h"
+#include "platform/AvisoError.h"
 #include "platform/ErrVB.h"
 
 #include <QString>
@@ -110,9 +111,11 @@ public:
     // Cancelar (Cancelar alone once `Veces` reached ReintentosDeBloqueo). Returns vb::vbRetry or
     // vb::vbCancel, counts the box in `Veces` and logs it in "DVERR.LOG" with its answer.
     int CajaDeBloqueo(const ErrVB& err, int& Veces, const QString& Rutina);
-    // The COMMIT that just failed may have been carried out all the same: the
-    // link was lost at the COMMIT itself (08007), or a server's COMMIT timed out.
-    bool ConfirmacionIncierta() const;
+    // Why the COMMIT that just failed may have been carried out all the same: the link was lost
+    // at the COMMIT itself (08007, `EnlacePerdido`), or a server's COMMIT timed out
+    // (`TiempoAgotado`, whether its session stayed or not). None when it failed otherwise.
+    std::optional<AvisoError::Motivo> ConfirmacionSinRespuesta() const;
+    bool ConfirmacionIncierta() const { return ConfirmacionSinRespuesta().has_value(); }
     // 5: opens a local database file (Jet provider names open the embedded database).
     void OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
     // 6, 7: True when a row exists. Lrcs (nullptr = not given) receives the query and stays open.

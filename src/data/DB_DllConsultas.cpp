@@ -166,15 +166,19 @@ bool DB_Dll::ConexionPerdida(const ErrVB& err)
         && gCnn.Errors().Item(0).SQLState != QLatin1String("25S03") && !BaseBloqueada();
 }
 
-bool DB_Dll::ConfirmacionIncierta() const
+std::optional<AvisoError::Motivo> DB_Dll::ConfirmacionSinRespuesta() const
 {
-    // A server's COMMIT that timed out may have run just before the cancel reached it.
     const AdoErrors& errores = gCnn.Errors();
     if (errores.Count() == 0)
-        return false;
+        return std::nullopt;
     const QString estado = errores.Item(0).SQLState;
-    return estado == QLatin1String("08007")
-        || (estado.startsWith(QLatin1String("HYT")) && gCnn.Dialecto() != ado::Dialecto::Sqlite);
+    if (estado == QLatin1String("08007"))
+        return AvisoError::Motivo::EnlacePerdido;
+    // A server's COMMIT that timed out may have run just before the cancel reached it; the
+    // embedded database's never ran.
+    if (estado.startsWith(QLatin1String("HYT")) && gCnn.Dialecto() != ado::Dialecto::Sqlite)
+        return AvisoError::Motivo::TiempoAgotado;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- CierraRecordset

@@ -80,6 +80,29 @@ QString EstadoLineaOC::SentenciaRetenidas(const QString& IdOrden)
 }
 
 namespace {
+// " (30 s)": a command time-out, as the program tells one; empty when it has none.
+QString Segundos(int segundos)
+{
+    return segundos > 0 ? QStringLiteral(" (%1 s)").arg(segundos) : QString();
+}
+
+// What was lost at the release's COMMIT, as a sentence's start: the link, or the answer in time.
+QString AlConfirmar(const EstadoLineaOC::Liberacion& l)
+{
+    return l.sinRespuesta == AvisoError::Motivo::TiempoAgotado
+               ? QStringLiteral("se agotó el tiempo de espera") + Segundos(l.segundos)
+                     + QStringLiteral(" al confirmar la liberación")
+               : QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación");
+}
+
+// The lines it left held, of those it held before: the one sentence of both roads that count them.
+QString Dejadas(const EstadoLineaOC::Liberacion& l)
+{
+    if (l.quedan >= l.retenidas)
+        return l.retenidas == 1 ? QStringLiteral("su línea") : QStringLiteral("sus %1 líneas").arg(l.retenidas);
+    return QStringLiteral("%1 de sus %2 líneas").arg(l.quedan).arg(l.retenidas);
+}
+
 // How many of the order's lines are held, by the release's own condition: inside its transaction
 // (on its session, never reconnecting: a new one would not hold it) and when read again after a
 // lost answer (`Reconecta`: through the collector's read, a lost link recovered). An error thrown.
@@ -101,7 +124,7 @@ qint64 Retenidas(const QString& IdOrden, bool Reconecta)
 
 // One attempt of the release, in a transaction of its own: committed only when no line is left
 // held, rolled back otherwise (a failure, or lines the database skipped without an error).
-// `Incierta`: the COMMIT was sent and its answer lost.
+// `Incierta`: the COMMIT was sent and its answer lost (`r.sinRespuesta` says why).
 std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& r, bool& Incierta)
 {
     DB_Dll& db = ModGlobal::gDB();
@@ -145,7 +168,11 @@ std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& 
         error = fallo();
         if (!error)
             return std::nullopt;
-        Incierta = db.ConfirmacionIncierta();
+        if (const std::optional<AvisoError::Motivo> porQue = db.ConfirmacionSinRespuesta()) {
+            Incierta = true;
+            r.sinRespuesta = *porQue;
+            r.segundos = cn.CommandTimeout();
+        }
     }
     deshace();
     return error;
@@ -162,15 +189,26 @@ EstadoLineaOC::Liberacion EstadoLineaOC::Quita(const QString& IdOrden)
         [&](const ErrVB& error, int& veces) { return db.CajaDeBloqueo(error, veces, QStringLiteral("Liberacion")); });
     if (!r.fallo || !incierta)
         return r;
-    const std::optional<bool> fuera = SesionColector::Verifica(
-        QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de la OC ") + IdOrden
-            + QStringLiteral(" del colector, y no se sabe si quedó fuera de él."),
-        [&]() -> std::optional<bool> {
-            r.quedan = Retenidas(IdOrden, true);
-            return r.quedan == 0;
-        });
+    // A time-out is told as one: the server may still be there, and slow.
+    const QString aviso =
+        r.sinRespuesta == AvisoError::Motivo::TiempoAgotado
+            ? QStringLiteral("Se agotó el tiempo de espera") + Segundos(r.segundos)
+                  + QStringLiteral(" al confirmar la liberación de la OC ") + IdOrden
+                  + QStringLiteral(" del colector: el servidor no respondió, y no se sabe si quedó fuera de él.")
+            : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de la OC ")
+                  + IdOrden + QStringLiteral(" del colector, y no se sabe si quedó fuera de él.");
+    const SesionColector::Verificacion v = SesionColector::Verifica(aviso, [&]() -> std::optional<bool> {
+        r.quedan = Retenidas(IdOrden, true);
+        return r.quedan == 0;
+    });
+    const std::optional<bool> fuera = v.hecha;
     if (!fuera) {
         r.confirmacion = Liberacion::Confirmacion::Desconocida;
+        // The box says only that it could not be read again: the log says why.
+        db.AnotaEnRegistro(QStringLiteral("Liberacion.Verifica"),
+                           QStringLiteral("No se pudo verificar si la OC ") + IdOrden
+                               + QStringLiteral(" quedó fuera del colector (") + AlConfirmar(r)
+                               + QStringLiteral("): ") + v.PorQue() + QLatin1Char('.'));
     } else if (*fuera) {
         r.confirmacion = Liberacion::Confirmacion::Hecha;
         r.fallo.reset();
@@ -184,11 +222,12 @@ QString EstadoLineaOC::Motivo(const Liberacion& l)
 {
     switch (l.confirmacion) {
     case Liberacion::Confirmacion::NoHecha:
-        return QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se verificó que "
-                              "no quedó hecha");
+        if (l.aMedias())
+            return AlConfirmar(l) + QStringLiteral(", y se verificó que la base de datos dejó ") + Dejadas(l)
+                   + QStringLiteral(" en el colector");
+        return AlConfirmar(l) + QStringLiteral(", y se verificó que no quedó hecha");
     case Liberacion::Confirmacion::Desconocida:
-        return QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y volver a leer "
-                              "el estado de sus líneas también falló");
+        return AlConfirmar(l) + QStringLiteral(", y volver a leer el estado de sus líneas también falló");
     case Liberacion::Confirmacion::Respondida:
     case Liberacion::Confirmacion::Hecha:
         break;
@@ -197,10 +236,7 @@ QString EstadoLineaOC::Motivo(const Liberacion& l)
         return l.fallo->Description.trimmed();
     if (l.quedan == 0)
         return QString();
-    return QStringLiteral("la base de datos no tomó la liberación: no dio error, pero dejó ")
-           + (l.quedan == l.retenidas ? (l.retenidas == 1 ? QStringLiteral("su línea")
-                                                          : QStringLiteral("sus %1 líneas").arg(l.retenidas))
-                                      : QStringLiteral("%1 de sus %2 líneas").arg(l.quedan).arg(l.retenidas))
+    return QStringLiteral("la base de datos no tomó la liberación: no dio error, pero dejó ") + Dejadas(l)
            + QStringLiteral(" en el colector");
 }
 
@@ -234,6 +270,10 @@ bool EstadoLineaOC::Libera(const QString& IdOrden)
                  + QStringLiteral("Nada quedó a medias: la OC sigue entera en el colector. Avise al administrador de la "
                                   "base de datos: algo en ella (un desencadenador de la tabla C_MV_CPTEINSUMOS, por "
                                   "ejemplo) impide quitarla.");
+    else if (r.aMedias())
+        texto += QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1)
+                 + QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le quede ninguna línea en el "
+                                  "colector.");
     else if (r.confirmacion == Liberacion::Confirmacion::NoHecha)
         texto += QStringLiteral("\r\n") + motivo.left(1).toUpper() + motivo.mid(1)
                  + QStringLiteral(": la OC sigue entera en el colector.");

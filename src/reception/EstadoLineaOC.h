@@ -4,6 +4,7 @@
 // (exported to the handheld collector) or "RECEPCIONADO|SsssNnnnnnnnL"
 // (covered by a posted receiving report). Writers and readers of the state
 // build and parse it only here.
+#include "platform/AvisoError.h"
 #include "platform/ErrVB.h"
 
 #include <QList>
@@ -60,16 +61,25 @@ public:
         std::optional<ErrVB> fallo;   // the database's error (`EnBloqueo()`: left at the lock's box); none
                                       // once a lost answer was read again as released
         Confirmacion confirmacion = Confirmacion::Respondida;
+        // Why the COMMIT's answer was lost (`confirmacion` other than Respondida): the link, or
+        // the server's time-out, `segundos` the command's (`DB_Dll::ConfirmacionSinRespuesta`).
+        AvisoError::Motivo sinRespuesta = AvisoError::Motivo::EnlacePerdido;
+        int segundos = 0;
         bool liberada() const { return !fallo && quedan == 0 && retenidas > 0; }
         bool noTomada() const { return !fallo && quedan > 0; }
         // Neither released nor known not to be: nothing may be said of it but that.
         bool desconocida() const { return confirmacion == Confirmacion::Desconocida; }
+        // Read again after a lost answer with only some of the lines it held still held: the order
+        // is neither out of the collector nor whole in it.
+        bool aMedias() const { return confirmacion == Confirmacion::NoHecha && quedan > 0 && quedan < retenidas; }
     };
     // Runs it on the main database, the lock's box offering Reintentar (each attempt a transaction
     // of its own). A COMMIT whose answer was lost is told as of unknown outcome and then read again
     // (`SesionColector::Verifica`, the lines counted by the release's own count); no other box.
     static Liberacion Quita(const QString& IdOrden);
-    // Why the database did not take it, for the operator ("" when it did).
+    // Why the database did not take it, for the operator ("" when it did); with how many of its
+    // lines it left held when only some (as read in its transaction, or read again after a lost
+    // answer).
     static QString Motivo(const Liberacion& l);
 
     // Quita, and the box of a failure: true once the order is out of the collector. The database

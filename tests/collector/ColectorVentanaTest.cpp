@@ -3667,18 +3667,22 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
     }
 }
 
-// On a SQL Server, the link is lost at the COMMIT of a release from the collector, by each of its
-// roads: the collector list's untick, the order view's button and the export's offer. The server
-// carried the COMMIT out before the link went, or never got it; once the connection is back the
-// release reads the order's held lines again and says what it found, and the list's tick and the
-// view say the same. Only when they cannot be read is it said not to be known, never that the
-// release failed nor that the order stays whole. A link lost before the COMMIT lost the
-// transaction: not released, said at once, the server's words set in the offer's sentence.
+// On a SQL Server, the answer to the COMMIT of a release from the collector is lost, by each of
+// its roads: the collector list's untick, the order view's button and the export's offer. The
+// link went at the COMMIT, which the server carried out before it went or never got; or the
+// COMMIT timed out on a session that stayed (the server ran it and answered only after the
+// cancel, or never ran it; the ROLLBACK answered on the same session), which is told as a
+// time-out, not as a lost link. Once the connection is back the release reads the order's held
+// lines again and says what it found, with the figures when only some are held (another
+// workstation's work meanwhile), and the list's tick and the view say the same. Only when they
+// cannot be read is it said not to be known, never that the release failed nor that the order
+// stays whole. A link lost before the COMMIT lost the transaction: not released, said at once,
+// the server's words set in the offer's sentence.
 TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
 {
     if (!ServidorTdsPrueba::Disponible())
         GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
-    enum class Base { Liberada, SinLiberar, Ilegible, Cortada };
+    enum class Base { Liberada, SinLiberar, AMedias, Ilegible, Cortada };
     const struct {
         Camino camino;
         const char* nombre;
@@ -3686,25 +3690,40 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
     const struct {
         const char* nombre;
         Base base;
+        bool confirma;        // the COMMIT took effect on the server
+        int espera;           // the command time-out, seconds
         const char* reglas;   // the COMMIT's, and the count's read again on the sessions after it
-    } bases[] = {{"confirmada", Base::Liberada, R"j({"si": "^COMMIT", "cerrar": true})j"},
-                 {"perdida", Base::SinLiberar, R"j({"si": "^COMMIT", "perder": true})j"},
-                 {"ilegible", Base::Ilegible,
+    } bases[] = {{"confirmada", Base::Liberada, true, 30, R"j({"si": "^COMMIT", "cerrar": true})j"},
+                 {"perdida", Base::SinLiberar, false, 30, R"j({"si": "^COMMIT", "perder": true})j"},
+                 // Read again, two of its four lines are held.
+                 {"a medias", Base::AMedias, true, 30,
+                  R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT", "columnas": [["N", "int"]], "filas": [[2]]})j"},
+                 {"a medias sin confirmar", Base::AMedias, false, 30,
+                  R"j({"si": "^COMMIT", "perder": true}, {"si": "^SELECT COUNT", "columnas": [["N", "int"]], "filas": [[2]]})j"},
+                 // The COMMIT's answer held until the client's cancel, past the command's time-out.
+                 {"a tiempo tarde", Base::Liberada, true, 1, R"j({"si": "^COMMIT", "tras_cancelar": true})j"},
+                 // Never run: the cancel stops it, and the ROLLBACK on the same session undoes the rest.
+                 {"sin tiempo", Base::SinLiberar, false, 1, R"j({"si": "^COMMIT", "ignorar": true})j"},
+                 {"ilegible", Base::Ilegible, true, 30,
                   R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT",
                       "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j"},
                  // Each new session is taken and dropped at the count: a few reconnections, then the box.
-                 {"sin fin", Base::Ilegible,
+                 {"sin fin", Base::Ilegible, true, 30,
                   R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT", "cerrar": true, "veces": 40})j"},
-                 {"cortada antes", Base::Cortada, R"j({"si": "^UPDATE", "perder": true})j"}};
+                 {"cortada antes", Base::Cortada, false, 30, R"j({"si": "^UPDATE", "perder": true})j"}};
     const QString orden = QStringLiteral("000100000101X");
-    const QString aviso = QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de "
-                                         "la OC 000100000101X del colector, y no se sabe si quedó fuera de él.\r\nAl "
-                                         "aceptar, el programa se vuelve a conectar y lo verifica.");
+    const QString avisoEnlace = QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la "
+                                               "liberación de la OC 000100000101X del colector, y no se sabe si quedó "
+                                               "fuera de él.\r\nAl aceptar, el programa se vuelve a conectar y lo "
+                                               "verifica.");
+    const QString avisoTiempo = QStringLiteral("Se agotó el tiempo de espera (1 s) al confirmar la liberación de la OC "
+                                               "000100000101X del colector: el servidor no respondió, y no se sabe si "
+                                               "quedó fuera de él.\r\nAl aceptar, el programa se vuelve a conectar y lo "
+                                               "verifica.");
     const QString verificada = QStringLiteral("Se verificó que la OC 000100000101X quedó fuera del colector.");
-    const QString noHecha = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se "
-                                           "verificó que no quedó hecha");
-    const QString ilegible = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y "
-                                            "volver a leer el estado de sus líneas también falló");
+    const QString enlace = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación");
+    const QString tiempo = QStringLiteral("se agotó el tiempo de espera (1 s) al confirmar la liberación");
+    const QString aMedias = QStringLiteral(", y se verificó que la base de datos dejó 2 de sus 4 líneas en el colector");
     const QString cortada = QStringLiteral("Se perdió la comunicación con el servidor en medio de una transacción: la "
                                            "transacción se perdió y no se grabó nada de ella");
     for (const auto& c : caminos)
@@ -3732,7 +3751,12 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             AdoConnection base = ModGlobal::gDB().gCnn;
             AdoConnection servidor;
             servidor.Open(tds.Conexion());
-            servidor.setCommandTimeout(30);
+            servidor.setCommandTimeout(b.espera);
+            const bool aTiempo = b.espera == 30;
+            const QString aviso = aTiempo ? avisoEnlace : avisoTiempo;
+            const QString alConfirmar = aTiempo ? enlace : tiempo;
+            const QString noHecha = alConfirmar + QStringLiteral(", y se verificó que no quedó hecha");
+            const QString ilegible = alConfirmar + QStringLiteral(", y volver a leer el estado de sus líneas también falló");
             const ConAccion conAccion(op);
             OperadorConAccion* accion = conAccion.accion;
             // The release runs on the server from its question on; told released, the window reads
@@ -3790,8 +3814,23 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
                                                      "colector\"; si la base de datos sigue sin tomar la liberación, "
                                                      "avise al administrador de la base de datos.");
                 else
-                    esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\nL") + noHecha.mid(1)
+                    esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n")
+                                    + noHecha.left(1).toUpper() + noHecha.mid(1)
                                     + QStringLiteral(": la OC sigue entera en el colector.");
+                break;
+            case Base::AMedias:
+                if (c.camino == Camino::Oferta)
+                    esperado << QStringLiteral("La Orden de Compra 000100000101X quedó a medias (") + alConfirmar
+                                    + aMedias
+                                    + QStringLiteral("): quítela después desde \"Ver en colector\" para que no le "
+                                                     "quede ninguna línea en el colector.");
+                else
+                    esperado << QStringLiteral("No se pudo quitar la OC 000100000101X del colector.\r\n")
+                                    + alConfirmar.left(1).toUpper() + alConfirmar.mid(1) + aMedias
+                                    + QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le "
+                                                     "quede ninguna línea en el colector.");
+                for (const QString& t : tras)
+                    EXPECT_FALSE(t.contains(QStringLiteral("entera"))) << t.toStdString();
                 break;
             case Base::Ilegible:
                 if (c.camino == Camino::Oferta)
@@ -3815,11 +3854,18 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             if (c.camino != Camino::Oferta)
                 EXPECT_EQ(enColector, b.base != Base::Liberada) << todo;
             // The COMMIT took effect on the server where the answer was lost after it.
-            EXPECT_EQ(tds.Confirmaciones(), b.base == Base::SinLiberar || b.base == Base::Cortada ? 0 : 1) << todo;
-            // The release's own session ends in its COMMIT; the sessions after it only read.
+            EXPECT_EQ(tds.Confirmaciones(), b.confirma ? 1 : 0) << todo;
+            // The release's own session ends in its COMMIT (and, timed out on a session that
+            // stayed, the cancel and the ROLLBACK sent on it); the sessions after it only read.
             const QList<QStringList> sesiones = tds.LotesPorSesion();
             ASSERT_GE(sesiones.size(), b.base == Base::Cortada ? 1 : 2) << todo;
             EXPECT_EQ(sesiones[0].contains(QStringLiteral("COMMIT TRANSACTION")), b.base != Base::Cortada) << todo;
+            if (!aTiempo) {
+                const QStringList trasConfirmar = sesiones[0].mid(sesiones[0].indexOf(QStringLiteral("COMMIT TRANSACTION")));
+                EXPECT_TRUE(trasConfirmar.contains(QStringLiteral("ROLLBACK TRANSACTION")))
+                    << trasConfirmar.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_EQ(tds.OtrosPedidos(), QStringList{QStringLiteral("atencion")}) << todo;
+            }
             EXPECT_LE(sesiones.size(), 2 + DB_Dll::ReconexionesSeguidas) << todo;
             for (qsizetype k = 1; k < sesiones.size(); ++k) {
                 ASSERT_FALSE(sesiones[k].isEmpty()) << todo;
@@ -3835,14 +3881,148 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
         }
 }
 
+// The export's offer releases two orders, each losing its COMMIT's answer, and each read again
+// with only some of its lines held: one sentence names both, each with its own figures.
+TEST_F(ColectorVentana, LaOfertaDiceLasCifrasDeCadaOrdenQueQuedoAMedias)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    prepara();
+    esperaOrdenes();
+    for (const QString& orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+        ASSERT_NE(item(orden), nullptr);
+        item(orden)->setChecked(true);
+    }
+    ventana->SSTab1->setCurrentIndex(1);
+    // The first order's release on the first session, the second's on the session opened to read
+    // the first again; each COMMIT's answer lost, each order read again on the session after.
+    ServidorTdsPrueba tds(QStringLiteral("oferta_a_medias"));
+    tds.Escena(QStringLiteral(R"j({"reglas": [
+        {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+        {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "columnas": [["N", "int"]], "filas": [[0]]},
+        {"si": "^SELECT COUNT.*'000100000101X'", "columnas": [["N", "int"]], "filas": [[2]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "veces": 1, "columnas": [["N", "int"]], "filas": [[3]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "columnas": [["N", "int"]], "filas": [[0]]},
+        {"si": "^SELECT COUNT.*'000100000102X'", "columnas": [["N", "int"]], "filas": [[1]]},
+        {"si": "^COMMIT", "cerrar": true}]})j"));
+    AdoConnection base = ModGlobal::gDB().gCnn;
+    AdoConnection servidor;
+    servidor.Open(tds.Conexion());
+    servidor.setCommandTimeout(30);
+    const ConAccion conAccion(op);
+    OperadorConAccion* accion = conAccion.accion;
+    accion->alMostrar = [&](const QString& texto) {
+        if (texto.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción.")))
+            ModGlobal::gDB().gCnn = servidor;
+    };
+    std::unique_ptr<FrmOcView> vista;
+    bool enColector = false;
+    ASSERT_NO_FATAL_FAILURE(liberaPor(Camino::Oferta, vista, enColector));
+    ModGlobal::gDB().gCnn = base;
+    servidor.Close();
+    const QString enlace = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se "
+                                          "verificó que la base de datos dejó ");
+    EXPECT_EQ(accion->ultimoMensaje().toStdString(),
+              (QStringLiteral("Quedaron a medias: 000100000101X (") + enlace
+               + QStringLiteral("2 de sus 4 líneas en el colector); 000100000102X (") + enlace
+               + QStringLiteral("1 de sus 3 líneas en el colector). Quítelas después desde \"Ver en colector\" para "
+                                "que no les quede ninguna línea en el colector."))
+                  .toStdString())
+        << accion->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(tds.Confirmaciones(), 2);
+}
+
+// After a lost answer to a release's COMMIT, the read of its lines again fails itself: the server
+// picks it as a deadlock's victim, does not answer it in time, or drops every new session at it.
+// The box says only that it is not known (as before); DVERR.LOG says why, with the error's own
+// words and codes, and what was lost at the COMMIT.
+TEST_F(ColectorVentana, LaRelecturaFallidaDeUnaLiberacionQuedaEnElRegistroConSuMotivo)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    const struct {
+        const char* nombre;
+        int espera;             // the release's command time-out, seconds
+        const char* reglas;     // the COMMIT's, and the count's read again
+        const char* porQue;     // what DVERR.LOG says after the COMMIT's
+    } casos[] = {
+        {"interbloqueo", 30,
+         R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT",
+             "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+         "la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el servidor la canceló "
+         "(Transaction was deadlocked.; SQLState 42000, nativo 1205)"},
+        // The read again waits for the reconnection's own time-out (5 s), not the release's.
+        {"sin respuesta", 30, R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT", "confirmada": true, "tras_cancelar": true})j",
+         "se agotó el tiempo de espera (5 s) de la consulta que lo verifica: el servidor no respondió (Timeout expired; "
+         "SQLState HYT00, nativo 0)"},
+        {"cortada", 30, R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT", "cerrar": true, "veces": 40})j",
+         "se perdió otra vez la comunicación con el servidor (Unexpected EOF from the server; SQLState 08S01, nativo "
+         "0)"},
+        {"tiempo e interbloqueo", 1,
+         R"j({"si": "^COMMIT", "tras_cancelar": true}, {"si": "^SELECT COUNT",
+             "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+         "la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el servidor la canceló "
+         "(Transaction was deadlocked.; SQLState 42000, nativo 1205)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        abre();
+        ServidorTdsPrueba tds(QStringLiteral("relectura_") + QString::fromLatin1(c.nombre).replace(u' ', u'_'));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT", "sesion": 1, "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            {"si": "^SELECT COUNT", "sesion": 1, "columnas": [["N", "int"]], "filas": [[0]]},
+            %1]})j")
+                       .arg(QString::fromLatin1(c.reglas)));
+        QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+        AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        servidor.setCommandTimeout(c.espera);
+        ModGlobal::gDB().gCnn = servidor;
+        op->olvida();
+        bool liberada = true;
+        Despacho::Evento([&] { liberada = EstadoLineaOC::Libera(QStringLiteral("000100000101X")); });
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+        EXPECT_FALSE(liberada);
+        const QString alConfirmar = c.espera == 30
+                                        ? QStringLiteral("la comunicación con el servidor se perdió al confirmar la "
+                                                         "liberación")
+                                        : QStringLiteral("se agotó el tiempo de espera (1 s) al confirmar la liberación");
+        // The box as it was: not known, and nothing more.
+        EXPECT_EQ(op->ultimoMensaje(), QStringLiteral("No se sabe si la OC 000100000101X quedó fuera del colector: ")
+                                           + alConfirmar
+                                           + QStringLiteral(", y volver a leer el estado de sus líneas también falló.\r\n"
+                                                            "Cuando vuelva la comunicación, vuelva a quitarla: si ya "
+                                                            "quedó fuera del colector, no se cambia nada."))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+        ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n"));
+        QStringList propias;
+        for (const QString& l : lineas)
+            if (l.contains(QStringLiteral(" Rutina: - Liberacion.Verifica ")))
+                propias << l.mid(20);   // past the date and time
+        EXPECT_EQ(propias.join(QStringLiteral("\n")).toStdString(),
+                  (QStringLiteral("Rutina: - Liberacion.Verifica Mensaje No se pudo verificar si la OC 000100000101X "
+                                  "quedó fuera del colector (")
+                   + alConfirmar + QStringLiteral("): ") + QString::fromUtf8(c.porQue)
+                   + QStringLiteral(". Respondió : "))
+                      .toStdString())
+            << lineas.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
 // Whatever step of a release the link to a SQL Server dies at (its BEGIN, either count, its UPDATE
 // or its COMMIT; the session closed as the statement arrives, after part of its answer, or after
 // all of it), and however the count read again afterwards goes (sessions dropped at it a few
-// times, for ever, or an error), what the storekeeper is told matches what the server holds:
-// released only when its COMMIT took effect, not released only when it did not, and not known only
-// when the COMMIT's answer was lost and the count could not be read again; the order is never
-// released a second time. Against a model of the release; by the list's and the view's call
-// (`Libera`: the boxes) or the offer's (`Quita`: what it composes its box of).
+// times, for ever, or an error; or another workstation's work meanwhile leaving none, some or all
+// of its lines held), what the storekeeper is told matches what the server holds: released only
+// when its COMMIT took effect (or, read again, none of its lines is held), not released only when
+// it did not, with how many of its lines stay held when only some do, and not known only when the
+// COMMIT's answer was lost and the count could not be read again; the order is never released a
+// second time. Against a model of the release; by the list's and the view's call (`Libera`: the
+// boxes) or the offer's (`Quita`: what it composes its box of).
 TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
 {
     if (!ServidorTdsPrueba::Disponible())
@@ -3864,12 +4044,16 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
         const int modo = corte == 4 ? azar.entre(0, 1) : azar.entre(0, 2);
         const bool error = azar.entre(0, 3) == 0;                         // the count read again fails
         const int caidas = azar.entre(0, 5);                              // sessions dropped at it first
+        // Another workstation's work before the count is read again: that many of its lines held
+        // then, whatever the COMMIT did (more than it held: lines exported again meanwhile).
+        const int otro = azar.entre(0, 2) == 0 ? azar.entre(0, n + 1) : -1;
         const bool porLibera = azar.entre(0, 1) == 0;
         const std::string historia = "caso " + std::to_string(caso) + " de la semilla " + std::to_string(azar.semilla)
                                      + ": " + std::to_string(n) + " retenidas, " + std::to_string(q) + " quedan, corte "
                                      + std::to_string(corte) + (corte ? std::string(" ") + modos[modo] : std::string())
                                      + (error ? ", relectura con error" : "") + ", " + std::to_string(caidas)
-                                     + " caídas, " + (porLibera ? "Libera" : "Quita");
+                                     + " caídas" + (otro >= 0 ? ", otro puesto deja " + std::to_string(otro) : "")
+                                     + ", " + (porLibera ? "Libera" : "Quita");
         SCOPED_TRACE(historia);
 
         // The model.
@@ -3877,9 +4061,13 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
         const bool confirmada = seConfirma && (corte == 0 || modo != 0);
         const bool respuestaPerdida = corte == 5 && q == 0 && modo != 2;
         const bool releida = !error && caidas <= DB_Dll::ReconexionesSeguidas;
-        const Dicho esperado = respuestaPerdida && !releida ? Dicho::NoSeSabe
-                               : confirmada                 ? Dicho::Liberada
-                                                            : Dicho::SinLiberar;
+        // What the count read again finds held.
+        const int relectura = otro >= 0 ? otro : confirmada ? 0 : n;
+        const Dicho esperado = !respuestaPerdida ? (confirmada ? Dicho::Liberada : Dicho::SinLiberar)
+                               : !releida        ? Dicho::NoSeSabe
+                               : relectura == 0  ? Dicho::Liberada
+                                                 : Dicho::SinLiberar;
+        const bool aMedias = esperado == Dicho::SinLiberar && respuestaPerdida && relectura < n;
 
         QJsonArray reglas;
         auto regla = [&](QJsonObject r) { reglas.append(r); };
@@ -3917,6 +4105,8 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
                 regla(QJsonObject{{QStringLiteral("si"), QStringLiteral("^SELECT COUNT")},
                                   {QStringLiteral("cerrar"), true},
                                   {QStringLiteral("sesion"), sesion}});
+        if (otro >= 0)
+            regla(cuenta(otro));
         QJsonObject trasConfirmar = cuenta(0);
         trasConfirmar[QStringLiteral("confirmada")] = true;
         regla(trasConfirmar);
@@ -3933,6 +4123,12 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
         ModGlobal::gDB().gCnn = servidor;
         op->olvida();
         Dicho dicho = Dicho::SinLiberar;
+        // What the storekeeper reads of a release the count read again found not done: the lines it
+        // left held, when only some.
+        const QString noHecha =
+            QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación, y se verificó que ")
+            + (aMedias ? QStringLiteral("la base de datos dejó %1 de sus %2 líneas en el colector").arg(relectura).arg(n)
+                       : QStringLiteral("no quedó hecha"));
         Despacho::Evento([&] {
             if (porLibera) {
                 if (EstadoLineaOC::Libera(orden))
@@ -3942,9 +4138,22 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
                 else
                     EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral("No se pudo quitar la OC ") + orden))
                         << op->ultimoMensaje().toStdString();
+                if (dicho == Dicho::SinLiberar && respuestaPerdida)
+                    EXPECT_EQ(op->ultimoMensaje().toStdString(),
+                              (QStringLiteral("No se pudo quitar la OC ") + orden + QStringLiteral(" del colector.\r\nL")
+                               + noHecha.mid(1)
+                               + (aMedias ? QStringLiteral(": la OC quedó a medias. Vuelva a quitarla para que no le "
+                                                           "quede ninguna línea en el colector.")
+                                          : QStringLiteral(": la OC sigue entera en el colector.")))
+                                  .toStdString());
             } else {
                 const EstadoLineaOC::Liberacion r = EstadoLineaOC::Quita(orden);
                 dicho = r.liberada() ? Dicho::Liberada : r.desconocida() ? Dicho::NoSeSabe : Dicho::SinLiberar;
+                EXPECT_EQ(r.aMedias(), aMedias);
+                if (dicho == Dicho::SinLiberar && respuestaPerdida) {
+                    EXPECT_EQ(r.quedan, relectura);
+                    EXPECT_EQ(EstadoLineaOC::Motivo(r).toStdString(), noHecha.toStdString());
+                }
             }
         });
         ModGlobal::gDB().gCnn = base;
@@ -3962,9 +4171,10 @@ TEST_F(ColectorVentana, AlAzarUnaLiberacionCortadaDiceLoQueTieneLaBase)
             aviso = aviso || c.startsWith(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar "
                                                          "la liberación"));
         EXPECT_EQ(aviso, respuestaPerdida) << todo;
-        if (dicho == Dicho::NoSeSabe)
+        if (dicho == Dicho::NoSeSabe || aMedias)
             for (const QString& c : cajas)
-                EXPECT_FALSE(c.contains(QStringLiteral("No se pudo quitar")) || c.contains(QStringLiteral("entera")))
+                EXPECT_FALSE((dicho == Dicho::NoSeSabe && c.contains(QStringLiteral("No se pudo quitar")))
+                             || c.contains(QStringLiteral("entera")))
                     << todo;
         // Released once at most: the sessions after the release's own only read.
         const QList<QStringList> sesiones = tds.LotesPorSesion();
