@@ -2918,31 +2918,58 @@ INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Value
 
 // A weighed article's ordered quantity, summed again by the import over its
 // order lines in the unit, counts the lines the export wrote, as the load
-// did: not another supplier's line of it.
+// did: not another supplier's line of it. Its two rows show the same sums;
+// without the tie they are told apart by the text the export would write of
+// each today, those sums included.
 TEST_F(ColectorVentana, ElPedidoDeUnPesableImportadoEsElDeLaCarga)
 {
     prepara();
     ASSERT_TRUE(ejecuta(QStringLiteral(
         "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
-        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0)")));
+        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0), ('OC  ', '000100000101X', 10, 'PRV001', "
+        "'CLAV-200', 'Clavo suelto', 'KG  ', 'CAJ ', 25, 20, 0)")));
     cargaConCaja(QStringLiteral("PRV001"));
     ASSERT_FALSE(HasFatalFailure());
-    const int r = fila(QStringLiteral("CLAV-200"));
-    ASSERT_GT(r, 0);
-    const QString cargado = ventana->MSFlexGrid1->TextMatrix(r, G::cPedido);
-    ASSERT_EQ(cargado, QStringLiteral("50"));
+    // The rows of the nail and what each shows ordered.
+    auto clavos = [&] {
+        QMap<QString, QString> r;
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, G::cCodigo) == QLatin1String("CLAV-200"))
+                r.insert(g.TextMatrix(f, G::cDescripcion), g.TextMatrix(f, G::cPedido) + QLatin1Char('/')
+                                                               + g.TextMatrix(f, G::cCantidad));
+        return r;
+    };
+    const QString punta = QStringLiteral("Clavo punta París 2\" a granel");
+    const QString suelto = QStringLiteral("Clavo suelto");
+    ASSERT_EQ(clavos(), (QMap<QString, QString>{{punta, QStringLiteral("70/")}, {suelto, QStringLiteral("70/")}}));
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
     ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("000010")}});
-    op->olvida();
-    importa(ruta(F::NombreCabecera()));
-    const int i = fila(QStringLiteral("CLAV-200"));
-    ASSERT_GT(i, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(i, G::cPedido).toStdString(), cargado.toStdString());
-    EXPECT_EQ(fila(QStringLiteral("CLAV-200"), i), -1);
+    // The collector counts 10 kg of one nail and 7 of the other, the rows in the other order.
+    QStringList lineas = detalle();
+    std::reverse(lineas.begin(), lineas.end());
+    for (QString& l : lineas)
+        l = l.left(56)
+            + (l.mid(22, 13) == punta.left(13)    ? QStringLiteral("000010")
+               : l.mid(22, 13) == suelto.leftJustified(13) ? QStringLiteral("000007")
+                                                            : QStringLiteral("000000"))
+            + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    for (const bool atada : {true, false}) {
+        SCOPED_TRACE(atada ? "con su atadura" : "sin atadura");
+        if (!atada)
+            ASSERT_TRUE(QFile::remove(atadura()));
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_EQ(clavos(), (QMap<QString, QString>{{punta, QStringLiteral("70/10")}, {suelto, QStringLiteral("70/7")}}))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
