@@ -5320,7 +5320,7 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
                                        "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
     enum class Atada { Suya, Quitada, Cortada, DeOtroPar };
-    enum class Archivo { Entero, FaltaUnaIgual, TresCtrlZ, RegistroDeCtrlZ };
+    enum class Archivo { Entero, FaltaUnaIgual, UnaDeMas, TresCtrlZ, RegistroDeCtrlZ };
     struct LineaOC {
         const char* articulo;
         const char* descripcion;
@@ -5391,6 +5391,15 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                                     "artículo de la Orden de Compra %1 que están en la Colectora (su descripción o sus "
                                     "cantidades no son las de la orden): no se puede saber de cuál es; la Colectora contó 2."),
                      true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+    // A row the export did not write ("Gamma"): its tie is not the pair's; the article's lines all have their
+    // rows, so none is left to type it into.
+    for (const auto& a : {atadas[0], atadas[1]})
+        casos.push_back({std::string("una fila de más, ") + a.nombre, dosUnidades, a.atada, Archivo::UnaDeMas, QString(),
+                         alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                         QStringLiteral("artículo DD-0002 - Articulo largo): la Orden de Compra %1 no tiene otra línea de "
+                                        "ese artículo."),
+                         true, {{1, 1}, {2, 2}},
+                         {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
     for (const Archivo relleno : {Archivo::TresCtrlZ, Archivo::RegistroDeCtrlZ})
         casos.push_back({relleno == Archivo::TresCtrlZ ? "tres Ctrl-Z al final" : "un registro lleno de Ctrl-Z",
                          dosUnidades, Atada::Suya, relleno, QString(), alfaYBeta,
@@ -5438,6 +5447,8 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
             }
             vuelta << l.left(56) + QStringLiteral("%1").arg(cuenta, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
         }
+        if (c.archivo == Archivo::UnaDeMas)
+            vuelta << QString(vuelta.front()).replace(22, 4, QStringLiteral("Gamm")).replace(56, 6, QStringLiteral("000005"));
         QByteArray bytes = F::Codifica(vuelta);
         if (c.archivo == Archivo::TresCtrlZ)
             bytes += "\x1A\x1A\x1A";
@@ -5482,7 +5493,8 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
         QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
         const QString anotado = registro.open(QIODevice::ReadOnly) ? QString::fromLatin1(registro.readAll()) : QString();
         EXPECT_EQ(anotado.contains(QStringLiteral("No se usó la atadura ")),
-                  c.atada == Atada::Cortada || c.atada == Atada::DeOtroPar)
+                  c.atada == Atada::Cortada || c.atada == Atada::DeOtroPar
+                      || (c.atada == Atada::Suya && c.archivo == Archivo::UnaDeMas))
             << anotado.toStdString();
 
         // The save stores what the grid shows, on each line and unit; lines no count was placed on stay held.
