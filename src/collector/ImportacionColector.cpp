@@ -329,6 +329,7 @@ struct ImportacionColector::Corrida {
     QSet<Ref> puestos;               // groups in the detail for typing by hand
     QHash<QString, QString> letras;  // order → the letter box its lines were exported with
     QHash<QString, Moneda> pesables; // order, article and unit → a weighed article's "Pedido"
+    mutable QHash<QString, QStringList> yaNombrados;   // order, code and bar code → `Nombrados`
 
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
@@ -371,6 +372,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     aManoDe.clear();
     letras.clear();
     pesables.clear();
+    yaNombrados.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -865,21 +867,27 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
 
 QStringList ImportacionColector::Corrida::Nombrados(const QString& orden, const FormatoColector::Detalle& d) const
 {
+    // Asked for each line, each group's row and each line placed: the rule runs once per bar code.
+    const QString clave = Clave(orden, d.codigo) + QChar(0x1F) + d.codigoBarra;
+    if (const auto hecho = yaNombrados.constFind(clave); hecho != yaNombrados.constEnd())
+        return *hecho;
     // The order's articles sharing the six characters, now or when the rows were written.
     QStringList porCodigo = porCorte.value(Clave(orden, d.codigo));
     for (const QString& a : atados.value(orden.toUpper()))
         if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
             && !porCodigo.contains(a, Qt::CaseInsensitive))
             porCodigo << a;
-    if (porCodigo.size() <= 1)
-        return porCodigo;
-    QList<FormatoColector::Barras> barras;
-    for (const QString& codigo : std::as_const(porCodigo)) {
-        const auto art = datos.constFind(codigo.toUpper());
-        barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
-                       art == datos.constEnd() ? QString() : art->barra});
+    if (porCodigo.size() > 1) {
+        QList<FormatoColector::Barras> barras;
+        for (const QString& codigo : std::as_const(porCodigo)) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+        }
+        porCodigo = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
     }
-    return FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+    yaNombrados.insert(clave, porCodigo);
+    return porCodigo;
 }
 
 QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoColector::Detalle& d) const
