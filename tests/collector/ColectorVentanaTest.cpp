@@ -5314,7 +5314,8 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
 // CJ) with their tie, without it (as an earlier version wrote none), with it cut or another pair's:
 // each count on its own line, stored on its own line and unit. Two rows alike of which the file
 // brings one: listed, none placed, both lines left held. A line changed since: with the tie listed,
-// without it typed by hand on its line. A copy padded with Ctrl-Z keeps its tie.
+// without it typed by hand on its line. A line taken out of the collector since, or a row the export
+// did not write whose article has no line left: listed. A copy padded with Ctrl-Z keeps its tie.
 TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
@@ -5391,6 +5392,16 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                                     "artículo de la Orden de Compra %1 que están en la Colectora (su descripción o sus "
                                     "cantidades no son las de la orden): no se puede saber de cuál es; la Colectora contó 2."),
                      true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+    // The line of a row taken out of the collector since: its count is not placed again.
+    for (const auto& a : {atadas[0], atadas[1]})
+        casos.push_back({std::string("la línea de una fila quitada de la Colectora, ") + a.nombre, dosUnidades, a.atada,
+                         Archivo::Entero,
+                         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '%1' AND "
+                                        "SECUENCIA = 2"),
+                         alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}},
+                         QStringLiteral("esa línea de la Orden de Compra %1 ya no está en la Colectora (fue recibida o "
+                                        "quitada de la Colectora)."),
+                         true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
     // A row the export did not write ("Gamma"): its tie is not the pair's; the article's lines all have their
     // rows, so none is left to type it into.
     for (const auto& a : {atadas[0], atadas[1]})
