@@ -162,17 +162,12 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
             continue;
         const QString codigo = vb::Trim(g.TextMatrix(r, G::cCodigo));
         const Barras b = barras.value(codigo.toUpper());
-        FormatoColector::Fila f;
-        f.numeroColector = FormatoColector::NumeroColector(orden, letra);
-        f.codigoBarra = FormatoColector::CodigoBarra(b.dun, b.barra, codigo);
-        f.descripcion = g.TextMatrix(r, G::cDescripcion);
-        f.deposito = deposito;
-        f.codigo = codigo;
-        f.pedido = g.TextMatrix(r, G::cPedido);
-        f.cantUdVta = g.TextMatrix(r, G::cCantUdVta);
         bool pedidoCorto = false;
         bool udsCortas = false;
-        c.detalle << FormatoColector::LineaDetalle(f, &pedidoCorto, &udsCortas);
+        c.detalle << LineaDe(orden, letra, deposito, b.dun, b.barra,
+                             {g.TextMatrix(r, G::cDescripcion), codigo, g.TextMatrix(r, G::cPedido),
+                              g.TextMatrix(r, G::cCantUdVta)},
+                             &pedidoCorto, &udsCortas);
         const std::pair<QString, QString> linea{orden, Utilidades::RellenaCodigo(codigo, 25)};
         if (!c.lineas.contains(linea))
             c.lineas << linea;
@@ -212,6 +207,21 @@ ExportacionColector::Contenido ExportacionColector::Arma() const
         if (const LineasCargadas::Grupos* grupos = leidas.DeOrden(orden); grupos && !c.cargadas.contains(orden))
             c.cargadas.insert(orden, *grupos);
     return c;
+}
+
+QString ExportacionColector::LineaDe(const QString& orden, const QString& letra, const QString& deposito,
+                                     const QString& dun, const QString& barra, const Celdas& fila, bool* pedidoAcortado,
+                                     bool* udsAcortadas)
+{
+    FormatoColector::Fila f;
+    f.numeroColector = FormatoColector::NumeroColector(orden, letra);
+    f.codigoBarra = FormatoColector::CodigoBarra(dun, barra, fila.codigo);
+    f.descripcion = fila.descripcion;
+    f.deposito = deposito;
+    f.codigo = fila.codigo;
+    f.pedido = fila.pedido;
+    f.cantUdVta = fila.cantUdVta;
+    return FormatoColector::LineaDetalle(f, pedidoAcortado, udsAcortadas);
 }
 
 QString ExportacionColector::Excede(const QString& carpeta, const Contenido& c, const QByteArray& cabecera,

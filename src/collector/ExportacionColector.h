@@ -71,6 +71,18 @@ public:
     };
     Contenido Arma() const;
 
+    // The cells of one article row of the per-order grid the detail line is written from.
+    struct Celdas {
+        QString descripcion, codigo, pedido, cantUdVta;
+    };
+    // The detail line the export writes for an article row of order `Orden`
+    // under the letter box `Letra` and the header's depot `Deposito`, the
+    // article's bar codes `Dun` and `Barra`: what the import tells rows apart
+    // by when it has no tie (the line a row loaded today would be written as).
+    static QString LineaDe(const QString& Orden, const QString& Letra, const QString& Deposito, const QString& Dun,
+                           const QString& Barra, const Celdas& Fila, bool* PedidoAcortado = nullptr,
+                           bool* UdsAcortadas = nullptr);
+
     // The marking text of the window's boxes.
     QString Marca() const;
 

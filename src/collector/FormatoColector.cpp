@@ -229,7 +229,11 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
 {
     const QString texto = ArchivoIni::Texto(contenido);
     QStringList lineas;
-    const qsizetype n = texto.endsWith(QChar(0x1A)) ? texto.size() - 1 : texto.size();
+    // The end-of-file mark: one Ctrl-Z, or as many as pad the last record
+    // (old copy tools fill it up to 128 bytes).
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QChar(0x1A))
+        --n;
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = texto.at(i);

@@ -114,8 +114,8 @@ public:
 
     // Lines to bytes (Windows-1252, CR LF after each) and back: CR LF, a lone
     // CR or a lone LF ends a line; after a UTF-8 or UTF-16 byte-order mark the
-    // text is read in that encoding; a Ctrl-Z at the end (the end-of-file mark
-    // some copies add) is no text.
+    // text is read in that encoding; the Ctrl-Z at the end (the end-of-file
+    // mark some copies add, one or a record padded with them) is no text.
     static QByteArray Codifica(const QStringList& lineas);
     static QStringList Lineas(const QByteArray& contenido);
     // A line read back as it is compared with the line written: without the

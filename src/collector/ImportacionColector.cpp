@@ -203,9 +203,35 @@ struct ImportacionColector::Corrida {
     void Coloca(int i);
     // Takes the tie's rows of the orders and reads their lines as they stand now.
     void LeeAtaduras(const QStringList& ordenes);
+    // Pairs each file line of the orders with the row written it came back
+    // as: the tie's, or without one the row the export would write today of
+    // each line group held in the collector. Never by its place in the file.
     void Empareja(const QStringList& ordenes);
+    // A group of `grupos`: its key there and its place in the list.
+    using Ref = std::pair<QString, int>;
+    // Without a tie: the lines of `orden` like no held group's row (`sinTexto`), the groups whose
+    // row the file brings (`reclamados`) and the signals of the groups no longer held (`idos`).
+    void SinTexto(const QString& orden, const QList<int>& sinTexto, const QSet<Ref>& reclamados,
+                  const QSet<QString>& idos);
+    // The order's articles a file line may be of: those sharing its six characters (now, or when
+    // the rows were written) that its bar code names.
+    QStringList Nombrados(const QString& orden, const FormatoColector::Detalle& d) const;
     // A file line as the pairing tells lines apart: its code and the order's articles its bar code names.
     QString Senal(const QString& orden, const FormatoColector::Detalle& d) const;
+    // The detail line the export would write today of the group `gr` of `orden` (the row a load
+    // makes of it now, the export's depot `deposito`): "" when there is none to tell (its article
+    // is not found, or its unit equivalence cannot be read).
+    QString Hoy(const QString& orden, const Grupo& gr, const QString& deposito);
+    // The unit equivalence of an article's unit to its sale unit; nullopt when it could not be
+    // read (a read of the action that failed throws).
+    std::optional<Equivalencia> Equivalente(const QString& articulo, const QString& unidad, const QString& unidadBase);
+    // A weighed article's "Pedido" in a unit: ordered of the lines the export wrote less received
+    // of it in that unit, as the load sums them. A failed read throws.
+    Moneda PedidoPesable(const QString& orden, const QString& articulo, const QString& unidad);
+    // lines[i] on the group `gr`, its count as read unless the collector cannot tell apart
+    // `candidatos` (the articles its bar code names) or it stands for rows alike: then with 0
+    // for typing by hand, the line listed.
+    void ColocaEn(int i, const Grupo& gr, const QStringList& candidatos);
     // lines[i] of an order with a tie: placed on the lines its row was written
     // for, while they are still what the export saw, or listed with why not.
     void ColocaAtada(int i);
@@ -213,6 +239,8 @@ struct ImportacionColector::Corrida {
     QString Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const;
     // Lists a placed line whose count could not be read, for typing by hand.
     void Ilegible(const Linea& l);
+    // What the collector counted on a line, as the operator is told it: the count, or why it cannot be read.
+    static QString Contado(const Linea& l);
     // Lists a line of rows written alike that came back with different
     // counts (`indistintas`, `porque`), placed with nothing received; one whose
     // count cannot be read is listed as such.
@@ -235,8 +263,7 @@ struct ImportacionColector::Corrida {
     std::optional<Fila> Arma(int i, const Grupo& gr, const Articulo& art, bool aMano);
     // The row joins the grids (the order's header row first when it changes).
     void Une(const Linea& l, const Fila& fila);
-    // lines[i] is left out by a failure; it still takes its order line, so
-    // that the next line of the article pairs as it would have.
+    // lines[i] is left out by a failure: listed, nothing of it in the grids.
     void NoImportada(int i, const QString& motivo);
     // After the lines: consolidated counts, the depot and the current cell.
     void Cierra();
@@ -293,9 +320,18 @@ struct ImportacionColector::Corrida {
     QHash<int, QString> sinFila;       // a file line's index → why it is no row written
     QHash<int, QString> indistintas;   // a file line's index → why its row, written alike to others, is typed by hand
 
+    QHash<int, Ref> grupoDe;         // without a tie: a file line's index → the held group that takes it
+    struct AMano {
+        QList<Ref> grupos;   // the held groups of its articles no line took: in the detail with 0
+        QString porque;
+    };
+    QHash<int, AMano> aManoDe;       // without a tie: a file line's index → typed by hand, and why
+    QSet<Ref> puestos;               // groups in the detail for typing by hand
+    QHash<QString, QString> letras;  // order → the letter box its lines were exported with
+    QHash<QString, Moneda> pesables; // order, article and unit → a weighed article's "Pedido"
+    mutable QHash<QString, QStringList> yaNombrados;   // order, code and bar code → `Nombrados`
+
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
-    QHash<QString, int> usados;   // order and article → groups already taken
-    QHash<QString, int> pendiente;   // the pairings of the line being read: order and article → groups taken
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
     QHash<QString, int> consolidadas;   // code and unit → row of the consolidated grid
     QString anterior;
@@ -332,6 +368,11 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     filaDe.clear();
     sinFila.clear();
     indistintas.clear();
+    grupoDe.clear();
+    aManoDe.clear();
+    letras.clear();
+    pesables.clear();
+    yaNombrados.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -353,6 +394,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
             QString letra = LetraDeMarca(Nz(rs, "CONTROLADOPOR"));
             if (letra.isEmpty())
                 letra = letraCaja;
+            letras.insert(id.toUpper(), letra);
             const QString numero = FormatoColector::NumeroColector(id, letra);
             if (!vistos.contains(numero + id.toUpper())) {
                 vistos.insert(numero + id.toUpper());
@@ -410,11 +452,10 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     }
 
     // The lines of those orders the export wrote, grouped and ordered as the
-    // manual load groups and orders them, so that the k-th line of an article
-    // in the file is its k-th row: the same read the export's load made, of
-    // the supplier it read them of. Lines already received or taken out of the
-    // collector keep their place, so the supplier is told by the order's lines
-    // still marked, not the marked lines themselves.
+    // manual load groups and orders them: the same read the export's load
+    // made, of the supplier it read them of. Lines already received or taken
+    // out of the collector are read too, so the supplier is told by the
+    // order's lines still marked, not the marked lines themselves.
     auto lee = [&](const QString& orden, const QString& cuenta, const QString& ajenas) {
         std::vector<Grupo> leidos;
         AdoRecordset rs;
@@ -514,8 +555,9 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
                                             [](const Grupo& x, const Grupo& y) { return x.clave == y.clave; });
             }
             const int n = enArchivo.value(corte);
-            // Where the file's k-th line of the code names the same group
-            // either way, it is placed on the supplier's lines of it.
+            // The read the export made: the same either way without lines of
+            // another supplier; else the one that gives as many rows of the
+            // code as the file brings, when the other does not.
             if (!ajenas || (!mismasFilas && n == nTodos && n != nSuyos))
                 deTodasLasLineas.insert(corte);
             else if (!mismasFilas && !(n == nSuyos && n != nTodos))
@@ -583,7 +625,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
 void ImportacionColector::Corrida::Coloca(int i)
 {
     const Linea& l = lineas[size_t(i)];
-    pendiente.clear();
     if (atadas.contains(l.orden.toUpper())) {
         ColocaAtada(i);
         return;
@@ -593,133 +634,105 @@ void ImportacionColector::Corrida::Coloca(int i)
         ColocaSinDecidir(i, *sinSaber);
         return;
     }
-    // The order line is found by its article code; the bar code only tells
-    // apart articles whose codes share the six characters the file carries.
-    const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
-    if (porCodigo.isEmpty()) {
-        NoUbicada(l, QStringLiteral("el artículo no está en la Orden de Compra ") + l.orden + QLatin1Char('.'));
+    // Where the pairing put it (`Empareja`): never by its place in the file.
+    if (const auto sin = sinFila.constFind(i); sin != sinFila.constEnd()) {
+        NoUbicada(l, *sin);
         return;
     }
-    QStringList candidatos = porCodigo;
-    if (candidatos.size() > 1) {
-        QList<FormatoColector::Barras> barras;
-        for (const QString& codigo : porCodigo) {
-            const auto art = datos.constFind(codigo.toUpper());
-            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
-                           art == datos.constEnd() ? QString() : art->barra});
-        }
-        candidatos = FormatoColector::ArticulosDeLaBarra(barras, l.d.codigoBarra);
-    }
-    if (candidatos.isEmpty()) {
-        NoUbicada(l, QStringLiteral("varios artículos de la Orden de Compra ") + l.orden
-                         + QStringLiteral(" comienzan con ese código (") + porCodigo.join(QStringLiteral(", "))
-                         + QStringLiteral(") y su código de barras no es el de ninguno."));
+    if (const auto g = grupoDe.constFind(i); g != grupoDe.constEnd()) {
+        ColocaEn(i, (*grupos.constFind(g->first))[size_t(g->second)], Nombrados(l.orden, l.d));
         return;
     }
-    if (candidatos.size() == 1)
-        articulos.insert(l.n, Completo(l.orden, candidatos.front()));
-    const QString varios = QStringLiteral("puede ser de varios artículos de la Orden de Compra ") + l.orden
-                           + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')');
-
-    // The k-th line of an article is its k-th row, placed or not. A line the
-    // collector cannot tell apart (the export warned about it) stands for one
-    // of its candidates' lines: each candidate's next line is placed with
-    // nothing received, for the operator to type what came in of each.
-    const bool dudosa = candidatos.size() > 1;
-    // Rows written alike that came back with different counts: which is which is not known.
-    const auto indistinta = indistintas.constFind(i);
-    const bool igual = !dudosa && indistinta != indistintas.constEnd();
-    QString motivo = QStringLiteral("la Orden de Compra ") + l.orden
-                     + QStringLiteral(" no tiene otra línea de ese artículo.");
-    for (const QString& candidato : std::as_const(candidatos)) {
-        const QString clave = Clave(l.orden, candidato);
-        const int k = usados.value(clave);
-        if (size_t(k) < grupos.constFind(clave)->size())
-            pendiente.insert(clave, k + 1);
-    }
+    const auto m = aManoDe.constFind(i);
+    if (m == aManoDe.constEnd())
+        return;
+    // Its articles' held groups no line took are placed once with nothing
+    // received, for the operator to type what came in of each.
     std::vector<Fila> filas;
-    QStringList colocadas;
-    for (const QString& candidato : std::as_const(candidatos)) {
-        const QString clave = Clave(l.orden, candidato);
-        if (!pendiente.contains(clave))
+    QList<Ref> colocados;
+    for (const Ref& ref : m->grupos) {
+        if (puestos.contains(ref))
             continue;
-        const Grupo& gr = (*grupos.constFind(clave))[size_t(pendiente.value(clave) - 1)];
-        if (!gr.retenida) {
-            // Already received, or taken out of the collector: a count imported
-            // again would be received twice.
-            motivo = QStringLiteral("esa línea de la Orden de Compra ") + l.orden
-                     + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
-            continue;
-        }
-        if (igual)
-            articulos.insert(l.n, DelArticulo(candidato));
-        else if (!dudosa)
-            articulos.insert(l.n, Completo(l.orden, candidato, &gr));
+        const Grupo& gr = (*grupos.constFind(ref.first))[size_t(ref.second)];
         const auto art = datos.constFind(gr.idArticulo.toUpper());
-        if (art == datos.constEnd()) {
-            motivo = QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe.");
+        if (art == datos.constEnd())
             continue;
-        }
-        // A count that cannot be read places its order line with nothing received,
-        // for the operator to type what came in (and the order counts as short).
-        auto fila = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
+        auto fila = Arma(i, gr, *art, true);
         if (!fila)
             return;
         filas.push_back(std::move(*fila));
-        colocadas << clave;
+        colocados << ref;
     }
-
-    // The line is read: its rows join the grids.
     for (const Fila& fila : filas)
         Une(l, fila);
-    for (const auto& [clave, siguiente] : pendiente.asKeyValueRange())
-        usados[clave] = siguiente;
-    pendiente.clear();
-    if (dudosa)
-        for (const QString& clave : std::as_const(colocadas))
-            dudosas.insert(clave);
+    for (const Ref& ref : std::as_const(colocados))
+        puestos.insert(ref);
+    const bool enDetalle = std::any_of(m->grupos.begin(), m->grupos.end(), [&](const Ref& r) { return puestos.contains(r); });
+    if (!enDetalle) {
+        NoUbicada(l, QStringLiteral("el artículo ") + (*grupos.constFind(m->grupos.front().first)).front().idArticulo
+                         + QStringLiteral(" no existe."));
+        return;
+    }
+    aMano << Nombre(l) + QStringLiteral(": ") + m->porque + QStringLiteral("; ") + Contado(l) + QLatin1Char('.');
+}
 
+void ImportacionColector::Corrida::ColocaEn(int i, const Grupo& gr, const QStringList& candidatos)
+{
+    const Linea& l = lineas[size_t(i)];
+    const auto art = datos.constFind(gr.idArticulo.toUpper());
+    if (art == datos.constEnd()) {
+        NoUbicada(l, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
+        return;
+    }
+    // The collector cannot tell apart articles sharing the bar code (the export warned): typed by hand.
+    const bool dudosa = candidatos.size() > 1;
+    // Nor rows written alike that came back with different counts: each of their lines is typed by hand.
+    const auto indistinta = indistintas.constFind(i);
+    const bool igual = indistinta != indistintas.constEnd();
+    if (igual)
+        articulos.insert(l.n, DelArticulo(gr.idArticulo));
+    else if (!dudosa)
+        articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
+    // A count that cannot be read places its order line with nothing received,
+    // for the operator to type what came in (and the order counts as short).
+    auto armada = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
+    if (!armada)
+        return;
+    Une(l, *armada);
+    if (igual && !dudosa) {
+        Indistinta(l, *indistinta);
+        return;
+    }
     if (dudosa) {
-        // Its candidates' lines are in the detail, placed by this line or by
-        // an earlier one of them.
-        bool enDetalle = !filas.empty();
-        for (const QString& candidato : std::as_const(candidatos))
-            enDetalle = enDetalle || dudosas.contains(Clave(l.orden, candidato));
-        if (!enDetalle) {
-            NoUbicada(l, varios + QStringLiteral(": ") + motivo);
-            return;
-        }
-        aMano << Nombre(l) + QStringLiteral(": ") + varios
+        aMano << Nombre(l) + QStringLiteral(": puede ser de varios artículos de la Orden de Compra ") + l.orden
+                     + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')')
                      + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto()
                                              : QString())
                      + QLatin1Char('.');
         return;
     }
-    if (filas.empty()) {
-        NoUbicada(l, motivo);
-        return;
-    }
-    if (igual)
-        Indistinta(l, *indistinta);
-    else
-        Ilegible(l);
+    Ilegible(l);
+}
+
+QString ImportacionColector::Corrida::Contado(const Linea& l)
+{
+    using C = FormatoColector::Cuenta;
+    const C cantidad = FormatoColector::EstadoCuenta(l.d.contado);
+    const C uds = FormatoColector::EstadoCuenta(l.d.contadoUds);
+    if (cantidad == C::Valida && uds == C::Valida)
+        return QStringLiteral("la Colectora contó ") + l.d.cantidad().aTexto();
+    return cantidad != C::Valida ? QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+                                       + (cantidad == C::Negativa ? QStringLiteral("\" es negativa")
+                                                                  : QStringLiteral("\" no es un número"))
+                                 : QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                       + (uds == C::Negativa ? QStringLiteral("\" son negativas")
+                                                             : QStringLiteral("\" no son un número"));
 }
 
 void ImportacionColector::Corrida::Ilegible(const Linea& l)
 {
-    if (!l.d.cuentasValidas()) {
-        using C = FormatoColector::Cuenta;
-        const C cantidad = FormatoColector::EstadoCuenta(l.d.contado);
-        const C uds = FormatoColector::EstadoCuenta(l.d.contadoUds);
-        aMano << Nombre(l) + QStringLiteral(": ")
-                     + (cantidad != C::Valida
-                            ? QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
-                                  + (cantidad == C::Negativa ? QStringLiteral("\" es negativa.")
-                                                             : QStringLiteral("\" no es un número."))
-                            : QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
-                                  + (uds == C::Negativa ? QStringLiteral("\" son negativas.")
-                                                        : QStringLiteral("\" no son un número.")));
-    }
+    if (!l.d.cuentasValidas())
+        aMano << Nombre(l) + QStringLiteral(": ") + Contado(l) + QLatin1Char('.');
 }
 
 void ImportacionColector::Corrida::Indistinta(const Linea& l, const QString& porque)
@@ -852,15 +865,18 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
     }
 }
 
-QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoColector::Detalle& d) const
+QStringList ImportacionColector::Corrida::Nombrados(const QString& orden, const FormatoColector::Detalle& d) const
 {
+    // Asked for each line, each group's row and each line placed: the rule runs once per bar code.
+    const QString clave = Clave(orden, d.codigo) + QChar(0x1F) + d.codigoBarra;
+    if (const auto hecho = yaNombrados.constFind(clave); hecho != yaNombrados.constEnd())
+        return *hecho;
     // The order's articles sharing the six characters, now or when the rows were written.
     QStringList porCodigo = porCorte.value(Clave(orden, d.codigo));
     for (const QString& a : atados.value(orden.toUpper()))
         if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
             && !porCodigo.contains(a, Qt::CaseInsensitive))
             porCodigo << a;
-    QStringList nombrados = porCodigo;
     if (porCodigo.size() > 1) {
         QList<FormatoColector::Barras> barras;
         for (const QString& codigo : std::as_const(porCodigo)) {
@@ -868,20 +884,102 @@ QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoC
             barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
                            art == datos.constEnd() ? QString() : art->barra});
         }
-        nombrados = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+        porCodigo = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
     }
+    yaNombrados.insert(clave, porCodigo);
+    return porCodigo;
+}
+
+QString ImportacionColector::Corrida::Senal(const QString& orden, const FormatoColector::Detalle& d) const
+{
+    QStringList nombrados = Nombrados(orden, d);
     for (QString& a : nombrados)
         a = a.toUpper();
     nombrados.sort();
     return vb::Trim(d.codigo).toUpper() + QChar(0x1F) + nombrados.join(QChar(0x1F));
 }
 
+std::optional<ImportacionColector::Corrida::Equivalencia>
+ImportacionColector::Corrida::Equivalente(const QString& articulo, const QString& unidad, const QString& unidadBase)
+{
+    const QString codigo25 = Utilidades::RellenaCodigo(articulo, 25);
+    const QString clave = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + unidadBase;
+    if (const auto eq = equivalencias.constFind(clave); eq != equivalencias.constEnd())
+        return *eq;
+    Equivalencia e;
+    QString base = unidadBase;
+    bool sinUnidad = false;
+    try {
+        e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
+    } catch (const ErrVB& fallo) {
+        // A failed read of the action (its box shown where it failed) ends the whole import.
+        if (Fallida(fallo))
+            throw;
+        return std::nullopt;
+    }
+    equivalencias.insert(clave, e);
+    return e;
+}
+
+Moneda ImportacionColector::Corrida::PedidoPesable(const QString& orden, const QString& articulo, const QString& unidad)
+{
+    const QString clave = Clave(orden, articulo) + QChar(0x1F) + vb::Trim(unidad).toUpper();
+    if (const auto p = pesables.constFind(clave); p != pesables.constEnd())
+        return *p;
+    DB_Dll& db = ModGlobal::gDB();
+    const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
+    const QString id = DB_Dll::SQLValue(orden, QStringLiteral("'"));
+    const QString codigo25 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(articulo, 25), QStringLiteral("'"));
+    AdoRecordset r;
+    // Ordered of the lines the export wrote, as the load sums them.
+    SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
+                             + CargaOrdenesDetalle::CondicionLineas(
+                                 orden, todasLasLineas.contains(Clave(orden, articulo)) ? QString()
+                                                                                        : cuentas.value(orden.toUpper()))
+                             + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ") + codigo25,
+                         r);
+    const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
+    db.CierraRecordset(r);
+    SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
+                                        "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
+                             + id + QStringLiteral(" AND IDARTICULO = ") + codigo25 + QStringLiteral(" AND IDUNIDAD = ")
+                             + ud4 + QStringLiteral(" AND anulado = 0"),
+                         r);
+    const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
+    db.CierraRecordset(r);
+    pesables.insert(clave, pedidos - recibido);
+    return pedidos - recibido;
+}
+
+QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr, const QString& deposito)
+{
+    // The row a load makes of the group now: its cells as the load writes them.
+    const auto art = datos.constFind(gr.idArticulo.toUpper());
+    if (art == datos.constEnd())
+        return QString();
+    QString pedido = CargaOrdenesDetalle::Pendiente(gr.cantidad, gr.recibido).aTexto();
+    if (art->pesable && conEquivalencias.contains(gr.idArticulo.toUpper())) {
+        const std::optional<Equivalencia> e = Equivalente(gr.idArticulo, gr.unidad, gr.unidadBase);
+        if (!e)
+            return QString();
+        if (e->tiene)
+            pedido = PedidoPesable(orden, gr.idArticulo, gr.unidad).aTexto();
+    }
+    return ExportacionColector::LineaDe(orden, letras.value(orden.toUpper()), deposito, art->dun, art->barra,
+                                        {gr.descripcion, gr.idArticulo, pedido, QStringLiteral("0")});
+}
+
 void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
 {
+    // Each order's keys of `grupos`, in load order.
+    QHash<QString, QStringList> clavesDe;
+    for (const QString& clave : std::as_const(enOrden))
+        clavesDe[clave.section(QChar(0x1F), 0, 0)] << clave;
     for (const QString& orden : ordenes) {
         const QString o = orden.toUpper();
         // The rows written: the tie's; a pair without one (or whose tie is not
-        // used) tells only the file's own lines, placed by their article's order.
+        // used) is paired with the rows the export would write today of the
+        // order's line groups: a line group's row is its text whoever wrote it.
         const auto filas = atadas.constFind(o);
         const bool atada = filas != atadas.constEnd();
         // Each file line of the order is the row written with the same code,
@@ -889,39 +987,86 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
         // the order the collector returns them in. Rows written alike are the
         // same bytes, on either road: they take their counts only when each
         // brought the same one, so that it makes no difference which takes
-        // which; with different counts each is placed for typing by hand. With
-        // a tie, when the file brings fewer or more of them none is placed.
+        // which; with different counts each is placed for typing by hand. When
+        // the file brings fewer or more of them than were written (without a
+        // tie: than the order has groups held of that text) none is placed.
         auto senal = [&](const FormatoColector::Detalle& d) { return Senal(orden, d) + QChar(0x1E) + Escrito(d); };
         QMap<QString, QList<int>> enArchivo;
-        QMap<QString, QList<int>> escritas;
         for (size_t k = 0; k < lineas.size(); ++k)
-            if (lineas[k].orden.toUpper() == o)
+            if (lineas[k].orden.toUpper() == o
+                && (atada || !sinDecidir.contains(Clave(orden, lineas[k].d.codigo))))
                 enArchivo[senal(lineas[k].d)] << int(k);
-        if (atada)
+        QMap<QString, QList<int>> escritas;   // the tie's rows, by their places
+        QMap<QString, QList<Ref>> retenidos;  // without a tie: the groups held in the collector
+        QSet<QString> idos;                   // without a tie: the signals of the groups no longer held
+        if (atada) {
             for (auto f = filas->cbegin(); f != filas->cend(); ++f)
                 escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
+        } else {
+            // One depot for the export's rows: the one its lines were marked with.
+            const QStringList claves = clavesDe.value(vb::Trim(orden).toUpper());
+            QString deposito;
+            for (const QString& clave : claves)
+                for (const Grupo& gr : *grupos.constFind(clave))
+                    if (deposito.isEmpty())
+                        deposito = gr.deposito;
+            for (const QString& clave : claves) {
+                const std::vector<Grupo>& v = *grupos.constFind(clave);
+                for (size_t k = 0; k < v.size(); ++k) {
+                    const QString hoy = Hoy(orden, v[k], v[k].deposito.isEmpty() ? deposito : v[k].deposito);
+                    if (hoy.isEmpty())
+                        continue;
+                    const QString s = senal(FormatoColector::CortaDetalle(hoy));
+                    if (v[k].retenida)
+                        retenidos[s] << Ref{clave, int(k)};
+                    else
+                        idos.insert(s);
+                }
+            }
+        }
+        QList<int> sinTexto;     // without a tie: lines like no held group's row
+        QSet<Ref> reclamados;    // without a tie: the held groups whose row the file brings
         for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
             const QList<int>& traidas = a.value();
             const QList<int> iguales = escritas.value(a.key());
-            // Without a tie, the rows alike the file brings are all that is known of those written.
-            const qsizetype escritasIguales = atada ? iguales.size() : traidas.size();
+            const QList<Ref> suyos = retenidos.value(a.key());
+            if (!atada && suyos.isEmpty()) {
+                sinTexto << traidas;
+                continue;
+            }
+            for (const Ref& r : suyos)
+                reclamados.insert(r);
+            const qsizetype escritasIguales = atada ? iguales.size() : suyos.size();
             QString motivo;
             if (escritasIguales == 0)
                 motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
                          + QLatin1Char('.');
             else if (traidas.size() < escritasIguales)
-                motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
-                                        "Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus líneas "
-                                        "son las cantidades.")
+                motivo = (atada ? QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden "
+                                                 "de Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus "
+                                                 "líneas son las cantidades.")
+                                : QStringLiteral("la Orden de Compra %2 tiene en la Colectora %1 líneas de ese artículo "
+                                                 "que se escriben iguales y el archivo trae %3: no se puede saber de "
+                                                 "cuáles de sus líneas son las cantidades."))
                              .arg(escritasIguales)
                              .arg(orden)
                              .arg(traidas.size());
             else if (traidas.size() > escritasIguales)
-                motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
-                                        "y la exportación escribió %3: no se puede saber cuál es la de cada línea.")
-                             .arg(traidas.size())
-                             .arg(orden)
-                             .arg(escritasIguales);
+                motivo = (atada ? QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de "
+                                                 "Compra %2 y la exportación escribió %3: no se puede saber cuál es la de "
+                                                 "cada línea.")
+                                                 .arg(traidas.size())
+                                                 .arg(orden)
+                                                 .arg(escritasIguales)
+                                : QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de "
+                                                 "Compra %2 y la orden tiene en la Colectora %3 que se %4 así: no se "
+                                                 "puede saber cuál es la de cada línea.")
+                                                 .arg(traidas.size())
+                                                 .arg(orden,
+                                                      escritasIguales == 1 ? QStringLiteral("una sola línea")
+                                                                           : QStringLiteral("%1 líneas").arg(escritasIguales),
+                                                      escritasIguales == 1 ? QStringLiteral("escribe")
+                                                                           : QStringLiteral("escriben")));
             if (!motivo.isEmpty()) {
                 for (int k : traidas)
                     sinFila.insert(k, motivo);
@@ -951,10 +1096,101 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
             for (qsizetype k = 0; k < traidas.size(); ++k) {
                 if (atada)
                     filaDe.insert(traidas[k], iguales[k]);
+                else
+                    grupoDe.insert(traidas[k], suyos[k]);
                 if (!indiferente)
                     indistintas.insert(traidas[k], porque);
             }
         }
+        if (!atada)
+            SinTexto(orden, sinTexto, reclamados, idos);
+    }
+}
+
+void ImportacionColector::Corrida::SinTexto(const QString& orden, const QList<int>& sinTexto,
+                                            const QSet<Ref>& reclamados, const QSet<QString>& idos)
+{
+    const QString oc = QStringLiteral("la Orden de Compra ") + orden;
+    // Each line's articles, and the lines that may be of each article.
+    QMap<int, QStringList> nombradosDe;
+    QHash<QString, int> pretendientes;
+    for (int k : sinTexto) {
+        const Linea& l = lineas[size_t(k)];
+        if (idos.contains(Senal(orden, l.d) + QChar(0x1E) + Escrito(l.d))) {
+            // Its line's row, no longer held: a count imported again would be received twice.
+            if (const QStringList a = Nombrados(orden, l.d); a.size() == 1)
+                articulos.insert(l.n, DelArticulo(a.front()));
+            sinFila.insert(k, QStringLiteral("esa línea de ") + oc
+                                  + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora)."));
+            continue;
+        }
+        const QStringList nombrados = Nombrados(orden, l.d);
+        if (nombrados.isEmpty()) {
+            const QStringList porCodigo = porCorte.value(Clave(orden, l.d.codigo));
+            sinFila.insert(k, porCodigo.isEmpty()
+                                  ? QStringLiteral("el artículo no está en ") + oc + QLatin1Char('.')
+                                  : QStringLiteral("varios artículos de ") + oc + QStringLiteral(" comienzan con ese código (")
+                                        + porCodigo.join(QStringLiteral(", "))
+                                        + QStringLiteral(") y su código de barras no es el de ninguno."));
+            continue;
+        }
+        nombradosDe.insert(k, nombrados);
+        for (const QString& a : nombrados)
+            ++pretendientes[a.toUpper()];
+    }
+    for (auto n = nombradosDe.cbegin(); n != nombradosDe.cend(); ++n) {
+        const int k = n.key();
+        const QStringList& nombrados = n.value();
+        const Linea& l = lineas[size_t(k)];
+        // Its articles' groups held in the collector, and those whose row no line brings.
+        QList<Ref> retenidos, libres;
+        for (const QString& a : nombrados) {
+            const QString clave = Clave(orden, a);
+            const std::vector<Grupo>& v = *grupos.constFind(clave);
+            for (size_t j = 0; j < v.size(); ++j)
+                if (v[j].retenida) {
+                    retenidos << Ref{clave, int(j)};
+                    if (!reclamados.contains(Ref{clave, int(j)}))
+                        libres << Ref{clave, int(j)};
+                }
+        }
+        if (nombrados.size() > 1) {
+            const QString varios = QStringLiteral("puede ser de varios artículos de ") + oc + QStringLiteral(" (")
+                                   + nombrados.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (libres.isEmpty())
+                sinFila.insert(k, varios + QStringLiteral(": ") + oc + QStringLiteral(" no tiene otra línea de ellos en la Colectora."));
+            else
+                aManoDe.insert(k, {libres, varios});
+            continue;
+        }
+        // Named by the article alone: which of its lines it is, is not known.
+        articulos.insert(l.n, DelArticulo(nombrados.front()));
+        // No doubt which: the article's one group held, whose row no line brings, and no other line of it.
+        if (retenidos.size() == 1 && libres.size() == 1 && pretendientes.value(nombrados.front().toUpper()) == 1) {
+            grupoDe.insert(k, libres.front());
+            continue;
+        }
+        if (retenidos.isEmpty())
+            sinFila.insert(k, QStringLiteral("las líneas de ese artículo de ") + oc
+                                  + QStringLiteral(" ya no están en la Colectora (fueron recibidas o quitadas de la "
+                                                   "Colectora)."));
+        else if (libres.isEmpty())
+            sinFila.insert(k, oc + QStringLiteral(" no tiene otra línea de ese artículo."));
+        else if (retenidos.size() > 1)
+            aManoDe.insert(k, {libres, QStringLiteral("no es igual a ninguna de las %1 líneas de ese artículo de %2 que "
+                                                      "están en la Colectora (su descripción o sus cantidades no son "
+                                                      "las de la orden): no se puede saber de cuál es")
+                                           .arg(retenidos.size())
+                                           .arg(oc)});
+        else
+            aManoDe.insert(k, {libres, QStringLiteral("no es igual a la línea de ese artículo de %1 que está en la "
+                                                      "Colectora (su descripción o sus cantidades no son las de la "
+                                                      "orden) y %2 del archivo tampoco: no se puede saber cuál es la "
+                                                      "suya")
+                                           .arg(oc, pretendientes.value(nombrados.front().toUpper()) == 2
+                                                        ? QStringLiteral("otra línea")
+                                                        : QStringLiteral("otras %1 líneas")
+                                                              .arg(pretendientes.value(nombrados.front().toUpper()) - 1))});
     }
 }
 
@@ -1053,37 +1289,7 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
             return;
         }
     }
-    const auto art = datos.constFind(gr.idArticulo.toUpper());
-    if (art == datos.constEnd()) {
-        NoUbicada(l, QStringLiteral("el artículo ") + gr.idArticulo + QStringLiteral(" no existe."));
-        return;
-    }
-    // The collector cannot tell apart articles sharing the bar code (the export warned): typed by hand.
-    const bool dudosa = candidatos.size() > 1;
-    // Nor rows written alike that came back with different counts: each of their lines is typed by hand.
-    const auto indistinta = indistintas.constFind(i);
-    const bool igual = indistinta != indistintas.constEnd();
-    if (igual)
-        articulos.insert(l.n, DelArticulo(gr.idArticulo));
-    else if (!dudosa)
-        articulos.insert(l.n, Completo(l.orden, gr.idArticulo, &gr));
-    auto armada = Arma(i, gr, *art, dudosa || igual || !l.d.cuentasValidas());
-    if (!armada)
-        return;
-    Une(l, *armada);
-    if (igual && !dudosa) {
-        Indistinta(l, *indistinta);
-        return;
-    }
-    if (dudosa) {
-        aMano << Nombre(l) + QStringLiteral(": puede ser de varios artículos de la Orden de Compra ") + l.orden
-                     + QStringLiteral(" (") + candidatos.join(QStringLiteral(", ")) + QLatin1Char(')')
-                     + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto()
-                                             : QString())
-                     + QLatin1Char('.');
-        return;
-    }
-    Ilegible(l);
+    ColocaEn(i, gr, candidatos);
 }
 
 std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::Arma(int i, const Grupo& gr,
@@ -1104,11 +1310,8 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
         f.setTextMatrix(1, G::cUD, art.unidad);
     }
     const QString unidad = f.TextMatrix(1, G::cUD);
-    Moneda pendienteOrden = gr.cantidad - gr.recibido;
-    if (pendienteOrden < Moneda(0))
-        pendienteOrden = Moneda(0);
     const QString contada = aMano ? QStringLiteral("0") : l.d.cantidad().aTexto();
-    f.setTextMatrix(1, G::cPedido, pendienteOrden.aTexto());
+    f.setTextMatrix(1, G::cPedido, CargaOrdenesDetalle::Pendiente(gr.cantidad, gr.recibido).aTexto());
     f.setTextMatrix(1, G::cCantidad, contada);
     f.setTextMatrix(1, G::cImporte, vb::Trim(gr.importe));
     f.setTextMatrix(1, G::cTipo, QStringLiteral("A"));
@@ -1121,58 +1324,22 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
     f.setTextMatrix(1, G::cUdVta, gr.unidadBase);
     f.setTextMatrix(1, G::cCantUdVta, QStringLiteral("0"));
     f.setTextMatrix(1, G::cPesable, art.pesableTexto);
-    const QString codigo25 = Utilidades::RellenaCodigo(gr.idArticulo, 25);
     Equivalencia e;
     if (conEquivalencias.contains(gr.idArticulo.toUpper())) {
-        const QString claveEq = codigo25 + QChar(0x1F) + unidad + QChar(0x1F) + gr.unidadBase;
-        auto eq = equivalencias.constFind(claveEq);
-        if (eq == equivalencias.constEnd()) {
-            QString base = gr.unidadBase;
-            bool sinUnidad = false;
-            try {
-                e.tiene = Stock::EquivalenciasDelArticulo(codigo25, unidad, e.operador, base, e.coeficiente, sinUnidad);
-            } catch (const ErrVB& fallo) {
-                // A failed read of the action (its box shown where it failed) ends the whole import.
-                if (Fallida(fallo))
-                    throw;
-                // Its sale units would be computed without the conversion: nothing of the line is stored.
-                NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ")
-                                   + gr.idArticulo + QLatin1Char('.'));
-                return std::nullopt;
-            }
-            eq = equivalencias.insert(claveEq, e);
+        const std::optional<Equivalencia> eq = Equivalente(gr.idArticulo, unidad, gr.unidadBase);
+        if (!eq) {
+            // Its sale units would be computed without the conversion: nothing of the line is stored.
+            NoImportada(i, QStringLiteral("no se pudo leer la equivalencia de unidades del artículo ") + gr.idArticulo
+                               + QLatin1Char('.'));
+            return std::nullopt;
         }
         e = *eq;
     }
     if (e.tiene) {
         f.setTextMatrix(1, G::cTipoCoeficiente, e.operador);
         f.setTextMatrix(1, G::cUdsXBl, Moneda::desdeDouble(e.coeficiente).aTexto());
-        if (art.pesable) {
-            DB_Dll& db = ModGlobal::gDB();
-            const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
-            const QString orden = DB_Dll::SQLValue(l.orden, QStringLiteral("'"));
-            const QString articulo = DB_Dll::SQLValue(codigo25, QStringLiteral("'"));
-            AdoRecordset r;
-            // Ordered of the lines the export wrote, as the load sums them.
-            SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
-                                     + CargaOrdenesDetalle::CondicionLineas(
-                                         l.orden, todasLasLineas.contains(Clave(l.orden, gr.idArticulo))
-                                                      ? QString()
-                                                      : cuentas.value(l.orden.toUpper()))
-                                     + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ")
-                                     + articulo,
-                                 r);
-            const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
-            db.CierraRecordset(r);
-            SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
-                                                "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                                     + orden + QStringLiteral(" AND IDARTICULO = ") + articulo
-                                     + QStringLiteral(" AND IDUNIDAD = ") + ud4 + QStringLiteral(" AND anulado = 0"),
-                                 r);
-            const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
-            db.CierraRecordset(r);
-            f.setTextMatrix(1, G::cPedido, (pedidos - recibido).aTexto());
-        }
+        if (art.pesable)
+            f.setTextMatrix(1, G::cPedido, PedidoPesable(l.orden, gr.idArticulo, unidad).aTexto());
     } else {
         f.setTextMatrix(1, G::cTipoCoeficiente, QStringLiteral("1"));
         f.setTextMatrix(1, G::cUdsXBl, gr.equivalencia);
@@ -1249,9 +1416,6 @@ void ImportacionColector::Corrida::Une(const Linea& l, const Fila& fila)
 void ImportacionColector::Corrida::NoImportada(int i, const QString& motivo)
 {
     noImportadas << Nombre(lineas[size_t(i)]) + QStringLiteral(": ") + motivo;
-    for (const auto& [clave, siguiente] : pendiente.asKeyValueRange())
-        usados[clave] = siguiente;
-    pendiente.clear();
 }
 
 void ImportacionColector::Corrida::Cierra()

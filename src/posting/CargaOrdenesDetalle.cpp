@@ -93,6 +93,12 @@ QString CargaOrdenesDetalle::AgrupaYOrdenaFilas()
                           "ORDER BY DESCRIPCION,IDARTICULO,IDUNIDAD,nro_serie,nro_lote,IdUnidadBase,Equiv_UdBase");
 }
 
+Moneda CargaOrdenesDetalle::Pendiente(const Moneda& cantidad, const Moneda& recibido)
+{
+    const Moneda pendiente = cantidad - recibido;
+    return pendiente < Moneda(0) ? Moneda(0) : pendiente;
+}
+
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
     return PasoConReintento([](const ErrVB& e) {
@@ -300,11 +306,9 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
         const QString unidad = NzTrim(rs, QStringLiteral("IDUNIDAD"));
         g.setTextMatrix(f, G::cDescripcion, NzTrim(rs, QStringLiteral("DESCRIPCION")));
         g.setTextMatrix(f, G::cUD, unidad);
-        Moneda pendiente = Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD")))
-                           - Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO")));
-        if (pendiente < Moneda(0))
-            pendiente = Moneda(0);
-        g.setTextMatrix(f, G::cPedido, pendiente.aTexto());
+        g.setTextMatrix(f, G::cPedido, Pendiente(Utilidades::ACurrency(Nz(rs, QStringLiteral("CANTIDAD"))),
+                                                 Utilidades::ACurrency(Nz(rs, QStringLiteral("RECEPCIONADO"))))
+                                           .aTexto());
         g.setTextMatrix(f, G::cImporte, NzTrim(rs, QStringLiteral("IMPORTE")));
         g.setTextMatrix(f, G::cTipo, QStringLiteral("A"));
         g.setTextMatrix(f, G::cPideLote, Flag(art.Valor(QStringLiteral("UsaLote"))));

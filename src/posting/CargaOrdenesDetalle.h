@@ -46,9 +46,13 @@ public:
     // How an order's lines make its article rows and in which order the rows
     // come: " GROUP BY" the row's columns " ORDER BY" the description, then
     // those columns, so that rows tied on the description come back in one
-    // order whatever plan the database picks (the collector pairs its k-th
-    // count of an article with the k-th row).
+    // order whatever plan the database picks.
     static QString AgrupaYOrdenaFilas();
+
+    // The "Pedido" of an article row: what its lines still expect (ordered
+    // less received), never below 0. A weighed article sold in another unit
+    // shows its unit's sums instead.
+    static Moneda Pendiente(const Moneda& Cantidad, const Moneda& Recibido);
 
 private:
     // One order's passes; false: the operator left the load.

@@ -58,6 +58,8 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
         {"sin el último fin", "010002-00\r\n000101-00", true},
         {"Ctrl-Z al final", "010002-00\r\n000101-00\r\n\x1A", true},
         {"Ctrl-Z tras la última", "010002-00\r\n000101-00\x1A", true},
+        {"tres Ctrl-Z al final", "010002-00\r\n000101-00\r\n\x1A\x1A\x1A", true},
+        {"un registro de 128 lleno de Ctrl-Z", QByteArray("010002-00\r\n000101-00\r\n") + QByteArray(106, '\x1A'), true},
         {"líneas rellenas", "010002-00   \r\n000101-00          \r\n", true},
         {"una línea en blanco al final", "010002-00\r\n000101-00\r\n\r\n", true},
         {"todo junto", "010002-00 \n000101-00  \x1A", true},
@@ -77,7 +79,8 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
     }
     // The detail's rows read back the same ways.
     const QByteArray filas = F::Codifica(detalle);
-    for (const QByteArray& copia : {QByteArray(filas).replace("\r\n", "\n"), filas + "\x1A", filas.chopped(2),
+    for (const QByteArray& copia : {QByteArray(filas).replace("\r\n", "\n"), filas + "\x1A", filas + "\x1A\x1A\x1A",
+                                    filas + QByteArray(128 - filas.size() % 128, '\x1A'), filas.chopped(2),
                                     QByteArray(filas).replace("\r\n", "    \r\n")})
         EXPECT_EQ(a->Ajena(cabecera, F::Lineas(copia)), QString()) << copia.toStdString();
 }

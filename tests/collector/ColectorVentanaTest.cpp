@@ -1134,33 +1134,37 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     ASSERT_FALSE(lista.isEmpty()) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     for (const char* parte :
          {"Línea 2 (orden 999999, artículo TORN-0): no corresponde a ninguna Orden de Compra enviada a la Colectora.",
-          "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra",
-          // The article is found by its code whatever bar code the line carries.
-          "Línea 4 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
-          "Línea 5 (orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la Orden de Compra 000100000102X no tiene otra línea",
-          // A short line is read by its positions.
-          "Línea 7 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea",
-          // A damaged count of a line that has no order line left says why it has no row.
-          "Línea 8 (orden 000102, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la Orden de Compra 000100000102X no tiene otra línea"})
+          "Línea 3 (orden 000101, artículo TORN-0): corresponde a varias Órdenes de Compra"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(parte))) << parte << "\n" << lista.toStdString();
-    EXPECT_FALSE(lista.contains(QStringLiteral("Línea 1 "))) << lista.toStdString();
-    EXPECT_FALSE(lista.contains(QStringLiteral("Línea 6 "))) << lista.toStdString();
+    for (const char* otra : {"Línea 1 ", "Línea 4 ", "Línea 5 ", "Línea 6 ", "Línea 7 ", "Línea 8 "})
+        EXPECT_FALSE(lista.contains(QString::fromUtf8(otra))) << otra << "\n" << lista.toStdString();
     for (const QString& m : op->mensajes())
         EXPECT_FALSE(m.startsWith(QStringLiteral("Ha ocurrido"))) << m.toStdString();
 
-    // Lines 1 and 6 placed; the depot comes from a line held in the collector, never a report id.
-    // Lines 1, 4 and 5 are the same row (their bar codes name one article) with different counts:
-    // which is the held line's is not known, and it is typed by hand.
+    // No line is written as the held ones would be ("Prueba", 1 ordered): three of each article may
+    // be of its one held line, so none takes it. The line is in the detail with 0 for typing by
+    // hand, and each file line listed with what it counted (the article found by its code whatever
+    // bar code the line carries, a short line read by its positions). The depot comes from a line
+    // held in the collector, never a report id.
     MSFlexGrid& g = *ventana->MSFlexGrid1;
     EXPECT_EQ(g.TextMatrix(1, G::cNumero), QStringLiteral("000100000102X"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("0"));
-    EXPECT_TRUE(mensaje(QStringLiteral("Importación Incompleta."))
-                    .contains(QStringLiteral("Línea 1 (orden 000102, artículo TORN-001 - ")
-                              + QStringLiteral("Tornillo hexagonal 1/4\" x 2\" zincado): el archivo trae 3 líneas "
-                                               "iguales de ese artículo para la Orden de Compra 000100000102X con "
-                                               "cantidades distintas (20, 3, 4): no se puede saber cuál es la de cada "
-                                               "línea; en esta la Colectora contó 20.")))
-        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad), QStringLiteral("0"));
+    const QString incompleta = mensaje(QStringLiteral("Importación Incompleta."));
+    const QString tornillos = QStringLiteral("(orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): no es "
+                                        "igual a la línea de ese artículo de la Orden de Compra 000100000102X que está en la "
+                                        "Colectora (su descripción o sus cantidades no son las de la orden) y otras 2 líneas "
+                                        "del archivo tampoco: no se puede saber cuál es la suya; ");
+    const QString adhesivos = QString(tornillos).replace(QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado"),
+                                               QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
+    for (const QString& parte :
+         {QStringLiteral("Línea 1 ") + tornillos + QStringLiteral("la Colectora contó 20."),
+          QStringLiteral("Línea 4 ") + tornillos + QStringLiteral("la Colectora contó 3."),
+          QStringLiteral("Línea 5 ") + tornillos + QStringLiteral("la Colectora contó 4."),
+          QStringLiteral("Línea 6 ") + adhesivos + QStringLiteral("la Colectora contó 0."),
+          QStringLiteral("Línea 7 ") + adhesivos + QStringLiteral("la Colectora contó 0."),
+          QStringLiteral("Línea 8 ") + adhesivos + QStringLiteral("la cantidad contada \"x\" no es un número.")})
+        EXPECT_TRUE(incompleta.contains(parte)) << parte.toStdString() << "\n" << incompleta.toStdString();
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cPesable), QStringLiteral("0"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cPedido), QStringLiteral("0"));
     EXPECT_EQ(g.Rows(), 4);
@@ -2914,31 +2918,58 @@ INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Value
 
 // A weighed article's ordered quantity, summed again by the import over its
 // order lines in the unit, counts the lines the export wrote, as the load
-// did: not another supplier's line of it.
+// did: not another supplier's line of it. Its two rows show the same sums;
+// without the tie they are told apart by the text the export would write of
+// each today, those sums included.
 TEST_F(ColectorVentana, ElPedidoDeUnPesableImportadoEsElDeLaCarga)
 {
     prepara();
     ASSERT_TRUE(ejecuta(QStringLiteral(
         "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
         "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
-        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0)")));
+        "'CLAV-200', 'Clavo de otra cuenta', 'KG  ', 'CAJ ', 25, 30, 0), ('OC  ', '000100000101X', 10, 'PRV001', "
+        "'CLAV-200', 'Clavo suelto', 'KG  ', 'CAJ ', 25, 20, 0)")));
     cargaConCaja(QStringLiteral("PRV001"));
     ASSERT_FALSE(HasFatalFailure());
-    const int r = fila(QStringLiteral("CLAV-200"));
-    ASSERT_GT(r, 0);
-    const QString cargado = ventana->MSFlexGrid1->TextMatrix(r, G::cPedido);
-    ASSERT_EQ(cargado, QStringLiteral("50"));
+    // The rows of the nail and what each shows ordered.
+    auto clavos = [&] {
+        QMap<QString, QString> r;
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, G::cCodigo) == QLatin1String("CLAV-200"))
+                r.insert(g.TextMatrix(f, G::cDescripcion), g.TextMatrix(f, G::cPedido) + QLatin1Char('/')
+                                                               + g.TextMatrix(f, G::cCantidad));
+        return r;
+    };
+    const QString punta = QStringLiteral("Clavo punta París 2\" a granel");
+    const QString suelto = QStringLiteral("Clavo suelto");
+    ASSERT_EQ(clavos(), (QMap<QString, QString>{{punta, QStringLiteral("70/")}, {suelto, QStringLiteral("70/")}}));
     op->olvida();
     exporta(ruta(QStringLiteral("x")));
     ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    cuenta({{QStringLiteral("000101/CLAV-2"), QStringLiteral("000010")}});
-    op->olvida();
-    importa(ruta(F::NombreCabecera()));
-    const int i = fila(QStringLiteral("CLAV-200"));
-    ASSERT_GT(i, 0) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(i, G::cPedido).toStdString(), cargado.toStdString());
-    EXPECT_EQ(fila(QStringLiteral("CLAV-200"), i), -1);
+    // The collector counts 10 kg of one nail and 7 of the other, the rows in the other order.
+    QStringList lineas = detalle();
+    std::reverse(lineas.begin(), lineas.end());
+    for (QString& l : lineas)
+        l = l.left(56)
+            + (l.mid(22, 13) == punta.left(13)    ? QStringLiteral("000010")
+               : l.mid(22, 13) == suelto.leftJustified(13) ? QStringLiteral("000007")
+                                                            : QStringLiteral("000000"))
+            + QStringLiteral("00000000");
+    Graba(ruta(F::NombreDetalle()), lineas);
+    for (const bool atada : {true, false}) {
+        SCOPED_TRACE(atada ? "con su atadura" : "sin atadura");
+        if (!atada)
+            ASSERT_TRUE(QFile::remove(atadura()));
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        EXPECT_EQ(clavos(), (QMap<QString, QString>{{punta, QStringLiteral("70/10")}, {suelto, QStringLiteral("70/7")}}))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Finalizada.")))
+            << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 // A stopped export whose lines the database holds marked (its mark not yet
@@ -5487,6 +5518,233 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
     }
 }
 
+// Without a usable tie each file row goes to the held line group whose row the export would write
+// with the same text today, never by its place in the file. One order of two lines of one article,
+// 33 each; the collector returns the file reversed. Two texts ("Alfa", "Beta"; one unit or UN and
+// CJ) with their tie, without it (as an earlier version wrote none), with it cut or another pair's:
+// each count on its own line, stored on its own line and unit. Two rows alike of which the file
+// brings one: listed, none placed, both lines left held. A line changed since: with the tie listed,
+// without it typed by hand on its line. A line taken out of the collector since, or a row the export
+// did not write whose article has no line left: listed. A copy padded with Ctrl-Z keeps its tie.
+TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
+    enum class Atada { Suya, Quitada, Cortada, DeOtroPar };
+    enum class Archivo { Entero, FaltaUnaIgual, UnaDeMas, TresCtrlZ, RegistroDeCtrlZ };
+    struct LineaOC {
+        const char* articulo;
+        const char* descripcion;
+        const char* unidad;
+        int cantidad;
+    };
+    struct Caso {
+        std::string nombre;
+        std::vector<LineaOC> lineas;
+        Atada atada;
+        Archivo archivo;
+        QString despues;                 // another program, after the export ("%1": the order)
+        QMap<QString, int> contadas;     // description → the count its row brings back
+        QMap<QString, int> enGrilla;     // "description/unit" → count in the grid (absent: not placed)
+        QString dicho;                   // in what the import said ("%1": the order)
+        bool incompleta;
+        QMap<int, double> recibido;      // line → received after Grabar
+        QMap<QString, double> stock;     // "description/unit" → stock rows after Grabar
+        QList<int> retenidas;            // lines still held after Grabar
+    };
+    const std::vector<LineaOC> unaUnidad{{"DD-0002", "Alfa DD-0002", "UN  ", 33}, {"DD-0002", "Beta DD-0002", "UN  ", 33}};
+    const std::vector<LineaOC> dosUnidades{{"DD-0002", "Alfa DD-0002", "UN  ", 33}, {"DD-0002", "Beta DD-0002", "CJ  ", 33}};
+    const std::vector<LineaOC> iguales{{"DD-0002", "Articulo largo uno", "UN  ", 33},
+                                       {"DD-0002", "Articulo largo dos", "UN  ", 33},
+                                       {"ADHE-001", "Adhesivo suelto", "UN  ", 5}};
+    const QMap<QString, int> alfaYBeta{{QStringLiteral("Alfa DD-0002"), 1}, {QStringLiteral("Beta DD-0002"), 2}};
+    std::vector<Caso> casos;
+    const struct {
+        const char* nombre;
+        Atada atada;
+    } atadas[] = {{"con su atadura", Atada::Suya},
+                  {"sin atadura", Atada::Quitada},
+                  {"atadura cortada", Atada::Cortada},
+                  {"atadura de otro par", Atada::DeOtroPar}};
+    for (const bool dos : {false, true})
+        for (const auto& a : atadas)
+            casos.push_back({std::string("dos textos, ") + (dos ? "UN y CJ, " : "una unidad, ") + a.nombre,
+                             dos ? dosUnidades : unaUnidad, a.atada, Archivo::Entero, QString(), alfaYBeta,
+                             {{QStringLiteral("Alfa DD-0002/UN"), 1}, {dos ? QStringLiteral("Beta DD-0002/CJ") : QStringLiteral("Beta DD-0002/UN"), 2}},
+                             // What is received of an article and unit fills its lines in line order: the
+                             // stock rows tell the lines apart.
+                             QStringLiteral("Importación Finalizada."), false,
+                             dos ? QMap<int, double>{{1, 1}, {2, 2}} : QMap<int, double>{{1, 3}, {2, 0}},
+                             {{QStringLiteral("Alfa DD-0002/UN"), 1}, {dos ? QStringLiteral("Beta DD-0002/CJ") : QStringLiteral("Beta DD-0002/UN"), 2}},
+                             {}});
+    const QMap<QString, int> unaIgual{{QStringLiteral("Articulo largo uno"), 5}, {QStringLiteral("Adhesivo suelto"), 4}};
+    casos.push_back({"una de dos filas iguales falta, con su atadura", iguales, Atada::Suya, Archivo::FaltaUnaIgual,
+                     QString(), unaIgual, {{QStringLiteral("Adhesivo suelto/UN"), 4}},
+                     QStringLiteral("la exportación escribió 2 líneas iguales de ese artículo para la Orden de Compra %1 y "
+                                    "el archivo trae 1: no se puede saber de cuáles de sus líneas son las cantidades."),
+                     true, {{1, 0}, {2, 0}, {3, 4}}, {{QStringLiteral("Adhesivo suelto/UN"), 4}}, {1, 2}});
+    casos.push_back({"una de dos filas iguales falta, sin atadura", iguales, Atada::Quitada, Archivo::FaltaUnaIgual,
+                     QString(), unaIgual, {{QStringLiteral("Adhesivo suelto/UN"), 4}},
+                     QStringLiteral("la Orden de Compra %1 tiene en la Colectora 2 líneas de ese artículo que se escriben "
+                                    "iguales y el archivo trae 1: no se puede saber de cuáles de sus líneas son las "
+                                    "cantidades."),
+                     true, {{1, 0}, {2, 0}, {3, 4}}, {{QStringLiteral("Adhesivo suelto/UN"), 4}}, {1, 2}});
+    const QString cambiaBeta =
+        QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = 40 WHERE IDCOMPROBANTE = '%1' AND SECUENCIA = 2");
+    casos.push_back({"la línea de una fila cambiada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
+                     cambiaBeta, alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}},
+                     QStringLiteral("esa línea de la Orden de Compra %1 se le cambió la cantidad pedida después de la "
+                                    "exportación (era 33, ahora es 40)."),
+                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {2}});
+    casos.push_back({"la línea de una fila cambiada, sin atadura", dosUnidades, Atada::Quitada, Archivo::Entero,
+                     cambiaBeta, alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 0}},
+                     QStringLiteral("artículo DD-0002 - Articulo largo): no es igual a ninguna de las 2 líneas de ese "
+                                    "artículo de la Orden de Compra %1 que están en la Colectora (su descripción o sus "
+                                    "cantidades no son las de la orden): no se puede saber de cuál es; la Colectora contó 2."),
+                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+    // The line of a row taken out of the collector since: its count is not placed again.
+    for (const auto& a : {atadas[0], atadas[1]})
+        casos.push_back({std::string("la línea de una fila quitada de la Colectora, ") + a.nombre, dosUnidades, a.atada,
+                         Archivo::Entero,
+                         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '%1' AND "
+                                        "SECUENCIA = 2"),
+                         alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}},
+                         QStringLiteral("esa línea de la Orden de Compra %1 ya no está en la Colectora (fue recibida o "
+                                        "quitada de la Colectora)."),
+                         true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+    // A row the export did not write ("Gamma"): its tie is not the pair's; the article's lines all have their
+    // rows, so none is left to type it into.
+    for (const auto& a : {atadas[0], atadas[1]})
+        casos.push_back({std::string("una fila de más, ") + a.nombre, dosUnidades, a.atada, Archivo::UnaDeMas, QString(),
+                         alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                         QStringLiteral("artículo DD-0002 - Articulo largo): la Orden de Compra %1 no tiene otra línea de "
+                                        "ese artículo."),
+                         true, {{1, 1}, {2, 2}},
+                         {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
+    for (const Archivo relleno : {Archivo::TresCtrlZ, Archivo::RegistroDeCtrlZ})
+        casos.push_back({relleno == Archivo::TresCtrlZ ? "tres Ctrl-Z al final" : "un registro lleno de Ctrl-Z",
+                         dosUnidades, Atada::Suya, relleno, QString(), alfaYBeta,
+                         {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                         QStringLiteral("Importación Finalizada."), false, {{1, 1}, {2, 2}},
+                         {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
+
+    QString anterior;
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString id = QStringLiteral("0001%1X").arg(20002 + n++, 8, 10, QLatin1Char('0'));
+        SCOPED_TRACE(c.nombre + " (" + id.toStdString() + ")");
+        if (!anterior.isEmpty()) {
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '%1'").arg(anterior)));
+        }
+        anterior = id;
+        orden(id);
+        for (size_t k = 0; k < c.lineas.size(); ++k)
+            ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                               "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, "
+                                               "RECEPCIONADO) VALUES ('OC  ', '%1', %2, 'PRV001', '%3', '%4', '%5', 'UN  ', "
+                                               "%6, %7, 0)")
+                                    .arg(id)
+                                    .arg(k + 1)
+                                    .arg(QString::fromLatin1(c.lineas[k].articulo),
+                                         QString::fromLatin1(c.lineas[k].descripcion),
+                                         QString::fromLatin1(c.lineas[k].unidad))
+                                    .arg(QString::fromLatin1(c.lineas[k].unidad).startsWith(QLatin1String("CJ")) ? 12 : 1)
+                                    .arg(c.lineas[k].cantidad)));
+        QStringList archivo;
+        ASSERT_NO_FATAL_FAILURE(exportaSola(id, archivo));
+        ASSERT_EQ(archivo.size(), qsizetype(c.lineas.size()));
+        // The collector's counts, the rows in the other order.
+        std::reverse(archivo.begin(), archivo.end());
+        QStringList vuelta;
+        bool falta = c.archivo == Archivo::FaltaUnaIgual;
+        for (const QString& l : std::as_const(archivo)) {
+            int cuenta = 0;
+            for (const auto& [descripcion, contada] : c.contadas.asKeyValueRange())
+                if (l.mid(22, 13) == descripcion.left(13).leftJustified(13))
+                    cuenta = contada;
+            if (falta && l.contains(QStringLiteral("DD-000"))) {
+                falta = false;   // the collector lost the first of the two rows alike
+                continue;
+            }
+            vuelta << l.left(56) + QStringLiteral("%1").arg(cuenta, 6, 10, QLatin1Char('0')) + QStringLiteral("00000000");
+        }
+        if (c.archivo == Archivo::UnaDeMas)
+            vuelta << QString(vuelta.front()).replace(22, 4, QStringLiteral("Gamm")).replace(56, 6, QStringLiteral("000005"));
+        QByteArray bytes = F::Codifica(vuelta);
+        if (c.archivo == Archivo::TresCtrlZ)
+            bytes += "\x1A\x1A\x1A";
+        else if (c.archivo == Archivo::RegistroDeCtrlZ)
+            bytes += QByteArray(128 - bytes.size() % 128, '\x1A');
+        {
+            QFile f(ruta(F::NombreDetalle()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (c.atada == Atada::Quitada) {
+            ASSERT_TRUE(QFile::remove(atadura()));
+        } else if (c.atada == Atada::Cortada) {
+            QFile f(atadura());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() - 10));
+        } else if (c.atada == Atada::DeOtroPar) {
+            QFile f(atadura());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(atadaVieja()), atadaVieja().size());
+        }
+        if (!c.despues.isEmpty())
+            ASSERT_TRUE(ejecuta(c.despues.arg(id)));
+        QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        QMap<QString, int> enGrilla;
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                enGrilla.insert(g.TextMatrix(r, G::cDescripcion) + QLatin1Char('/') + g.TextMatrix(r, G::cUD),
+                                g.TextMatrix(r, G::cCantidad).toInt());
+        EXPECT_EQ(enGrilla, c.enGrilla) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QString(c.dicho).replace(QStringLiteral("%1"), id))) << dicho.toStdString();
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(c.incompleta ? QStringLiteral("Importación Incompleta.")
+                                                              : QStringLiteral("Importación Finalizada.")))
+            << dicho.toStdString();
+        // A tie cut or of another pair is not used, and the log says why; a copy padded with Ctrl-Z keeps its own.
+        QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+        const QString anotado = registro.open(QIODevice::ReadOnly) ? QString::fromLatin1(registro.readAll()) : QString();
+        EXPECT_EQ(anotado.contains(QStringLiteral("No se usó la atadura ")),
+                  c.atada == Atada::Cortada || c.atada == Atada::DeOtroPar
+                      || (c.atada == Atada::Suya && c.archivo == Archivo::UnaDeMas))
+            << anotado.toStdString();
+
+        // The save stores what the grid shows, on each line and unit; lines no count was placed on stay held.
+        const QString alGrabar = graba();
+        ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
+        QMap<int, double> recibido;
+        QList<int> retenidas;
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT SECUENCIA, IFNULL(RECEPCIONADO, 0), CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                          "WHERE IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                               .arg(id)));
+        while (q.next()) {
+            recibido.insert(q.value(0).toInt(), q.value(1).toDouble());
+            if (q.value(2).toString().startsWith(QStringLiteral("EN COLECTORA|")))
+                retenidas << q.value(0).toInt();
+        }
+        EXPECT_EQ(recibido, c.recibido) << dicho.toStdString();
+        EXPECT_EQ(retenidas, c.retenidas);
+        QMap<QString, double> stock;
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT DESCRIPCION, rtrim(IDUNIDAD), SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'IR' "
+                                          "AND IDCOMPROBANTE_ORIGEN = '%1' GROUP BY DESCRIPCION, rtrim(IDUNIDAD)")
+                               .arg(id)));
+        while (q.next())
+            if (q.value(2).toDouble() != 0)
+                stock.insert(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), q.value(2).toDouble());
+        EXPECT_EQ(stock, c.stock);
+    }
+}
+
 // The law of the tie, against a model of which order lines each file row was
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
@@ -5499,13 +5757,20 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
 // like it all came back; the save stores what the grid shows, and the held
 // lines of rows not brought back stay held. At random the tie beside the last
 // export's pair is not used (removed, as an earlier version wrote none; cut;
-// damaged; another pair's), its lines as the export marked them and every row
-// back, rows unlike the others of their article in their written order (the
-// road without a tie places by it) and rows alike in any order: the outcome is
-// the tie's. VELMORA_SEMILLA replays a run, VELMORA_CASOS_ATADURA sets how many cases.
+// damaged; another pair's) and the rows come back in any order: a row's count
+// lands on the held group whose row the export would write today with its
+// text, when the file brings as many rows of that text as the order has such
+// groups (rows alike: their count when they all brought the same one, else 0
+// for typing by hand); a row like no group's lands on its article's one held
+// group when no other row may be of it, and otherwise the article's groups no
+// row took are typed by hand: a count lands on its own line. Where the
+// supplier box was empty (every line held, so the supplier the export read is
+// not in doubt) another program also changes lines' quantity or supplier, and
+// the collector may bring back some of the rows. VELMORA_SEMILLA replays a run,
+// VELMORA_CASOS_ATADURA sets how many cases.
 TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 {
-    AzarDePrueba azar("VELMORA_CASOS_ATADURA", 150);
+    AzarDePrueba azar("VELMORA_CASOS_ATADURA", 300);
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
                                        "VALUES ('TORN-002', 'Tornillo largo', 'UN  ', '7790001000099')")));
     const QStringList articulos{"TORN-001", "TORN-002", "ADHE-001"};
@@ -5517,6 +5782,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
     for (const QString& c : carpetas)
         ASSERT_TRUE(QDir().mkpath(c));
     int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0, sinAtadura = 0;   // what the run went through
+    int porTexto = 0, porArticulo = 0, sinTextoAMano = 0, sinTextoFuera = 0;   // the same without a tie
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
@@ -5577,12 +5843,12 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 }
             return m.values();
         };
-        // Another program changes the order's lines.
-        auto cambia = [&] {
+        // Another program changes the order's lines (`todo`: it may also remove or add one).
+        auto cambia = [&](bool todo) {
             const int cambios = azar.entre(0, 2);
             for (int k = 0; k < cambios; ++k) {
                 LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
-                switch (azar.entre(0, 3)) {
+                switch (azar.entre(todo ? 0 : 2, 3)) {
                 case 0:
                     l.existe = false;
                     l.retenida = false;
@@ -5657,7 +5923,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             ASSERT_EQ(retenidas(id), 0) << nombre << ": " << op->mensajes().join(QStringLiteral(" / ")).toStdString();
             for (LineaModelo& l : lineas)
                 l.retenida = false;
-            cambia();
+            cambia(true);
             ultima = false;
             if (exportaA(carpetas[1], exportaciones[1])) {
                 cual = azar.entre(0, 1);
@@ -5674,11 +5940,14 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             nombre += " sin atadura " + std::to_string(desatada);
             ++sinAtadura;
         }
-        // Another program, between the export and the import.
-        if (!desatada)
-            cambia();
+        // Another program, between the export and the import. Without a tie, only where every line
+        // was held (the supplier the export read them of is then never in doubt), and only a line's
+        // quantity or supplier: every row's line is still there.
+        const bool cambiable = !desatada || e.caja.isEmpty();
+        if (cambiable)
+            cambia(!desatada);
         // The collector: each row it brings back counts from 1 to its quantity ordered.
-        const bool parcial = !desatada && azar.entre(0, 2) == 0;
+        const bool parcial = cambiable && azar.entre(0, 2) == 0;
         QStringList archivo;
         QList<int> traidas;   // indexes of the rows written
         QHash<int, int> contado;
@@ -5692,25 +5961,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         }
         if (archivo.isEmpty())
             continue;
-        // The collector may return the rows in any order; without the tie, those alike among themselves.
-        auto igualA = [&](int r) {
-            return e.escritas[r].articulo + QLatin1Char('|') + e.escritas[r].descripcion.left(13) + QLatin1Char('|')
-                   + QString::number(e.escritas[r].pedido);
-        };
-        if (desatada) {
-            QMap<QString, QList<int>> lugares;   // the rows alike, by their places in the file
-            for (int k = 0; k < traidas.size(); ++k)
-                lugares[igualA(traidas[k])] << k;
-            const QStringList antes = archivo;
-            for (const QList<int>& p : std::as_const(lugares)) {
-                QList<int> orden = p;
-                std::shuffle(orden.begin(), orden.end(), azar.motor());
-                for (int k = 0; k < p.size(); ++k)
-                    archivo[p[k]] = antes[orden[k]];
-            }
-        } else {
-            std::shuffle(archivo.begin(), archivo.end(), azar.motor());
-        }
+        // The collector may return the rows in any order.
+        std::shuffle(archivo.begin(), archivo.end(), azar.motor());
         Graba(QDir(e.carpeta).filePath(F::NombreDetalle()), archivo);
         const QString tie = QDir(e.carpeta).filePath(AtaduraColector::Nombre());
         if (desatada == 1) {
@@ -5734,30 +5986,94 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         // alike all brought the same one, else 0 for typing by hand.
         const QList<FilaModelo> ahora = filasDe(e.caja);
         QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
-        for (int r : std::as_const(traidas)) {
-            const FilaModelo& f = e.escritas[r];
-            bool igual = false;
-            for (const FilaModelo& h : ahora)
-                if (h.articulo == f.articulo && h.descripcion == f.descripcion)
-                    igual = h.secs == f.secs && h.pedido == f.pedido;
-            for (int sec : f.secs) {
-                const LineaModelo& l = lineas[size_t(sec - 1)];
-                igual = igual && l.cuenta == e.cuentaDe.value(sec) && l.retenida;
-            }
-            // The two screws' bar codes tell them apart; the file carries thirteen characters of a description.
-            int iguales = 0, vueltas = 0;
-            bool misma = true;   // the rows alike brought the same count
-            for (int k = 0; k < e.escritas.size(); ++k)
-                if (e.escritas[k].articulo == f.articulo && e.escritas[k].descripcion.left(13) == f.descripcion.left(13)
-                    && e.escritas[k].pedido == f.pedido) {
-                    ++iguales;
-                    vueltas += traidas.contains(k) ? 1 : 0;
-                    misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
+        auto clave = [](const FilaModelo& f) { return f.articulo + QLatin1Char('|') + f.descripcion; };
+        // What the file carries of a row: the two screws' bar codes tell them apart; thirteen characters
+        // of a description.
+        auto texto = [](const FilaModelo& f) {
+            return f.articulo + QLatin1Char('|') + f.descripcion.left(13) + QLatin1Char('|') + QString::number(f.pedido);
+        };
+        if (desatada) {
+            // Without a tie, the rows the export would write today: every group of the lines it read is
+            // held. Each text's rows take its groups when they are as many, rows alike their count when
+            // they all brought the same one (else 0).
+            QMap<QString, QList<int>> grupos, filas;   // text → groups now, rows brought
+            for (int k = 0; k < ahora.size(); ++k)
+                grupos[texto(ahora[k])] << k;
+            for (int r : std::as_const(traidas))
+                filas[texto(e.escritas[r])] << r;
+            QSet<int> reclamados;                // the groups whose text the file brings
+            QHash<QString, int> pretendientes;   // article → its rows like no group
+            QList<int> sinTexto;
+            for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
+                const QList<int> suyos = grupos.value(f.key());
+                if (suyos.isEmpty()) {
+                    sinTexto << f.value();
+                    for (int r : f.value())
+                        ++pretendientes[e.escritas[r].articulo];
+                    continue;
                 }
-            if (igual && iguales == vueltas)
-                aterrizan.insert(f.articulo + QLatin1Char('|') + f.descripcion, misma ? contado[r] : 0);
-            ++(igual && iguales == vueltas ? (misma ? ubicadas : aMano) : noUbicadas);
-            dudosas += iguales != vueltas ? 1 : 0;
+                for (int k : suyos)
+                    reclamados.insert(k);
+                if (f.value().size() != suyos.size()) {
+                    noUbicadas += int(f.value().size());
+                    dudosas += int(f.value().size());
+                    continue;
+                }
+                bool misma = true;
+                for (int r : f.value())
+                    misma = misma && contado[r] == contado[f.value().front()];
+                // The law: a count lands on a line of its own text.
+                for (int k : suyos)
+                    aterrizan.insert(clave(ahora[k]), misma ? contado[f.value().front()] : 0);
+                (misma ? porTexto : aMano) += int(f.value().size());
+            }
+            // A row like no group: its article's one held group takes it when no row brings that
+            // group's text and no other row may be of it; else that article's groups no row took are
+            // typed by hand.
+            for (int r : std::as_const(sinTexto)) {
+                const QString& articulo = e.escritas[r].articulo;
+                QList<int> delArticulo, libres;
+                for (int k = 0; k < ahora.size(); ++k)
+                    if (ahora[k].articulo == articulo) {
+                        delArticulo << k;
+                        if (!reclamados.contains(k))
+                            libres << k;
+                    }
+                if (delArticulo.size() == 1 && libres.size() == 1 && pretendientes.value(articulo) == 1) {
+                    // The law: its own line, changed since.
+                    EXPECT_EQ(clave(ahora[libres.front()]), clave(e.escritas[r])) << nombre;
+                    aterrizan.insert(clave(ahora[libres.front()]), contado[r]);
+                    ++porArticulo;
+                    continue;
+                }
+                for (int k : std::as_const(libres))
+                    aterrizan.insert(clave(ahora[k]), 0);
+                ++(libres.isEmpty() ? sinTextoFuera : sinTextoAMano);
+            }
+        } else {
+            for (int r : std::as_const(traidas)) {
+                const FilaModelo& f = e.escritas[r];
+                bool igual = false;
+                for (const FilaModelo& h : ahora)
+                    if (h.articulo == f.articulo && h.descripcion == f.descripcion)
+                        igual = h.secs == f.secs && h.pedido == f.pedido;
+                for (int sec : f.secs) {
+                    const LineaModelo& l = lineas[size_t(sec - 1)];
+                    igual = igual && l.cuenta == e.cuentaDe.value(sec) && l.retenida;
+                }
+                int iguales = 0, vueltas = 0;
+                bool misma = true;   // the rows alike brought the same count
+                for (int k = 0; k < e.escritas.size(); ++k)
+                    if (texto(e.escritas[k]) == texto(f)) {
+                        ++iguales;
+                        vueltas += traidas.contains(k) ? 1 : 0;
+                        misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
+                    }
+                if (igual && iguales == vueltas)
+                    aterrizan.insert(clave(f), misma ? contado[r] : 0);
+                ++(igual && iguales == vueltas ? (misma ? ubicadas : aMano) : noUbicadas);
+                dudosas += iguales != vueltas ? 1 : 0;
+            }
         }
 
         abre();
@@ -5787,22 +6103,21 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             if (q.value(2).toInt() != 0)
                 guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
         EXPECT_EQ(guardado, enGrilla) << nombre;
-        // The held lines of rows the file did not bring stay held.
-        for (int r = 0; r < e.escritas.size(); ++r) {
-            if (traidas.contains(r))
-                continue;
-            for (int sec : e.escritas[r].secs)
-                if (lineas[size_t(sec - 1)].existe && lineas[size_t(sec - 1)].retenida)
-                    EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
-                                                     "'%1' AND SECUENCIA = %2").arg(id).arg(sec))
-                                    .toString()
-                                    .startsWith(QStringLiteral("EN COLECTORA|")))
-                        << nombre << " línea " << sec;
-        }
+        // The held lines of groups no row was placed on stay held.
+        for (const LineaModelo& l : lineas)
+            if (l.existe && l.retenida && !aterrizan.contains(l.articulo + QLatin1Char('|') + l.descripcion))
+                EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                                 "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec))
+                                .toString()
+                                .startsWith(QStringLiteral("EN COLECTORA|")))
+                    << nombre << " línea " << l.sec;
     }
     std::cout << "  filas ubicadas " << ubicadas << ", a mano " << aMano << " (iguales con otra cuenta), no ubicadas "
               << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron); cuentas de la carpeta A " << deA
-              << ", de la B " << deB << "; sin usar la atadura " << sinAtadura << "\n";
+              << ", de la B " << deB << "; sin usar la atadura " << sinAtadura << ": filas ubicadas por su texto "
+              << porTexto << ", por ser la única línea de su artículo " << porArticulo << ", sin texto igual a mano "
+              << sinTextoAMano
+              << ", sin texto y sin línea " << sinTextoFuera << "\n";
 }
 
 // The collector asks the database for nothing of the tie. As the suite ships

@@ -193,6 +193,10 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
         {"UTF-16 con marca", QByteArray("\xFF\xFE" "C\0a\0\xF1\0o\0 \0" "1\0\r\0\n\0B\0", 20)},
         {"Ctrl-Z al final", QByteArray("Ca\xF1o 1\r\nB\r\n\x1A")},
         {"Ctrl-Z al final de la última", QByteArray("Ca\xF1o 1\r\nB\x1A")},
+        {"dos Ctrl-Z al final", QByteArray("Ca\xF1o 1\r\nB\r\n\x1A\x1A")},
+        // Old copy tools fill the last 128-byte record with them.
+        {"un registro lleno de Ctrl-Z", QByteArray("Ca\xF1o 1\r\nB\r\n") + QByteArray(128 - 11, '\x1A')},
+        {"Ctrl-Z tras la última sin fin", QByteArray("Ca\xF1o 1\r\nB\x1A\x1A\x1A")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(F::Lineas(c.bytes), dos) << c.caso;
@@ -201,6 +205,8 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
     // Only the file's end mark: one inside a line is its text.
     EXPECT_EQ(F::Lineas(QByteArray("A\x1A\r\nB\r\n")), QStringList({QStringLiteral("A\x1A"), QStringLiteral("B")}));
     EXPECT_EQ(F::Lineas(QByteArray("\x1A")), QStringList());
+    EXPECT_EQ(F::Lineas(QByteArray(128, '\x1A')), QStringList());
+    EXPECT_EQ(F::Lineas(QByteArray("A\x1A\x1A\r\nB\x1A\x1A")), QStringList({QStringLiteral("A\x1A\x1A"), QStringLiteral("B")}));
 }
 
 // A count is a number that fits an amount; one that does not is damaged, like "12X".
