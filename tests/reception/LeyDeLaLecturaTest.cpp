@@ -543,12 +543,20 @@ protected:
             } else {
                 // It ended: the boxes shown before the lock's, no more; then the step is done again.
                 EXPECT_EQ(propias, limpias.mid(0, propias.size())) << cajas().toStdString();
-                // A detail left at the storekeeper's Sí is not told as nothing lost.
-                if (ahora != finales.first())
-                    for (const QString& c : op->mensajes().filter(kBloqueada))
-                        EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió")) && m.fotos[i].first().contains(QStringLiteral("detalle 1"))
-                                     && !ahora.first().contains(QStringLiteral("detalle 1")))
-                            << c.toStdString();
+                // A detail left at the storekeeper's Sí is not told as nothing lost. A lock met before
+                // the question (while the typed order is looked up) left nothing yet, and may say so.
+                if (ahora != finales.first()) {
+                    bool dejado = false;
+                    for (const QString& c : op->mensajes()) {
+                        dejado = dejado || c.contains(QStringLiteral("¿Realmente desea abandonar"));
+                        if (dejado && c.contains(kBloqueada)) {
+                            EXPECT_FALSE(c.contains(QStringLiteral("Nada se perdió"))
+                                         && m.fotos[i].first().contains(QStringLiteral("detalle 1"))
+                                         && !ahora.first().contains(QStringLiteral("detalle 1")))
+                                << c.toStdString();
+                        }
+                    }
+                }
                 ++terminados;
                 op->olvida();
                 alm->modo = Respuesta::Cancelar;
