@@ -296,15 +296,17 @@ void MSFlexGridVista::pideSeguir()
     ponEvento();
 }
 
-// A change by code while an action runs: the view neither lays itself out nor paints until the
-// action no longer serves the loop for itself (a load of 5,000 lines serves it 5,000 times).
+// A change by code while an action works: the view neither lays itself out nor paints until that
+// stretch of its work ends (a load of 5,000 lines serves the loop 5,000 times).
 void MSFlexGridVista::espera()
 {
-    if (mCongelada || !Accion::EnCurso())
+    if (mCongelada || !Accion::Retiene(this, [vista = QPointer<MSFlexGridVista>(this)] {
+            if (vista)
+                vista->sigueYa();
+        }))
         return;
     mCongelada = true;
     setUpdatesEnabled(false);
-    ponEvento();
 }
 
 void MSFlexGridVista::ponEvento()
@@ -344,18 +346,8 @@ bool MSFlexGridVista::event(QEvent* evento)
 {
     if (evento->type() == TipoSigue()) {
         mEventoPuesto = false;
-        // The loop served for the action that changed the grid: the view waits for that turn's end.
-        if (mCongelada && !mTrasElTurno
-            && Accion::TrasElTurno([vista = QPointer<MSFlexGridVista>(this)] {
-                   if (vista) {
-                       vista->mTrasElTurno = false;
-                       vista->ponEvento();
-                   }
-               })) {
-            mTrasElTurno = true;
-            return true;
-        }
-        if (!mTrasElTurno)
+        // Held, it follows when the action lets it go.
+        if (!mCongelada)
             sigueYa();
         return true;
     }

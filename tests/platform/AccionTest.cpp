@@ -433,6 +433,9 @@ TEST(Accion, ElPunteroDeEsperaMientrasLaAccionSirveElBucle)
         });
         contesta.stop();
         EXPECT_EQ(Accion::EnCurso(), nullptr);
+        // Back once what the action left to draw was drawn.
+        EXPECT_EQ(PunteroSobre(&v), Qt::WaitCursor);
+        TrasLaAccion();
         ASSERT_TRUE(alEmpezar);
         EXPECT_EQ(*alEmpezar, (Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor}));
         EXPECT_EQ(vueltas, fin == Fin::Cierre || fin == Fin::Detener ? 0 : fin == Fin::LecturaFallida ? 2 : 3);
@@ -448,7 +451,8 @@ TEST(Accion, ElPunteroDeEsperaMientrasLaAccionSirveElBucle)
 
 // A dialog of the action that serves the loop itself (a search filling its list) keeps the normal
 // pointer while the window behind it waits; a turn inside another leaves the outer one's pointer;
-// a dialog or box up, and the action's end, put the normal one back.
+// a dialog or box up, the end of its fill (the dialog waits for the storekeeper again) and the
+// action's end put the normal one back.
 TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
 {
     OperadorGuionado::Instalado op;
@@ -477,6 +481,8 @@ TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
         vistos.push_back(PunterosDe(v, texto));
         // Its own fill, a turn of the loop at its depth.
         Despacho::Evento([&] { Operador::actual().ProcesaEventos(); }, buscar);
+        TrasLaAccion();
+        vistos.push_back(PunterosDe(v, texto));
         d.hide();
         return int(QDialog::Rejected);
     });
@@ -487,7 +493,9 @@ TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
     const Punteros espera{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor};
     EXPECT_EQ(vistos, (std::vector<Punteros>{espera, espera, espera,
                                              Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor},
-                                             Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::IBeamCursor}}));
+                                             Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::IBeamCursor},
+                                             Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor}}));
+    TrasLaAccion();
     EXPECT_EQ(PunterosDe(v, texto), (Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor}));
 }
 
@@ -625,28 +633,35 @@ TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
     Operador::instala(std::move(anterior));
 }
 
-// What waits for the action to stop serving the loop for itself (a view it changed) runs once, at
-// the end of the turn that runs now; with no turn running nothing is kept.
-TEST(Accion, LoQueEsperaElFinDeLaVueltaCorreAlTerminarla)
+// What the action holds while it works (a view it changed) is let go once, when that stretch of
+// its work ends: a box or dialog of it comes up, a handler of its dialog ended, the action ended;
+// nothing is held with no action working (none runs, or it waits in its dialog).
+TEST(Accion, LoQueRetieneMientrasTrabajaSeSueltaAlFinDelTramo)
 {
-    int corridas = 0;
-    const auto cuenta = [&] { ++corridas; };
-    EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "no action";
+    QObject vista;
+    std::vector<std::string> soltadas;
+    const auto retiene = [&](const char* cuando) {
+        return Accion::Retiene(&vista, [&soltadas, cuando] { soltadas.push_back(cuando); });
+    };
+    EXPECT_FALSE(retiene("sin acción"));
+    QDialog dialogo;
     Despacho::Evento([&] {
-        EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "the action does not serve the loop";
+        EXPECT_TRUE(retiene("antes del diálogo"));
+        EXPECT_TRUE(retiene("antes del diálogo"));
         {
             const Accion::SirveEventos vuelta;
-            EXPECT_TRUE(Accion::TrasElTurno(cuenta));
             QCoreApplication::processEvents();
-            EXPECT_EQ(corridas, 0);
         }
-        EXPECT_EQ(corridas, 1);
+        EXPECT_TRUE(soltadas.empty()) << "a turn of the loop lets nothing go";
         {
-            const Accion::SirveEventos vuelta;
-            QDialog dialogo;
             const Accion::Dialogo deLaAccion(&dialogo);
-            EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "a dialog of the action serves the loop";
+            EXPECT_EQ(soltadas, std::vector<std::string>{"antes del diálogo"});
+            EXPECT_FALSE(retiene("el diálogo espera"));
+            // A handler of the dialog works, and its end lets go what it held.
+            Despacho::Evento([&] { EXPECT_TRUE(retiene("en su manejador")); }, &dialogo);
+            EXPECT_EQ(soltadas.back(), "en su manejador");
         }
+        EXPECT_TRUE(retiene("al final"));
     });
-    EXPECT_EQ(corridas, 1);
+    EXPECT_EQ(soltadas, (std::vector<std::string>{"antes del diálogo", "en su manejador", "al final"}));
 }
