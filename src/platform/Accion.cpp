@@ -56,7 +56,7 @@ void Accion::Entra()
         tAccion.emplace();
         InstalaFiltro();
     }
-    ++tAccion->mNivel;
+    EntraEnLaVuelta(++tAccion->mNivel);
 }
 
 void Accion::Sale()
@@ -64,6 +64,7 @@ void Accion::Sale()
     if (!tAccion)
         return;
     Accion& accion = *tAccion;
+    SaleDeLaVuelta(accion.mNivel);
     if (--accion.mNivel == 0) {
         // Whatever ended it (a failed read, a box, a close, an exception through the door): what
         // it held is let go with no action running, and the pointer goes back once it is drawn.
@@ -131,7 +132,7 @@ bool Accion::EsElQueSirve(const QObject* objeto) const
 bool Accion::Ajena(const QObject* origen)
 {
     const Accion* accion = EnCurso();
-    if (!accion || !accion->Sirve())
+    if (!accion || !accion->Sirve() || accion->mNivel > accion->mNivelSirve)
         return false;
     return accion->Modal() == 0 || !origen || !accion->EsElQueSirve(origen);
 }

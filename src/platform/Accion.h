@@ -22,8 +22,9 @@
 // are held (`Retiene`): not laid out or painted until the stretch ends; the pointer goes back once
 // what they and the action's other changes draw was drawn. Each turn of the loop it serves
 // (`SirveEventos`) keeps the values of the controls the door serves in the windows that wait: one
-// changed in the turn by a way the input filter does not see (an accessibility request) is put
-// back at the end of that turn, its handler refused as any event then.
+// changed in the turn by a way the input filter does not see (an accessibility request), and by no
+// handler of the action, is put back at the end of that turn, its handler refused as any event
+// then; a handler's own write (a dialog's choice written into a box of the window) stays.
 //
 // The state belongs to the thread that runs the action; a scope inside another joins it.
 #include "platform/ErrVB.h"
@@ -70,8 +71,9 @@ public:
     bool EsElQueSirve(const QObject* objeto) const;
 
     // Whether an event from `origen` that arrives now is another storekeeper action's, not run:
-    // the running action serves the event loop at its own depth, and the event does not come
-    // from the dialog of its own that serves it.
+    // the running action serves the event loop at its own depth, and the event neither comes from
+    // the dialog of its own that serves it nor from a handler of the action running in that turn
+    // (a control it writes).
     static bool Ajena(const QObject* origen);
     // Whether the running action was asked to stop.
     static bool SeDetiene();
@@ -114,8 +116,11 @@ public:
     private:
         bool mMarcado = false;
         int mAntes = -1;
-        // The values of the controls of the windows that wait, as the turn found them.
+        int mNivelAntes = 0;
+        // The values of the controls of the windows that wait, as the turn found them or a handler
+        // of the action left them.
         Valores mValores;
+        friend struct VueltaDeAccion;
     };
 
     // Holds what the running action changes on screen (a grid's view) while it works: `alSoltar`
@@ -151,6 +156,8 @@ private:
     // The depth of scopes each of its dialogs was shown at: deeper, a handler of it works.
     std::vector<int> mNivelDialogo;
     int mSirve = -1;
+    // The depth of scopes the turn it serves now runs at: deeper, a handler of it runs.
+    int mNivelSirve = 0;
     int mNivel = 0;
     bool mDetenida = false;
     // The wait pointer is up for the stretch of work now.

@@ -29,4 +29,10 @@ void QuitaEsperaTrasPintar();
 // The action's input filter, installed once (AccionEntrada.cpp).
 void InstalaFiltro();
 
+// A scope of the action entered and left while a turn of the loop it serves runs: a handler of
+// the action (a dialog's) whose writes to the controls the turn keeps are the program's own
+// (AccionVuelta.cpp). `nivel`: the action's depth of scopes inside the scope.
+void EntraEnLaVuelta(int nivel);
+void SaleDeLaVuelta(int nivel);
+
 } // namespace accion_interna

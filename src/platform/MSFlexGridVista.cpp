@@ -42,6 +42,25 @@ bool LeeLaVista(QEvent::Type tipo)
     }
 }
 
+// Whether the event acts at a point of what the storekeeper sees (the mouse, the focus a click
+// gives): the view follows the grid's current cell without scrolling first, so the click finds the
+// row drawn under it. Keys and the focus by keyboard act on the current cell: the view shows it.
+bool DondeSeVe(const QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::FocusIn:
+        return static_cast<const QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
@@ -266,8 +285,8 @@ void MSFlexGridVista::aplicaMedidas()
         horizontalHeader()->setFixedHeight(std::max(altoCabecera, fontMetrics().height() * fijas + 4));
 }
 
-// The view's current cell follows the grid's.
-void MSFlexGridVista::siguePosicion()
+// The view's current cell follows the grid's; `dondeEsta`: the view stays where it is drawn.
+void MSFlexGridVista::siguePosicion(bool dondeEsta)
 {
     if (mSincronizando || !mGrilla)
         return;
@@ -281,7 +300,11 @@ void MSFlexGridVista::siguePosicion()
         // Rows added since the last layout: the scroll range must know them before it scrolls to one.
         if (isVisible())
             executeDelayedItemsLayout();
+        const bool desplaza = hasAutoScroll();
+        if (dondeEsta)
+            setAutoScroll(false);
         setCurrentIndex(i);
+        setAutoScroll(desplaza);
     }
     mSincronizando = false;
 }
@@ -317,13 +340,13 @@ void MSFlexGridVista::ponEvento()
     QCoreApplication::postEvent(this, new QEvent(TipoSigue()));
 }
 
-void MSFlexGridVista::sigueYa()
+void MSFlexGridVista::sigueYa(bool dondeEsta)
 {
     const bool congelada = std::exchange(mCongelada, false);
     if (congelada && std::exchange(mDisposicionPendiente, false))
         doItemsLayout();
     if (std::exchange(mSeguirPendiente, false))
-        siguePosicion();
+        siguePosicion(dondeEsta);
     if (congelada)
         setUpdatesEnabled(true);
 }
@@ -352,21 +375,21 @@ bool MSFlexGridVista::event(QEvent* evento)
         return true;
     }
     if (LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::event(evento);
 }
 
 bool MSFlexGridVista::viewportEvent(QEvent* evento)
 {
     if (LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::viewportEvent(evento);
 }
 
 bool MSFlexGridVista::eventFilter(QObject* objeto, QEvent* evento)
 {
     if ((objeto == verticalScrollBar() || objeto == horizontalScrollBar()) && LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::eventFilter(objeto, evento);
 }
 

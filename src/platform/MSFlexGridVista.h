@@ -16,7 +16,8 @@
 // A move of the grid's current cell by code costs no layout: the view follows
 // it once, when the loop is served, and before anything reads or moves the
 // view (the grid's cell rectangle, its TopRow, a show, the storekeeper's keys,
-// clicks, wheel, focus or scroll bars). A grid changed while an
+// clicks, wheel, focus or scroll bars); the mouse finds the view where it is
+// drawn (it follows the current cell without scrolling). A grid changed while an
 // action works is neither laid out nor painted until that stretch of its work
 // ends (its end, a box or dialog it shows, its dialog's handler done) or
 // something reads the view.
@@ -79,9 +80,10 @@ private:
     // True when the column needs more than it was known to need.
     bool mideCelda(int fila, int columna);
     bool mideCabecera(int columna);
-    void siguePosicion();
-    // The view up to date with the grid now (laid out, on its current cell), if it waits.
-    void sigueYa();
+    void siguePosicion(bool dondeEsta = false);
+    // The view up to date with the grid now (laid out, on its current cell), if it waits;
+    // `dondeEsta`: without scrolling from where it is drawn (a click's row is the row drawn there).
+    void sigueYa(bool dondeEsta = false);
     void pideSeguir();
     void espera();
     void ponEvento();

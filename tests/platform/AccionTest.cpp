@@ -607,6 +607,50 @@ TEST(Accion, UnCambioPorAccesibilidadDuranteLaCargaNoQueda)
 }
 
 
+// A handler of the dialog that serves the loop (a list's choice) writes into controls of the
+// window that waits: its writes stay and the handlers of those controls run, as the action's own;
+// a change no handler made in that turn (an accessibility request) is put back, its handler refused.
+TEST(Accion, LoQueEscribeUnManejadorDelDialogoQuedaYLoDeAccesibilidadNo)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    int cambiosDeTexto = 0;
+    Despacho::conecta(v.otra, &QLineEdit::textChanged, &v, [&] { ++cambiosDeTexto; });
+    QDialog dialogo;
+    dialogo.setObjectName(QStringLiteral("Consulta"));
+    auto* elegir = new QPushButton(QStringLiteral("Elegir"), &dialogo);
+    (new QVBoxLayout(&dialogo))->addWidget(elegir);
+    Despacho::conecta(elegir, &QPushButton::clicked, &dialogo, [&] {
+        v.caja->setText(QStringLiteral("PRV002"));
+        v.casilla->setChecked(true);
+        v.solapas->setCurrentIndex(1);
+    });
+    op->registraModal(QStringLiteral("Consulta"), [&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        // In the turn of its fill: the storekeeper's click on its button, a screen reader's text
+        // into the other box.
+        op->alProcesarEventos([&] {
+            Pulsa(elegir);
+            QAccessibleInterface* otra = QAccessible::queryAccessibleInterface(v.otra);
+            ASSERT_TRUE(otra && otra->editableTextInterface());
+            otra->editableTextInterface()->insertText(0, QStringLiteral("12"));
+        });
+        Despacho::Evento([&] { Operador::actual().ProcesaEventos(); }, elegir);
+        op->alProcesarEventos(nullptr);
+        return int(QDialog::Accepted);
+    });
+    Despacho::Evento([&] { Operador::actual().MuestraModal(dialogo); });
+    EXPECT_EQ(v.caja->text(), QStringLiteral("PRV002"));
+    EXPECT_TRUE(v.casilla->isChecked());
+    EXPECT_EQ(v.solapas->currentIndex(), 1);
+    EXPECT_EQ(v.tildes, 1);
+    EXPECT_EQ(v.cambios, 1);
+    EXPECT_EQ(v.otra->text(), QString());
+    EXPECT_EQ(cambiosDeTexto, 0);
+}
+
 // The notice is drawn with its text, its bar and "Detener" before the action goes on to its first
 // read, also when the window system shows it a turn later than it was asked to.
 TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
