@@ -2,6 +2,7 @@
 // serves the event loop what the storekeeper starts does not run (the door refuses it, his input
 // is eaten before a control changes) but for the progress notice and the dialogs the action shows;
 // a window's close waits for the action, which it stops, and is done outside every action.
+#include "../common/AzarDePrueba.h"
 #include "../common/PinturasDelAviso.h"
 #include "../common/Puntero.h"
 #include "../common/VentanaActiva.h"
@@ -36,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -708,4 +711,132 @@ TEST(Accion, LoQueRetieneMientrasTrabajaSeSueltaAlFinDelTramo)
         EXPECT_TRUE(retiene("al final"));
     });
     EXPECT_EQ(soltadas, (std::vector<std::string>{"antes del diálogo", "en su manejador", "al final"}));
+}
+
+// The law of the stretches of an action's work, against a model: whatever the action does in any
+// order (reads, turns of the loop, changes it holds on screen, boxes, dialogs whose handlers do
+// the same, one inside another), at every step the windows whose input waits (all but its
+// innermost dialog) show the wait pointer exactly while a stretch of its work has begun and not
+// ended, and the normal one once a stretch ended and the loop was served; a box up shows the
+// normal pointer everywhere; what it held is let go once, when that stretch ends, and nothing is
+// held while it waits for the storekeeper. VELMORA_CASOS_TRAMOS: actions.
+TEST(Accion, ElPunteroYLoRetenidoSiguenLosTramosDeLaAccionContraUnModelo)
+{
+    AzarDePrueba azar("VELMORA_CASOS_TRAMOS", 200);
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    // The model.
+    bool arriba = false;     // the wait pointer is up
+    bool pendiente = false;  // it goes back once the loop is served
+    std::vector<QDialog*> dialogos;
+    QObject vistas[3];
+    std::map<const QObject*, int> retenidas, soltadas, esperadas;
+    int paso = 0;
+    const auto sueltaTodo = [&] {
+        for (auto& [vista, n] : retenidas)
+            if (n > 0)
+                ++esperadas[vista];
+        retenidas.clear();
+    };
+    const auto fin = [&](bool yaMismo) {
+        sueltaTodo();
+        if (yaMismo)
+            arriba = false;
+        pendiente = arriba;
+    };
+    const auto comprueba = [&](const char* donde, bool caja = false) {
+        SCOPED_TRACE(std::string(donde) + ", step " + std::to_string(paso));
+        const Qt::CursorShape espera = arriba && !caja ? Qt::WaitCursor : Qt::ArrowCursor;
+        EXPECT_EQ(PunteroSobre(&v), espera);
+        EXPECT_EQ(PunteroSobre(v.caja), arriba && !caja ? Qt::WaitCursor : Qt::IBeamCursor);
+        for (std::size_t i = 0; i < dialogos.size(); ++i) {
+            const bool elQueSirve = i + 1 == dialogos.size();
+            auto* texto = dialogos[i]->findChild<QLineEdit*>();
+            EXPECT_EQ(PunteroSobre(texto), !elQueSirve && arriba && !caja ? Qt::WaitCursor : Qt::IBeamCursor) << i;
+        }
+        EXPECT_EQ(soltadas, esperadas);
+    };
+    const auto sirve = [&] {
+        TrasLaAccion();
+        if (pendiente)
+            arriba = pendiente = false;
+    };
+    op->alMostrarCaja([&](OperadorGuionado::Tipo) { comprueba("en una caja", true); });
+    op->alProcesarEventos([&] { comprueba("en una vuelta del bucle"); });
+    std::function<void(int)> programa = [&](int profundidad) {
+        for (int n = azar.entre(1, 5); n > 0 && !::testing::Test::HasFailure(); --n) {
+            ++paso;
+            switch (azar.entre(0, profundidad < 3 ? 4 : 3)) {
+            case 0:
+                // A statement about to run.
+                Accion::Trabaja();
+                arriba = true;
+                pendiente = false;
+                comprueba("una sentencia");
+                break;
+            case 1:
+                arriba = true;
+                pendiente = false;
+                Operador::actual().ProcesaEventos();
+                comprueba("tras una vuelta");
+                break;
+            case 2: {
+                QObject* vista = &vistas[azar.entre(0, 2)];
+                EXPECT_TRUE(Accion::Retiene(vista, [&soltadas, vista] { ++soltadas[vista]; }));
+                retenidas[vista] = 1;
+                comprueba("algo retenido");
+                break;
+            }
+            case 3:
+                fin(true);
+                Operador::actual().MsgBox(QStringLiteral("Aviso"));
+                arriba = true;
+                comprueba("tras una caja");
+                break;
+            default: {
+                QDialog dialogo(&v);
+                dialogo.setObjectName(QStringLiteral("Dialogo%1").arg(profundidad));
+                auto* texto = new QLineEdit(&dialogo);
+                (new QVBoxLayout(&dialogo))->addWidget(texto);
+                op->registraModal(dialogo.objectName(), [&, profundidad, texto](QDialog& d) {
+                    d.show();
+                    dialogos.push_back(&d);
+                    comprueba("al abrirse un diálogo");
+                    for (int e = azar.entre(0, 3); e > 0 && !::testing::Test::HasFailure(); --e) {
+                        Despacho::Evento([&] { programa(profundidad + 1); }, texto);
+                        fin(false);
+                        comprueba("al terminar su manejador");
+                        if (azar.entre(0, 1)) {
+                            sirve();
+                            comprueba("el diálogo espera al almacenero");
+                        }
+                        // It waits for the storekeeper: no work, nothing held.
+                        Accion::Trabaja();
+                        EXPECT_FALSE(Accion::Retiene(&vistas[0], [] {}));
+                        comprueba("nada trabaja mientras espera");
+                    }
+                    dialogos.pop_back();
+                    d.hide();
+                    return int(QDialog::Rejected);
+                });
+                fin(true);
+                Operador::actual().MuestraModal(dialogo);
+                arriba = true;
+                pendiente = false;
+                comprueba("tras un diálogo");
+            }
+            }
+        }
+    };
+    for (int caso = 0; caso < azar.casos && !HasFailure(); ++caso) {
+        arriba = pendiente = false;
+        Despacho::Evento([&] { programa(0); });
+        fin(false);
+        comprueba("al terminar la acción");
+        sirve();
+        comprueba("con el bucle servido");
+    }
+    op->alMostrarCaja(nullptr);
+    op->alProcesarEventos(nullptr);
 }
