@@ -471,8 +471,9 @@ TEST(MSFlexGridVista, UnClicCaeEnLaFilaDibujadaBajoElRaton)
 }
 
 // The law of the view: whatever the code, the storekeeper's arrows and clicks and the actions
-// that serve the loop do, in any order, the grid's current cell is where a model of it says, and
-// once the loop is served the view shows that cell as its current one; while an action serves the
+// that serve the loop do, in any order, the grid's current cell is where a model of it says (a
+// click, the cell drawn under it wherever the code moved the grid since), and once the loop is
+// served the view shows that cell as its current one; while an action serves the
 // loop for itself the view neither follows nor lays itself out. VELMORA_CASOS_VISTA: steps.
 TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
 {
@@ -539,7 +540,7 @@ TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
             break;
         }
         case 3: {
-            // A click on a cell in sight, the code having moved the grid to another one in sight.
+            // A click on a cell in sight, the code having moved the grid anywhere since the view was drawn.
             Sirve();
             // The rows wholly in sight (at the end of the grid the top one may be cut).
             int arriba = t.vista->rowAt(0) + 1;
@@ -548,7 +549,7 @@ TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
             int abajo = arriba;
             while (abajo < ultima() && t.seVe(abajo + 1, 0))
                 ++abajo;
-            t.g->MueveA(azar.entre(arriba, abajo), azar.entre(0, 6));
+            t.g->MueveA(azar.entre(1, ultima()), azar.entre(0, 6));
             fila = azar.entre(arriba, abajo);
             col = azar.entre(0, 6);
             Clic(t.vista->viewport(), t.vista->visualRect(t.vista->model()->index(fila - 1, col)).center());
