@@ -263,7 +263,8 @@ TEST_F(PunteroDeLaAccion, ElDialogoDeArchivoSeVaAntesDeLaPrimeraSentenciaDeLaImp
     // The paints of the window and its controls after the dialog hid, where they fell.
     struct Vigia : QObject {
         QWidget* ventana = nullptr;
-        QPointer<QFileDialog> dialogo;
+        // A widget pointer: the filter still sees it while the dialog is destroyed.
+        QPointer<QWidget> dialogo;
         QRect cubierto;
         bool oculto = false;
         QRegion pintado;
