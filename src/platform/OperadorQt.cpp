@@ -115,7 +115,10 @@ public:
         if ((evento->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
             return false;
         const auto* nota = reinterpret_cast<const xcb_reparent_notify_event_t*>(evento);
-        if (mDialogo.internalWinId() != 0 && nota->window == mDialogo.internalWinId())
+        // Its window is known while it shows (once hidden the dialog may have let it go).
+        if (mDialogo.isVisible() && mDialogo.internalWinId() != 0)
+            mVentana = mDialogo.internalWinId();
+        if (mVentana != 0 && nota->window == mVentana)
             (mDialogo.isVisible() ? mEnmarcado : mSoltado) = true;
 #else
         Q_UNUSED(tipo);
@@ -127,6 +130,7 @@ public:
 private:
     const QDialog& mDialogo;
     const bool mActivo;
+    WId mVentana = 0;
     bool mEnmarcado = false;
     bool mSoltado = false;
 };
@@ -135,9 +139,19 @@ private:
 // second: the dialog leaves the screen first, and what it covered is drawn again. The window
 // manager takes its frame off a moment after it hid, and the window system asks then the windows
 // under it to draw what it covered; a turn of the loop serves both (the storekeeper's input waits).
-void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& cubierto)
+void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& marcoDelDialogo)
 {
     const Accion::SirveEventos vuelta;
+    // A popup it left open (its name box's completion list) goes with it: it would stay on the
+    // screen holding the pointer, its arrow over the windows that wait.
+    QRegion cubierto(marcoDelDialogo);
+    for (int i = 0; i < 8; ++i) {
+        QWidget* emergente = QApplication::activePopupWidget();
+        if (!emergente)
+            break;
+        cubierto += emergente->frameGeometry();
+        emergente->close();
+    }
     if (marco.Enmarcado()) {
         QDeadlineTimer plazo(kEsperaRetiroMs);
         QTimer despierta;
@@ -157,7 +171,7 @@ void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& c
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
         if (ventana == &dialogo || !ventana->isVisible())
             continue;
-        const QRegion debajo = QRegion(cubierto.translated(-ventana->mapToGlobal(QPoint(0, 0)))) & ventana->rect();
+        const QRegion debajo = cubierto.translated(-ventana->mapToGlobal(QPoint(0, 0))) & ventana->rect();
         if (debajo.isEmpty())
             continue;
         for (QWidget* control : ventana->findChildren<QWidget*>())

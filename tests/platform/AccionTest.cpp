@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -652,6 +653,47 @@ TEST(Accion, LoQueEscribeUnManejadorDelDialogoQuedaYLoDeAccesibilidadNo)
     EXPECT_EQ(v.cambios, 1);
     EXPECT_EQ(v.otra->text(), QString());
     EXPECT_EQ(cambiosDeTexto, 0);
+}
+
+// A box of the action that closed while a popup it opened was still up (a name box's completion
+// list, parentless as Qt makes it; a menu of its own) takes the popup with it before the action goes
+// on: nothing left on the screen holding the pointer.
+TEST(Accion, UnaCajaCerradaSeLlevaSusEmergentes)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    {
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        QListView lista;
+        lista.setWindowFlags(Qt::Popup);
+        std::unique_ptr<QMenu> menu;
+        bool abiertas = false;
+        QTimer contesta;
+        QObject::connect(&contesta, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || menu)
+                return;
+            menu = std::make_unique<QMenu>();
+            menu->addAction(QStringLiteral("Copiar"));
+            menu->popup(caja->mapToGlobal(QPoint(5, 5)));
+            lista.move(caja->mapToGlobal(QPoint(10, 10)));
+            lista.show();
+            abiertas = menu->isVisible() && lista.isVisible() && QApplication::activePopupWidget();
+            caja->buttons().value(0)->click();
+        });
+        contesta.start(5);
+        std::optional<bool> alSeguir;
+        Despacho::Evento([&] {
+            Operador::actual().MsgBox(QStringLiteral("¿Desea realizar la importación de los datos del Colector?"),
+                                      vb::vbYesNo);
+            alSeguir = QApplication::activePopupWidget() == nullptr && !lista.isVisible() && !menu->isVisible();
+        });
+        contesta.stop();
+        EXPECT_TRUE(abiertas);
+        ASSERT_TRUE(alSeguir);
+        EXPECT_TRUE(*alSeguir);
+    }
+    Operador::instala(std::move(anterior));
 }
 
 // The notice is drawn with its text, its bar and "Detener" before the action goes on to its first
