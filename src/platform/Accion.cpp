@@ -73,6 +73,7 @@ void Accion::Sale()
         for (auto& [quien, alSoltar] : retenidas)
             if (quien)
                 alSoltar();
+        DevuelveElFoco();
         QuitaEsperaTrasPintar();
         return;
     }

@@ -166,6 +166,31 @@ void InstalaFiltro()
     app->installEventFilter(filtro);
 }
 
+// A box of the action that closed gave the window system's activation back to the window while the
+// action ran; a control the action then hid or disabled (a reset hiding the detail's grid) took the
+// focus with it, and the keys the storekeeper presses reach no control. The activation's rule,
+// once no action runs: the window's last focused control when it still takes the focus, else the
+// first one of its focus chain that does.
+void DevuelveElFoco()
+{
+    QWidget* ventana = QApplication::activeWindow();
+    if (!ventana || QApplication::focusWidget() || QApplication::activePopupWidget() || !EnElHiloDeLasVentanas())
+        return;
+    const auto toma = [ventana](QWidget* w) {
+        return w && w != ventana && w->window() == ventana && w->isVisible() && w->isEnabled()
+               && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* foco = ventana->focusWidget();
+    if (!toma(foco)) {
+        foco = nullptr;
+        for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana && !foco; w = w->nextInFocusChain())
+            if (toma(w))
+                foco = w;
+    }
+    if (foco)
+        foco->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace accion_interna
 
 bool Accion::TomaLaEntrada(QObject* objeto, QEvent* evento)

@@ -28,6 +28,9 @@ void QuitaEsperaTrasPintar();
 
 // The action's input filter, installed once (AccionEntrada.cpp).
 void InstalaFiltro();
+// The focus of the active window as its activation gives it, when the action that ended left it
+// without one (AccionEntrada.cpp).
+void DevuelveElFoco();
 
 // A scope of the action entered and left while a turn of the loop it serves runs: a handler of
 // the action (a dialog's) whose writes to the controls the turn keeps are the program's own

@@ -696,6 +696,32 @@ TEST(Accion, UnaCajaCerradaSeLlevaSusEmergentes)
     Operador::instala(std::move(anterior));
 }
 
+// The window the action left without a focused control (one it hid or disabled took the focus with
+// it while the window was active: a box of the action had given the activation back) gets the focus
+// back once the action ended, as the window's activation gives it, and the keys reach it again.
+TEST(Accion, LaVentanaQueLaAccionDejoSinFocoLoRecuperaAlTerminar)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    v.otra->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v.otra);
+    QWidget* alTerminar = v.otra;
+    Despacho::Evento([&] {
+        Operador::actual().MsgBox(QStringLiteral("Exportación Finalizada."));
+        v.otra->clearFocus();
+        alTerminar = QApplication::focusWidget();
+    });
+    EXPECT_EQ(alTerminar, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), v.caja) << "the first control of its focus chain";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PRV001"));
+    EXPECT_EQ(v.caja->text(), QStringLiteral("PRV001"));
+    // A window with a focused control is left as it is.
+    v.otra->setFocus();
+    Despacho::Evento([] {});
+    EXPECT_EQ(QApplication::focusWidget(), v.otra);
+}
+
 // The notice is drawn with its text, its bar and "Detener" before the action goes on to its first
 // read, also when the window system shows it a turn later than it was asked to.
 TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
