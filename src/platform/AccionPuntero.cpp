@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +38,11 @@ void Pon(QWidget* ventana)
             w->unsetCursor();
         }
     ventana->setCursor(Qt::WaitCursor);
+    // Qt gives a widget's pointer to its native window through the widget it last saw under the
+    // mouse; while the action runs, the input that tells it where the mouse went waits in the
+    // queue (a dialog just closed): the native window gets it straight.
+    if (QWindow* nativa = ventana->windowHandle())
+        nativa->setCursor(Qt::WaitCursor);
     tEsperas.push_back(std::move(e));
 }
 
@@ -46,12 +52,22 @@ void Devuelve(Espera& e)
     for (auto& [control, cursor] : e.controles)
         if (control && !control->testAttribute(Qt::WA_SetCursor))
             control->setCursor(cursor);
-    if (e.ventana && e.ventana->testAttribute(Qt::WA_SetCursor) && e.ventana->cursor().shape() == Qt::WaitCursor) {
+    if (!e.ventana)
+        return;
+    if (e.ventana->testAttribute(Qt::WA_SetCursor) && e.ventana->cursor().shape() == Qt::WaitCursor) {
         if (e.propio)
             e.ventana->setCursor(e.antes);
         else
             e.ventana->unsetCursor();
     }
+    // The native window as the widget is now, when Qt did not pass it on (as above, for the way up).
+    QWindow* nativa = e.ventana->windowHandle();
+    if (!nativa || nativa->cursor().shape() != Qt::WaitCursor)
+        return;
+    if (e.ventana->testAttribute(Qt::WA_SetCursor))
+        nativa->setCursor(e.ventana->cursor());
+    else
+        nativa->unsetCursor();
 }
 
 void DevuelveTodo()

@@ -30,9 +30,10 @@
 #include <algorithm>
 #include <vector>
 
-#if __has_include(<xcb/xproto.h>)
-#include <xcb/xproto.h>
-#define VELMORA_CON_XCB 1
+#ifdef VELMORA_CON_XCB
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -135,10 +136,23 @@ private:
     bool mSoltado = false;
 };
 
+// What the program asked of the window system (a popup's grab let go, a window hidden, a repaint)
+// goes to the display now: the loop that would send it waits for the action.
+void EnviaAlServidor()
+{
+#ifdef VELMORA_CON_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        xcb_flush(x11->connection());
+#endif
+}
+
 // The action goes on once its box or dialog closed, maybe with a read that holds the loop for a
 // second: the dialog leaves the screen first, and what it covered is drawn again. The window
-// manager takes its frame off a moment after it hid, and the window system asks then the windows
-// under it to draw what it covered; a turn of the loop serves both (the storekeeper's input waits).
+// manager takes its frame off a moment after it hid; a turn of the loop waits for that, serving
+// the window system but not the storekeeper's input, which waits in the queue for the action's
+// end as it did before (a key typed right after Return is not lost).
 void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& marcoDelDialogo)
 {
     const Accion::SirveEventos vuelta;
@@ -152,20 +166,18 @@ void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& m
         cubierto += emergente->frameGeometry();
         emergente->close();
     }
+    const auto sinEntrada = QEventLoop::ExcludeUserInputEvents;
     if (marco.Enmarcado()) {
         QDeadlineTimer plazo(kEsperaRetiroMs);
         QTimer despierta;
         despierta.setSingleShot(true);
         while (!marco.Soltado() && !plazo.hasExpired()) {
             despierta.start(int(std::max<qint64>(1, plazo.remainingTime())));
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(sinEntrada | QEventLoop::WaitForMoreEvents);
         }
     }
-    // What the window system asked by now is served.
-    if (marco.Activo())
-        QGuiApplication::sync();
-    else
-        QCoreApplication::processEvents();
+    QCoreApplication::processEvents(sinEntrada);
+    EnviaAlServidor();
     // Drawn again now, controls and all, whatever the window system asks (a compositor asks for
     // nothing, a window manager may take the frame off later than it gave the window back).
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
@@ -179,6 +191,7 @@ void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& m
                 control->update(debajo.translated(-control->mapTo(ventana, QPoint(0, 0))) & control->rect());
         ventana->repaint(debajo);
     }
+    EnviaAlServidor();
 }
 
 // A box or dialog of the running action, while its modal loop runs: what comes in there is its own,
