@@ -103,7 +103,6 @@ public:
     MarcoDelDialogo(const MarcoDelDialogo&) = delete;
     MarcoDelDialogo& operator=(const MarcoDelDialogo&) = delete;
 
-    bool Activo() const { return mActivo; }
     bool Enmarcado() const { return mEnmarcado; }
     bool Soltado() const { return mSoltado; }
 
@@ -177,7 +176,6 @@ void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& m
         }
     }
     QCoreApplication::processEvents(sinEntrada);
-    EnviaAlServidor();
     // Drawn again now, controls and all, whatever the window system asks (a compositor asks for
     // nothing, a window manager may take the frame off later than it gave the window back).
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
