@@ -14,11 +14,17 @@
 // progress notice answers "stop"); a dialog's close is the dialog's own answer, taken at once, and
 // a window the program or Qt closes (a tooltip whose time ran out, a popup) just closes.
 //
-// While it serves the loop the windows whose input waits show the wait pointer (the notice and the
-// dialog of its own that serves keep theirs), put back when it shows a box or dialog and at its
-// end, whatever ends it. Their controls the door serves keep their values: one changed meanwhile
-// by a way the input filter does not see (an accessibility request) is put back at the end of
-// that turn of the loop, its handler refused as any event then.
+// The action works from its start to its end but while it waits for the storekeeper in a box or
+// dialog of its own (a handler of that dialog works again). From its first work (a statement, a
+// turn of the loop, the return from its box) to the end of that stretch (a box or dialog of it
+// comes up, its dialog's handler ends, the action ends) the windows whose input waits show the wait
+// pointer (the notice and the dialog of its own that serves keep theirs), and the grids it changes
+// are held (`Retiene`): not laid out or painted until the stretch ends; the pointer goes back once
+// what they and the action's other changes draw was drawn. Each turn of the loop it serves
+// (`SirveEventos`) keeps the values of the controls the door serves in the windows that wait: one
+// changed in the turn by a way the input filter does not see (an accessibility request), and by no
+// handler of the action, is put back at the end of that turn, its handler refused as any event
+// then; a handler's own write (a dialog's choice written into a box of the window) stays.
 //
 // The state belongs to the thread that runs the action; a scope inside another joins it.
 #include "platform/ErrVB.h"
@@ -54,6 +60,9 @@ public:
     int Modal() const { return int(mDialogos.size()); }
     // Whether it lets the event loop run now, with no dialog of its own opened since.
     bool Sirve() const { return mSirve == Modal(); }
+    // Whether it works now: it does not wait for the storekeeper in a box or dialog of its own (a
+    // handler of that dialog works).
+    bool Trabajando() const { return mNivelDialogo.empty() || mNivel > mNivelDialogo.back(); }
     // A close came while it ran: it stops where it can (its progress notice answers "stop").
     bool Detenida() const { return mDetenida; }
     // Whether `ventana` is a dialog it shows now.
@@ -62,8 +71,9 @@ public:
     bool EsElQueSirve(const QObject* objeto) const;
 
     // Whether an event from `origen` that arrives now is another storekeeper action's, not run:
-    // the running action serves the event loop at its own depth, and the event does not come
-    // from the dialog of its own that serves it.
+    // the running action serves the event loop at its own depth, and the event neither comes from
+    // the dialog of its own that serves it nor from a handler of the action running in that turn
+    // (a control it writes).
     static bool Ajena(const QObject* origen);
     // Whether the running action was asked to stop.
     static bool SeDetiene();
@@ -71,7 +81,14 @@ public:
     // window's close): a control's own application filter leaves such an event alone.
     static bool TomaLaEntrada(QObject* objeto, QEvent* evento);
 
-    // A dialog the action shows, while its modal loop runs (nothing when no action runs).
+    // The running action works now (a statement about to run, a turn of the loop, the return from
+    // one of its boxes): the wait pointer over the windows whose input waits, from now to the end
+    // of this stretch of its work. Nothing when no action works.
+    static void Trabaja();
+
+    // A dialog the action shows, while its modal loop runs (nothing when no action runs): the
+    // stretch of work that showed it ends there (the grids it held are brought up to date, the
+    // normal pointer back), and the action works again once it closed.
     class Dialogo {
     public:
         explicit Dialogo(QWidget* dialogo);
@@ -83,8 +100,9 @@ public:
         bool mMarcado = false;
     };
 
-    // A stretch in which the action lets the event loop run (nothing when no action runs): the
-    // windows whose input waits show the wait pointer, and their controls keep their values.
+    // A turn of the loop the action serves (nothing when no action runs): the storekeeper's input
+    // waits but for its notice and the dialog of its own that serves, and the controls of the
+    // windows that wait keep their values.
     class SirveEventos {
     public:
         SirveEventos();
@@ -92,17 +110,24 @@ public:
         SirveEventos(const SirveEventos&) = delete;
         SirveEventos& operator=(const SirveEventos&) = delete;
 
+        // Controls with the value the turn keeps for each (the property's index and value).
+        using Valores = std::vector<std::pair<QPointer<QObject>, std::pair<int, QVariant>>>;
+
     private:
         bool mMarcado = false;
         int mAntes = -1;
-        // The values of the controls of the windows that wait, as the turn found them.
-        std::vector<std::pair<QPointer<QObject>, std::pair<int, QVariant>>> mValores;
+        int mNivelAntes = 0;
+        // The values of the controls of the windows that wait, as the turn found them or a handler
+        // of the action left them.
+        Valores mValores;
+        friend struct VueltaDeAccion;
     };
 
-    // Runs `tarea` once, when the turn of the loop the action serves now for itself ends (what
-    // waits for the action to stop serving the loop: a view it changed). False, and nothing kept,
-    // when no action serves the loop for itself now.
-    static bool TrasElTurno(std::function<void()> tarea);
+    // Holds what the running action changes on screen (a grid's view) while it works: `alSoltar`
+    // runs once, when that stretch of its work ends (a box or dialog of it comes up, its dialog's
+    // handler ended, the action ended), before the pointer goes back. False, nothing held, when no
+    // action works now.
+    static bool Retiene(QObject* quien, std::function<void()> alSoltar);
 
     // A control whose signal comes in by the door (`Despacho::conecta`): its value (the property
     // that signal notifies, else the one the user edits) is kept while an action serves the loop
@@ -123,8 +148,19 @@ public:
     static void CierranLaVentana(QWidget* ventana, EsCierre esCierre);
 
 private:
+    // The end of a stretch of its work: what it held is let go; the pointer goes back at once (a
+    // box or dialog comes up) or once what was let go is drawn.
+    void FinDelTramo(bool yaMismo);
+
     std::vector<QPointer<QWidget>> mDialogos;
+    // The depth of scopes each of its dialogs was shown at: deeper, a handler of it works.
+    std::vector<int> mNivelDialogo;
     int mSirve = -1;
+    // The depth of scopes the turn it serves now runs at: deeper, a handler of it runs.
+    int mNivelSirve = 0;
     int mNivel = 0;
     bool mDetenida = false;
+    // The wait pointer is up for the stretch of work now.
+    bool mEspera = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> mRetenidas;
 };

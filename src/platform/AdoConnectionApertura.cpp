@@ -154,6 +154,7 @@ void AdoConnection::Open(const QString& ConnectionString, const QString& UserID,
                          long long Options)
 {
     Q_UNUSED(Options);
+    trabaja();
     if (d->estado == ado::adStateOpen)
         errorAdo(ado::adErrObjectOpen, QStringLiteral("No se permite realizar esta operación si el objeto está abierto."));
     if (!ConnectionString.isEmpty())

@@ -547,6 +547,7 @@ const Sentencia* ultimaConsulta(const QList<Sentencia>& l)
 std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& texto, long long& afectadas,
                                                                bool esConsulta, const QString& ocultaRowid)
 {
+    trabaja();
     const PasoDeTexto paso = PasoDeTransaccion(texto);
     // Ending a transaction that went with its session needs no new session: it fails as lost.
     if (paso != PasoDeTexto::Termina || nivelTransaccion > 0 || transaccionDeTexto)
@@ -667,6 +668,7 @@ std::shared_ptr<AdoField::Datos> AdoConnection::Impl::ejecuta(const QString& tex
 
 void AdoConnection::Impl::ejecutaLote(const QList<QStringView>& piezas, long long& afectadas)
 {
+    trabaja();
     if (!traduce || !lite) {
         QString texto;
         for (QStringView p : piezas) {

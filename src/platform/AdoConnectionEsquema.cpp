@@ -74,6 +74,7 @@ bool coincide(const QVariantList& r, int i, const QString& valor)
 
 AdoRecordset AdoConnection::OpenSchema(int Schema, const QVariantList& Restrictions)
 {
+    trabaja();
     d->reabreSiSoltada();
     d->exigeAbierta();
     if (Schema != ado::adSchemaTables && Schema != ado::adSchemaColumns)

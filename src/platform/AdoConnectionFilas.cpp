@@ -165,6 +165,7 @@ QString escrituraDeFila(const Datos& d, const QStringList& columnas, bool agrega
 
 void AdoConnection::Impl::grabaFila(AdoField::Datos& d)
 {
+    trabaja();
     reabreSiSoltada();
     exigeAbierta();
     errores.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // What the parts of AdoConnection (AdoConnection*.cpp) share: how the connection raises
 // and passes on errors, and the watch on CommandTimeout.
+#include "platform/Accion.h"
 #include "platform/AdoInterno.h"
 #include "platform/ErrVB.h"
 
@@ -8,6 +9,10 @@
 #include <QRegularExpression>
 
 namespace ado_conexion {
+
+// A statement, a transaction's step or a connection about to be asked is the running action's
+// work: from here the storekeeper waits for it under the wait pointer.
+inline void trabaja() { Accion::Trabaja(); }
 
 [[noreturn]] inline void errorAdo(long numero, const QString& texto)
 {

@@ -250,6 +250,7 @@ void AdoConnection::Impl::deshace()
 
 int AdoConnection::BeginTrans()
 {
+    trabaja();
     d->reabreSiSoltada();
     d->exigeAbierta();
     d->errores.Clear();
@@ -259,6 +260,7 @@ int AdoConnection::BeginTrans()
 
 void AdoConnection::CommitTrans()
 {
+    trabaja();
     d->exigeAbierta();
     d->errores.Clear();
     d->confirma();
@@ -266,6 +268,7 @@ void AdoConnection::CommitTrans()
 
 void AdoConnection::RollbackTrans()
 {
+    trabaja();
     d->exigeAbierta();
     d->errores.Clear();
     d->deshace();

@@ -42,6 +42,25 @@ bool LeeLaVista(QEvent::Type tipo)
     }
 }
 
+// Whether the event acts at a point of what the storekeeper sees (the mouse, the focus a click
+// gives): the view follows the grid's current cell without scrolling first, so the click finds the
+// row drawn under it. Keys and the focus by keyboard act on the current cell: the view shows it.
+bool DondeSeVe(const QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::FocusIn:
+        return static_cast<const QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 MSFlexGridVista::MSFlexGridVista(QWidget* parent, MSFlexGrid* grilla)
@@ -266,8 +285,8 @@ void MSFlexGridVista::aplicaMedidas()
         horizontalHeader()->setFixedHeight(std::max(altoCabecera, fontMetrics().height() * fijas + 4));
 }
 
-// The view's current cell follows the grid's.
-void MSFlexGridVista::siguePosicion()
+// The view's current cell follows the grid's; `dondeEsta`: the view stays where it is drawn.
+void MSFlexGridVista::siguePosicion(bool dondeEsta)
 {
     if (mSincronizando || !mGrilla)
         return;
@@ -281,7 +300,11 @@ void MSFlexGridVista::siguePosicion()
         // Rows added since the last layout: the scroll range must know them before it scrolls to one.
         if (isVisible())
             executeDelayedItemsLayout();
+        const bool desplaza = hasAutoScroll();
+        if (dondeEsta)
+            setAutoScroll(false);
         setCurrentIndex(i);
+        setAutoScroll(desplaza);
     }
     mSincronizando = false;
 }
@@ -296,15 +319,17 @@ void MSFlexGridVista::pideSeguir()
     ponEvento();
 }
 
-// A change by code while an action runs: the view neither lays itself out nor paints until the
-// action no longer serves the loop for itself (a load of 5,000 lines serves it 5,000 times).
+// A change by code while an action works: the view neither lays itself out nor paints until that
+// stretch of its work ends (a load of 5,000 lines serves the loop 5,000 times).
 void MSFlexGridVista::espera()
 {
-    if (mCongelada || !Accion::EnCurso())
+    if (mCongelada || !Accion::Retiene(this, [vista = QPointer<MSFlexGridVista>(this)] {
+            if (vista)
+                vista->sigueYa();
+        }))
         return;
     mCongelada = true;
     setUpdatesEnabled(false);
-    ponEvento();
 }
 
 void MSFlexGridVista::ponEvento()
@@ -315,13 +340,13 @@ void MSFlexGridVista::ponEvento()
     QCoreApplication::postEvent(this, new QEvent(TipoSigue()));
 }
 
-void MSFlexGridVista::sigueYa()
+void MSFlexGridVista::sigueYa(bool dondeEsta)
 {
     const bool congelada = std::exchange(mCongelada, false);
     if (congelada && std::exchange(mDisposicionPendiente, false))
         doItemsLayout();
     if (std::exchange(mSeguirPendiente, false))
-        siguePosicion();
+        siguePosicion(dondeEsta);
     if (congelada)
         setUpdatesEnabled(true);
 }
@@ -344,37 +369,27 @@ bool MSFlexGridVista::event(QEvent* evento)
 {
     if (evento->type() == TipoSigue()) {
         mEventoPuesto = false;
-        // The loop served for the action that changed the grid: the view waits for that turn's end.
-        if (mCongelada && !mTrasElTurno
-            && Accion::TrasElTurno([vista = QPointer<MSFlexGridVista>(this)] {
-                   if (vista) {
-                       vista->mTrasElTurno = false;
-                       vista->ponEvento();
-                   }
-               })) {
-            mTrasElTurno = true;
-            return true;
-        }
-        if (!mTrasElTurno)
+        // Held, it follows when the action lets it go.
+        if (!mCongelada)
             sigueYa();
         return true;
     }
     if (LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::event(evento);
 }
 
 bool MSFlexGridVista::viewportEvent(QEvent* evento)
 {
     if (LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::viewportEvent(evento);
 }
 
 bool MSFlexGridVista::eventFilter(QObject* objeto, QEvent* evento)
 {
     if ((objeto == verticalScrollBar() || objeto == horizontalScrollBar()) && LeeLaVista(evento->type()))
-        sigueYa();
+        sigueYa(DondeSeVe(evento));
     return QTableView::eventFilter(objeto, evento);
 }
 

@@ -16,9 +16,11 @@
 // A move of the grid's current cell by code costs no layout: the view follows
 // it once, when the loop is served, and before anything reads or moves the
 // view (the grid's cell rectangle, its TopRow, a show, the storekeeper's keys,
-// clicks, wheel, focus or scroll bars). A grid changed while an action runs is
-// neither laid out nor painted until the action no longer serves the loop for
-// itself (its end, a box or dialog it shows) or something reads the view.
+// clicks, wheel, focus or scroll bars); the mouse finds the view where it is
+// drawn (it follows the current cell without scrolling). A grid changed while an
+// action works is neither laid out nor painted until that stretch of its work
+// ends (its end, a box or dialog it shows, its dialog's handler done) or
+// something reads the view.
 
 #include <QHash>
 #include <QPointer>
@@ -78,9 +80,10 @@ private:
     // True when the column needs more than it was known to need.
     bool mideCelda(int fila, int columna);
     bool mideCabecera(int columna);
-    void siguePosicion();
-    // The view up to date with the grid now (laid out, on its current cell), if it waits.
-    void sigueYa();
+    void siguePosicion(bool dondeEsta = false);
+    // The view up to date with the grid now (laid out, on its current cell), if it waits;
+    // `dondeEsta`: without scrolling from where it is drawn (a click's row is the row drawn there).
+    void sigueYa(bool dondeEsta = false);
     void pideSeguir();
     void espera();
     void ponEvento();
@@ -94,9 +97,8 @@ private:
     bool mSincronizando = false;
     bool mSeguirPendiente = false;
     bool mEventoPuesto = false;
-    bool mCongelada = false;          // held while an action changes the grid
+    bool mCongelada = false;          // held by the action that changes the grid (`Accion::Retiene`)
     bool mDisposicionPendiente = false;
-    bool mTrasElTurno = false;        // waiting for the end of the action's turn of the loop
     int mSeguimientos = 0;
     int mDisposiciones = 0;
     bool mConFoco = false;

@@ -54,6 +54,11 @@ void OperadorGuionado::registraModal(const QString& nombreObjeto, std::function<
     mModales.insert(nombreObjeto, std::move(manejador));
 }
 
+void OperadorGuionado::alMostrarCaja(std::function<void(Tipo)> accion)
+{
+    mAlMostrarCaja = std::move(accion);
+}
+
 void OperadorGuionado::alProcesarEventos(std::function<void()> accion)
 {
     mAlProcesarEventos = std::move(accion);
@@ -101,6 +106,19 @@ void OperadorGuionado::olvida()
     mEventos = 0;
 }
 
+namespace {
+// As on screen, a box of the running action ends the stretch of its work that showed it (what it
+// held is brought up to date, the normal pointer back), and the action works again after it.
+struct Caja {
+    Caja(const std::function<void(OperadorGuionado::Tipo)>& alMostrar, OperadorGuionado::Tipo tipo)
+    {
+        if (alMostrar)
+            alMostrar(tipo);
+    }
+    const Accion::Dialogo deLaAccion{nullptr};
+};
+} // namespace
+
 void OperadorGuionado::anota(const Llamada& llamada)
 {
     mLlamadas << llamada;
@@ -113,6 +131,7 @@ void OperadorGuionado::faltaRespuesta(const QString& que, const QString& texto)
 
 int OperadorGuionado::MsgBox(const QString& mensaje, int estilo, const QString& titulo)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::MsgBox);
     int respuesta;
     if (!mMsgBox.isEmpty()) {
         respuesta = mMsgBox.dequeue();
@@ -127,6 +146,7 @@ int OperadorGuionado::MsgBox(const QString& mensaje, int estilo, const QString& 
 
 QString OperadorGuionado::InputBox(const QString& mensaje, const QString& titulo, const QString& porDefecto)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::InputBox);
     QString respuesta;
     if (!mInputBox.isEmpty())
         respuesta = mInputBox.dequeue();
@@ -138,6 +158,7 @@ QString OperadorGuionado::InputBox(const QString& mensaje, const QString& titulo
 
 QString OperadorGuionado::ArchivoAbrir(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::ArchivoAbrir);
     QString respuesta;
     if (!mAbrir.isEmpty())
         respuesta = mAbrir.dequeue();
@@ -149,6 +170,7 @@ QString OperadorGuionado::ArchivoAbrir(const QString& titulo, const QString& car
 
 QString OperadorGuionado::ArchivoGuardar(const QString& titulo, const QString& carpeta, const QString& filtro)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::ArchivoGuardar);
     QString respuesta;
     if (!mGuardar.isEmpty())
         respuesta = mGuardar.dequeue();
@@ -160,6 +182,7 @@ QString OperadorGuionado::ArchivoGuardar(const QString& titulo, const QString& c
 
 bool OperadorGuionado::Calendario(QDate& fecha)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::Calendario);
     const QDate inicial = fecha;
     bool aceptado = false;
     if (!mCalendario.isEmpty()) {
@@ -178,6 +201,7 @@ bool OperadorGuionado::Calendario(QDate& fecha)
 
 bool OperadorGuionado::Impresora(QPrinter&)
 {
+    const Caja caja(mAlMostrarCaja, Tipo::Impresora);
     bool acepta = false;
     if (!mImpresora.isEmpty())
         acepta = mImpresora.dequeue();

@@ -59,6 +59,8 @@ public:
     // Runs instead of QCoreApplication::processEvents() in ProcesaEventos
     // (for tests that need to act in the middle of a long loop).
     void alProcesarEventos(std::function<void()> accion);
+    // Runs while each box or file, calendar or print dialog is up, before its answer is taken.
+    void alMostrarCaja(std::function<void(Tipo)> accion);
 
     // --- what happened ---
     const QList<Llamada>& llamadas() const { return mLlamadas; }
@@ -114,6 +116,7 @@ private:
     QQueue<bool> mProgreso;
     QHash<QString, std::function<int(QDialog&)>> mModales;
     std::function<void()> mAlProcesarEventos;
+    std::function<void(Tipo)> mAlMostrarCaja;
 
     QList<Llamada> mLlamadas;
     QStringList mSinRespuesta;

@@ -4,6 +4,7 @@
 #include "platform/IdiomaQt.h"
 #include "platform/ModeloArchivosEspanol.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDeadlineTimer>
@@ -29,10 +30,19 @@
 #include <algorithm>
 #include <vector>
 
+#ifdef VELMORA_CON_XCB
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 // How long the notice waits for the window system to show it before it is drawn anyway.
 constexpr int kEsperaExposicionMs = 2000;
+// How long an action waits, once its box or dialog closed, for the window manager to take the
+// dialog's frame off the screen.
+constexpr int kEsperaRetiroMs = 1000;
 
 QWidget* ventanaActiva()
 {
@@ -74,12 +84,128 @@ QMessageBox::Icon iconoDe(int estilo)
     }
 }
 
+// Whether the window manager framed a dialog, and gave its window back once the dialog hid (its
+// frame left the screen then): X11 tells the dialog's own window of both (a reparent notice).
+class MarcoDelDialogo : public QAbstractNativeEventFilter {
+public:
+    explicit MarcoDelDialogo(const QDialog& dialogo)
+        : mDialogo(dialogo)
+        , mActivo(QGuiApplication::platformName() == QLatin1String("xcb"))
+    {
+        if (mActivo)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~MarcoDelDialogo() override
+    {
+        if (mActivo)
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    MarcoDelDialogo(const MarcoDelDialogo&) = delete;
+    MarcoDelDialogo& operator=(const MarcoDelDialogo&) = delete;
+
+    bool Enmarcado() const { return mEnmarcado; }
+    bool Soltado() const { return mSoltado; }
+
+    bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override
+    {
+#ifdef VELMORA_CON_XCB
+        if (tipo != "xcb_generic_event_t")
+            return false;
+        const auto* evento = static_cast<const xcb_generic_event_t*>(mensaje);
+        if ((evento->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
+            return false;
+        const auto* nota = reinterpret_cast<const xcb_reparent_notify_event_t*>(evento);
+        // Its window is known while it shows (once hidden the dialog may have let it go).
+        if (mDialogo.isVisible() && mDialogo.internalWinId() != 0)
+            mVentana = mDialogo.internalWinId();
+        if (mVentana != 0 && nota->window == mVentana)
+            (mDialogo.isVisible() ? mEnmarcado : mSoltado) = true;
+#else
+        Q_UNUSED(tipo);
+        Q_UNUSED(mensaje);
+#endif
+        return false;
+    }
+
+private:
+    const QDialog& mDialogo;
+    const bool mActivo;
+    WId mVentana = 0;
+    bool mEnmarcado = false;
+    bool mSoltado = false;
+};
+
+// What the program asked of the window system (a popup's grab let go, a window hidden, a repaint)
+// goes to the display now: the loop that would send it waits for the action.
+void EnviaAlServidor()
+{
+#ifdef VELMORA_CON_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        xcb_flush(x11->connection());
+#endif
+}
+
+// The action goes on once its box or dialog closed, maybe with a read that holds the loop for a
+// second: the dialog leaves the screen first, and what it covered is drawn again. The window
+// manager takes its frame off a moment after it hid; a turn of the loop waits for that, serving
+// the window system but not the storekeeper's input, which waits in the queue for the action's
+// end as it did before (a key typed right after Return is not lost).
+void Retira(const QDialog& dialogo, const MarcoDelDialogo& marco, const QRect& marcoDelDialogo)
+{
+    const Accion::SirveEventos vuelta;
+    // A popup it left open (its name box's completion list) goes with it: it would stay on the
+    // screen holding the pointer, its arrow over the windows that wait.
+    QRegion cubierto(marcoDelDialogo);
+    for (int i = 0; i < 8; ++i) {
+        QWidget* emergente = QApplication::activePopupWidget();
+        if (!emergente)
+            break;
+        cubierto += emergente->frameGeometry();
+        emergente->close();
+    }
+    const auto sinEntrada = QEventLoop::ExcludeUserInputEvents;
+    if (marco.Enmarcado()) {
+        QDeadlineTimer plazo(kEsperaRetiroMs);
+        QTimer despierta;
+        despierta.setSingleShot(true);
+        while (!marco.Soltado() && !plazo.hasExpired()) {
+            despierta.start(int(std::max<qint64>(1, plazo.remainingTime())));
+            QCoreApplication::processEvents(sinEntrada | QEventLoop::WaitForMoreEvents);
+        }
+    }
+    QCoreApplication::processEvents(sinEntrada);
+    // Drawn again now, controls and all, whatever the window system asks (a compositor asks for
+    // nothing, a window manager may take the frame off later than it gave the window back).
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+        if (ventana == &dialogo || !ventana->isVisible())
+            continue;
+        const QRegion debajo = cubierto.translated(-ventana->mapToGlobal(QPoint(0, 0))) & ventana->rect();
+        if (debajo.isEmpty())
+            continue;
+        for (QWidget* control : ventana->findChildren<QWidget*>())
+            if (control->isVisible() && control->window() == ventana)
+                control->update(debajo.translated(-control->mapTo(ventana, QPoint(0, 0))) & control->rect());
+        ventana->repaint(debajo);
+    }
+    EnviaAlServidor();
+}
+
 // A box or dialog of the running action, while its modal loop runs: what comes in there is its own,
-// and it shows the normal pointer (the door's wait pointer is put back meanwhile).
+// and it shows the normal pointer (the door's wait pointer is put back meanwhile); once it closed it
+// is off the screen before the action goes on.
 int Ejecuta(QDialog& dialogo)
 {
-    const Accion::Dialogo deLaAccion(&dialogo);
-    return dialogo.exec();
+    const MarcoDelDialogo marco(dialogo);
+    int respuesta;
+    {
+        const Accion::Dialogo deLaAccion(&dialogo);
+        respuesta = dialogo.exec();
+    }
+    if (Accion::EnCurso())
+        Retira(dialogo, marco, dialogo.frameGeometry());
+    return respuesta;
 }
 
 // Waits for the window system to show `aviso` (its expose, which paints it) and paints it again

@@ -4284,6 +4284,8 @@ TEST_F(ColectorVentana, LaExportacionYLaImportacionMuestranElPunteroDeLaPuerta)
         EXPECT_FALSE(encima);
         EXPECT_EQ(sobreLaVentana, Qt::WaitCursor);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // Back once what the command left to draw was drawn.
+        TrasLaAccion();
         EXPECT_EQ(PunteroSobre(ventana.get()), Qt::ArrowCursor);
         vueltas = 0;
         sobreLaVentana = Qt::ArrowCursor;

@@ -21,6 +21,17 @@ inline Qt::CursorShape PunteroSobre(const QWidget* control)
     return w->cursor().shape();
 }
 
+// What the loop serves once an action ended, before the storekeeper sees the window at rest: the
+// grids it held laid out and painted, then the normal pointer back (each a posted event, the
+// pointer's way back after the paints).
+inline void TrasLaAccion()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
 // The window system's close of `ventana` (its close box, Alt+F4), as the platform delivers it: to
 // its native window, which hands the widget a spontaneous close. True when the window took it.
 inline bool CierraComoElSistema(QWidget* ventana)

@@ -2,6 +2,7 @@
 // serves the event loop what the storekeeper starts does not run (the door refuses it, his input
 // is eaten before a control changes) but for the progress notice and the dialogs the action shows;
 // a window's close waits for the action, which it stops, and is done outside every action.
+#include "../common/AzarDePrueba.h"
 #include "../common/PinturasDelAviso.h"
 #include "../common/Puntero.h"
 #include "../common/VentanaActiva.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -36,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -433,6 +437,9 @@ TEST(Accion, ElPunteroDeEsperaMientrasLaAccionSirveElBucle)
         });
         contesta.stop();
         EXPECT_EQ(Accion::EnCurso(), nullptr);
+        // Back once what the action left to draw was drawn.
+        EXPECT_EQ(PunteroSobre(&v), Qt::WaitCursor);
+        TrasLaAccion();
         ASSERT_TRUE(alEmpezar);
         EXPECT_EQ(*alEmpezar, (Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor}));
         EXPECT_EQ(vueltas, fin == Fin::Cierre || fin == Fin::Detener ? 0 : fin == Fin::LecturaFallida ? 2 : 3);
@@ -448,7 +455,8 @@ TEST(Accion, ElPunteroDeEsperaMientrasLaAccionSirveElBucle)
 
 // A dialog of the action that serves the loop itself (a search filling its list) keeps the normal
 // pointer while the window behind it waits; a turn inside another leaves the outer one's pointer;
-// a dialog or box up, and the action's end, put the normal one back.
+// a dialog or box up, the end of its fill (the dialog waits for the storekeeper again) and the
+// action's end put the normal one back.
 TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
 {
     OperadorGuionado::Instalado op;
@@ -477,6 +485,8 @@ TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
         vistos.push_back(PunterosDe(v, texto));
         // Its own fill, a turn of the loop at its depth.
         Despacho::Evento([&] { Operador::actual().ProcesaEventos(); }, buscar);
+        TrasLaAccion();
+        vistos.push_back(PunterosDe(v, texto));
         d.hide();
         return int(QDialog::Rejected);
     });
@@ -487,7 +497,9 @@ TEST(Accion, ElPunteroConUnDialogoDeLaAccionYUnaVueltaDentroDeOtra)
     const Punteros espera{Qt::WaitCursor, Qt::WaitCursor, Qt::ArrowCursor};
     EXPECT_EQ(vistos, (std::vector<Punteros>{espera, espera, espera,
                                              Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor},
-                                             Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::IBeamCursor}}));
+                                             Punteros{Qt::WaitCursor, Qt::WaitCursor, Qt::IBeamCursor},
+                                             Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor}}));
+    TrasLaAccion();
     EXPECT_EQ(PunterosDe(v, texto), (Punteros{Qt::ArrowCursor, Qt::IBeamCursor, Qt::IBeamCursor}));
 }
 
@@ -599,6 +611,117 @@ TEST(Accion, UnCambioPorAccesibilidadDuranteLaCargaNoQueda)
 }
 
 
+// A handler of the dialog that serves the loop (a list's choice) writes into controls of the
+// window that waits: its writes stay and the handlers of those controls run, as the action's own;
+// a change no handler made in that turn (an accessibility request) is put back, its handler refused.
+TEST(Accion, LoQueEscribeUnManejadorDelDialogoQuedaYLoDeAccesibilidadNo)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    int cambiosDeTexto = 0;
+    Despacho::conecta(v.otra, &QLineEdit::textChanged, &v, [&] { ++cambiosDeTexto; });
+    QDialog dialogo;
+    dialogo.setObjectName(QStringLiteral("Consulta"));
+    auto* elegir = new QPushButton(QStringLiteral("Elegir"), &dialogo);
+    (new QVBoxLayout(&dialogo))->addWidget(elegir);
+    Despacho::conecta(elegir, &QPushButton::clicked, &dialogo, [&] {
+        v.caja->setText(QStringLiteral("PRV002"));
+        v.casilla->setChecked(true);
+        v.solapas->setCurrentIndex(1);
+    });
+    op->registraModal(QStringLiteral("Consulta"), [&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        // In the turn of its fill: the storekeeper's click on its button, a screen reader's text
+        // into the other box.
+        op->alProcesarEventos([&] {
+            Pulsa(elegir);
+            QAccessibleInterface* otra = QAccessible::queryAccessibleInterface(v.otra);
+            ASSERT_TRUE(otra && otra->editableTextInterface());
+            otra->editableTextInterface()->insertText(0, QStringLiteral("12"));
+        });
+        Despacho::Evento([&] { Operador::actual().ProcesaEventos(); }, elegir);
+        op->alProcesarEventos(nullptr);
+        return int(QDialog::Accepted);
+    });
+    Despacho::Evento([&] { Operador::actual().MuestraModal(dialogo); });
+    EXPECT_EQ(v.caja->text(), QStringLiteral("PRV002"));
+    EXPECT_TRUE(v.casilla->isChecked());
+    EXPECT_EQ(v.solapas->currentIndex(), 1);
+    EXPECT_EQ(v.tildes, 1);
+    EXPECT_EQ(v.cambios, 1);
+    EXPECT_EQ(v.otra->text(), QString());
+    EXPECT_EQ(cambiosDeTexto, 0);
+}
+
+// A box of the action that closed while a popup it opened was still up (a name box's completion
+// list, parentless as Qt makes it; a menu of its own) takes the popup with it before the action goes
+// on: nothing left on the screen holding the pointer.
+TEST(Accion, UnaCajaCerradaSeLlevaSusEmergentes)
+{
+    auto anterior = Operador::instala(std::make_unique<OperadorQt>());
+    {
+        Ventana v;
+        ASSERT_NO_FATAL_FAILURE(Activa(&v));
+        QListView lista;
+        lista.setWindowFlags(Qt::Popup);
+        std::unique_ptr<QMenu> menu;
+        bool abiertas = false;
+        QTimer contesta;
+        QObject::connect(&contesta, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || menu)
+                return;
+            menu = std::make_unique<QMenu>();
+            menu->addAction(QStringLiteral("Copiar"));
+            menu->popup(caja->mapToGlobal(QPoint(5, 5)));
+            lista.move(caja->mapToGlobal(QPoint(10, 10)));
+            lista.show();
+            abiertas = menu->isVisible() && lista.isVisible() && QApplication::activePopupWidget();
+            caja->buttons().value(0)->click();
+        });
+        contesta.start(5);
+        std::optional<bool> alSeguir;
+        Despacho::Evento([&] {
+            Operador::actual().MsgBox(QStringLiteral("¿Desea realizar la importación de los datos del Colector?"),
+                                      vb::vbYesNo);
+            alSeguir = QApplication::activePopupWidget() == nullptr && !lista.isVisible() && !menu->isVisible();
+        });
+        contesta.stop();
+        EXPECT_TRUE(abiertas);
+        ASSERT_TRUE(alSeguir);
+        EXPECT_TRUE(*alSeguir);
+    }
+    Operador::instala(std::move(anterior));
+}
+
+// The window the action left without a focused control (one it hid or disabled took the focus with
+// it while the window was active: a box of the action had given the activation back) gets the focus
+// back once the action ended, as the window's activation gives it, and the keys reach it again.
+TEST(Accion, LaVentanaQueLaAccionDejoSinFocoLoRecuperaAlTerminar)
+{
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    v.otra->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v.otra);
+    QWidget* alTerminar = v.otra;
+    Despacho::Evento([&] {
+        Operador::actual().MsgBox(QStringLiteral("Exportación Finalizada."));
+        v.otra->clearFocus();
+        alTerminar = QApplication::focusWidget();
+    });
+    EXPECT_EQ(alTerminar, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), v.caja) << "the first control of its focus chain";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PRV001"));
+    EXPECT_EQ(v.caja->text(), QStringLiteral("PRV001"));
+    // A window with a focused control is left as it is.
+    v.otra->setFocus();
+    Despacho::Evento([] {});
+    EXPECT_EQ(QApplication::focusWidget(), v.otra);
+}
+
 // The notice is drawn with its text, its bar and "Detener" before the action goes on to its first
 // read, also when the window system shows it a turn later than it was asked to.
 TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
@@ -625,28 +748,163 @@ TEST(Accion, ElAvisoSePintaConSuTextoAntesDeLaPrimeraLectura)
     Operador::instala(std::move(anterior));
 }
 
-// What waits for the action to stop serving the loop for itself (a view it changed) runs once, at
-// the end of the turn that runs now; with no turn running nothing is kept.
-TEST(Accion, LoQueEsperaElFinDeLaVueltaCorreAlTerminarla)
+// What the action holds while it works (a view it changed) is let go once, when that stretch of
+// its work ends: a box or dialog of it comes up, a handler of its dialog ended, the action ended;
+// nothing is held with no action working (none runs, or it waits in its dialog).
+TEST(Accion, LoQueRetieneMientrasTrabajaSeSueltaAlFinDelTramo)
 {
-    int corridas = 0;
-    const auto cuenta = [&] { ++corridas; };
-    EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "no action";
+    QObject vista;
+    std::vector<std::string> soltadas;
+    const auto retiene = [&](const char* cuando) {
+        return Accion::Retiene(&vista, [&soltadas, cuando] { soltadas.push_back(cuando); });
+    };
+    EXPECT_FALSE(retiene("sin acción"));
+    QDialog dialogo;
     Despacho::Evento([&] {
-        EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "the action does not serve the loop";
+        EXPECT_TRUE(retiene("antes del diálogo"));
+        EXPECT_TRUE(retiene("antes del diálogo"));
         {
             const Accion::SirveEventos vuelta;
-            EXPECT_TRUE(Accion::TrasElTurno(cuenta));
             QCoreApplication::processEvents();
-            EXPECT_EQ(corridas, 0);
         }
-        EXPECT_EQ(corridas, 1);
+        EXPECT_TRUE(soltadas.empty()) << "a turn of the loop lets nothing go";
         {
-            const Accion::SirveEventos vuelta;
-            QDialog dialogo;
             const Accion::Dialogo deLaAccion(&dialogo);
-            EXPECT_FALSE(Accion::TrasElTurno(cuenta)) << "a dialog of the action serves the loop";
+            EXPECT_EQ(soltadas, std::vector<std::string>{"antes del diálogo"});
+            EXPECT_FALSE(retiene("el diálogo espera"));
+            // A handler of the dialog works, and its end lets go what it held.
+            Despacho::Evento([&] { EXPECT_TRUE(retiene("en su manejador")); }, &dialogo);
+            EXPECT_EQ(soltadas.back(), "en su manejador");
         }
+        EXPECT_TRUE(retiene("al final"));
     });
-    EXPECT_EQ(corridas, 1);
+    EXPECT_EQ(soltadas, (std::vector<std::string>{"antes del diálogo", "en su manejador", "al final"}));
+}
+
+// The law of the stretches of an action's work, against a model: whatever the action does in any
+// order (reads, turns of the loop, changes it holds on screen, boxes, dialogs whose handlers do
+// the same, one inside another), at every step the windows whose input waits (all but its
+// innermost dialog) show the wait pointer exactly while a stretch of its work has begun and not
+// ended, and the normal one once a stretch ended and the loop was served; a box up shows the
+// normal pointer everywhere; what it held is let go once, when that stretch ends, and nothing is
+// held while it waits for the storekeeper. VELMORA_CASOS_TRAMOS: actions.
+TEST(Accion, ElPunteroYLoRetenidoSiguenLosTramosDeLaAccionContraUnModelo)
+{
+    AzarDePrueba azar("VELMORA_CASOS_TRAMOS", 200);
+    OperadorGuionado::Instalado op;
+    Ventana v;
+    ASSERT_NO_FATAL_FAILURE(Activa(&v));
+    // The model.
+    bool arriba = false;     // the wait pointer is up
+    bool pendiente = false;  // it goes back once the loop is served
+    std::vector<QDialog*> dialogos;
+    QObject vistas[3];
+    std::map<const QObject*, int> retenidas, soltadas, esperadas;
+    int paso = 0;
+    const auto sueltaTodo = [&] {
+        for (auto& [vista, n] : retenidas)
+            if (n > 0)
+                ++esperadas[vista];
+        retenidas.clear();
+    };
+    const auto fin = [&](bool yaMismo) {
+        sueltaTodo();
+        if (yaMismo)
+            arriba = false;
+        pendiente = arriba;
+    };
+    const auto comprueba = [&](const char* donde, bool caja = false) {
+        SCOPED_TRACE(std::string(donde) + ", step " + std::to_string(paso));
+        const Qt::CursorShape espera = arriba && !caja ? Qt::WaitCursor : Qt::ArrowCursor;
+        EXPECT_EQ(PunteroSobre(&v), espera);
+        EXPECT_EQ(PunteroSobre(v.caja), arriba && !caja ? Qt::WaitCursor : Qt::IBeamCursor);
+        for (std::size_t i = 0; i < dialogos.size(); ++i) {
+            const bool elQueSirve = i + 1 == dialogos.size();
+            auto* texto = dialogos[i]->findChild<QLineEdit*>();
+            EXPECT_EQ(PunteroSobre(texto), !elQueSirve && arriba && !caja ? Qt::WaitCursor : Qt::IBeamCursor) << i;
+        }
+        EXPECT_EQ(soltadas, esperadas);
+    };
+    const auto sirve = [&] {
+        TrasLaAccion();
+        if (pendiente)
+            arriba = pendiente = false;
+    };
+    op->alMostrarCaja([&](OperadorGuionado::Tipo) { comprueba("en una caja", true); });
+    op->alProcesarEventos([&] { comprueba("en una vuelta del bucle"); });
+    std::function<void(int)> programa = [&](int profundidad) {
+        for (int n = azar.entre(1, 5); n > 0 && !::testing::Test::HasFailure(); --n) {
+            ++paso;
+            switch (azar.entre(0, profundidad < 3 ? 4 : 3)) {
+            case 0:
+                // A statement about to run.
+                Accion::Trabaja();
+                arriba = true;
+                pendiente = false;
+                comprueba("una sentencia");
+                break;
+            case 1:
+                arriba = true;
+                pendiente = false;
+                Operador::actual().ProcesaEventos();
+                comprueba("tras una vuelta");
+                break;
+            case 2: {
+                QObject* vista = &vistas[azar.entre(0, 2)];
+                EXPECT_TRUE(Accion::Retiene(vista, [&soltadas, vista] { ++soltadas[vista]; }));
+                retenidas[vista] = 1;
+                comprueba("algo retenido");
+                break;
+            }
+            case 3:
+                fin(true);
+                Operador::actual().MsgBox(QStringLiteral("Aviso"));
+                arriba = true;
+                comprueba("tras una caja");
+                break;
+            default: {
+                QDialog dialogo(&v);
+                dialogo.setObjectName(QStringLiteral("Dialogo%1").arg(profundidad));
+                auto* texto = new QLineEdit(&dialogo);
+                (new QVBoxLayout(&dialogo))->addWidget(texto);
+                op->registraModal(dialogo.objectName(), [&, profundidad, texto](QDialog& d) {
+                    d.show();
+                    dialogos.push_back(&d);
+                    comprueba("al abrirse un diálogo");
+                    for (int e = azar.entre(0, 3); e > 0 && !::testing::Test::HasFailure(); --e) {
+                        Despacho::Evento([&] { programa(profundidad + 1); }, texto);
+                        fin(false);
+                        comprueba("al terminar su manejador");
+                        if (azar.entre(0, 1)) {
+                            sirve();
+                            comprueba("el diálogo espera al almacenero");
+                        }
+                        // It waits for the storekeeper: no work, nothing held.
+                        Accion::Trabaja();
+                        EXPECT_FALSE(Accion::Retiene(&vistas[0], [] {}));
+                        comprueba("nada trabaja mientras espera");
+                    }
+                    dialogos.pop_back();
+                    d.hide();
+                    return int(QDialog::Rejected);
+                });
+                fin(true);
+                Operador::actual().MuestraModal(dialogo);
+                arriba = true;
+                pendiente = false;
+                comprueba("tras un diálogo");
+            }
+            }
+        }
+    };
+    for (int caso = 0; caso < azar.casos && !HasFailure(); ++caso) {
+        arriba = pendiente = false;
+        Despacho::Evento([&] { programa(0); });
+        fin(false);
+        comprueba("al terminar la acción");
+        sirve();
+        comprueba("con el bucle servido");
+    }
+    op->alMostrarCaja(nullptr);
+    op->alProcesarEventos(nullptr);
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 constexpr int ColorEditables = 14737632;
@@ -288,11 +289,19 @@ TEST(MSFlexGridVista, LoQueLeeOMueveLaVistaLaEncuentraEnLaCeldaActual)
              EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
          },
          nada},
-        {"el foco", lejos,
+        {"el foco por teclado", lejos,
          [](GrillaLarga& t) {
-             Envia(t.vista, QFocusEvent(QEvent::FocusIn, Qt::MouseFocusReason));
+             Envia(t.vista, QFocusEvent(QEvent::FocusIn, Qt::TabFocusReason));
              EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
              EXPECT_TRUE(t.seVe(200, 4));
+         },
+         nada},
+        {"el foco de un clic, que la deja donde se ve", lejos,
+         [](GrillaLarga& t) {
+             const int arriba = t.vista->verticalScrollBar()->value();
+             Envia(t.vista, QFocusEvent(QEvent::FocusIn, Qt::MouseFocusReason));
+             EXPECT_EQ(t.actualDeLaVista(), qMakePair(200, 4));
+             EXPECT_EQ(t.vista->verticalScrollBar()->value(), arriba);
          },
          nada},
         {"la barra de desplazamiento", lejos,
@@ -398,9 +407,73 @@ TEST(MSFlexGridVista, UnDialogoDeLaAccionMuestraLaGrillaAlDia)
     });
 }
 
+// A click finds the row drawn under it, though the code moved the grid's current cell far below
+// since the view was drawn: in a dialog of an action that fills itself (the view held, the click
+// served by the fill's turn) and outside every action (the loop not served yet since the move).
+// The view follows the current cell where it stands; the click then moves it.
+TEST(MSFlexGridVista, UnClicCaeEnLaFilaDibujadaBajoElRaton)
+{
+    for (const bool enAccion : {true, false}) {
+        SCOPED_TRACE(enAccion ? "en el diálogo de una acción que se llena" : "sin acción");
+        OperadorGuionado::Instalado op;
+        QDialog dialogo;
+        dialogo.setObjectName(QStringLiteral("Busqueda"));
+        auto* vista = new MSFlexGridVista(&dialogo);
+        MSFlexGrid& g = vista->grilla();
+        g.setFixedCols(0);
+        g.setCols(3);
+        g.setRows(300);
+        for (int f = 1; f < 300; ++f)
+            g.setTextMatrix(f, 1, QStringLiteral("Artículo %1").arg(f));
+        vista->setGeometry(10, 10, 400, 250);
+        dialogo.resize(420, 280);
+        std::optional<int> filaDelClic;
+        int alClic = -1;
+        // Drawn at rest; the code moves the grid to row 236 and the storekeeper clicks row 3 as drawn.
+        const auto llenaYClica = [&](const std::function<void(const std::function<void()>&)>& sirve) {
+            dialogo.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+            Sirve();
+            const int arriba = vista->verticalScrollBar()->value();
+            const QPoint fila3 = vista->viewport()->mapTo(&dialogo, vista->visualRect(vista->model()->index(2, 1)).center());
+            g.MueveA(236, 1);
+            g.setCellBackColor(ColorEditables);
+            sirve([&] {
+                QTest::mouseClick(dialogo.windowHandle(), Qt::LeftButton, {}, fila3);
+                filaDelClic = g.Row();
+                alClic = vista->verticalScrollBar()->value() - arriba;
+            });
+        };
+        if (enAccion) {
+            op->registraModal(QStringLiteral("Busqueda"), [&](QDialog&) {
+                Despacho::Evento(
+                    [&] {
+                        llenaYClica([&](const std::function<void()>& clic) {
+                            op->alProcesarEventos(clic);
+                            Operador::actual().ProcesaEventos();
+                            op->alProcesarEventos(nullptr);
+                        });
+                    },
+                    vista);
+                return int(QDialog::Rejected);
+            });
+            Despacho::Evento([&] { Operador::actual().MuestraModal(dialogo); });
+        } else {
+            llenaYClica([](const std::function<void()>& clic) { clic(); });
+        }
+        ASSERT_TRUE(filaDelClic);
+        EXPECT_EQ(*filaDelClic, 3);
+        EXPECT_EQ(alClic, 0) << "the view did not move under the mouse";
+        Sirve();
+        EXPECT_EQ(qMakePair(g.Row(), g.Col()), qMakePair(3, 1));
+        EXPECT_EQ(vista->currentIndex(), vista->model()->index(2, 1));
+    }
+}
+
 // The law of the view: whatever the code, the storekeeper's arrows and clicks and the actions
-// that serve the loop do, in any order, the grid's current cell is where a model of it says, and
-// once the loop is served the view shows that cell as its current one; while an action serves the
+// that serve the loop do, in any order, the grid's current cell is where a model of it says (a
+// click, the cell drawn under it wherever the code moved the grid since), and once the loop is
+// served the view shows that cell as its current one; while an action serves the
 // loop for itself the view neither follows nor lays itself out. VELMORA_CASOS_VISTA: steps.
 TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
 {
@@ -467,7 +540,7 @@ TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
             break;
         }
         case 3: {
-            // A click on a cell in sight, the code having moved the grid to another one in sight.
+            // A click on a cell in sight, the code having moved the grid anywhere since the view was drawn.
             Sirve();
             // The rows wholly in sight (at the end of the grid the top one may be cut).
             int arriba = t.vista->rowAt(0) + 1;
@@ -476,7 +549,7 @@ TEST(MSFlexGridVista, LaVistaSigueALaGrillaContraUnModelo)
             int abajo = arriba;
             while (abajo < ultima() && t.seVe(abajo + 1, 0))
                 ++abajo;
-            t.g->MueveA(azar.entre(arriba, abajo), azar.entre(0, 6));
+            t.g->MueveA(azar.entre(1, ultima()), azar.entre(0, 6));
             fila = azar.entre(arriba, abajo);
             col = azar.entre(0, 6);
             Clic(t.vista->viewport(), t.vista->visualRect(t.vista->model()->index(fila - 1, col)).center());

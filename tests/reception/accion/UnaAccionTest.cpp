@@ -83,7 +83,9 @@ protected:
         op->alProcesarEventos(nullptr);
         EXPECT_TRUE(!e || hecha) << "la acción no sirvió el bucle de eventos";
         EXPECT_EQ(alEmpezar, std::make_pair(Qt::WaitCursor, Qt::WaitCursor));
-        // Put back: the window's own, the box's I-beam while it can be typed in.
+        // Put back once what the action left to draw was drawn: the window's own, the box's I-beam
+        // while it can be typed in.
+        TrasLaAccion();
         EXPECT_EQ(punteros().first, Qt::ArrowCursor);
         if (caja("Cuenta")->isEnabled() && !caja("Cuenta")->isReadOnly())
             EXPECT_EQ(punteros().second, Qt::IBeamCursor);
@@ -290,5 +292,6 @@ TEST_F(UnaAccion, ElAvisoDeF9SePintaAntesDeSuPrimeraLectura)
     EXPECT_EQ(primera.sobreLaVentana, Qt::WaitCursor);
     EXPECT_EQ(primera.sobreElAviso, Qt::ArrowCursor);
     EXPECT_GT(ventana->LvwOC->ListItemsCount(), 1);
+    TrasLaAccion();
     EXPECT_EQ(PunteroSobre(ventana.get()), Qt::ArrowCursor);
 }
