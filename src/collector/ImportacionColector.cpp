@@ -927,24 +927,16 @@ Moneda ImportacionColector::Corrida::PedidoPesable(const QString& orden, const Q
     if (const auto p = pesables.constFind(clave); p != pesables.constEnd())
         return *p;
     DB_Dll& db = ModGlobal::gDB();
-    const QString ud4 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(unidad, 4), QStringLiteral("'"));
-    const QString id = DB_Dll::SQLValue(orden, QStringLiteral("'"));
-    const QString codigo25 = DB_Dll::SQLValue(Utilidades::RellenaCodigo(articulo, 25), QStringLiteral("'"));
+    const QString ud4 = Utilidades::RellenaCodigo(unidad, 4);
+    const QString codigo25 = Utilidades::RellenaCodigo(articulo, 25);
     AdoRecordset r;
     // Ordered of the lines the export wrote, as the load sums them.
-    SesionColector::Abre(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
-                             + CargaOrdenesDetalle::CondicionLineas(
-                                 orden, todasLasLineas.contains(Clave(orden, articulo)) ? QString()
-                                                                                        : cuentas.value(orden.toUpper()))
-                             + QStringLiteral(" AND idunidad = ") + ud4 + QStringLiteral(" AND IDARTICULO = ") + codigo25,
-                         r);
+    const QString cuenta = todasLasLineas.contains(Clave(orden, articulo)) ? QString() : cuentas.value(orden.toUpper());
+    SesionColector::Abre(
+        CargaOrdenesDetalle::LecturaPedidosPesable(orden, CargaOrdenesDetalle::FiltroCuenta(cuenta), codigo25, ud4), r);
     const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
     db.CierraRecordset(r);
-    SesionColector::Abre(QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE "
-                                        "TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = ")
-                             + id + QStringLiteral(" AND IDARTICULO = ") + codigo25 + QStringLiteral(" AND IDUNIDAD = ")
-                             + ud4 + QStringLiteral(" AND anulado = 0"),
-                         r);
+    SesionColector::Abre(CargaOrdenesDetalle::LecturaRecibidoPesable(orden, codigo25, ud4), r);
     const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Recibido")));
     db.CierraRecordset(r);
     pesables.insert(clave, pedidos - recibido);

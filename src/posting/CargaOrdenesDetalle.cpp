@@ -99,6 +99,24 @@ Moneda CargaOrdenesDetalle::Pendiente(const Moneda& cantidad, const Moneda& reci
     return pendiente < Moneda(0) ? Moneda(0) : pendiente;
 }
 
+QString CargaOrdenesDetalle::LecturaPedidosPesable(const QString& idOrden, const QString& filtro,
+                                                  const QString& articulo25, const QString& unidad4)
+{
+    return QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS with(nolock) WHERE TC = 'OC' AND "
+                          "IDCOMPROBANTE = '")
+           % Dentro(idOrden) % QStringLiteral("' ") % filtro % QStringLiteral(" AND idunidad = '") % Dentro(unidad4)
+           % QStringLiteral("' AND IDARTICULO = '") % Dentro(articulo25) % QStringLiteral("'");
+}
+
+QString CargaOrdenesDetalle::LecturaRecibidoPesable(const QString& idOrden, const QString& articulo25,
+                                                   const QString& unidad4)
+{
+    return QStringLiteral("SELECT SUM(CANTIDAD) AS Recibido FROM V_MV_STOCK with(nolock) WHERE TC = 'IR' AND "
+                          "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN = '")
+           % Dentro(idOrden) % QStringLiteral("' AND IDARTICULO = '") % Dentro(articulo25)
+           % QStringLiteral("' AND IDUNIDAD = '") % Dentro(unidad4) % QStringLiteral("' AND anulado = 0");
+}
+
 bool CargaOrdenesDetalle::Paso(const std::function<void()>& paso)
 {
     return PasoConReintento([](const ErrVB& e) {
@@ -359,20 +377,10 @@ void CargaOrdenesDetalle::FilaArticulo(AdoRecordset& rs, const QString& idOrden,
             if (pesable) {
                 const QString ud4 = Utilidades::RellenaCodigo(vb::Trim(g.TextMatrix(f, G::cUD)), 4);
                 AdoRecordset r;
-                db.AbrirLectura(
-                    QStringLiteral("Select  sum(CANTIDAD) AS Recibido FROM  V_MV_STOCK  with(nolock) WHERE TC = 'IR' AND "
-                                 "TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='")
-                        % Dentro(idOrden) % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25)
-                        % QStringLiteral("' AND IDUNIDAD = '") % Dentro(ud4) % QStringLiteral("' and anulado = 0"),
-                    r);
+                db.AbrirLectura(LecturaRecibidoPesable(idOrden, codigo25, ud4), r);
                 const Moneda recibido = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Recibido")));
                 db.CierraRecordset(r);
-                db.AbrirLectura(QStringLiteral("SELECT SUM(Cantidad) AS Pedidos FROM C_MV_CPTEINSUMOS  with(nolock) "
-                                               "WHERE TC = 'OC' AND IDCOMPROBANTE = '")
-                                    % Dentro(idOrden) % QStringLiteral("' ") % filtro
-                                    % QStringLiteral(" and idunidad = '") % Dentro(ud4)
-                                    % QStringLiteral("' AND IDARTICULO='") % Dentro(codigo25) % QStringLiteral("'"),
-                                r);
+                db.AbrirLectura(LecturaPedidosPesable(idOrden, filtro, codigo25, ud4), r);
                 const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(Nz(r, QStringLiteral("Pedidos")));
                 db.CierraRecordset(r);
                 g.setTextMatrix(f, G::cPedido, (pedidos - recibido).aTexto());

@@ -53,6 +53,14 @@ public:
     // less received), never below 0. A weighed article sold in another unit
     // shows its unit's sums instead.
     static Moneda Pendiente(const Moneda& Cantidad, const Moneda& Recibido);
+    // The two reads of that "Pedido" of a weighed article `Articulo25` in the
+    // unit `Unidad4` (padded codes): ordered of the order's lines (`CondicionLineas`,
+    // the supplier filter `Filtro` as `FiltroCuenta` gives it) in column
+    // "Pedidos", and received of it in that unit in column "Recibido". The
+    // collector import tells the row the export wrote by the same figure.
+    static QString LecturaPedidosPesable(const QString& IdOrden, const QString& Filtro, const QString& Articulo25,
+                                         const QString& Unidad4);
+    static QString LecturaRecibidoPesable(const QString& IdOrden, const QString& Articulo25, const QString& Unidad4);
 
 private:
     // One order's passes; false: the operator left the load.
