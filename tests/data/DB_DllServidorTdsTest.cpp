@@ -6,6 +6,7 @@
 #include "BaseDll.h"
 
 #include "../common/ServidorTdsPrueba.h"
+#include "../common/NumeroDeError.h"
 
 #include "platform/VB.h"
 
@@ -332,7 +333,7 @@ TEST_F(DllServidorTds, UnaSesionSoltadaLaReabreLaConexionParaQuienLaUse)
             }
             for (const auto& caja : op->llamadas()) {
                 EXPECT_FALSE(caja.texto.contains(QLatin1String("Login failed"))) << caja.texto.toStdString();
-                EXPECT_FALSE(caja.texto.contains(QLatin1String("3709"))) << caja.texto.toStdString();
+                EXPECT_FALSE(NombraElError(caja.texto, 3709)) << caja.texto.toStdString();
             }
             EXPECT_EQ(tds.Rechazos() > 0, estado == Servidor::Rechaza);
             EXPECT_EQ(tds.Caidas() > 0, estado == Servidor::Apagado);

@@ -8,6 +8,7 @@
 #include "PruebaUnaAccion.h"
 
 #include "../../common/AzarDePrueba.h"
+#include "../../common/NumeroDeError.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -247,7 +248,7 @@ TEST_F(UnaAccionAlAzar, LoQueLlegaAlAzarNoCambiaNingunPasoYElCierreLoEspera)
             if (muestra)
                 std::cout << "  " << donde << "\n";
             for (const QString& c : f.cajas)
-                EXPECT_FALSE(c.contains(QStringLiteral("3709")) || c.contains(QStringLiteral("cerrad"), Qt::CaseInsensitive))
+                EXPECT_FALSE(NombraElError(c, 3709) || c.contains(QStringLiteral("cerrad"), Qt::CaseInsensitive))
                     << donde << ": " << c.toStdString();
             EXPECT_FALSE(finEnAccion) << donde;
             if (cerrada) {

@@ -7,6 +7,7 @@
 #include "PruebaUnaAccion.h"
 
 #include "../../common/PinturasDelAviso.h"
+#include "../../common/NumeroDeError.h"
 #include "platform/AdoConnectionInterno.h"
 #include "platform/AdoInterno.h"
 #include "platform/OperadorQt.h"
@@ -24,7 +25,7 @@ namespace {
 
 bool NombraLaConexionCerrada(const QString& caja)
 {
-    return caja.contains(QStringLiteral("3709")) || caja.contains(QStringLiteral("cerrad"), Qt::CaseInsensitive);
+    return NombraElError(caja, 3709) || caja.contains(QStringLiteral("cerrad"), Qt::CaseInsensitive);
 }
 
 // What one run of an action left: the window control by control, the rows, the boxes.
