@@ -313,11 +313,11 @@ QByteArray ExportacionColector::Registro(const QString& marca, const QList<std::
 
 std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
                                                   const QList<std::pair<QString, QString>>& lineas,
-                                                  const Cuentas& cuentas)
+                                                  const Cuentas& cuentas, std::optional<ErrVB>* fallo)
 {
     if (lineas.isEmpty())
         return false;
-    const std::optional<QStringList> sinMarcar = SinMarcar(marca, lineas, cuentas, true);
+    const std::optional<QStringList> sinMarcar = SinMarcar(marca, lineas, cuentas, true, fallo);
     if (!sinMarcar)
         return std::nullopt;
     return sinMarcar->isEmpty();
@@ -325,8 +325,8 @@ std::optional<bool> ExportacionColector::Marcadas(const QString& marca,
 
 std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                                                           const QList<std::pair<QString, QString>>& lineas,
-                                                          const Cuentas& cuentas, bool reconecta, QString* error,
-                                                          bool* dejada)
+                                                          const Cuentas& cuentas, bool reconecta,
+                                                          std::optional<ErrVB>* fallo)
 {
     // Each order's articles, in lists of at most 200.
     QMap<QString, QStringList> porOrden;
@@ -357,10 +357,8 @@ std::optional<QStringList> ExportacionColector::SinMarcar(const QString& marca,
                     faltan << o.key();
             }
     } catch (const ErrVB& e) {
-        if (error)
-            *error = e.Description.trimmed();
-        if (dejada)
-            *dejada = e.EnBloqueo();
+        if (fallo)
+            *fallo = e;
         return std::nullopt;
     }
     return faltan;
@@ -601,7 +599,11 @@ ExportacionColector::Marcado ExportacionColector::Marcar(const Contenido& c, con
             } catch (const ErrVB& e) {
                 m.descripcion = e.Description;
             }
-            m.fin = db.ConfirmacionIncierta() ? Fin::Incierto : Fin::Fallido;
+            const std::optional<SesionColector::SinRespuesta> sinRespuesta =
+                SesionColector::SinRespuesta::DeLaConfirmacion();
+            m.fin = sinRespuesta ? Fin::Incierto : Fin::Fallido;
+            if (sinRespuesta)
+                m.sinRespuesta = *sinRespuesta;
             if (cn.Errors().Count() > 0)
                 m.descripcion = primerError();
             if (m.descripcion.isEmpty()) {
@@ -801,12 +803,12 @@ void ExportacionColector::Ejecuta()
     // The folder stays held from the files to the marking, and the earlier
     // pair stays set aside until the lines are marked.
     const QString marca = Marca();
-    bool dejada = false;
+    std::optional<ErrVB> fallo;
     const std::optional<QStringList> sinMarcas =
         c.lineas.isEmpty() ? std::optional<QStringList>(QStringList())
-                           : SinMarcar(marca, c.lineas, c.cuentas, true, nullptr, &dejada);
+                           : SinMarcar(marca, c.lineas, c.cuentas, true, &fallo);
     // Left at the lock's box (the operator answered there): nothing is written, no box of its own.
-    if (dejada) {
+    if (fallo && fallo->EnBloqueo()) {
         return;
     }
     // Another failure: taken as marked, so the mark never takes an earlier byte-identical pair for its own.
@@ -853,15 +855,28 @@ void ExportacionColector::Ejecuta()
     }
     QString verificada;
     if (m.fin == Fin::Incierto) {
-        const std::optional<bool> hecha =
-            SesionColector::Verifica(
-                QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN COLECTORA de "
-                               "las líneas de las Órdenes de Compra, y no se sabe si quedaron marcadas."),
-                [&] { return Marcadas(marca, c.lineas, c.cuentas); })
-                .hecha;
+        const SesionColector::Verificacion v = SesionColector::Verifica(
+            m.sinRespuesta.Aviso(QStringLiteral("la marca EN COLECTORA de las líneas de las Órdenes de Compra"),
+                                 QStringLiteral("si quedaron marcadas")),
+            [&] {
+                // A read that failed is told by the check, by its own error.
+                std::optional<ErrVB> fallo;
+                const std::optional<bool> marcadas = Marcadas(marca, c.lineas, c.cuentas, &fallo);
+                if (fallo)
+                    throw *fallo;
+                return marcadas;
+            });
+        const std::optional<bool> hecha = v.hecha;
         if (!hecha) {
             // Left as a stopped export: whoever holds the folder next settles it by the database.
             AnotaFalla(c.sentencias, m.descripcion);
+            // The box says only that it could not be read again: the log says why.
+            ModGlobal::gDB().AnotaEnRegistro(
+                QStringLiteral("Exportar.Verifica"),
+                QStringLiteral("No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN "
+                               "COLECTORA (")
+                    + m.sinRespuesta.AlConfirmar(QStringLiteral("la marca")) + QStringLiteral("): ") + v.PorQue()
+                    + QLatin1Char('.'));
             suelta();
             op.MsgBox(QStringLiteral("No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas EN "
                                      "COLECTORA.")
@@ -880,8 +895,8 @@ void ExportacionColector::Ejecuta()
         } else {
             // The database answered: no more doubt in the words.
             m.fin = Fin::Fallido;
-            m.descripcion = QStringLiteral("la comunicación con el servidor se perdió al confirmar la marca, y se "
-                                           "verificó que no quedó hecha");
+            m.descripcion = m.sinRespuesta.AlConfirmar(QStringLiteral("la marca"))
+                            + QStringLiteral(", y se verificó que no quedó hecha");
             AnotaFalla(c.sentencias, m.descripcion);
         }
     }

@@ -14,6 +14,8 @@
 // (`BloqueoColector`), from its files to its marking: another that finds the
 // folder held waits a moment, then says so and marks nothing.
 #include "collector/AtaduraColector.h"
+#include "collector/SesionColector.h"
+#include "platform/ErrVB.h"
 #include "posting/LineasCargadas.h"
 
 #include <QByteArray>
@@ -96,16 +98,17 @@ public:
     // them held that text already.
     static QByteArray Registro(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
                                const Cuentas& DeOrden, bool Previas);
-    // Whether every line holds the marking text (nullopt: it could not be read).
+    // Whether every line holds the marking text (nullopt: it could not be read,
+    // `Fallo` the read's error).
     static std::optional<bool> Marcadas(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
-                                        const Cuentas& DeOrden);
+                                        const Cuentas& DeOrden, std::optional<ErrVB>* Fallo = nullptr);
     // The orders some of whose lines do not hold the marking text (nullopt:
-    // it could not be read, `Error` tells why, `Dejada` whether the read was
+    // it could not be read, `Fallo` the read's error: `EnBloqueo()` when it was
     // left at the lock's box). `Reconecta`: a lost link is recovered and the
     // read made again (never inside a transaction).
     static std::optional<QStringList> SinMarcar(const QString& Marca, const QList<std::pair<QString, QString>>& Lineas,
-                                                const Cuentas& DeOrden, bool Reconecta, QString* Error = nullptr,
-                                                bool* Dejada = nullptr);
+                                                const Cuentas& DeOrden, bool Reconecta,
+                                                std::optional<ErrVB>* Fallo = nullptr);
     // The lines of these orders the detail's load reads (the same read,
     // `CargaOrdenesDetalle::LecturaLineas`, of each order's supplier), by
     // order, grouped as the load groups them (`LineasCargadas`), and how many
@@ -171,6 +174,7 @@ private:
         };
         Fin fin = Fin::Fallido;
         QString descripcion;   // Fallido, Incierto: the database's words
+        SesionColector::SinRespuesta sinRespuesta;   // Incierto: the link, or the server's time-out
     };
     // The folder still held and the pair's names holding this export's files
     // (Hecho), or which of them is no longer so.

@@ -61,6 +61,41 @@ void SesionColector::Abre(const QString& sql, AdoRecordset& rs, bool reconecta)
         throw *fallo;
 }
 
+std::optional<SesionColector::SinRespuesta> SesionColector::SinRespuesta::DeLaConfirmacion()
+{
+    DB_Dll& db = ModGlobal::gDB();
+    const std::optional<AvisoError::Motivo> motivo = db.ConfirmacionSinRespuesta();
+    if (!motivo)
+        return std::nullopt;
+    return SinRespuesta{*motivo, db.gCnn.CommandTimeout()};
+}
+
+namespace {
+// " (30 s)": a command time-out, as the program tells one; empty when it has none.
+QString Segundos(int segundos)
+{
+    return segundos > 0 ? QStringLiteral(" (%1 s)").arg(segundos) : QString();
+}
+} // namespace
+
+QString SesionColector::SinRespuesta::AlConfirmar(const QString& que) const
+{
+    return motivo == AvisoError::Motivo::TiempoAgotado
+               ? QStringLiteral("se agotó el tiempo de espera") + Segundos(segundos) + QStringLiteral(" al confirmar ")
+                     + que
+               : QStringLiteral("la comunicación con el servidor se perdió al confirmar ") + que;
+}
+
+QString SesionColector::SinRespuesta::Aviso(const QString& que, const QString& noSeSabe) const
+{
+    // A time-out is told as one: the server may still be there, and slow.
+    return motivo == AvisoError::Motivo::TiempoAgotado
+               ? QStringLiteral("Se agotó el tiempo de espera") + Segundos(segundos) + QStringLiteral(" al confirmar ")
+                     + que + QStringLiteral(": el servidor no respondió, y no se sabe ") + noSeSabe + QLatin1Char('.')
+               : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar ") + que
+                     + QStringLiteral(", y no se sabe ") + noSeSabe + QLatin1Char('.');
+}
+
 SesionColector::Verificacion SesionColector::Verifica(const QString& aviso,
                                                      const std::function<std::optional<bool>()>& lee)
 {
@@ -107,9 +142,8 @@ QString SesionColector::Verificacion::PorQue() const
         r = QStringLiteral("se perdió otra vez la comunicación con el servidor");
         break;
     case AvisoError::Motivo::TiempoAgotado:
-        r = (segundos > 0 ? QStringLiteral("se agotó el tiempo de espera (%1 s) de la consulta que lo verifica").arg(segundos)
-                          : QStringLiteral("se agotó el tiempo de espera de la consulta que lo verifica"))
-            + QStringLiteral(": el servidor no respondió");
+        r = QStringLiteral("se agotó el tiempo de espera") + Segundos(segundos)
+            + QStringLiteral(" de la consulta que lo verifica: el servidor no respondió");
         break;
     case AvisoError::Motivo::Interbloqueo:
         r = QStringLiteral("la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el "

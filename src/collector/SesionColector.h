@@ -36,6 +36,22 @@ public:
     // would not hold).
     static void Abre(const QString& sql, AdoRecordset& rs, bool Reconecta = true);
 
+    // Why a collector command's COMMIT left no answer (`DB_Dll::ConfirmacionSinRespuesta`): the
+    // link was lost at it, or the server did not answer within the command's time-out (`segundos`)
+    // and the session may well have stayed. Either way the COMMIT may have run; the words differ.
+    struct SinRespuesta {
+        AvisoError::Motivo motivo = AvisoError::Motivo::EnlacePerdido;
+        int segundos = 0;
+        // Of the main connection's COMMIT that just failed; none when it failed otherwise.
+        static std::optional<SinRespuesta> DeLaConfirmacion();
+        // As a sentence goes on: "la comunicación con el servidor se perdió al confirmar <Que>",
+        // or "se agotó el tiempo de espera (30 s) al confirmar <Que>".
+        QString AlConfirmar(const QString& Que) const;
+        // The box before the check: what was lost while confirming `Que`, and that `NoSeSabe`
+        // ("si quedó fuera de él") is not known.
+        QString Aviso(const QString& Que, const QString& NoSeSabe) const;
+    };
+
     // What the check after a lost answer found.
     struct Verificacion {
         std::optional<bool> hecha;   // none: it could not be read

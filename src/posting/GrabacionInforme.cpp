@@ -758,7 +758,7 @@ GrabacionInforme::Desenlace GrabacionInforme::Verifica(DB_Dll& db, const QString
     Operador& op = Operador::actual();
     const QString numero = DetalleCargado::NumeroVisible(mIdInforme);
     const QString descripcion = db.gCnn.Errors().Item(0).Description;
-    const bool sinRespuesta = db.gCnn.Errors().Item(0).SQLState.startsWith(QLatin1String("HYT"));
+    const bool sinRespuesta = db.ConfirmacionSinRespuesta() == AvisoError::Motivo::TiempoAgotado;
     db.gCnn.Errors().Clear();
     *c.mError = true;
     const QString causa = (sinRespuesta ? QStringLiteral("El servidor no respondió a tiempo al confirmar la grabación "

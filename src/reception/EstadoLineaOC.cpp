@@ -80,19 +80,10 @@ QString EstadoLineaOC::SentenciaRetenidas(const QString& IdOrden)
 }
 
 namespace {
-// " (30 s)": a command time-out, as the program tells one; empty when it has none.
-QString Segundos(int segundos)
-{
-    return segundos > 0 ? QStringLiteral(" (%1 s)").arg(segundos) : QString();
-}
-
 // What was lost at the release's COMMIT, as a sentence's start: the link, or the answer in time.
 QString AlConfirmar(const EstadoLineaOC::Liberacion& l)
 {
-    return l.sinRespuesta == AvisoError::Motivo::TiempoAgotado
-               ? QStringLiteral("se agotó el tiempo de espera") + Segundos(l.segundos)
-                     + QStringLiteral(" al confirmar la liberación")
-               : QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación");
+    return l.sinRespuesta.AlConfirmar(QStringLiteral("la liberación"));
 }
 
 // The lines it left held, of those it held before: the one sentence of both roads that count them.
@@ -168,10 +159,9 @@ std::optional<ErrVB> Intento(const QString& IdOrden, EstadoLineaOC::Liberacion& 
         error = fallo();
         if (!error)
             return std::nullopt;
-        if (const std::optional<AvisoError::Motivo> porQue = db.ConfirmacionSinRespuesta()) {
+        if (const auto porQue = SesionColector::SinRespuesta::DeLaConfirmacion()) {
             Incierta = true;
             r.sinRespuesta = *porQue;
-            r.segundos = cn.CommandTimeout();
         }
     }
     deshace();
@@ -189,14 +179,9 @@ EstadoLineaOC::Liberacion EstadoLineaOC::Quita(const QString& IdOrden)
         [&](const ErrVB& error, int& veces) { return db.CajaDeBloqueo(error, veces, QStringLiteral("Liberacion")); });
     if (!r.fallo || !incierta)
         return r;
-    // A time-out is told as one: the server may still be there, and slow.
-    const QString aviso =
-        r.sinRespuesta == AvisoError::Motivo::TiempoAgotado
-            ? QStringLiteral("Se agotó el tiempo de espera") + Segundos(r.segundos)
-                  + QStringLiteral(" al confirmar la liberación de la OC ") + IdOrden
-                  + QStringLiteral(" del colector: el servidor no respondió, y no se sabe si quedó fuera de él.")
-            : QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la liberación de la OC ")
-                  + IdOrden + QStringLiteral(" del colector, y no se sabe si quedó fuera de él.");
+    const QString aviso = r.sinRespuesta.Aviso(QStringLiteral("la liberación de la OC ") + IdOrden
+                                                   + QStringLiteral(" del colector"),
+                                               QStringLiteral("si quedó fuera de él"));
     const SesionColector::Verificacion v = SesionColector::Verifica(aviso, [&]() -> std::optional<bool> {
         r.quedan = Retenidas(IdOrden, true);
         return r.quedan == 0;

@@ -4,7 +4,7 @@
 // (exported to the handheld collector) or "RECEPCIONADO|SsssNnnnnnnnL"
 // (covered by a posted receiving report). Writers and readers of the state
 // build and parse it only here.
-#include "platform/AvisoError.h"
+#include "collector/SesionColector.h"
 #include "platform/ErrVB.h"
 
 #include <QList>
@@ -62,9 +62,8 @@ public:
                                       // once a lost answer was read again as released
         Confirmacion confirmacion = Confirmacion::Respondida;
         // Why the COMMIT's answer was lost (`confirmacion` other than Respondida): the link, or
-        // the server's time-out, `segundos` the command's (`DB_Dll::ConfirmacionSinRespuesta`).
-        AvisoError::Motivo sinRespuesta = AvisoError::Motivo::EnlacePerdido;
-        int segundos = 0;
+        // the server's time-out.
+        SesionColector::SinRespuesta sinRespuesta;
         bool liberada() const { return !fallo && quedan == 0 && retenidas > 0; }
         bool noTomada() const { return !fallo && quedan > 0; }
         // Neither released nor known not to be: nothing may be said of it but that.

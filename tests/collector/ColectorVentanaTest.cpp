@@ -3523,15 +3523,28 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
         const char* confirmacion;
         Base base;
         const char* nombre;
+        int espera = 30;             // the marking's command time-out, seconds
+        const char* porQue = "";     // Ilegible: why DVERR.LOG says the check failed
     } casos[] = {{R"j({"si": "^COMMIT", "cerrar": true})j", Base::Marcada, "confirmada"},
                  {R"j({"si": "^COMMIT", "perder": true})j", Base::SinMarcar, "perdida"},
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
-                  Base::Ilegible, "ilegible"},
+                  Base::Ilegible, "ilegible", 30,
+                  "la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el servidor la "
+                  "canceló (Transaction was deadlocked.; SQLState 42000, nativo 1205)"},
                  // Each new session is taken and dropped at the check's first read: a few reconnections, then the box.
                  {R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
                       "cerrar": true, "veces": 40})j",
-                  Base::Ilegible, "sin fin"}};
+                  Base::Ilegible, "sin fin", 30, "se perdió otra vez la comunicación con el servidor"},
+                 // The COMMIT's answer held until the client's cancel, past the command's time-out: it took effect.
+                 {R"j({"si": "^COMMIT", "tras_cancelar": true})j", Base::Marcada, "a tiempo tarde", 1},
+                 // Never run: the cancel stops it, and the ROLLBACK on the same session undoes the rest.
+                 {R"j({"si": "^COMMIT", "ignorar": true})j", Base::SinMarcar, "sin tiempo", 1},
+                 {R"j({"si": "^COMMIT", "tras_cancelar": true}, {"si": "^SELECT COUNT\\(\\*\\) AS N FROM C_MV_CPTEINSUMOS",
+                      "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j",
+                  Base::Ilegible, "sin tiempo ilegible", 1,
+                  "la consulta que lo verifica chocó con la de otro usuario sobre los mismos datos y el servidor la "
+                  "canceló (Transaction was deadlocked.; SQLState 42000, nativo 1205)"}};
     // Inside the marking's transaction its own session finds every group of lines the files were
     // made of, each line marked, and the lines the tie records: the rows this database gives for
     // the groups and the lines of each order.
@@ -3621,19 +3634,53 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
         AdoConnection base = ModGlobal::gDB().gCnn;
         AdoConnection servidor;
         servidor.Open(tds.Conexion());
-        servidor.setCommandTimeout(30);
+        servidor.setCommandTimeout(caso.espera);
         ExportacionColector::AntesDeMarcar = [&] { ModGlobal::gDB().gCnn = servidor; };
+        QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
         op->olvida();
         exporta(ruta(QStringLiteral("x")));
         ExportacionColector::AntesDeMarcar = nullptr;
         ModGlobal::gDB().gCnn = base;
         servidor.Close();
 
+        // A COMMIT that timed out is told as a time-out, never as a lost link; handled the same.
+        const bool aTiempo = caso.espera == 30;
+        const QString alConfirmar = aTiempo ? QStringLiteral("la comunicación con el servidor se perdió al confirmar la marca")
+                                            : QStringLiteral("se agotó el tiempo de espera (1 s) al confirmar la marca");
         const QString todos = op->mensajes().join(QStringLiteral(" / "));
-        EXPECT_FALSE(mensaje(QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la marca EN "
-                                            "COLECTORA"))
-                         .isEmpty())
+        EXPECT_EQ(op->mensajes()
+                      .filter(aTiempo ? QStringLiteral("Se perdió la comunicación con el servidor justo al confirmar la "
+                                                       "marca EN COLECTORA de las líneas de las Órdenes de Compra, y no "
+                                                       "se sabe si quedaron marcadas.\r\nAl aceptar")
+                                      : QStringLiteral("Se agotó el tiempo de espera (1 s) al confirmar la marca EN "
+                                                       "COLECTORA de las líneas de las Órdenes de Compra: el servidor no "
+                                                       "respondió, y no se sabe si quedaron marcadas.\r\nAl aceptar"))
+                      .size(),
+                  1)
             << nombre << todos.toStdString();
+        if (aTiempo)
+            EXPECT_FALSE(todos.contains(QStringLiteral("tiempo de espera"))) << nombre << todos.toStdString();
+        else
+            EXPECT_FALSE(todos.contains(QStringLiteral("comunicación"))) << nombre << todos.toStdString();
+        // Why the check could not read the lines goes to the log, after what was lost at the COMMIT.
+        {
+            QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+            QStringList propias;
+            if (registro.open(QIODevice::ReadOnly))
+                for (const QString& l : QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n")))
+                    if (l.contains(QStringLiteral(" Rutina: - Exportar.Verifica ")))
+                        propias << l;
+            if (caso.base != Base::Ilegible) {
+                EXPECT_TRUE(propias.isEmpty()) << nombre << propias.join(QStringLiteral("\n")).toStdString();
+            } else {
+                ASSERT_EQ(propias.size(), 1) << nombre;
+                EXPECT_TRUE(propias.first().contains(
+                    QStringLiteral("Mensaje No se pudo verificar si las líneas de las Órdenes de Compra quedaron marcadas "
+                                   "EN COLECTORA (")
+                    + alConfirmar + QStringLiteral("): ") + QString::fromUtf8(caso.porQue)))
+                    << nombre << " " << propias.first().toStdString();
+            }
+        }
         if (caso.base == Base::Ilegible) {
             // Left as a stopped export, said so; the next holder settles it by this database,
             // where the lines are not marked: the earlier pair comes back.
@@ -3675,9 +3722,9 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
             EXPECT_EQ(despues.keys(), conAtadura.keys()) << nombre;
         } else {
             // Said as the database answered it, with no doubt left in the words.
-            EXPECT_TRUE(op->ultimoMensaje().startsWith(QStringLiteral(
-                "No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (la "
-                "comunicación con el servidor se perdió al confirmar la marca, y se verificó que no quedó hecha).")))
+            EXPECT_TRUE(op->ultimoMensaje().startsWith(
+                QStringLiteral("No se hizo la exportación: la base de datos no marcó las líneas de las Órdenes de Compra (")
+                + alConfirmar + QStringLiteral(", y se verificó que no quedó hecha).")))
                 << nombre << todos.toStdString();
             EXPECT_FALSE(op->ultimoMensaje().contains(QStringLiteral("no se sabe"))) << nombre << todos.toStdString();
             EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("La carpeta quedó como estaba.")))
