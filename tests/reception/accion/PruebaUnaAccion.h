@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -31,6 +32,18 @@ class VencimientoDado : public DialogosLinea {
 public:
     QString Vencimiento(const QString&, const QString&) override { return QStringLiteral("31/12/2027"); }
 };
+
+// The storekeeper answers a box on screen: Sí at a question, else its one button. Its text, as he read it.
+inline QString ContestaSi(QMessageBox& caja)
+{
+    QAbstractButton* boton = caja.buttons().value(0);
+    for (QAbstractButton* b : caja.buttons())
+        if (b->text() == QStringLiteral("&Sí"))
+            boton = b;
+    const QString texto = caja.text();
+    boton->click();
+    return texto;
+}
 
 class PruebaUnaAccion : public PruebaVentana {
 protected:

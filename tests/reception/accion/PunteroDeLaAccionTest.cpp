@@ -294,12 +294,7 @@ TEST_F(PunteroDeLaAccion, ElDialogoDeArchivoSeVaAntesDeLaPrimeraSentenciaDeLaImp
     QObject::connect(&contesta, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
-            cajas << caja->text();
-            QAbstractButton* boton = caja->buttons().value(0);
-            for (QAbstractButton* b : caja->buttons())
-                if (b->text() == QStringLiteral("&Sí"))
-                    boton = b;
-            boton->click();
+            cajas << ContestaSi(*caja);
         } else if (auto* archivos = qobject_cast<QFileDialog*>(modal); archivos && !vigia.dialogo) {
             vigia.dialogo = archivos;
             archivos->installEventFilter(&vigia);

@@ -164,15 +164,8 @@ TEST_F(UnaAccion, EnPantallaElCierreYLasTeclasEsperanAlFinDeLaCarga)
         QStringList cajas;
         QTimer contesta;
         QObject::connect(&contesta, &QTimer::timeout, [&] {
-            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!caja)
-                return;
-            cajas << caja->text();
-            QAbstractButton* boton = caja->buttons().value(0);
-            for (QAbstractButton* b : caja->buttons())
-                if (b->text() == QStringLiteral("&Sí"))
-                    boton = b;
-            boton->click();
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                cajas << ContestaSi(*caja);
         });
         contesta.start(5);
         bool durante = false;
