@@ -1,7 +1,9 @@
 #include "collector/AtaduraColector.h"
 
 #include "collector/FormatoColector.h"
+#include "platform/AdoRecordset.h"
 #include "platform/ColacionEspanol.h"
+#include "platform/Utilidades.h"
 #include "platform/VB.h"
 
 #include <QCryptographicHash>
@@ -25,14 +27,52 @@ QByteArray Huella(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-const QByteArray kInicio = "velmora atadura 1\n";
+const QByteArray kInicio = "velmora atadura 2\n";
+// An earlier version's tie: it recorded no line's unit.
+const QByteArray kInicioSinUnidades = "velmora atadura 1\n";
 
 } // namespace
 
 bool AtaduraColector::Linea::operator==(const Linea& otra) const
 {
     return id == otra.id && cantidad == otra.cantidad && recibido == otra.recibido
-           && ColacionEspanol::Compara(articulo, otra.articulo) == 0 && ColacionEspanol::Compara(cuenta, otra.cuenta) == 0;
+           && ColacionEspanol::Compara(articulo, otra.articulo) == 0 && ColacionEspanol::Compara(cuenta, otra.cuenta) == 0
+           && MismaUnidad(otra);
+}
+
+bool AtaduraColector::Linea::MismaUnidad(const Linea& otra) const
+{
+    return unidad.compare(otra.unidad, Qt::CaseInsensitive) == 0
+           && unidadBase.compare(otra.unidadBase, Qt::CaseInsensitive) == 0 && equivalencia == otra.equivalencia;
+}
+
+QString AtaduraColector::Linea::Unidad(bool conBase) const
+{
+    const bool base = !unidadBase.isEmpty() && unidadBase.compare(unidad, Qt::CaseInsensitive) != 0;
+    if (equivalencia == Moneda(1) && !base)
+        return unidad;
+    return unidad + QStringLiteral(" x ") + equivalencia.aTexto() + (conBase && base ? QLatin1Char(' ') + unidadBase : QString());
+}
+
+AtaduraColector::Linea AtaduraColector::DeLaLectura(const AdoRecordset& rs)
+{
+    auto texto = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
+    return {vb::Trim(texto("ID")),
+            vb::Trim(texto("IDARTICULO")),
+            texto("CUENTA"),
+            Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
+            Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO"))),
+            vb::Trim(texto("IDUNIDAD")),
+            vb::Trim(texto("IdUnidadBase")),
+            Utilidades::ACurrency(rs.Valor(QStringLiteral("Equiv_UdBase")))};
+}
+
+QString AtaduraColector::Lectura(const QString& condicion, const QString& columnas, bool sinEsperar)
+{
+    return QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, IdUnidadBase, Equiv_UdBase, "
+                          "CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS RECIBIDO")
+           + columnas + QStringLiteral(" FROM C_MV_CPTEINSUMOS ")
+           + (sinEsperar ? QStringLiteral("with(nolock) ") : QString()) + QStringLiteral("WHERE ") + condicion;
 }
 
 void AtaduraColector::DeCabecera(const QByteArray& cabecera)
@@ -53,7 +93,9 @@ QByteArray AtaduraColector::Codifica() const
         r += "fila=" + lugar + '\t' + Campo(f->orden) + '\t' + Campo(f->texto) + '\n';
         for (const Linea& l : f->lineas)
             r += "linea=" + lugar + '\t' + Campo(l.id) + '\t' + Campo(l.articulo) + '\t' + Campo(l.cuenta) + '\t'
-                 + QByteArray::number(l.cantidad.crudo()) + '\t' + QByteArray::number(l.recibido.crudo()) + '\n';
+                 + QByteArray::number(l.cantidad.crudo()) + '\t' + QByteArray::number(l.recibido.crudo()) + '\t'
+                 + Campo(l.unidad) + '\t' + Campo(l.unidadBase) + '\t' + QByteArray::number(l.equivalencia.crudo())
+                 + '\n';
     }
     // Its end says it is whole: a file cut or changed is no tie.
     return r + "fin=" + Huella(r) + '\n';
@@ -66,6 +108,9 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
             *motivo = porque;
         return std::nullopt;
     };
+    if (bytes.startsWith(kInicioSinUnidades))
+        return falla(QStringLiteral("la escribió una versión anterior del programa, que no registraba la unidad de cada "
+                                    "línea"));
     if (!bytes.startsWith(kInicio))
         return falla(QStringLiteral("no es una atadura de este programa"));
     const qsizetype fin = bytes.lastIndexOf("fin=");
@@ -91,12 +136,18 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
             Fila& f = a.filas[lugar];
             f.orden = Texto(p[1]);
             f.texto = Texto(p[2]);
-        } else if (clave == "linea" && p.size() == 6) {
+        } else if (clave == "linea" && p.size() == 9) {
             const int lugar = p[0].toInt(&numero);
-            bool n[2] = {true, true};
-            const Linea l{Texto(p[1]), Texto(p[2]), Texto(p[3]), Moneda::desdeCrudo(p[4].toLongLong(&n[0])),
-                          Moneda::desdeCrudo(p[5].toLongLong(&n[1]))};
-            if (!a.filas.contains(lugar) || !n[0] || !n[1])
+            bool n[3] = {true, true, true};
+            const Linea l{Texto(p[1]),
+                          Texto(p[2]),
+                          Texto(p[3]),
+                          Moneda::desdeCrudo(p[4].toLongLong(&n[0])),
+                          Moneda::desdeCrudo(p[5].toLongLong(&n[1])),
+                          Texto(p[6]),
+                          Texto(p[7]),
+                          Moneda::desdeCrudo(p[8].toLongLong(&n[2]))};
+            if (!a.filas.contains(lugar) || !n[0] || !n[1] || !n[2])
                 return falla(QStringLiteral("está dañada"));
             a.filas[lugar].lineas.append(l);
         } else {

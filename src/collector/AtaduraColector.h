@@ -9,8 +9,9 @@
 // beside it (the size and SHA-256 of "OCCABE.DAT" as written, which the
 // collector never rewrites, and each row's written text); each row's place
 // and order; the order lines it stands for, as the marking's transaction read
-// them; and the supplier each order's lines were read of. The import places
-// by the tie of the folder it reads, and only for that pair.
+// them (with each line's unit and equivalence); and the supplier each order's
+// lines were read of. The import places by the tie of the folder it reads,
+// and only for that pair. A tie an earlier version wrote (no units) is none.
 #include "platform/Moneda.h"
 
 #include <QByteArray>
@@ -21,15 +22,30 @@
 #include <QStringList>
 #include <optional>
 
+class AdoRecordset;
+
 class AtaduraColector {
 public:
-    // An order line a row stands for, as the export read it.
+    // An order line a row stands for, as the export read it: its unit and equivalence too, in
+    // which the collector's count is received.
     struct Linea {
         QString id, articulo, cuenta;
         Moneda cantidad, recibido;
-        // As the database compares them: the article and the supplier by the collation.
+        QString unidad, unidadBase;   // trimmed
+        Moneda equivalencia;          // Equiv_UdBase
+        // As the database compares them: the article and the supplier by the collation, the units
+        // without regard to case.
         bool operator==(const Linea& otra) const;
+        // Whether `otra` (the line now) is received in the same unit and equivalence.
+        bool MismaUnidad(const Linea& otra) const;
+        // "UN", "CJ x 12" (with the base unit when `conBase`), as the operator is told a line's unit.
+        QString Unidad(bool conBase = false) const;
     };
+    // The line of a read of order lines (`ID`, `IDARTICULO`, `CUENTA`, `CANTIDAD`, `RECIBIDO`,
+    // `IDUNIDAD`, `IdUnidadBase`, `Equiv_UdBase`): the export's, and the import's of the lines now.
+    static Linea DeLaLectura(const AdoRecordset& Rs);
+    // That read, of the lines `Condicion` selects (with their group's columns, and `Columnas`).
+    static QString Lectura(const QString& Condicion, const QString& Columnas = QString(), bool SinEsperar = false);
     struct Fila {
         QString orden;
         QString texto;   // what the export wrote of the row, as the file reads it back

@@ -452,19 +452,12 @@ ExportacionColector::Atadas ExportacionColector::LeeAtadas(const QStringList& or
     Atadas r;
     for (const QString& orden : ordenes) {
         AdoRecordset rs;
-        SesionColector::Abre(QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, "
-                                            "IdUnidadBase, Equiv_UdBase, CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS "
-                                            "RECIBIDO FROM C_MV_CPTEINSUMOS WHERE ")
-                                 + CargaOrdenesDetalle::CondicionLineas(orden, cuentas.value(orden))
+        SesionColector::Abre(AtaduraColector::Lectura(CargaOrdenesDetalle::CondicionLineas(orden, cuentas.value(orden)))
                                  + QStringLiteral(" ORDER BY ID"),
                              rs, reconecta);
         QHash<QString, QList<AtaduraColector::Linea>>& grupos = r[orden];
         while (!rs.EOF_()) {
-            auto texto = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
-            grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(
-                {vb::Trim(texto("ID")), vb::Trim(texto("IDARTICULO")), texto("CUENTA"),
-                 Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
-                 Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO")))});
+            grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(AtaduraColector::DeLaLectura(rs));
             rs.MoveNext();
         }
         ModGlobal::gDB().CierraRecordset(rs);

@@ -2,6 +2,7 @@
 
 #include "collector/AtaduraColector.h"
 #include "collector/BloqueoColector.h"
+#include "collector/EmparejaColector.h"
 #include "collector/ExportacionColector.h"
 #include "collector/FormatoColector.h"
 #include "collector/ParColector.h"
@@ -27,6 +28,7 @@
 #include "posting/GrillasDetalle.h"
 #include "posting/ScriptRecepcion.h"
 #include "posting/ValidacionCampo.h"
+#include "lookup/ReglasConsulta.h"
 #include "reception/EstadoLineaOC.h"
 #include "reception/Frm_Velmora.h"
 #include "reception/UtilMir.h"
@@ -182,10 +184,10 @@ struct ImportacionColector::Corrida {
         QString texto;   // what the export wrote of the line
         QList<LineaAtada> lineas;   // none: not known when it was written
     };
-    // An order line as it stands now.
+    // An order line as it stands now: as the tie records one, its state and its group.
     struct LineaActual {
-        QString articulo, unidad, cuenta, estado, clave;
-        Moneda cantidad, recibido;
+        LineaAtada linea;
+        QString estado, clave;
     };
     // Reads what placing the lines needs; the window does not change. A
     // failure throws, and a second call starts again.
@@ -204,24 +206,29 @@ struct ImportacionColector::Corrida {
     // Takes the tie's rows of the orders and reads their lines as they stand now.
     void LeeAtaduras(const QStringList& ordenes);
     // Pairs each file line of the orders with the row written it came back
-    // as: the tie's, or without one the row the export would write today of
-    // each line group held in the collector. Never by its place in the file.
+    // as: the tie's, or without one (`SinAtadura`) the row the export would
+    // write today of each line group. Never by its place in the file.
     void Empareja(const QStringList& ordenes);
     // A group of `grupos`: its key there and its place in the list.
     using Ref = std::pair<QString, int>;
-    // Without a tie: the lines of `orden` like no held group's row (`sinTexto`), the groups whose
-    // row the file brings (`reclamados`) and the signals of the groups no longer held (`idos`).
-    void SinTexto(const QString& orden, const QList<int>& sinTexto, const QSet<Ref>& reclamados,
-                  const QSet<QString>& idos);
+    // Without a tie: the file's lines `delArchivo` of `orden`, paired by `EmparejaColector` with
+    // every group of the order (`posibles`), held in the collector or not; a count lands on the
+    // group of `grupos` of the same lines.
+    void SinAtadura(const QString& orden, const QList<int>& delArchivo);
+    // Why the file's lines `iguales`, rows alike, cannot each take its own count ("" when they
+    // all brought the same one): `frase` with how many, the order and every count read.
+    QString CuentasDistintas(const QList<int>& iguales, const QString& frase, const QString& orden) const;
     // The order's articles a file line may be of: those sharing its six characters (now, or when
     // the rows were written) that its bar code names.
     QStringList Nombrados(const QString& orden, const FormatoColector::Detalle& d) const;
     // A file line as the pairing tells lines apart: its code and the order's articles its bar code names.
     QString Senal(const QString& orden, const FormatoColector::Detalle& d) const;
+    // What tells a row apart without the tie: `Senal`, its description as written and its depot mark.
+    QString Distintivo(const QString& orden, const FormatoColector::Detalle& d) const;
     // The detail line the export would write today of the group `gr` of `orden` (the row a load
-    // makes of it now, the export's depot `deposito`): "" when there is none to tell (its article
-    // is not found, or its unit equivalence cannot be read).
-    QString Hoy(const QString& orden, const Grupo& gr, const QString& deposito);
+    // makes of it now, the export's depot `deposito`, no quantities), as the file reads it back:
+    // "" when its article is not found.
+    QString Hoy(const QString& orden, const Grupo& gr, const QString& deposito) const;
     // The unit equivalence of an article's unit to its sale unit; nullopt when it could not be
     // read (a read of the action that failed throws).
     std::optional<Equivalencia> Equivalente(const QString& articulo, const QString& unidad, const QString& unidadBase);
@@ -236,7 +243,7 @@ struct ImportacionColector::Corrida {
     // for, while they are still what the export saw, or listed with why not.
     void ColocaAtada(int i);
     // Why the order lines tied to a row cannot take its count now ("" when they can); `clave`: their group.
-    QString Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const;
+    QString Desatada(const Linea& linea, const FilaAtada& fila, QString& clave) const;
     // Lists a placed line whose count could not be read, for typing by hand.
     void Ilegible(const Linea& l);
     // What the collector counted on a line, as the operator is told it: the count, or why it cannot be read.
@@ -253,10 +260,6 @@ struct ImportacionColector::Corrida {
         return art == datos.constEnd() || art->descripcion.isEmpty() ? codigo
                                                                       : codigo + QStringLiteral(" - ") + art->descripcion;
     }
-    // lines[i] of a code whose lines the file does not tell apart (`sinDecidir`):
-    // listed for hand entry, the supplier's held lines of the code placed
-    // once with nothing received.
-    void ColocaSinDecidir(int i, const QString& cuenta);
     // The row of the order line `gr` for lines[i], its quantity rule run as
     // if the count were typed (0 when `aMano`); nullopt when the line was
     // left out (NoImportada). A failed read throws.
@@ -268,13 +271,13 @@ struct ImportacionColector::Corrida {
     // After the lines: consolidated counts, the depot and the current cell.
     void Cierra();
 
-    // A line for the operator: its article is the order's, named in full,
-    // once the line was matched to it; the file's six characters before.
+    // A line for the operator: its order and article are the order's, named
+    // in full, once the line was matched to them; the file's characters before.
     QString Nombre(const Linea& l) const
     {
         return QStringLiteral("Línea %1 (orden %2, artículo %3)")
             .arg(l.n)
-            .arg(vb::Trim(l.d.numeroColector), articulos.value(l.n, vb::Trim(l.d.codigo)));
+            .arg(l.orden.isEmpty() ? vb::Trim(l.d.numeroColector) : l.orden, articulos.value(l.n, vb::Trim(l.d.codigo)));
     }
     // The order's article "code - description": the description of the
     // order line `gr` (of its first line when none), else the article's.
@@ -301,9 +304,8 @@ struct ImportacionColector::Corrida {
     QHash<QString, QStringList> cuentasMarcadas;     // order → suppliers of its lines held in the collector, as stored
     QHash<QString, QString> cuentas;                 // order → the supplier the export read its lines of
     QHash<QString, std::vector<Grupo>> grupos;   // order and article → groups in load order
-    QSet<QString> todasLasLineas;                // order and article read of every line, though one supplier's are marked
-    QHash<QString, QString> sinDecidir;          // order and code as the file carries it → the supplier marked, where
-                                                 // the file does not tell whether the export read its lines alone
+    QHash<QString, std::vector<Grupo>> posibles; // without a tie: order → every group of every line, the rows the export
+                                                 // may have written (`grupos` holds those a count may land on)
     QStringList enOrden;                         // the keys of `grupos` in load order
     QHash<QString, QStringList> porCorte;        // order and the code as the file carries it → articles
     QHash<QString, Articulo> datos;
@@ -330,6 +332,7 @@ struct ImportacionColector::Corrida {
     QHash<QString, QString> letras;  // order → the letter box its lines were exported with
     QHash<QString, Moneda> pesables; // order, article and unit → a weighed article's "Pedido"
     mutable QHash<QString, QStringList> yaNombrados;   // order, code and bar code → `Nombrados`
+    QHash<QString, QList<FormatoColector::Barras>> catalogo;   // six characters a line carries → the articles sharing them
 
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
@@ -352,8 +355,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     lineas.clear();
     noUbicadas.clear();
     grupos.clear();
-    todasLasLineas.clear();
-    sinDecidir.clear();
+    posibles.clear();
     enOrden.clear();
     porCorte.clear();
     cuentasMarcadas.clear();
@@ -373,6 +375,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     letras.clear();
     pesables.clear();
     yaNombrados.clear();
+    catalogo.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -516,70 +519,33 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         }
         const QString cuenta = CuentaExportada(cuentasMarcadas.value(orden.toUpper()));
         cuentas.insert(orden.toUpper(), cuenta);
-        // Every line, telling the groups that hold a line of another supplier
-        // or of none: without them, the supplier's lines are every line.
+        // Every line, telling the groups that hold a line of another supplier or of none: without
+        // them, the supplier's lines are every line.
         const std::vector<Grupo> todos = lee(orden, QString(), cuenta);
         const bool conAjenas = std::any_of(todos.begin(), todos.end(), [](const Grupo& g) { return g.ajenas; });
-        // Those lines received or taken out of the collector, the export may
-        // have read the supplier's lines alone (its box filled) or every line
-        // (the box empty, the other lines saved since): where the two reads
-        // differ, the file's lines of the code tell which one it wrote.
-        const std::vector<Grupo> suyos = conAjenas ? lee(orden, cuenta, QString()) : std::vector<Grupo>();
-        QHash<QString, std::vector<Grupo>> deTodos, deSuyos;
-        QStringList articulosEnOrden;   // the order's articles in load order, of every line
-        for (const Grupo& gr : todos) {
-            std::vector<Grupo>& v = deTodos[gr.idArticulo.toUpper()];
-            if (v.empty())
-                articulosEnOrden << gr.idArticulo;
-            v.push_back(gr);
+        // Those lines no longer held, the export may have read the supplier's lines alone (its box
+        // filled) or every line (the box empty, the other lines saved since): every group of every
+        // line is a row it may have written, and a count lands only on the supplier's lines.
+        const std::vector<Grupo> suyos = conAjenas ? lee(orden, cuenta, QString()) : todos;
+        for (const Grupo& gr : suyos) {
+            const QString clave = Clave(orden, gr.idArticulo);
+            if (!grupos.contains(clave))
+                enOrden << clave;
+            grupos[clave].push_back(gr);
         }
-        for (const Grupo& gr : suyos)
-            deSuyos[gr.idArticulo.toUpper()].push_back(gr);
-        // The articles by the code the file carries.
-        QHash<QString, QStringList> cortes;
-        for (const QString& a : std::as_const(articulosEnOrden))
-            cortes[Clave(orden, a.left(FormatoColector::AnchoCodigo))] << a;
-        QSet<QString> deTodasLasLineas;
-        for (const auto& [corte, delCorte] : cortes.asKeyValueRange()) {
-            qsizetype nTodos = 0, nSuyos = 0;
-            bool ajenas = false;
-            bool mismasFilas = true;   // both reads give the same groups, in the same order
-            for (const QString& a : delCorte) {
-                const std::vector<Grupo>& t = deTodos[a.toUpper()];
-                const std::vector<Grupo> u = deSuyos.value(a.toUpper());
-                nTodos += qsizetype(t.size());
-                nSuyos += qsizetype(u.size());
-                ajenas = ajenas || std::any_of(t.begin(), t.end(), [](const Grupo& g) { return g.ajenas; });
-                mismasFilas = mismasFilas && t.size() == u.size()
-                              && std::equal(t.begin(), t.end(), u.begin(),
-                                            [](const Grupo& x, const Grupo& y) { return x.clave == y.clave; });
-            }
-            const int n = enArchivo.value(corte);
-            // The read the export made: the same either way without lines of
-            // another supplier; else the one that gives as many rows of the
-            // code as the file brings, when the other does not.
-            if (!ajenas || (!mismasFilas && n == nTodos && n != nSuyos))
-                deTodasLasLineas.insert(corte);
-            else if (!mismasFilas && !(n == nSuyos && n != nTodos))
-                sinDecidir.insert(corte, cuenta);
-        }
-        for (const QString& a : std::as_const(articulosEnOrden)) {
-            const QString corte = Clave(orden, a.left(FormatoColector::AnchoCodigo));
-            const bool deTodas = deTodasLasLineas.contains(corte);
-            const std::vector<Grupo> v = deTodas ? deTodos.value(a.toUpper()) : deSuyos.value(a.toUpper());
-            if (v.empty())
-                continue;
-            if (deTodas && conAjenas)
-                todasLasLineas.insert(Clave(orden, a));
-            grupos.insert(Clave(orden, a), v);
-            enOrden << Clave(orden, a);
-        }
+        posibles.insert(orden.toUpper(), todos);
     }
 
     // The articles of those lines and which of them have unit equivalences.
     QStringList codigos;
     QSet<QString> vistos;
     for (const auto& [clave, lista] : grupos.asKeyValueRange())
+        for (const Grupo& gr : lista)
+            if (!vistos.contains(gr.idArticulo.toUpper())) {
+                vistos.insert(gr.idArticulo.toUpper());
+                codigos << Utilidades::RellenaCodigo(gr.idArticulo, 25);
+            }
+    for (const std::vector<Grupo>& lista : std::as_const(posibles))
         for (const Grupo& gr : lista)
             if (!vistos.contains(gr.idArticulo.toUpper())) {
                 vistos.insert(gr.idArticulo.toUpper());
@@ -612,6 +578,34 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
               QStringLiteral(")"),
               [&](AdoRecordset& rs) { conEquivalencias.insert(vb::Trim(Nz(rs, "IDARTICULO")).toUpper()); });
 
+    // The catalogue's articles sharing the six characters a line carries (a longer code is cut there).
+    QStringList cortes;
+    for (const Linea& l : lineas) {
+        const QString corte = vb::Trim(l.d.codigo).toUpper();
+        if (corte.size() == FormatoColector::AnchoCodigo && !catalogo.contains(corte)) {
+            catalogo.insert(corte, {});
+            cortes << corte;
+        }
+    }
+    for (qsizetype desde = 0; desde < cortes.size(); desde += 100) {
+        QStringList condiciones;
+        for (qsizetype i = desde; i < cortes.size() && i < desde + 100; ++i)
+            condiciones << QStringLiteral("IDARTICULO LIKE '") + ReglasConsulta::LiteralLike(cortes[i]) + QStringLiteral("%'");
+        AdoRecordset rs;
+        SesionColector::Abre(QStringLiteral("SELECT IDARTICULO, CODIGOBARRADUN, CODIGOBARRA FROM V_MA_ARTICULOS "
+                                            "with(nolock) WHERE ")
+                                 + condiciones.join(QStringLiteral(" OR ")),
+                             rs);
+        while (!rs.EOF_()) {
+            const QString codigo = vb::Trim(Nz(rs, "IDARTICULO"));
+            const auto c = catalogo.find(codigo.left(FormatoColector::AnchoCodigo).toUpper());
+            if (c != catalogo.end())
+                c->append({codigo, Nz(rs, "CODIGOBARRADUN"), Nz(rs, "CODIGOBARRA")});
+            rs.MoveNext();
+        }
+        db.CierraRecordset(rs);
+    }
+
     // The articles of each order by the code the file carries: the code
     // itself, or its first six characters when it is longer; in the order the
     // manual load shows them.
@@ -619,6 +613,13 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         const QString codigo = grupos.value(clave).front().idArticulo;
         porCorte[Clave(clave.section(QChar(0x1F), 0, 0), codigo.left(FormatoColector::AnchoCodigo))] << codigo;
     }
+    // And those of the lines a row may be of, of another supplier.
+    for (const auto& [orden, lista] : posibles.asKeyValueRange())
+        for (const Grupo& gr : lista) {
+            QStringList& delCorte = porCorte[Clave(orden, gr.idArticulo.left(FormatoColector::AnchoCodigo))];
+            if (!delCorte.contains(gr.idArticulo, Qt::CaseInsensitive))
+                delCorte << gr.idArticulo;
+        }
     Empareja(ordenes);
 }
 
@@ -627,11 +628,6 @@ void ImportacionColector::Corrida::Coloca(int i)
     const Linea& l = lineas[size_t(i)];
     if (atadas.contains(l.orden.toUpper())) {
         ColocaAtada(i);
-        return;
-    }
-    const auto sinSaber = sinDecidir.constFind(Clave(l.orden, l.d.codigo));
-    if (sinSaber != sinDecidir.constEnd()) {
-        ColocaSinDecidir(i, *sinSaber);
         return;
     }
     // Where the pairing put it (`Empareja`): never by its place in the file.
@@ -744,52 +740,6 @@ void ImportacionColector::Corrida::Indistinta(const Linea& l, const QString& por
         Ilegible(l);
 }
 
-void ImportacionColector::Corrida::ColocaSinDecidir(int i, const QString& cuenta)
-{
-    const Linea& l = lineas[size_t(i)];
-    const QString porque = QStringLiteral("no se puede saber de qué línea de la Orden de Compra ") + l.orden
-                           + QStringLiteral(" es: la exportación pudo escribir solo las líneas del proveedor ")
-                           + vb::Trim(cuenta)
-                           + QStringLiteral(" o todas las de la orden, y las de otros proveedores o sin proveedor ya no "
-                                            "están en la Colectora");
-    const QStringList porCodigo = porCorte.value(Clave(l.orden, l.d.codigo));
-    if (porCodigo.size() == 1)
-        articulos.insert(l.n, Completo(l.orden, porCodigo.front()));
-    // The supplier's lines of the code still held are placed once with
-    // nothing received, for the operator to type what came in of each.
-    std::vector<Fila> filas;
-    QStringList colocadas;
-    for (const QString& codigo : porCodigo) {
-        const QString clave = Clave(l.orden, codigo);
-        const auto art = datos.constFind(codigo.toUpper());
-        if (dudosas.contains(clave) || art == datos.constEnd())
-            continue;
-        for (const Grupo& gr : *grupos.constFind(clave)) {
-            if (!gr.retenida)
-                continue;
-            auto fila = Arma(i, gr, *art, true);
-            if (!fila)
-                return;
-            filas.push_back(std::move(*fila));
-        }
-        colocadas << clave;
-    }
-    for (const Fila& fila : filas)
-        Une(l, fila);
-    for (const QString& clave : std::as_const(colocadas))
-        dudosas.insert(clave);
-    bool enDetalle = false;
-    for (const QString& codigo : porCodigo)
-        enDetalle = enDetalle || dudosas.contains(Clave(l.orden, codigo));
-    if (!enDetalle) {
-        NoUbicada(l, porque + QLatin1Char('.'));
-        return;
-    }
-    aMano << Nombre(l) + QStringLiteral(": ") + porque
-                 + (l.d.cuentasValidas() ? QStringLiteral("; la Colectora contó ") + l.d.cantidad().aTexto() : QString())
-                 + QLatin1Char('.');
-}
-
 namespace {
 
 // What the export wrote of a row, as it reads back from the file, but its bar
@@ -848,17 +798,15 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
         // Every line of the order as it stands now.
         QHash<QString, LineaActual>& hoy = actuales[o];
         AdoRecordset rs;
-        SesionColector::Abre(QStringLiteral("SELECT ID, IDARTICULO, DESCRIPCION, IDUNIDAD, nro_serie, nro_lote, "
-                                            "IdUnidadBase, Equiv_UdBase, CUENTA, CANTIDAD, ISNULL(RECEPCIONADO, 0) AS "
-                                            "RECIBIDO, CONTROLADOPOR FROM C_MV_CPTEINSUMOS with(nolock) WHERE ")
-                                 + CargaOrdenesDetalle::CondicionLineas(orden, QString()),
+        SesionColector::Abre(AtaduraColector::Lectura(CargaOrdenesDetalle::CondicionLineas(orden, QString()),
+                                                      QStringLiteral(", CONTROLADOPOR"), true),
                              rs);
         while (!rs.EOF_()) {
-            hoy.insert(vb::Trim(Nz(rs, "ID")),
-                       {vb::Trim(Nz(rs, "IDARTICULO")), vb::Trim(Nz(rs, "IDUNIDAD")), Nz(rs, "CUENTA"),
-                        Nz(rs, "CONTROLADOPOR"),
-                        ScriptRecepcion::ClaveLineaOrden(rs), Utilidades::ACurrency(rs.Valor(QStringLiteral("CANTIDAD"))),
-                        Utilidades::ACurrency(rs.Valor(QStringLiteral("RECIBIDO")))});
+            LineaActual a;
+            a.linea = AtaduraColector::DeLaLectura(rs);
+            a.estado = Nz(rs, "CONTROLADOPOR");
+            a.clave = ScriptRecepcion::ClaveLineaOrden(rs);
+            hoy.insert(a.linea.id, a);
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
@@ -877,14 +825,20 @@ QStringList ImportacionColector::Corrida::Nombrados(const QString& orden, const 
         if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
             && !porCodigo.contains(a, Qt::CaseInsensitive))
             porCodigo << a;
-    if (porCodigo.size() > 1) {
-        QList<FormatoColector::Barras> barras;
-        for (const QString& codigo : std::as_const(porCodigo)) {
-            const auto art = datos.constFind(codigo.toUpper());
-            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
-                           art == datos.constEnd() ? QString() : art->barra});
-        }
-        porCodigo = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+    QList<FormatoColector::Barras> barras;
+    for (const QString& codigo : std::as_const(porCodigo)) {
+        const auto art = datos.constFind(codigo.toUpper());
+        barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                       art == datos.constEnd() ? QString() : art->barra});
+    }
+    // And the catalogue's: a row of an article taken off the order is not another article's that
+    // shares its six characters, when its bar code tells.
+    for (const FormatoColector::Barras& b : catalogo.value(vb::Trim(d.codigo).toUpper()))
+        if (!porCodigo.contains(b.codigo, Qt::CaseInsensitive))
+            barras.append(b);
+    if (!porCodigo.isEmpty() && barras.size() > 1) {
+        const QStringList nombrados = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+        porCodigo.removeIf([&](const QString& a) { return !nombrados.contains(a, Qt::CaseInsensitive); });
     }
     yaNombrados.insert(clave, porCodigo);
     return porCodigo;
@@ -931,7 +885,7 @@ Moneda ImportacionColector::Corrida::PedidoPesable(const QString& orden, const Q
     const QString codigo25 = Utilidades::RellenaCodigo(articulo, 25);
     AdoRecordset r;
     // Ordered of the lines the export wrote, as the load sums them.
-    const QString cuenta = todasLasLineas.contains(Clave(orden, articulo)) ? QString() : cuentas.value(orden.toUpper());
+    const QString cuenta = cuentas.value(orden.toUpper());
     SesionColector::Abre(
         CargaOrdenesDetalle::LecturaPedidosPesable(orden, CargaOrdenesDetalle::FiltroCuenta(cuenta), codigo25, ud4), r);
     const Moneda pedidos = r.EOF_() ? Moneda(0) : Utilidades::ACurrency(r.Valor(QStringLiteral("Pedidos")));
@@ -943,251 +897,289 @@ Moneda ImportacionColector::Corrida::PedidoPesable(const QString& orden, const Q
     return pedidos - recibido;
 }
 
-QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr, const QString& deposito)
+QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr, const QString& deposito) const
 {
-    // The row a load makes of the group now: its cells as the load writes them.
+    // The row a load makes of the group now, as the file reads it back: what a workstation cannot
+    // write in it reads as it was written. Its quantities tell nothing without the tie.
     const auto art = datos.constFind(gr.idArticulo.toUpper());
     if (art == datos.constEnd())
         return QString();
-    QString pedido = CargaOrdenesDetalle::Pendiente(gr.cantidad, gr.recibido).aTexto();
-    if (art->pesable && conEquivalencias.contains(gr.idArticulo.toUpper())) {
-        const std::optional<Equivalencia> e = Equivalente(gr.idArticulo, gr.unidad, gr.unidadBase);
-        if (!e)
-            return QString();
-        if (e->tiene)
-            pedido = PedidoPesable(orden, gr.idArticulo, gr.unidad).aTexto();
-    }
-    return ExportacionColector::LineaDe(orden, letras.value(orden.toUpper()), deposito, art->dun, art->barra,
-                                        {gr.descripcion, gr.idArticulo, pedido, QStringLiteral("0")});
+    return FormatoColector::Lineas(
+               FormatoColector::Codifica({ExportacionColector::LineaDe(orden, letras.value(orden.toUpper()), deposito,
+                                                                       art->dun, art->barra,
+                                                                       {gr.descripcion, gr.idArticulo, QStringLiteral("0"),
+                                                                        QStringLiteral("0")})}))
+        .value(0);
 }
 
 void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
 {
-    // Each order's keys of `grupos`, in load order.
-    QHash<QString, QStringList> clavesDe;
-    for (const QString& clave : std::as_const(enOrden))
-        clavesDe[clave.section(QChar(0x1F), 0, 0)] << clave;
     for (const QString& orden : ordenes) {
         const QString o = orden.toUpper();
-        // The rows written: the tie's; a pair without one (or whose tie is not
-        // used) is paired with the rows the export would write today of the
-        // order's line groups: a line group's row is its text whoever wrote it.
         const auto filas = atadas.constFind(o);
-        const bool atada = filas != atadas.constEnd();
-        // Each file line of the order is the row written with the same code,
-        // the same articles named by its bar code and the same text, whatever
-        // the order the collector returns them in. Rows written alike are the
-        // same bytes, on either road: they take their counts only when each
-        // brought the same one, so that it makes no difference which takes
-        // which; with different counts each is placed for typing by hand. When
-        // the file brings fewer or more of them than were written (without a
-        // tie: than the order has groups held of that text) none is placed.
+        if (filas == atadas.constEnd()) {
+            // A pair without a usable tie: the rows the export would write today of the order's groups.
+            QList<int> delArchivo;
+            for (size_t k = 0; k < lineas.size(); ++k)
+                if (lineas[k].orden.toUpper() == o)
+                    delArchivo << int(k);
+            SinAtadura(orden, delArchivo);
+            continue;
+        }
+        // Each file line of the order is the tie's row written with the same
+        // code, the same articles named by its bar code and the same text,
+        // whatever the order the collector returns them in. Rows written alike
+        // are the same bytes: they take their counts only when each brought
+        // the same one, so that it makes no difference which takes which; with
+        // different counts each is placed for typing by hand. When the file
+        // brings fewer or more of them than were written none is placed.
         auto senal = [&](const FormatoColector::Detalle& d) { return Senal(orden, d) + QChar(0x1E) + Escrito(d); };
         QMap<QString, QList<int>> enArchivo;
         for (size_t k = 0; k < lineas.size(); ++k)
-            if (lineas[k].orden.toUpper() == o
-                && (atada || !sinDecidir.contains(Clave(orden, lineas[k].d.codigo))))
+            if (lineas[k].orden.toUpper() == o)
                 enArchivo[senal(lineas[k].d)] << int(k);
         QMap<QString, QList<int>> escritas;   // the tie's rows, by their places
-        QMap<QString, QList<Ref>> retenidos;  // without a tie: the groups held in the collector
-        QSet<QString> idos;                   // without a tie: the signals of the groups no longer held
-        if (atada) {
-            for (auto f = filas->cbegin(); f != filas->cend(); ++f)
-                escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
-        } else {
-            // One depot for the export's rows: the one its lines were marked with.
-            const QStringList claves = clavesDe.value(vb::Trim(orden).toUpper());
-            QString deposito;
-            for (const QString& clave : claves)
-                for (const Grupo& gr : *grupos.constFind(clave))
-                    if (deposito.isEmpty())
-                        deposito = gr.deposito;
-            for (const QString& clave : claves) {
-                const std::vector<Grupo>& v = *grupos.constFind(clave);
-                for (size_t k = 0; k < v.size(); ++k) {
-                    const QString hoy = Hoy(orden, v[k], v[k].deposito.isEmpty() ? deposito : v[k].deposito);
-                    if (hoy.isEmpty())
-                        continue;
-                    const QString s = senal(FormatoColector::CortaDetalle(hoy));
-                    if (v[k].retenida)
-                        retenidos[s] << Ref{clave, int(k)};
-                    else
-                        idos.insert(s);
-                }
-            }
-        }
-        QList<int> sinTexto;     // without a tie: lines like no held group's row
-        QSet<Ref> reclamados;    // without a tie: the held groups whose row the file brings
+        for (auto f = filas->cbegin(); f != filas->cend(); ++f)
+            escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();
         for (auto a = enArchivo.cbegin(); a != enArchivo.cend(); ++a) {
             const QList<int>& traidas = a.value();
             const QList<int> iguales = escritas.value(a.key());
-            const QList<Ref> suyos = retenidos.value(a.key());
-            if (!atada && suyos.isEmpty()) {
-                sinTexto << traidas;
-                continue;
-            }
-            for (const Ref& r : suyos)
-                reclamados.insert(r);
-            const qsizetype escritasIguales = atada ? iguales.size() : suyos.size();
+            const qsizetype escritasIguales = iguales.size();
             QString motivo;
             if (escritasIguales == 0)
                 motivo = QStringLiteral("la exportación no escribió esa línea para la Orden de Compra ") + orden
                          + QLatin1Char('.');
             else if (traidas.size() < escritasIguales)
-                motivo = (atada ? QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden "
-                                                 "de Compra %2 y el archivo trae %3: no se puede saber de cuáles de sus "
-                                                 "líneas son las cantidades.")
-                                : QStringLiteral("la Orden de Compra %2 tiene en la Colectora %1 líneas de ese artículo "
-                                                 "que se escriben iguales y el archivo trae %3: no se puede saber de "
-                                                 "cuáles de sus líneas son las cantidades."))
+                motivo = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de Compra "
+                                        "%2 y el archivo trae %3: no se puede saber de cuáles de sus líneas son las "
+                                        "cantidades.")
                              .arg(escritasIguales)
                              .arg(orden)
                              .arg(traidas.size());
             else if (traidas.size() > escritasIguales)
-                motivo = (atada ? QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de "
-                                                 "Compra %2 y la exportación escribió %3: no se puede saber cuál es la de "
-                                                 "cada línea.")
-                                                 .arg(traidas.size())
-                                                 .arg(orden)
-                                                 .arg(escritasIguales)
-                                : QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de "
-                                                 "Compra %2 y la orden tiene en la Colectora %3 que se %4 así: no se "
-                                                 "puede saber cuál es la de cada línea.")
-                                                 .arg(traidas.size())
-                                                 .arg(orden,
-                                                      escritasIguales == 1 ? QStringLiteral("una sola línea")
-                                                                           : QStringLiteral("%1 líneas").arg(escritasIguales),
-                                                      escritasIguales == 1 ? QStringLiteral("escribe")
-                                                                           : QStringLiteral("escriben")));
+                motivo = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 y la "
+                                        "exportación escribió %3: no se puede saber cuál es la de cada línea.")
+                             .arg(traidas.size())
+                             .arg(orden)
+                             .arg(escritasIguales);
             if (!motivo.isEmpty()) {
-                for (int k : traidas)
+                // Named by the article the export wrote the rows for, when they were all of one.
+                QString articulo;
+                for (int lugar : iguales)
+                    for (const LineaAtada& l : filas->value(lugar).lineas)
+                        articulo = articulo.isEmpty() || articulo.compare(l.articulo, Qt::CaseInsensitive) == 0
+                                       ? l.articulo
+                                       : QStringLiteral("\x1F");
+                for (int k : traidas) {
                     sinFila.insert(k, motivo);
+                    if (!articulo.isEmpty() && articulo != QStringLiteral("\x1F"))
+                        articulos.insert(lineas[size_t(k)].n, DelArticulo(articulo));
+                }
                 continue;
             }
-            // What a line brings that placing reads: its count, and whether its sale units can be read.
-            QStringList contadas, dichas;
-            for (int k : traidas) {
-                const FormatoColector::Detalle& d = lineas[size_t(k)].d;
-                dichas << Contada(d);
-                contadas << dichas.back() + (d.cantidadUdsValida() ? QString() : QChar(0x1F) + vb::Trim(d.contadoUds));
-            }
-            const bool indiferente = contadas.count(contadas.front()) == contadas.size();
-            // How many the export wrote is known only by its tie.
-            QString porque;
-            if (!indiferente && atada)
-                porque = QStringLiteral("la exportación escribió %1 líneas iguales de ese artículo para la Orden de "
-                                        "Compra %2 y la Colectora las devolvió con cantidades distintas (%3): no se "
-                                        "puede saber cuál es la de cada línea")
-                             .arg(escritasIguales)
-                             .arg(orden, dichas.join(QStringLiteral(", ")));
-            else if (!indiferente)
-                porque = QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
-                                        "con cantidades distintas (%3): no se puede saber cuál es la de cada línea")
-                             .arg(traidas.size())
-                             .arg(orden, dichas.join(QStringLiteral(", ")));
+            const QString porque = CuentasDistintas(traidas, QStringLiteral("la exportación escribió %1 líneas iguales de "
+                                                                            "ese artículo para la Orden de Compra %2 y la "
+                                                                            "Colectora las devolvió con cantidades "
+                                                                            "distintas (%3): no se puede saber cuál es la "
+                                                                            "de cada línea"),
+                                                    orden);
             for (qsizetype k = 0; k < traidas.size(); ++k) {
-                if (atada)
-                    filaDe.insert(traidas[k], iguales[k]);
-                else
-                    grupoDe.insert(traidas[k], suyos[k]);
-                if (!indiferente)
+                filaDe.insert(traidas[k], iguales[k]);
+                if (!porque.isEmpty())
                     indistintas.insert(traidas[k], porque);
             }
         }
-        if (!atada)
-            SinTexto(orden, sinTexto, reclamados, idos);
     }
 }
 
-void ImportacionColector::Corrida::SinTexto(const QString& orden, const QList<int>& sinTexto,
-                                            const QSet<Ref>& reclamados, const QSet<QString>& idos)
+QString ImportacionColector::Corrida::CuentasDistintas(const QList<int>& iguales, const QString& frase,
+                                                       const QString& orden) const
+{
+    // What a line brings that placing reads: its count, and whether its sale units can be read.
+    QStringList contadas, dichas;
+    for (int k : iguales) {
+        const FormatoColector::Detalle& d = lineas[size_t(k)].d;
+        dichas << Contada(d);
+        contadas << dichas.back() + (d.cantidadUdsValida() ? QString() : QChar(0x1F) + vb::Trim(d.contadoUds));
+    }
+    if (contadas.count(contadas.front()) == contadas.size())
+        return QString();
+    return QString(frase).arg(iguales.size()).arg(orden, dichas.join(QStringLiteral(", ")));
+}
+
+QString ImportacionColector::Corrida::Distintivo(const QString& orden, const FormatoColector::Detalle& d) const
+{
+    return Senal(orden, d) + QChar(0x1E) + FormatoColector::SinRelleno(d.descripcion).toUpper() + QChar(0x1F)
+           + d.marcaDeposito;
+}
+
+void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<int>& delArchivo)
 {
     const QString oc = QStringLiteral("la Orden de Compra ") + orden;
-    // Each line's articles, and the lines that may be of each article.
-    QMap<int, QStringList> nombradosDe;
-    QHash<QString, int> pretendientes;
-    for (int k : sinTexto) {
+    const std::vector<Grupo>& todos = *posibles.constFind(orden.toUpper());
+    // One depot for the export's rows: the one its lines were marked with.
+    QString deposito;
+    for (const Grupo& gr : todos)
+        if (deposito.isEmpty())
+            deposito = gr.deposito;
+    // Every group of the order, held in the collector or not, by the row the export would write of it
+    // today; and the group a count may land on, of the same lines of the supplier the export read.
+    QList<EmparejaColector::Grupo> deOrden;
+    QList<const Grupo*> suyos;
+    QList<Ref> refs;
+    for (const Grupo& gr : todos) {
+        const QString hoy = Hoy(orden, gr, gr.deposito.isEmpty() ? deposito : gr.deposito);
+        if (hoy.isEmpty())
+            continue;
+        deOrden.append({Distintivo(orden, FormatoColector::CortaDetalle(hoy)), gr.idArticulo, gr.retenida});
+        suyos << &gr;
+        Ref ref{Clave(orden, gr.idArticulo), -1};
+        const auto v = grupos.constFind(ref.first);
+        for (size_t k = 0; v != grupos.constEnd() && k < v->size(); ++k)
+            if ((*v)[k].clave == gr.clave)
+                ref.second = int(k);
+        refs << ref;
+    }
+    QList<EmparejaColector::Fila> filas;
+    for (int k : delArchivo) {
+        const FormatoColector::Detalle& d = lineas[size_t(k)].d;
+        filas.append({Distintivo(orden, d), Nombrados(orden, d), QString()});
+    }
+    // Rows alike land only when all brought one count; the count as placing reads it tells.
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const FormatoColector::Detalle& d = lineas[size_t(delArchivo[i])].d;
+        filas[i].cuenta = Contada(d) + (d.cantidadUdsValida() ? QString() : QChar(0x1F) + vb::Trim(d.contadoUds));
+    }
+    const QList<EmparejaColector::Resultado> pares = EmparejaColector::SinAtadura(filas, deOrden);
+    using M = EmparejaColector::Motivo;
+    for (qsizetype i = 0; i < pares.size(); ++i) {
+        const int k = delArchivo[i];
         const Linea& l = lineas[size_t(k)];
-        if (idos.contains(Senal(orden, l.d) + QChar(0x1E) + Escrito(l.d))) {
+        EmparejaColector::Resultado p = pares[i];
+        p.aMano.removeIf([&](int g) { return refs[g].second < 0; });
+        if (p.motivo == M::SinLinea && p.aMano.isEmpty())
+            p.motivo = M::SinOtraLinea;
+        const QStringList& nombrados = filas[i].articulos;
+        // Named by its article, when its bar code names one: which of its lines it is, may not be known.
+        if (nombrados.size() == 1 && p.motivo != M::Ubicada)
+            articulos.insert(l.n, DelArticulo(nombrados.front()));
+        QList<int> iguales;   // the file's lines of its text
+        for (int f : p.filas)
+            iguales << delArchivo[f];
+        const QString contada = QStringLiteral("; ") + Contado(l) + QLatin1Char('.');
+        // A held group always holds lines of the supplier the export read: it is one of `grupos`.
+        if ((p.motivo == M::Ubicada || p.motivo == M::CuentasDistintas) && refs[p.grupo].second < 0) {
+            sinFila.insert(k, QStringLiteral("no se puede saber de qué línea de ") + oc + QStringLiteral(" es."));
+            continue;
+        }
+        switch (p.motivo) {
+        case M::Ubicada:
+            grupoDe.insert(k, refs[p.grupo]);
+            break;
+        case M::CuentasDistintas:
+            grupoDe.insert(k, refs[p.grupo]);
+            indistintas.insert(k, CuentasDistintas(iguales, QStringLiteral("el archivo trae %1 líneas iguales de ese "
+                                                                           "artículo para la Orden de Compra %2 con "
+                                                                           "cantidades distintas (%3): no se puede saber "
+                                                                           "cuál es la de cada línea"),
+                                                   orden));
+            break;
+        case M::MenosFilas:
+            sinFila.insert(k, QStringLiteral("la Orden de Compra %2 tiene en la Colectora %1 líneas de ese artículo que se "
+                                             "escriben iguales y el archivo trae %3: no se puede saber de cuáles de sus "
+                                             "líneas son las cantidades.")
+                                  .arg(p.iguales)
+                                  .arg(orden)
+                                  .arg(p.traidas));
+            break;
+        case M::MasFilas:
+            sinFila.insert(k, QStringLiteral("el archivo trae %1 líneas iguales de ese artículo para la Orden de Compra %2 "
+                                             "y la orden tiene en la Colectora %3 que se %4 así: no se puede saber cuál es "
+                                             "la de cada línea.")
+                                  .arg(p.traidas)
+                                  .arg(orden,
+                                       p.iguales == 1 ? QStringLiteral("una sola línea")
+                                                      : QStringLiteral("%1 líneas").arg(p.iguales),
+                                       p.iguales == 1 ? QStringLiteral("escribe") : QStringLiteral("escriben")));
+            break;
+        case M::Ida: {
             // Its line's row, no longer held: a count imported again would be received twice.
-            if (const QStringList a = Nombrados(orden, l.d); a.size() == 1)
-                articulos.insert(l.n, DelArticulo(a.front()));
+            articulos.insert(l.n, Completo(orden, suyos[p.grupo]->idArticulo, suyos[p.grupo]));
             sinFila.insert(k, QStringLiteral("esa línea de ") + oc
                                   + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora)."));
-            continue;
+            break;
         }
-        const QStringList nombrados = Nombrados(orden, l.d);
-        if (nombrados.isEmpty()) {
-            const QStringList porCodigo = porCorte.value(Clave(orden, l.d.codigo));
-            sinFila.insert(k, porCodigo.isEmpty()
-                                  ? QStringLiteral("el artículo no está en ") + oc + QLatin1Char('.')
-                                  : QStringLiteral("varios artículos de ") + oc + QStringLiteral(" comienzan con ese código (")
-                                        + porCodigo.join(QStringLiteral(", "))
-                                        + QStringLiteral(") y su código de barras no es el de ninguno."));
-            continue;
+        case M::Idas:
+            sinFila.insert(k, p.idas == p.iguales
+                                  ? QStringLiteral("las %1 líneas de ese artículo de %2 que se escriben así ya no están en "
+                                                   "la Colectora (fueron recibidas o quitadas de la Colectora).")
+                                        .arg(p.iguales)
+                                        .arg(oc)
+                                  : QStringLiteral("%1 tiene %2 líneas de ese artículo que se escriben iguales y %3 "
+                                                   "de ellas %4 en la Colectora (%5 o quitada%6 de la Colectora): no "
+                                                   "se puede saber de cuál es la cantidad")
+                                            .arg(oc)
+                                            .arg(p.iguales)
+                                            .arg(p.idas)
+                                            .arg(p.idas == 1 ? QStringLiteral("ya no está") : QStringLiteral("ya no están"),
+                                                 p.idas == 1 ? QStringLiteral("fue recibida")
+                                                             : QStringLiteral("fueron recibidas"),
+                                                 p.idas == 1 ? QString() : QStringLiteral("s"))
+                                        + contada);
+            break;
+        case M::SinLinea: {
+            QList<Ref> aMano;
+            for (int g : p.aMano)
+                aMano << refs[g];
+            aManoDe.insert(k, {aMano, nombrados.size() > 1
+                                          ? QStringLiteral("puede ser de varios artículos de ") + oc + QStringLiteral(" (")
+                                                + nombrados.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                      : p.iguales == 1
+                                          ? QStringLiteral("no es igual a la única línea de ese artículo de %1 (su "
+                                                           "descripción no es la de la orden): no se puede saber si es "
+                                                           "la suya")
+                                                .arg(oc)
+                                          : QStringLiteral("no es igual a ninguna de las %1 líneas de ese artículo de %2 "
+                                                           "(su descripción no es la de ninguna): no se puede saber de "
+                                                           "cuál es")
+                                                .arg(p.iguales)
+                                                .arg(oc)});
+            break;
         }
-        nombradosDe.insert(k, nombrados);
-        for (const QString& a : nombrados)
-            ++pretendientes[a.toUpper()];
-    }
-    for (auto n = nombradosDe.cbegin(); n != nombradosDe.cend(); ++n) {
-        const int k = n.key();
-        const QStringList& nombrados = n.value();
-        const Linea& l = lineas[size_t(k)];
-        // Its articles' groups held in the collector, and those whose row no line brings.
-        QList<Ref> retenidos, libres;
-        for (const QString& a : nombrados) {
-            const QString clave = Clave(orden, a);
-            const std::vector<Grupo>& v = *grupos.constFind(clave);
-            for (size_t j = 0; j < v.size(); ++j)
-                if (v[j].retenida) {
-                    retenidos << Ref{clave, int(j)};
-                    if (!reclamados.contains(Ref{clave, int(j)}))
-                        libres << Ref{clave, int(j)};
-                }
-        }
-        if (nombrados.size() > 1) {
-            const QString varios = QStringLiteral("puede ser de varios artículos de ") + oc + QStringLiteral(" (")
-                                   + nombrados.join(QStringLiteral(", ")) + QLatin1Char(')');
-            if (libres.isEmpty())
-                sinFila.insert(k, varios + QStringLiteral(": ") + oc + QStringLiteral(" no tiene otra línea de ellos en la Colectora."));
-            else
-                aManoDe.insert(k, {libres, varios});
-            continue;
-        }
-        // Named by the article alone: which of its lines it is, is not known.
-        articulos.insert(l.n, DelArticulo(nombrados.front()));
-        // No doubt which: the article's one group held, whose row no line brings, and no other line of it.
-        if (retenidos.size() == 1 && libres.size() == 1 && pretendientes.value(nombrados.front().toUpper()) == 1) {
-            grupoDe.insert(k, libres.front());
-            continue;
-        }
-        if (retenidos.isEmpty())
+        case M::SinOtraLinea:
+            sinFila.insert(k, nombrados.size() > 1
+                                  ? QStringLiteral("puede ser de varios artículos de ") + oc + QStringLiteral(" (")
+                                        + nombrados.join(QStringLiteral(", ")) + QStringLiteral("): ") + oc
+                                        + QStringLiteral(" no tiene otra línea de ellos en la Colectora.")
+                                  : QStringLiteral("no es igual a ninguna línea de ese artículo de ") + oc
+                                        + QStringLiteral(" (su descripción no es la de ninguna), y las de ese artículo que "
+                                                         "siguen en la Colectora son de otras líneas del archivo")
+                                        + contada);
+            break;
+        case M::SinRetenidas:
             sinFila.insert(k, QStringLiteral("las líneas de ese artículo de ") + oc
                                   + QStringLiteral(" ya no están en la Colectora (fueron recibidas o quitadas de la "
                                                    "Colectora)."));
-        else if (libres.isEmpty())
-            sinFila.insert(k, oc + QStringLiteral(" no tiene otra línea de ese artículo."));
-        else if (retenidos.size() > 1)
-            aManoDe.insert(k, {libres, QStringLiteral("no es igual a ninguna de las %1 líneas de ese artículo de %2 que "
-                                                      "están en la Colectora (su descripción o sus cantidades no son "
-                                                      "las de la orden): no se puede saber de cuál es")
-                                           .arg(retenidos.size())
-                                           .arg(oc)});
-        else
-            aManoDe.insert(k, {libres, QStringLiteral("no es igual a la línea de ese artículo de %1 que está en la "
-                                                      "Colectora (su descripción o sus cantidades no son las de la "
-                                                      "orden) y %2 del archivo tampoco: no se puede saber cuál es la "
-                                                      "suya")
-                                           .arg(oc, pretendientes.value(nombrados.front().toUpper()) == 2
-                                                        ? QStringLiteral("otra línea")
-                                                        : QStringLiteral("otras %1 líneas")
-                                                              .arg(pretendientes.value(nombrados.front().toUpper()) - 1))});
+            break;
+        case M::SinArticulo: {
+            const QStringList porCodigo = porCorte.value(Clave(orden, l.d.codigo));
+            sinFila.insert(k, porCodigo.isEmpty() ? QStringLiteral("el artículo no está en ") + oc + QLatin1Char('.')
+                              : porCodigo.size() == 1
+                                  ? QStringLiteral("su código de barras no es el del artículo ") + porCodigo.front()
+                                        + QStringLiteral(" de ") + oc + QLatin1Char('.')
+                                  : QStringLiteral("varios artículos de ") + oc
+                                        + QStringLiteral(" comienzan con ese código (")
+                                        + porCodigo.join(QStringLiteral(", "))
+                                        + QStringLiteral(") y su código de barras no es el de ninguno."));
+            break;
+        }
+        }
     }
 }
 
-QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaAtada& fila, QString& clave) const
+QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAtada& fila, QString& clave) const
 {
+    const QString& orden = linea.orden;
     const QString oc = QStringLiteral("la Orden de Compra ") + orden;
     if (fila.lineas.isEmpty())
         return QStringLiteral("la exportación no registró de qué línea de ") + oc + QStringLiteral(" es.");
@@ -1196,9 +1188,10 @@ QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaA
     clave.clear();
     bool varias = false;
     for (const LineaAtada& l : fila.lineas) {
-        const auto a = hoy.constFind(l.id);
-        if (a == hoy.constEnd())
+        const auto actual = hoy.constFind(l.id);
+        if (actual == hoy.constEnd())
             return suya + oc + QStringLiteral(" fue borrada después de la exportación.");
+        const LineaAtada* a = &actual->linea;
         if (a->articulo.compare(l.articulo, Qt::CaseInsensitive) != 0)
             return QStringLiteral("a ") + suya + oc + QStringLiteral(" se le cambió el artículo después de la exportación (era ")
                    + l.articulo + QStringLiteral(", ahora es ") + a->articulo + QStringLiteral(").");
@@ -1210,21 +1203,29 @@ QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaA
             return QStringLiteral("a ") + suya + oc
                    + QStringLiteral(" se le cambió la cantidad pedida después de la exportación (era ")
                    + l.cantidad.aTexto() + QStringLiteral(", ahora es ") + a->cantidad.aTexto() + QStringLiteral(").");
-        if (!Retenida(a->estado))
+        if (!Retenida(actual->estado))
             return suya + oc
                    + QStringLiteral(" ya no está en la Colectora (fue recibida o quitada de la Colectora).");
+        // The collector counted in the unit the row was written in: received in another, it would
+        // be another quantity.
+        if (!l.MismaUnidad(*a)) {
+            const bool igual = l.Unidad() == a->Unidad();
+            return QStringLiteral("la unidad de ") + suya + oc + QStringLiteral(" cambió desde la exportación: ")
+                   + l.Unidad(igual) + QStringLiteral(" → ") + a->Unidad(igual) + QStringLiteral("; ")
+                   + Contado(linea) + QLatin1Char('.');
+        }
         // What is received of an article and unit fills its lines in line order: a line's own figure
         // tells what came in for it only when it is the order's one line of them.
         qsizetype delArticulo = 0;
         for (const LineaActual& otra : hoy)
-            if (otra.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
-                && otra.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0)
+            if (otra.linea.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
+                && otra.linea.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0)
                 ++delArticulo;
         if (delArticulo == 1 && a->recibido != l.recibido)
             return suya + oc + QStringLiteral(" se recibió en parte después de la exportación.");
         if (clave.isEmpty())
-            clave = a->clave;
-        else if (clave != a->clave)
+            clave = actual->clave;
+        else if (clave != actual->clave)
             varias = true;
     }
     if (varias)
@@ -1235,7 +1236,7 @@ QString ImportacionColector::Corrida::Desatada(const QString& orden, const FilaA
     const QString cuenta = cuentaAtada.value(orden.toUpper());
     qsizetype enGrupo = 0;
     for (const LineaActual& a : hoy)
-        if (a.clave == clave && (vb::Trim(cuenta).isEmpty() || ColacionEspanol::Compara(a.cuenta, cuenta) == 0))
+        if (a.clave == clave && (vb::Trim(cuenta).isEmpty() || ColacionEspanol::Compara(a.linea.cuenta, cuenta) == 0))
             ++enGrupo;
     if (enGrupo != fila.lineas.size() || !porClave.value(orden.toUpper()).contains(clave))
         return QStringLiteral("a ") + suya + oc
@@ -1254,7 +1255,7 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
     }
     const FilaAtada fila = atadas.value(orden).value(filaDe.value(i));
     QString clave;
-    const QString porque = Desatada(l.orden, fila, clave);
+    const QString porque = Desatada(l, fila, clave);
     if (!porque.isEmpty()) {
         if (!fila.lineas.isEmpty()) {
             const QString articulo = fila.lineas.front().articulo;

@@ -19,12 +19,13 @@
 // apart (the export warned about those articles). A pair whose export wrote
 // its tie beside it (`AtaduraColector`) is placed by that tie, each count on
 // the order lines its row was written for, only when the tie is that pair's.
-// Without it each line goes to the line group held in the collector whose row
-// the export would write today with the same text (`ExportacionColector::LineaDe`);
-// a line like none, to its article's one held group when no other line may be
-// of it, else typed by hand. Never by its place in the file. Rows written
-// alike (the same bytes) that came back with different counts are placed with
-// nothing received and listed, with a tie or without one.
+// Without it a line is told only by what does not change after the export
+// (`EmparejaColector`): it lands only on the one line group of the order whose
+// row reads as it does, while that group is held in the collector; anything
+// else is listed or typed by hand, never placed by elimination or quantity.
+// Never by its place in the file. Rows written alike (the same bytes) that
+// came back with different counts are placed with nothing received and
+// listed, with a tie or without one.
 //
 // What the import needs from the database is read before the window changes.
 // The import is one action: a read of it that fails (left at the lock's box,

@@ -1151,10 +1151,10 @@ TEST_F(ColectorVentana, LasLineasQueNoSePuedenUbicarSeListan)
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("TORN-001")), G::cCantidad), QStringLiteral("0"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001")), G::cCantidad), QStringLiteral("0"));
     const QString incompleta = mensaje(QStringLiteral("Importación Incompleta."));
-    const QString tornillos = QStringLiteral("(orden 000102, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): no es "
-                                        "igual a la línea de ese artículo de la Orden de Compra 000100000102X que está en la "
-                                        "Colectora (su descripción o sus cantidades no son las de la orden) y otras 2 líneas "
-                                        "del archivo tampoco: no se puede saber cuál es la suya; ");
+    const QString tornillos = QStringLiteral("(orden 000100000102X, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" "
+                                        "zincado): no es igual a la única línea de ese artículo de la Orden de Compra "
+                                        "000100000102X (su descripción no es la de la orden): no se puede saber si es la "
+                                        "suya; ");
     const QString adhesivos = QString(tornillos).replace(QStringLiteral("TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado"),
                                                QStringLiteral("ADHE-001 - Adhesivo epoxi bicomponente 24 ml"));
     for (const QString& parte :
@@ -1195,9 +1195,9 @@ TEST_F(ColectorVentana, UnaCuentaIlegibleDejaSuLineaParaIngresarlaAMano)
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     for (const char* parte :
          {"sus artículos quedaron en el detalle con cantidad 0 para que ingrese a mano la cantidad recibida:",
-          "(orden 000101, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la cantidad contada \"12X\" no es un número.",
-          "(orden 000101, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la cantidad contada \"1E+15\" no es un número.",
-          "(orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la cantidad contada \"9E+99\" no es un número."})
+          "(orden 000100000101X, artículo TORN-001 - Tornillo hexagonal 1/4\" x 2\" zincado): la cantidad contada \"12X\" no es un número.",
+          "(orden 000100000101X, artículo ADHE-001 - Adhesivo epoxi bicomponente 24 ml): la cantidad contada \"1E+15\" no es un número.",
+          "(orden 000100000101X, artículo GUAN-010 - Guante de trabajo nitrilo): la cantidad contada \"9E+99\" no es un número."})
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
     EXPECT_FALSE(aviso.contains(QStringLiteral("CLAV"))) << aviso.toStdString();
     EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
@@ -1258,7 +1258,7 @@ TEST_F(ColectorVentana, LasCuentasLlevanElPuntoDecimalYUnaNegativaSeDiceNegativa
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("ADHE-001"), o2), G::cCantidad), QStringLiteral("1,25"));
     EXPECT_EQ(g.TextMatrix(fila(QStringLiteral("GUAN-010")), G::cCantidad), QStringLiteral("0"));
     const QString aviso = op->ultimoMensaje();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 3 (orden 000101, artículo GUAN-010 - Guante de trabajo nitrilo): la "
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Línea 3 (orden 000100000101X, artículo GUAN-010 - Guante de trabajo nitrilo): la "
                                               "cantidad contada \"-5\" es negativa.")))
         << aviso.toStdString();
     EXPECT_TRUE(aviso.endsWith(QStringLiteral("Importación Incompleta."))) << aviso.toStdString();
@@ -1402,7 +1402,7 @@ TEST_F(ColectorVentana, CodigosCortadosIgualesNoSeConfunden)
     EXPECT_TRUE(final.contains(QStringLiteral("sus artículos quedaron en el detalle con cantidad 0 para que ingrese a "
                                               "mano la cantidad recibida:")))
         << final.toStdString();
-    EXPECT_EQ(final.count(QStringLiteral("(orden 000101, artículo ADHE-0): puede ser de varios artículos de la Orden de "
+    EXPECT_EQ(final.count(QStringLiteral("(orden 000100000101X, artículo ADHE-0): puede ser de varios artículos de la Orden de "
                                          "Compra 000100000101X (ADHE-002, ADHE-001); la Colectora contó 1.")),
               2)
         << final.toStdString();
@@ -5524,7 +5524,7 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
                         .arg(id)
                     + QStringLiteral(" (2, 1): no se puede saber cuál es la de cada línea; en esta la Colectora contó ");
                 EXPECT_TRUE(fin.contains(QStringLiteral("Línea 1 (orden 010002, artículo DD-0002 - Articulo largo): ")
-                                             .replace(QStringLiteral("010002"), id.mid(6, 6))
+                                             .replace(QStringLiteral("010002"), id)
                                          + par + QStringLiteral("2.")))
                     << fin.toStdString();
                 EXPECT_TRUE(fin.contains(QStringLiteral("artículo DD-0002 - Articulo largo): ") + par
@@ -5567,20 +5567,22 @@ TEST_F(ColectorVentana, LasFilasIgualesSeUbicanIgualConOSinAtadura)
     }
 }
 
-// Without a usable tie each file row goes to the held line group whose row the export would write
-// with the same text today, never by its place in the file. One order of two lines of one article,
+// Without a usable tie a file row lands only on the one line group whose row reads as it does
+// (code, the articles its bar code names, description, depot mark), while that group is held; never
+// by its place in the file, by elimination or by a quantity. One order of two lines of one article,
 // 33 each; the collector returns the file reversed. Two texts ("Alfa", "Beta"; one unit or UN and
 // CJ) with their tie, without it (as an earlier version wrote none), with it cut or another pair's:
 // each count on its own line, stored on its own line and unit. Two rows alike of which the file
-// brings one: listed, none placed, both lines left held. A line changed since: with the tie listed,
-// without it typed by hand on its line. A line taken out of the collector since, or a row the export
-// did not write whose article has no line left: listed. A copy padded with Ctrl-Z keeps its tie.
+// brings one: listed, none placed, both lines left held. What a line meets after the export, with
+// the tie and without it: its quantity edited, received in part or whole, taken out of the
+// collector, its unit or equivalence changed (the tie knows it), a row the export did not write.
+// A copy padded with Ctrl-Z keeps its tie.
 TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
                                        "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
     enum class Atada { Suya, Quitada, Cortada, DeOtroPar };
-    enum class Archivo { Entero, FaltaUnaIgual, UnaDeMas, TresCtrlZ, RegistroDeCtrlZ };
+    enum class Archivo { Entero, FaltaUnaIgual, UnaDeMas, TresCtrlZ, RegistroDeCtrlZ, SoloAlfa };
     struct LineaOC {
         const char* articulo;
         const char* descripcion;
@@ -5592,8 +5594,8 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
         std::vector<LineaOC> lineas;
         Atada atada;
         Archivo archivo;
-        QString despues;                 // another program, after the export ("%1": the order)
-        QMap<QString, int> contadas;     // description → the count its row brings back
+        QString despues;                 // another program, after the export ("%1": the order; ";" between statements)
+        QMap<QString, int> contadas;     // description (or "description#quantity ordered") → the count its row brings
         QMap<QString, int> enGrilla;     // "description/unit" → count in the grid (absent: not placed)
         QString dicho;                   // in what the import said ("%1": the order)
         bool incompleta;
@@ -5645,12 +5647,12 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                      QStringLiteral("esa línea de la Orden de Compra %1 se le cambió la cantidad pedida después de la "
                                     "exportación (era 33, ahora es 40)."),
                      true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {2}});
+    // Without the tie a quantity does not tell lines apart: the row is Beta's by its description, and the
+    // quantity rule bounds its count.
     casos.push_back({"la línea de una fila cambiada, sin atadura", dosUnidades, Atada::Quitada, Archivo::Entero,
-                     cambiaBeta, alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 0}},
-                     QStringLiteral("artículo DD-0002 - Articulo largo): no es igual a ninguna de las 2 líneas de ese "
-                                    "artículo de la Orden de Compra %1 que están en la Colectora (su descripción o sus "
-                                    "cantidades no son las de la orden): no se puede saber de cuál es; la Colectora contó 2."),
-                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+                     cambiaBeta, alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                     QStringLiteral("Importación Finalizada."), false, {{1, 1}, {2, 2}},
+                     {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
     // The line of a row taken out of the collector since: its count is not placed again.
     for (const auto& a : {atadas[0], atadas[1]})
         casos.push_back({std::string("la línea de una fila quitada de la Colectora, ") + a.nombre, dosUnidades, a.atada,
@@ -5666,10 +5668,77 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
     for (const auto& a : {atadas[0], atadas[1]})
         casos.push_back({std::string("una fila de más, ") + a.nombre, dosUnidades, a.atada, Archivo::UnaDeMas, QString(),
                          alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
-                         QStringLiteral("artículo DD-0002 - Articulo largo): la Orden de Compra %1 no tiene otra línea de "
-                                        "ese artículo."),
+                         QStringLiteral("artículo DD-0002 - Articulo largo): no es igual a ninguna línea de ese artículo "
+                                        "de la Orden de Compra %1 (su descripción no es la de ninguna), y las de ese "
+                                        "artículo que siguen en la Colectora son de otras líneas del archivo; la Colectora "
+                                        "contó 5."),
                          true, {{1, 1}, {2, 2}},
                          {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
+    // What a line meets after the export, with the tie and without it: nothing lands where it could be
+    // another line's. Alfa received in full by another report, and only its row comes back (as from the
+    // same folder imported again): listed, never on Beta.
+    for (const auto& a : {atadas[0], atadas[1]})
+        casos.push_back({std::string("una línea recibida entera desde entonces, ") + a.nombre, dosUnidades, a.atada,
+                         Archivo::SoloAlfa,
+                         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET RECEPCIONADO = 33, CONTROLADOPOR = "
+                                        "'RECEPCIONADO|000100099999X' WHERE IDCOMPROBANTE = '%1' AND SECUENCIA = 1"),
+                         {{QStringLiteral("Alfa DD-0002"), 5}}, {},
+                         QStringLiteral("esa línea de la Orden de Compra %1 ya no está en la Colectora (fue recibida o "
+                                        "quitada de la Colectora)."),
+                         true, {{1, 33}, {2, 0}}, {}, {2}});
+    // Two lines alike (UN and CJ), the first taken out of the collector since; one row comes back.
+    const std::vector<LineaOC> igualesDosUnidades{{"DD-0002", "Igual DD-0002", "UN  ", 33},
+                                                  {"DD-0002", "Igual DD-0002", "CJ  ", 33}};
+    const QString quitaLaPrimera = QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = "
+                                                  "'%1' AND SECUENCIA = 1");
+    casos.push_back({"igual a una línea quitada, con su atadura", igualesDosUnidades, Atada::Suya, Archivo::FaltaUnaIgual,
+                     quitaLaPrimera, {{QStringLiteral("Igual DD-0002"), 5}}, {},
+                     QStringLiteral("la exportación escribió 2 líneas iguales de ese artículo para la Orden de Compra %1 y "
+                                    "el archivo trae 1: no se puede saber de cuáles de sus líneas son las cantidades."),
+                     true, {{1, 0}, {2, 0}}, {}, {2}});
+    casos.push_back({"igual a una línea quitada, sin atadura", igualesDosUnidades, Atada::Quitada, Archivo::FaltaUnaIgual,
+                     quitaLaPrimera, {{QStringLiteral("Igual DD-0002"), 5}}, {},
+                     QStringLiteral("la Orden de Compra %1 tiene 2 líneas de ese artículo que se escriben iguales y 1 de "
+                                    "ellas ya no está en la Colectora (fue recibida o quitada de la Colectora): no se "
+                                    "puede saber de cuál es la cantidad; la Colectora contó 5."),
+                     true, {{1, 0}, {2, 0}}, {}, {2}});
+    // Tornillo 40 UN and 30 CJ; since the export 10 of the UN line came in on another report and the CJ
+    // line was raised to 40; the collector counted UN 3, CJ 2.
+    const std::vector<LineaOC> tornillos{{"DD-0002", "Tornillo DD-0002", "UN  ", 40},
+                                         {"DD-0002", "Tornillo DD-0002", "CJ  ", 30}};
+    const QString cambianCantidades =
+        QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET RECEPCIONADO = 10 WHERE IDCOMPROBANTE = '%1' AND SECUENCIA = 1;"
+                       "UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = 40 WHERE IDCOMPROBANTE = '%1' AND SECUENCIA = 2");
+    const QMap<QString, int> tornillosContados{{QStringLiteral("Tornillo DD-0002#000040"), 3},
+                                               {QStringLiteral("Tornillo DD-0002#000030"), 2}};
+    casos.push_back({"cantidades cambiadas desde entonces, con su atadura", tornillos, Atada::Suya, Archivo::Entero,
+                     cambianCantidades, tornillosContados, {},
+                     QStringLiteral("esa línea de la Orden de Compra %1 se recibió en parte después de la exportación."),
+                     true, {{1, 10}, {2, 0}}, {}, {1, 2}});
+    // Without it the two rows are alike (one description): their counts differ, so each line is typed by hand.
+    casos.push_back({"cantidades cambiadas desde entonces, sin atadura", tornillos, Atada::Quitada, Archivo::Entero,
+                     cambianCantidades, tornillosContados,
+                     {{QStringLiteral("Tornillo DD-0002/UN"), 0}, {QStringLiteral("Tornillo DD-0002/CJ"), 0}},
+                     QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra %1 con "
+                                    "cantidades distintas ("),
+                     true, {{1, 10}, {2, 0}}, {}, {1, 2}});
+    // The tie knows each line's unit: a line given another unit or equivalence since is not placed.
+    casos.push_back({"la unidad de una línea cambiada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
+                     QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET IDUNIDAD = 'CJ  ', EQUIV_UDBASE = 12 WHERE IDCOMPROBANTE "
+                                    "= '%1' AND SECUENCIA = 1"),
+                     alfaYBeta, {{QStringLiteral("Beta DD-0002/CJ"), 2}},
+                     QStringLiteral("la unidad de esa línea de la Orden de Compra %1 cambió desde la exportación: UN → CJ "
+                                    "x 12; la Colectora contó 1."),
+                     // Both lines are now CJ: what is received of an article and unit fills its lines in line
+                     // order, so the stock rows tell where Beta's count went.
+                     true, {{1, 2}, {2, 0}}, {{QStringLiteral("Beta DD-0002/CJ"), 2}}, {1}});
+    casos.push_back({"la equivalencia de una línea cambiada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
+                     QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET EQUIV_UDBASE = 6 WHERE IDCOMPROBANTE = '%1' AND "
+                                    "SECUENCIA = 2"),
+                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}},
+                     QStringLiteral("la unidad de esa línea de la Orden de Compra %1 cambió desde la exportación: CJ x 12 → "
+                                    "CJ x 6; la Colectora contó 2."),
+                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {2}});
     for (const Archivo relleno : {Archivo::TresCtrlZ, Archivo::RegistroDeCtrlZ})
         casos.push_back({relleno == Archivo::TresCtrlZ ? "tres Ctrl-Z al final" : "un registro lleno de Ctrl-Z",
                          dosUnidades, Atada::Suya, relleno, QString(), alfaYBeta,
@@ -5708,9 +5777,14 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
         bool falta = c.archivo == Archivo::FaltaUnaIgual;
         for (const QString& l : std::as_const(archivo)) {
             int cuenta = 0;
-            for (const auto& [descripcion, contada] : c.contadas.asKeyValueRange())
-                if (l.mid(22, 13) == descripcion.left(13).leftJustified(13))
+            for (const auto& [clave, contada] : c.contadas.asKeyValueRange()) {
+                const QString descripcion = clave.section(QLatin1Char('#'), 0, 0);
+                const QString pedido = clave.section(QLatin1Char('#'), 1);
+                if (l.mid(22, 13) == descripcion.left(13).leftJustified(13) && (pedido.isEmpty() || l.mid(42, 6) == pedido))
                     cuenta = contada;
+            }
+            if (c.archivo == Archivo::SoloAlfa && !l.mid(22).startsWith(QStringLiteral("Alfa")))
+                continue;
             if (falta && l.contains(QStringLiteral("DD-000"))) {
                 falta = false;   // the collector lost the first of the two rows alike
                 continue;
@@ -5740,8 +5814,8 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(f.write(atadaVieja()), atadaVieja().size());
         }
-        if (!c.despues.isEmpty())
-            ASSERT_TRUE(ejecuta(c.despues.arg(id)));
+        for (const QString& sentencia : c.despues.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ASSERT_TRUE(ejecuta(QString(sentencia).replace(QStringLiteral("%1"), id)));
         QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
 
         abre();
@@ -5768,8 +5842,12 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
             << anotado.toStdString();
 
         // The save stores what the grid shows, on each line and unit; lines no count was placed on stay held.
-        const QString alGrabar = graba();
-        ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
+        // With nothing placed (or only lines to type) there is nothing to save: the database stays as the
+        // import found it.
+        if (std::any_of(c.enGrilla.begin(), c.enGrilla.end(), [](int n) { return n > 0; })) {
+            const QString alGrabar = graba();
+            ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
+        }
         QMap<int, double> recibido;
         QList<int> retenidas;
         QSqlQuery q(conexion());
@@ -5794,28 +5872,105 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
     }
 }
 
+// The same folder imported twice (a storekeeper's slip): the collector brought back only Alfa's row,
+// counted 5. The first import and its save receive 5 on Alfa; the second finds Alfa's line gone from
+// the collector and places nothing, with its tie or without it, Alfa and Beta in one unit or two.
+TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
+    int n = 0;
+    QString anterior;
+    for (const bool atada : {true, false})
+        for (const char* unidadBeta : {"UN  ", "CJ  "}) {
+            const QString id = QStringLiteral("0001%1X").arg(40002 + n++, 8, 10, QLatin1Char('0'));
+            SCOPED_TRACE(std::string(atada ? "con su atadura, " : "sin atadura, ") + "Beta en " + unidadBeta);
+            if (!anterior.isEmpty())
+                ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '%1'")
+                                        .arg(anterior)));
+            anterior = id;
+            orden(id);
+            const QString beta = QString::fromLatin1(unidadBeta);
+            for (int k = 1; k <= 2; ++k)
+                ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                                   "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, "
+                                                   "CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '%1', %2, 'PRV001', "
+                                                   "'DD-0002', '%3', '%4', 'UN  ', %5, 33, 0)")
+                                        .arg(id)
+                                        .arg(k)
+                                        .arg(k == 1 ? QStringLiteral("Alfa DD-0002") : QStringLiteral("Beta DD-0002"),
+                                             k == 1 ? QStringLiteral("UN  ") : beta)
+                                        .arg(k == 2 && beta.startsWith(QLatin1String("CJ")) ? 12 : 1)));
+            QStringList archivo;
+            ASSERT_NO_FATAL_FAILURE(exportaSola(id, archivo));
+            ASSERT_EQ(archivo.size(), 2);
+            QStringList vuelta;
+            for (const QString& l : std::as_const(archivo))
+                if (l.mid(22).startsWith(QLatin1String("Alfa")))
+                    vuelta << l.left(56) + QStringLiteral("00000500000000");
+            Graba(ruta(F::NombreDetalle()), vuelta);
+            if (!atada)
+                ASSERT_TRUE(QFile::remove(atadura()));
+
+            const QString primera = importaYGraba(carpetaColector);
+            EXPECT_TRUE(primera.contains(QStringLiteral("Importación Finalizada."))) << primera.toStdString();
+            auto recibido = [&](int secuencia) {
+                return valor(QStringLiteral("SELECT IFNULL(RECEPCIONADO, 0) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                            "'%1' AND SECUENCIA = %2")
+                                 .arg(id)
+                                 .arg(secuencia))
+                    .toDouble();
+            };
+            ASSERT_EQ(recibido(1), 5);
+            ASSERT_EQ(recibido(2), 0);
+            EXPECT_EQ(retenidas(id), 1);
+
+            abre();
+            op->olvida();
+            importa(ruta(F::NombreCabecera()));
+            const QString segunda = op->mensajes().join(QStringLiteral(" / "));
+            EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta."))) << segunda.toStdString();
+            EXPECT_TRUE(segunda.contains(QStringLiteral("Línea 1 (orden %1, artículo DD-0002 - Alfa DD-0002): esa línea de "
+                                                        "la Orden de Compra %1 ya no está en la Colectora (fue recibida o "
+                                                        "quitada de la Colectora).")
+                                             .arg(id)))
+                << segunda.toStdString();
+            int filas = 0;
+            for (int r = 1; r < ventana->MSFlexGrid1->Rows(); ++r)
+                filas += ventana->MSFlexGrid1->TextMatrix(r, G::cTipo) == QLatin1String("A") ? 1 : 0;
+            EXPECT_EQ(filas, 0);
+            // Nothing to save: a Grabar changes nothing.
+            graba();
+            EXPECT_EQ(recibido(1), 5);
+            EXPECT_EQ(recibido(2), 0);
+            EXPECT_EQ(retenidas(id), 1);
+        }
+}
+
 // The law of the tie, against a model of which order lines each file row was
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
-// the import another program removes, adds or changes lines, and the
-// collector brings back some of the rows. At random the order is exported to
-// folder A, released from the collector (the list's tick), changed and
-// exported again to folder B, and then either folder's counts come back. A
-// row's count lands on its group exactly when its lines are still what its
-// own folder's export saw, still held in the collector, and the file's rows
-// like it all came back; the save stores what the grid shows, and the held
-// lines of rows not brought back stay held. At random the tie beside the last
-// export's pair is not used (removed, as an earlier version wrote none; cut;
-// damaged; another pair's) and the rows come back in any order: a row's count
-// lands on the held group whose row the export would write today with its
-// text, when the file brings as many rows of that text as the order has such
-// groups (rows alike: their count when they all brought the same one, else 0
-// for typing by hand); a row like no group's lands on its article's one held
-// group when no other row may be of it, and otherwise the article's groups no
-// row took are typed by hand: a count lands on its own line. Where the
-// supplier box was empty (every line held, so the supplier the export read is
-// not in doubt) another program also changes lines' quantity or supplier, and
-// the collector may bring back some of the rows. VELMORA_SEMILLA replays a run,
+// the import another program removes, adds or changes lines (their quantity,
+// supplier, unit or description; received in part or whole; taken out of the
+// collector),
+// and the collector brings back some of the rows. At random the order is
+// exported to folder A, released from the collector (the list's tick),
+// changed and exported again to folder B, and then either folder's counts come
+// back. With the tie a row's count lands on its group exactly when its lines
+// are still what its own folder's export saw (their unit too), still held in
+// the collector, and the file's rows like it all came back. At random the tie
+// beside the last export's pair is not used (removed, as an earlier version
+// wrote none; cut; damaged; another pair's) and the rows come back in any
+// order: a row is told only by its article and description, and its count
+// lands only where the order's groups of that text (held or not, of any
+// supplier) are as many as the file's rows of it and all still held (rows alike: their count when
+// they all brought the same one, else 0 for typing by hand); a row like no
+// group's places nothing but its article's held groups no row reads as, with
+// 0 for typing by hand. The save stores what the grid shows, and the held
+// lines of rows not brought back stay held. At random the same folder is then
+// imported again: the model, with what the save left held, still holds, so no
+// count is received twice. Without the tie another program changes lines only
+// where the supplier box was empty. VELMORA_SEMILLA replays a run,
 // VELMORA_CASOS_ATADURA sets how many cases.
 TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
 {
@@ -5830,27 +5985,33 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                                  QDir(carpetaColector).filePath(QStringLiteral("B"))};
     for (const QString& c : carpetas)
         ASSERT_TRUE(QDir().mkpath(c));
-    int ubicadas = 0, aMano = 0, noUbicadas = 0, dudosas = 0, deA = 0, deB = 0, sinAtadura = 0;   // what the run went through
-    int porTexto = 0, porArticulo = 0, sinTextoAMano = 0, sinTextoFuera = 0;   // the same without a tie
+    int ubicadas = 0, aMano = 0, noUbicadas = 0, deA = 0, deB = 0, sinAtadura = 0, otraVez = 0;   // what the run went through
+    int porTexto = 0, idas = 0, sinTextoAMano = 0, sinTextoFuera = 0;   // the same without a tie
+    int rechazadas = 0;   // imports with a count above what was left to receive
     struct LineaModelo {
         int sec;
         QString articulo, descripcion, cuenta;
         int cantidad;
+        int recibido = 0;
+        QString unidad = QStringLiteral("UN");
         bool existe = true;
         bool retenida = false;   // held in the collector
     };
-    // The rows an export writes: one per article and description among the lines it reads, in the load's order.
+    // The rows an export writes: one per article, description and unit among the lines it reads, in the
+    // load's order.
     struct FilaModelo {
-        QString articulo, descripcion;
+        QString articulo, descripcion, unidad;
         QList<int> secs;
-        int pedido = 0;
+        int pedido = 0;          // what is left to receive, as the load shows it
+        bool retenida = false;   // a line of it is held
     };
-    // One export: its folder, the supplier box, its rows and what it wrote, each line's supplier then.
+    // One export: its folder, the supplier box, its rows and what it wrote, each line's supplier and unit then.
     struct Exportacion {
         QString carpeta, caja;
         QList<FilaModelo> escritas;
         QStringList escrito;
-        QHash<int, QString> cuentaDe;
+        QHash<int, QString> cuentaDe, unidadDe;
+        QHash<int, int> cantidadDe, recibidoDe;
     };
     for (int caso = 0; caso < azar.casos; ++caso) {
         const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
@@ -5880,45 +6041,85 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         auto dentro = [&](const LineaModelo& l, const QString& caja) {
             return l.existe && (caja.isEmpty() || l.cuenta == caja);
         };
+        auto clave = [](const FilaModelo& f) {
+            return f.articulo + QLatin1Char('|') + f.descripcion + QLatin1Char('|') + f.unidad;
+        };
         auto filasDe = [&](const QString& caja) {
             QMap<QString, FilaModelo> m;
             for (const LineaModelo& l : lineas)
                 if (dentro(l, caja)) {
-                    FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo];
+                    FilaModelo& f = m[l.descripcion + QChar(1) + l.articulo + QChar(1) + l.unidad];
                     f.articulo = l.articulo;
                     f.descripcion = l.descripcion;
+                    f.unidad = l.unidad;
                     f.secs << l.sec;
-                    f.pedido += l.cantidad;
+                    f.pedido += l.cantidad - l.recibido;
+                    f.retenida = f.retenida || l.retenida;
                 }
-            return m.values();
+            QList<FilaModelo> filas = m.values();
+            for (FilaModelo& f : filas)
+                f.pedido = std::max(f.pedido, 0);
+            return filas;
         };
-        // Another program changes the order's lines (`todo`: it may also remove or add one).
+        auto ejecutaEn = [&](int sec, const QString& asignacion) {
+            EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET %3 WHERE IDCOMPROBANTE = '%1' AND SECUENCIA = %2")
+                                    .arg(id)
+                                    .arg(sec)
+                                    .arg(asignacion)))
+                << nombre;
+        };
+        // Another program changes the order's lines (`todo`: it may also remove one).
         auto cambia = [&](bool todo) {
             const int cambios = azar.entre(0, 2);
             for (int k = 0; k < cambios; ++k) {
                 LineaModelo& l = lineas[size_t(azar.entre(0, int(lineas.size()) - 1))];
-                switch (azar.entre(todo ? 0 : 2, 3)) {
+                const int que = azar.entre(todo ? 0 : 1, 7);
+                if (que == 1) {
+                    agrega(int(lineas.size()) + 1);
+                    continue;
+                }
+                if (!l.existe)
+                    continue;
+                switch (que) {
                 case 0:
                     l.existe = false;
                     l.retenida = false;
                     EXPECT_TRUE(ejecuta(QStringLiteral("DELETE FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1' AND "
                                                        "SECUENCIA = %2").arg(id).arg(l.sec)));
                     break;
-                case 1:
-                    agrega(int(lineas.size()) + 1);
-                    break;
                 case 2:
-                    if (l.existe) {
-                        l.cantidad += 5;
-                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CANTIDAD = %3 WHERE IDCOMPROBANTE = "
-                                                           "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cantidad)));
-                    }
+                    // Its quantity raised, or received in part with it (what is left to receive never falls
+                    // below what the collector may count).
+                    l.cantidad += 5;
+                    if (azar.entre(0, 1))
+                        l.recibido = 5;
+                    ejecutaEn(l.sec, QStringLiteral("CANTIDAD = %1, RECEPCIONADO = %2").arg(l.cantidad).arg(l.recibido));
+                    break;
+                case 3:
+                    l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
+                    ejecutaEn(l.sec, QStringLiteral("CUENTA = '%1'").arg(l.cuenta));
+                    break;
+                case 4:
+                    // Received in whole by another report.
+                    l.retenida = false;
+                    l.recibido = l.cantidad;
+                    ejecutaEn(l.sec, QStringLiteral("RECEPCIONADO = CANTIDAD, CONTROLADOPOR = 'RECEPCIONADO|000100099999X'"));
+                    break;
+                case 5:
+                    // Taken out of the collector.
+                    l.retenida = false;
+                    ejecutaEn(l.sec, QStringLiteral("CONTROLADOPOR = NULL"));
+                    break;
+                case 7:
+                    // Its description edited.
+                    l.descripcion = descripciones[(descripciones.indexOf(l.descripcion) + 1) % descripciones.size()];
+                    ejecutaEn(l.sec, QStringLiteral("DESCRIPCION = '%1'").arg(l.descripcion));
                     break;
                 default:
-                    if (l.existe) {
-                        l.cuenta = l.cuenta == QLatin1String("PRV001") ? QStringLiteral("PRV009") : QStringLiteral("PRV001");
-                        EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CUENTA = '%3' WHERE IDCOMPROBANTE "
-                                                           "= '%1' AND SECUENCIA = %2").arg(id).arg(l.sec).arg(l.cuenta)));
+                    // Given another unit: boxes of 12.
+                    if (l.unidad == QLatin1String("UN")) {
+                        l.unidad = QStringLiteral("CJ");
+                        ejecutaEn(l.sec, QStringLiteral("IDUNIDAD = 'CJ  ', EQUIV_UDBASE = 12"));
                     }
                 }
             }
@@ -5928,7 +6129,11 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             e.carpeta = carpeta;
             e.caja = azar.entre(0, 1) ? QStringLiteral("PRV001") : QString();
             e.escritas = filasDe(e.caja);
-            if (e.escritas.isEmpty())
+            // The order list shows an order with a line left to receive.
+            const bool pendiente = std::any_of(lineas.begin(), lineas.end(), [](const LineaModelo& l) {
+                return l.existe && l.cantidad > l.recibido;
+            });
+            if (e.escritas.isEmpty() || !pendiente)
                 return false;
             abre();
             if (!e.caja.isEmpty()) {
@@ -5955,6 +6160,9 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                     << nombre;
             for (LineaModelo& l : lineas) {
                 e.cuentaDe.insert(l.sec, l.cuenta);
+                e.unidadDe.insert(l.sec, l.unidad);
+                e.cantidadDe.insert(l.sec, l.cantidad);
+                e.recibidoDe.insert(l.sec, l.recibido);
                 l.retenida = dentro(l, e.caja);
             }
             return !HasFailure();
@@ -5989,21 +6197,20 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             nombre += " sin atadura " + std::to_string(desatada);
             ++sinAtadura;
         }
-        // Another program, between the export and the import. Without a tie, only where every line
-        // was held (the supplier the export read them of is then never in doubt), and only a line's
-        // quantity or supplier: every row's line is still there.
+        // Another program, between the export and the import; without a tie, only where every line was
+        // held (the supplier the export read them of is then never in doubt).
         const bool cambiable = !desatada || e.caja.isEmpty();
         if (cambiable)
-            cambia(!desatada);
-        // The collector: each row it brings back counts from 1 to its quantity ordered.
-        const bool parcial = cambiable && azar.entre(0, 2) == 0;
+            cambia(true);
+        // The collector: each row it brings back counts from 1 to what was left to receive.
+        const bool parcial = azar.entre(0, 2) == 0;
         QStringList archivo;
         QList<int> traidas;   // indexes of the rows written
         QHash<int, int> contado;
         for (int r = 0; r < e.escritas.size(); ++r) {
             if (parcial && azar.entre(0, 1))
                 continue;
-            contado.insert(r, azar.entre(1, e.escritas[r].pedido));
+            contado.insert(r, azar.entre(e.escritas[r].pedido > 0 ? 1 : 0, e.escritas[r].pedido));
             traidas << r;
             archivo << e.escrito[r].left(56) + QStringLiteral("%1").arg(contado[r], 6, 10, QLatin1Char('0'))
                            + QStringLiteral("00000000");
@@ -6030,142 +6237,194 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
             ASSERT_EQ(f.write(b), b.size()) << nombre;
         }
 
-        // The model: a row lands on its lines when they are still what its export saw and held, and every
-        // row of its file alike (article, description, quantity ordered) came back; its count when those
-        // alike all brought the same one, else 0 for typing by hand.
-        const QList<FilaModelo> ahora = filasDe(e.caja);
-        QMap<QString, int> aterrizan;   // "article|description" → count expected on its row
-        auto clave = [](const FilaModelo& f) { return f.articulo + QLatin1Char('|') + f.descripcion; };
-        // What the file carries of a row: the two screws' bar codes tell them apart; thirteen characters
-        // of a description.
-        auto texto = [](const FilaModelo& f) {
-            return f.articulo + QLatin1Char('|') + f.descripcion.left(13) + QLatin1Char('|') + QString::number(f.pedido);
-        };
-        if (desatada) {
-            // Without a tie, the rows the export would write today: every group of the lines it read is
-            // held. Each text's rows take its groups when they are as many, rows alike their count when
-            // they all brought the same one (else 0).
-            QMap<QString, QList<int>> grupos, filas;   // text → groups now, rows brought
-            for (int k = 0; k < ahora.size(); ++k)
-                grupos[texto(ahora[k])] << k;
-            for (int r : std::as_const(traidas))
-                filas[texto(e.escritas[r])] << r;
-            QSet<int> reclamados;                // the groups whose text the file brings
-            QHash<QString, int> pretendientes;   // article → its rows like no group
-            QList<int> sinTexto;
-            for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
-                const QList<int> suyos = grupos.value(f.key());
-                if (suyos.isEmpty()) {
-                    sinTexto << f.value();
-                    for (int r : f.value())
-                        ++pretendientes[e.escritas[r].articulo];
-                    continue;
-                }
-                for (int k : suyos)
-                    reclamados.insert(k);
-                if (f.value().size() != suyos.size()) {
-                    noUbicadas += int(f.value().size());
-                    dudosas += int(f.value().size());
-                    continue;
-                }
-                bool misma = true;
-                for (int r : f.value())
-                    misma = misma && contado[r] == contado[f.value().front()];
-                // The law: a count lands on a line of its own text.
-                for (int k : suyos)
-                    aterrizan.insert(clave(ahora[k]), misma ? contado[f.value().front()] : 0);
-                (misma ? porTexto : aMano) += int(f.value().size());
-            }
-            // A row like no group: its article's one held group takes it when no row brings that
-            // group's text and no other row may be of it; else that article's groups no row took are
-            // typed by hand.
-            for (int r : std::as_const(sinTexto)) {
-                const QString& articulo = e.escritas[r].articulo;
-                QList<int> delArticulo, libres;
-                for (int k = 0; k < ahora.size(); ++k)
-                    if (ahora[k].articulo == articulo) {
-                        delArticulo << k;
-                        if (!reclamados.contains(k))
-                            libres << k;
+        // The model: where each count lands ("article|description|unit" → count on its row; 0: typed by hand).
+        // A count above what is left to receive of its group now (a line of it received since) is
+        // refused by the quantity rule: the import says so and the save refuses the grid.
+        bool excede = false;
+        auto modelo = [&](bool cuenta) {
+            QMap<QString, int> aterrizan;
+            excede = false;
+            if (desatada) {
+                // A row may be of any group of the order, of any supplier: which ones the export read is
+                // not known without the tie. Held lines are all of the supplier it read.
+                const QList<FilaModelo> ahora = filasDe(QString());
+                // A count lands on the lines of the supplier the held lines are all of (every line when
+                // they are of several, or of none): what is left to receive is theirs.
+                QString retenidas;
+                bool unaCuenta = true, alguna = false;
+                for (const LineaModelo& l : lineas)
+                    if (l.existe && l.retenida) {
+                        unaCuenta = unaCuenta && !l.cuenta.isEmpty() && (!alguna || l.cuenta == retenidas);
+                        retenidas = l.cuenta;
+                        alguna = true;
                     }
-                if (delArticulo.size() == 1 && libres.size() == 1 && pretendientes.value(articulo) == 1) {
-                    // The law: its own line, changed since.
-                    EXPECT_EQ(clave(ahora[libres.front()]), clave(e.escritas[r])) << nombre;
-                    aterrizan.insert(clave(ahora[libres.front()]), contado[r]);
-                    ++porArticulo;
-                    continue;
+                QHash<QString, int> pendiente;
+                for (const FilaModelo& h : filasDe(unaCuenta ? retenidas : QString()))
+                    pendiente.insert(clave(h), h.pedido);
+                // What the file carries of a row without its tie: the two screws' bar codes tell them apart;
+                // thirteen characters of a description. Never a quantity or a unit.
+                auto texto = [](const FilaModelo& f) {
+                    return f.articulo + QLatin1Char('|') + f.descripcion.left(13);
+                };
+                QMap<QString, QList<int>> grupos, filas;   // text → groups now (held or not), rows brought
+                for (int k = 0; k < ahora.size(); ++k)
+                    grupos[texto(ahora[k])] << k;
+                for (int r : std::as_const(traidas))
+                    filas[texto(e.escritas[r])] << r;
+                QList<int> sinTexto;
+                for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
+                    const QList<int> suyos = grupos.value(f.key());
+                    if (suyos.isEmpty()) {
+                        sinTexto << f.value();
+                        continue;
+                    }
+                    bool retenidos = true;
+                    for (int k : suyos)
+                        retenidos = retenidos && ahora[k].retenida;
+                    if (!retenidos || f.value().size() != suyos.size()) {
+                        if (cuenta)
+                            (retenidos ? noUbicadas : idas) += int(f.value().size());
+                        continue;
+                    }
+                    bool misma = true;
+                    for (int r : f.value())
+                        misma = misma && contado[r] == contado[f.value().front()];
+                    for (int k : suyos) {
+                        aterrizan.insert(clave(ahora[k]), misma ? contado[f.value().front()] : 0);
+                        excede = excede || (misma && contado[f.value().front()] > pendiente.value(clave(ahora[k])));
+                    }
+                    if (cuenta)
+                        (misma ? porTexto : aMano) += int(f.value().size());
                 }
-                for (int k : std::as_const(libres))
-                    aterrizan.insert(clave(ahora[k]), 0);
-                ++(libres.isEmpty() ? sinTextoFuera : sinTextoAMano);
+                // A row like no group: its article's held groups whose text no row brings are typed by hand.
+                for (int r : std::as_const(sinTexto)) {
+                    bool alguna = false;
+                    for (const FilaModelo& h : ahora)
+                        if (h.articulo == e.escritas[r].articulo && h.retenida && !filas.contains(texto(h))) {
+                            aterrizan.insert(clave(h), 0);
+                            alguna = true;
+                        }
+                    if (cuenta)
+                        ++(alguna ? sinTextoAMano : sinTextoFuera);
+                }
+                return aterrizan;
             }
-        } else {
+            const QList<FilaModelo> ahora = filasDe(e.caja);
             for (int r : std::as_const(traidas)) {
                 const FilaModelo& f = e.escritas[r];
-                bool igual = false;
-                for (const FilaModelo& h : ahora)
-                    if (h.articulo == f.articulo && h.descripcion == f.descripcion)
-                        igual = h.secs == f.secs && h.pedido == f.pedido;
+                // Its lines are still what the export saw: there, held, of the supplier, quantity and unit
+                // it read, and still one group of them alone.
+                bool igual = true;
                 for (int sec : f.secs) {
                     const LineaModelo& l = lineas[size_t(sec - 1)];
-                    igual = igual && l.cuenta == e.cuentaDe.value(sec) && l.retenida;
+                    igual = igual && l.existe && l.retenida && l.cuenta == e.cuentaDe.value(sec)
+                            && l.unidad == e.unidadDe.value(sec) && l.cantidad == e.cantidadDe.value(sec);
+                    // Received since: told only where it is the order's one line of its article and unit
+                    // (what is received of them fills their lines in line order).
+                    int delArticulo = 0;
+                    for (const LineaModelo& otra : lineas)
+                        delArticulo += otra.existe && otra.articulo == l.articulo && otra.unidad == l.unidad ? 1 : 0;
+                    igual = igual && (delArticulo != 1 || l.recibido == e.recibidoDe.value(sec));
                 }
+                // The group its lines make now (their description may have changed: the tie knows them).
+                const FilaModelo* ahoraSuyo = nullptr;
+                for (const FilaModelo& h : ahora)
+                    if (h.secs.contains(f.secs.front()))
+                        ahoraSuyo = &h;
+                igual = igual && ahoraSuyo && ahoraSuyo->secs == f.secs;
                 int iguales = 0, vueltas = 0;
                 bool misma = true;   // the rows alike brought the same count
+                auto escrito = [](const FilaModelo& x) {
+                    return x.articulo + QLatin1Char('|') + x.descripcion.left(13) + QLatin1Char('|')
+                           + QString::number(x.pedido);
+                };
                 for (int k = 0; k < e.escritas.size(); ++k)
-                    if (texto(e.escritas[k]) == texto(f)) {
+                    if (escrito(e.escritas[k]) == escrito(f)) {
                         ++iguales;
                         vueltas += traidas.contains(k) ? 1 : 0;
                         misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
                     }
-                if (igual && iguales == vueltas)
-                    aterrizan.insert(clave(f), misma ? contado[r] : 0);
-                ++(igual && iguales == vueltas ? (misma ? ubicadas : aMano) : noUbicadas);
-                dudosas += iguales != vueltas ? 1 : 0;
+                if (igual && iguales == vueltas) {
+                    aterrizan.insert(clave(*ahoraSuyo), misma ? contado[r] : 0);
+                    excede = excede || (misma && contado[r] > ahoraSuyo->pedido);
+                }
+                if (cuenta)
+                    ++(igual && iguales == vueltas ? (misma ? ubicadas : aMano) : noUbicadas);
             }
-        }
-
-        abre();
-        op->olvida();
-        importa(QDir(e.carpeta).filePath(F::NombreCabecera()));
-        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
-        MSFlexGrid& g = *ventana->MSFlexGrid1;
-        QMap<QString, int> enGrilla;
-        for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
-                enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion),
-                                g.TextMatrix(r, G::cCantidad).toInt());
-        ASSERT_EQ(enGrilla, aterrizan) << nombre << " caja '" << e.caja.toStdString() << "'\n" << dicho.toStdString();
-        for (auto f = enGrilla.begin(); f != enGrilla.end();)
-            f = f.value() == 0 ? enGrilla.erase(f) : std::next(f);   // typed by hand: nothing stored
-        if (enGrilla.isEmpty())
+            return aterrizan;
+        };
+        auto importaYCompara = [&](const QMap<QString, int>& aterrizan) {
+            abre();
+            op->olvida();
+            importa(QDir(e.carpeta).filePath(F::NombreCabecera()));
+            const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+            MSFlexGrid& g = *ventana->MSFlexGrid1;
+            QMap<QString, int> enGrilla;
+            for (int r = 1; r < g.Rows(); ++r)
+                if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                    enGrilla.insert(g.TextMatrix(r, G::cCodigo) + QLatin1Char('|') + g.TextMatrix(r, G::cDescripcion)
+                                        + QLatin1Char('|') + g.TextMatrix(r, G::cUD),
+                                    g.TextMatrix(r, G::cCantidad).toInt());
+            EXPECT_EQ(enGrilla, aterrizan) << nombre << " caja '" << e.caja.toStdString() << "'\n"
+                                           << QStringList(enGrilla.keys()).join(QStringLiteral(", ")).toStdString() << "\n"
+                                           << QStringList(aterrizan.keys()).join(QStringLiteral(", ")).toStdString() << "\n"
+                                           << dicho.toStdString();
+            for (auto f = enGrilla.begin(); f != enGrilla.end();)
+                f = f.value() == 0 ? enGrilla.erase(f) : std::next(f);   // typed by hand: nothing stored
+            return enGrilla;
+        };
+        const QMap<QString, int> aterrizan = modelo(true);
+        const QMap<QString, int> enGrilla = importaYCompara(aterrizan);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(!mensaje(QStringLiteral("no puede superar a la cantidad establecida")).isEmpty(), excede) << nombre;
+        if (enGrilla.isEmpty() || excede) {
+            rechazadas += excede ? 1 : 0;
             continue;
+        }
         const QString alGrabar = graba();
         ASSERT_FALSE(ventana->mError) << nombre << ": " << alGrabar.toStdString();
         // The save stores what the grid showed.
-        QMap<QString, int> guardado;
-        QSqlQuery q(conexion());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rtrim(IDARTICULO), DESCRIPCION, SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = "
-                                          "'IR' AND IDCOMPROBANTE_ORIGEN = '%1' GROUP BY rtrim(IDARTICULO), DESCRIPCION")
-                               .arg(id)));
-        while (q.next())
-            if (q.value(2).toInt() != 0)
-                guardado.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), q.value(2).toInt());
-        EXPECT_EQ(guardado, enGrilla) << nombre;
+        auto guardado = [&] {
+            QMap<QString, int> r;
+            QSqlQuery q(conexion());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT rtrim(IDARTICULO), DESCRIPCION, rtrim(IDUNIDAD), SUM(CANTIDAD) FROM "
+                                              "V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE_ORIGEN = '%1' GROUP BY "
+                                              "rtrim(IDARTICULO), DESCRIPCION, rtrim(IDUNIDAD)")
+                                   .arg(id)));
+            while (q.next())
+                if (q.value(3).toInt() != 0)
+                    r.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|')
+                                 + q.value(2).toString(),
+                             q.value(3).toInt());
+            return r;
+        };
+        const QMap<QString, int> primera = guardado();
+        EXPECT_EQ(primera, enGrilla) << nombre;
         // The held lines of groups no row was placed on stay held.
-        for (const LineaModelo& l : lineas)
-            if (l.existe && l.retenida && !aterrizan.contains(l.articulo + QLatin1Char('|') + l.descripcion))
-                EXPECT_TRUE(valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
-                                                 "'%1' AND SECUENCIA = %2").arg(id).arg(l.sec))
-                                .toString()
-                                .startsWith(QStringLiteral("EN COLECTORA|")))
-                    << nombre << " línea " << l.sec;
+        for (LineaModelo& l : lineas) {
+            const QString estado = valor(QStringLiteral("SELECT CONTROLADOPOR FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                                        "'%1' AND SECUENCIA = %2")
+                                             .arg(id)
+                                             .arg(l.sec))
+                                       .toString();
+            if (l.existe && l.retenida
+                && !aterrizan.contains(l.articulo + QLatin1Char('|') + l.descripcion + QLatin1Char('|') + l.unidad))
+                EXPECT_TRUE(estado.startsWith(QStringLiteral("EN COLECTORA|"))) << nombre << " línea " << l.sec;
+            l.retenida = l.existe && estado.startsWith(QStringLiteral("EN COLECTORA|"));
+        }
+        // The same folder imported again: what the save left held decides, and nothing is received twice.
+        if (azar.entre(0, 3) == 0) {
+            ++otraVez;
+            nombre += " otra vez";
+            const QMap<QString, int> segunda = importaYCompara(modelo(false));
+            for (auto f = segunda.cbegin(); f != segunda.cend(); ++f)
+                EXPECT_FALSE(primera.contains(f.key())) << nombre << ": " << f.key().toStdString();
+        }
     }
     std::cout << "  filas ubicadas " << ubicadas << ", a mano " << aMano << " (iguales con otra cuenta), no ubicadas "
-              << noUbicadas << " (" << dudosas << " iguales a otras que no volvieron); cuentas de la carpeta A " << deA
-              << ", de la B " << deB << "; sin usar la atadura " << sinAtadura << ": filas ubicadas por su texto "
-              << porTexto << ", por ser la única línea de su artículo " << porArticulo << ", sin texto igual a mano "
-              << sinTextoAMano
+              << noUbicadas << "; cuentas de la carpeta A " << deA << ", de la B " << deB << "; importadas otra vez "
+              << otraVez << "; con una cuenta rechazada " << rechazadas << "; sin usar la atadura " << sinAtadura << ": filas ubicadas por su texto " << porTexto
+              << ", de líneas que dejaron la Colectora " << idas << ", sin texto igual a mano " << sinTextoAMano
               << ", sin texto y sin línea " << sinTextoFuera << "\n";
 }
 
