@@ -471,6 +471,22 @@ protected:
         if (quitada)
             *quitada = en;
     }
+    // What DVERR.LOG says that it should not after a COMMIT that timed out: a line that asks for
+    // support, or the server's 3903 (the ROLLBACK that followed found the transaction ended)
+    // told as anything but that, one line each. Empty when it is right.
+    std::string registroTrasConfirmar() const
+    {
+        QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+        QStringList mal;
+        if (registro.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n")))
+                if (l.contains(QStringLiteral("Avise al soporte"))
+                    || (l.contains(QStringLiteral("nativo 3903"))
+                        && !l.contains(QStringLiteral("Mensaje No hay una transacción abierta que deshacer: ya había "
+                                                      "terminado en el servidor."))))
+                    mal << l;
+        return mal.join(QStringLiteral("\n")).toStdString();
+    }
     // The roads of an order's release from the collector: "Ver en colector"'s untick, the order
     // view's "Quitar OC del Colector" and the export's offer for the lines it left held.
     enum class Camino { Lista, Vista, Oferta };
@@ -3670,6 +3686,13 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                 for (const QString& l : QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n")))
                     if (l.contains(QStringLiteral(" Rutina: - Exportar.Verifica ")))
                         propias << l;
+            // The ROLLBACK after a COMMIT that timed out finds the transaction ended (3903): said so, or
+            // not at all, never as a fault to report.
+            EXPECT_EQ(registroTrasConfirmar(), "") << nombre;
+            if (caso.espera != 30) {
+                registro.seek(0);
+                EXPECT_TRUE(QString::fromLatin1(registro.readAll()).contains(QStringLiteral("nativo 3903"))) << nombre;
+            }
             if (caso.base != Base::Ilegible) {
                 EXPECT_TRUE(propias.isEmpty()) << nombre << propias.join(QStringLiteral("\n")).toStdString();
             } else {
@@ -3854,11 +3877,15 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             };
             std::unique_ptr<FrmOcView> vista;
             bool enColector = false;   // what the tick or the view shows afterwards
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
             ASSERT_NO_FATAL_FAILURE(liberaPor(c.camino, vista, enColector));
             ModGlobal::gDB().gCnn = base;
             servidor.Close();
             const QStringList dicho = accion->mensajes();
             const std::string todo = dicho.join(QStringLiteral(" / ")).toStdString();
+            // The release's ROLLBACK after its COMMIT timed out finds the transaction ended (3903):
+            // said so, or not at all, never as a fault to report.
+            EXPECT_EQ(registroTrasConfirmar(), "") << todo;
             ASSERT_GT(trasLaPregunta, 0) << todo;
             const QStringList tras = dicho.mid(trasLaPregunta);
             QStringList esperado;
