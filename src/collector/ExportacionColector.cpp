@@ -656,14 +656,14 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
     QStringList aMedias;     // its COMMIT's answer lost, and read again with some of its lines held
     QStringList porQueAMedias;
     QStringList dudosas;     // its COMMIT's answer lost, and its lines not read again
-    QString porQueDudosas;
+    QStringList porQueDudosas;   // each order's own: what was lost at its COMMIT may differ
     for (const QString& orden : std::as_const(ordenes)) {
         const EstadoLineaOC::Liberacion r = EstadoLineaOC::Quita(orden);
         if (r.liberada())
             quitadas << orden;
         else if (r.desconocida()) {
             dudosas << orden;
-            porQueDudosas = EstadoLineaOC::Motivo(r);
+            porQueDudosas << EnParentesis(EstadoLineaOC::Motivo(r));
         }
         else if (!r.fallo && !r.noTomada())
             yaSueltas << orden;
@@ -708,16 +708,19 @@ void ExportacionColector::Perdida(const Contenido& c, const QString& estado) con
                       + QStringLiteral(". Quítelas después desde \"Ver en colector\" para que no les quede ninguna "
                                        "línea en el colector.");
     }
-    if (!dudosas.isEmpty())
-        partes << (dudosas.size() == 1
-                       ? QStringLiteral("No se sabe si la Orden de Compra ") + dudosas.first()
-                             + QStringLiteral(" quedó fuera del colector: ") + porQueDudosas
-                             + QStringLiteral(". Cuando vuelva la comunicación, búsquela en \"Ver en colector\": si "
-                                              "sigue allí, quítela desde esa lista.")
-                       : QStringLiteral("No se sabe si las Órdenes de Compra ") + dudosas.join(QStringLiteral(", "))
-                             + QStringLiteral(" quedaron fuera del colector: ") + porQueDudosas
-                             + QStringLiteral(". Cuando vuelva la comunicación, búsquelas en \"Ver en colector\": si "
-                                              "siguen allí, quítelas desde esa lista."));
+    if (dudosas.size() == 1) {
+        partes << QStringLiteral("No se sabe si la Orden de Compra ") + dudosas.first()
+                      + QStringLiteral(" quedó fuera del colector: ") + porQueDudosas.first()
+                      + QStringLiteral(". Cuando vuelva la comunicación, búsquela en \"Ver en colector\": si sigue "
+                                       "allí, quítela desde esa lista.");
+    } else if (!dudosas.isEmpty()) {
+        QStringList cada;
+        for (qsizetype i = 0; i < dudosas.size(); ++i)
+            cada << dudosas[i] + QStringLiteral(" (") + porQueDudosas[i] + QLatin1Char(')');
+        partes << QStringLiteral("No se sabe si quedaron fuera del colector: ") + cada.join(QStringLiteral("; "))
+                      + QStringLiteral(". Cuando vuelva la comunicación, búsquelas en \"Ver en colector\": si siguen "
+                                       "allí, quítelas desde esa lista.");
+    }
     op.MsgBox(partes.join(kCR),
               !fallas.isEmpty() || !aMedias.isEmpty() ? vb::vbCritical
               : !dudosas.isEmpty() ? vb::vbExclamation

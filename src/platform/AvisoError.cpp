@@ -22,6 +22,7 @@ AvisoError::Motivo AvisoError::DeServidor(const QString& SQLState, int Nativo)
     case 1105: case 9002: return Motivo::DiscoLleno;
     case 701: return Motivo::SinMemoria;
     case 208: case 207: case 102: case 156: case 195: case 213: case 2812: return Motivo::ConsultaNoValida;
+    case 3903: return Motivo::SinTransaccion;
     default: break;
     }
     if (SQLState.startsWith(QLatin1String("08")))
@@ -122,6 +123,9 @@ QString AvisoError::Texto(Motivo M, int Segundos, const QString& Objeto)
                 .arg(Objeto);
         return QStringLiteral("La base de datos no reconoce una consulta del programa: le falta una tabla o una "
                               "columna, o es de otra versión. Avise al soporte: el detalle quedó en DVERR.LOG.");
+    case Motivo::SinTransaccion:
+        // Nothing was lost and nothing is to be done: no fault to report.
+        return QStringLiteral("No hay una transacción abierta que deshacer: ya había terminado en el servidor.");
     case Motivo::Desconocido:
         break;
     }

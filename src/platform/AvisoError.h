@@ -26,6 +26,8 @@ public:
         BaseBloqueada,     // SQLITE_BUSY, SQLITE_LOCKED
         SinMemoria,        // SQLITE_NOMEM; 701 on a server
         ConsultaNoValida,  // a name, column or syntax the database does not know
+        SinTransaccion,    // 3903: a ROLLBACK that found no transaction open, ended on the server already
+                           // (after a COMMIT that timed out, say, and the layer's own rollback)
         Desconocido,
     };
 

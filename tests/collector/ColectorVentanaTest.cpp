@@ -471,6 +471,22 @@ protected:
         if (quitada)
             *quitada = en;
     }
+    // What DVERR.LOG says that it should not after a COMMIT that timed out: a line that asks for
+    // support, or the server's 3903 (the ROLLBACK that followed found the transaction ended)
+    // told as anything but that, one line each. Empty when it is right.
+    std::string registroTrasConfirmar() const
+    {
+        QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+        QStringList mal;
+        if (registro.open(QIODevice::ReadOnly))
+            for (const QString& l : QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n")))
+                if (l.contains(QStringLiteral("Avise al soporte"))
+                    || (l.contains(QStringLiteral("nativo 3903"))
+                        && !l.contains(QStringLiteral("Mensaje No hay una transacción abierta que deshacer: ya había "
+                                                      "terminado en el servidor."))))
+                    mal << l;
+        return mal.join(QStringLiteral("\n")).toStdString();
+    }
     // The roads of an order's release from the collector: "Ver en colector"'s untick, the order
     // view's "Quitar OC del Colector" and the export's offer for the lines it left held.
     enum class Camino { Lista, Vista, Oferta };
@@ -3670,6 +3686,13 @@ TEST_F(ColectorVentana, UnaMarcaConfirmadaSinRespuestaSeResuelvePorLoQueTieneLaB
                 for (const QString& l : QString::fromLatin1(registro.readAll()).split(QStringLiteral("\r\n")))
                     if (l.contains(QStringLiteral(" Rutina: - Exportar.Verifica ")))
                         propias << l;
+            // The ROLLBACK after a COMMIT that timed out finds the transaction ended (3903): said so, or
+            // not at all, never as a fault to report.
+            EXPECT_EQ(registroTrasConfirmar(), "") << nombre;
+            if (caso.espera != 30) {
+                registro.seek(0);
+                EXPECT_TRUE(QString::fromLatin1(registro.readAll()).contains(QStringLiteral("nativo 3903"))) << nombre;
+            }
             if (caso.base != Base::Ilegible) {
                 EXPECT_TRUE(propias.isEmpty()) << nombre << propias.join(QStringLiteral("\n")).toStdString();
             } else {
@@ -3854,11 +3877,15 @@ TEST_F(ColectorVentana, UnaLiberacionConfirmadaSinRespuestaDiceLoQueTieneLaBase)
             };
             std::unique_ptr<FrmOcView> vista;
             bool enColector = false;   // what the tick or the view shows afterwards
+            QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
             ASSERT_NO_FATAL_FAILURE(liberaPor(c.camino, vista, enColector));
             ModGlobal::gDB().gCnn = base;
             servidor.Close();
             const QStringList dicho = accion->mensajes();
             const std::string todo = dicho.join(QStringLiteral(" / ")).toStdString();
+            // The release's ROLLBACK after its COMMIT timed out finds the transaction ended (3903):
+            // said so, or not at all, never as a fault to report.
+            EXPECT_EQ(registroTrasConfirmar(), "") << todo;
             ASSERT_GT(trasLaPregunta, 0) << todo;
             const QStringList tras = dicho.mid(trasLaPregunta);
             QStringList esperado;
@@ -4008,6 +4035,78 @@ TEST_F(ColectorVentana, LaOfertaDiceLasCifrasDeCadaOrdenQueQuedoAMedias)
                   .toStdString())
         << accion->mensajes().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(tds.Confirmaciones(), 2);
+}
+
+// The export's offer releases two orders, each losing its COMMIT's answer and neither read again
+// (a deadlock at each count): one loses its link at the COMMIT, the other's COMMIT times out, in
+// either order. One sentence names both, each with what was lost at its own COMMIT.
+TEST_F(ColectorVentana, LaOfertaDiceLoQueSePerdioEnCadaOrdenDudosa)
+{
+    if (!ServidorTdsPrueba::Disponible())
+        GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
+    const QString enlace = QStringLiteral("la comunicación con el servidor se perdió al confirmar la liberación");
+    const struct {
+        const char* nombre;
+        const char* confirmaciones;   // the COMMITs': the first order's on session 1, the second's on session 2
+        QString primera, segunda;     // what each order's sentence says was lost at its COMMIT
+    } casos[] = {
+        // The second release runs on the session the first one's check opened, at its 5 s time-out.
+        {"enlace y tiempo",
+         R"j({"si": "^COMMIT", "sesion": 1, "cerrar": true}, {"si": "^COMMIT", "sesion": 2, "ignorar": true})j", enlace,
+         QStringLiteral("se agotó el tiempo de espera (5 s) al confirmar la liberación")},
+        {"tiempo y enlace",
+         R"j({"si": "^COMMIT", "sesion": 1, "ignorar": true}, {"si": "^COMMIT", "sesion": 2, "cerrar": true})j",
+         QStringLiteral("se agotó el tiempo de espera (1 s) al confirmar la liberación"), enlace},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prepara();
+        esperaOrdenes();
+        for (const QString& orden : {QStringLiteral("000100000101X"), QStringLiteral("000100000102X")}) {
+            ASSERT_NE(item(orden), nullptr);
+            item(orden)->setChecked(true);
+        }
+        ventana->SSTab1->setCurrentIndex(1);
+        // Each release, on its own session, counts its lines held, then none after its UPDATE; each
+        // check's count, on the session after, is a deadlock's victim.
+        ServidorTdsPrueba tds(QStringLiteral("oferta_dudosas_") + QString::fromLatin1(c.nombre).replace(u' ', u'_'));
+        tds.Escena(QStringLiteral(R"j({"reglas": [
+            {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "veces": 1, "columnas": [["N", "int"]], "filas": [[4]]},
+            {"si": "^SELECT COUNT.*'000100000101X'", "sesion": 1, "columnas": [["N", "int"]], "filas": [[0]]},
+            {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "veces": 1, "columnas": [["N", "int"]], "filas": [[3]]},
+            {"si": "^SELECT COUNT.*'000100000102X'", "sesion": 2, "columnas": [["N", "int"]], "filas": [[0]]},
+            {"si": "^SELECT COUNT", "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}},
+            %1]})j")
+                       .arg(QString::fromLatin1(c.confirmaciones)));
+        AdoConnection base = ModGlobal::gDB().gCnn;
+        AdoConnection servidor;
+        servidor.Open(tds.Conexion());
+        servidor.setCommandTimeout(1);
+        const ConAccion conAccion(op);
+        OperadorConAccion* accion = conAccion.accion;
+        accion->alMostrar = [&](const QString& texto) {
+            if (texto.endsWith(QStringLiteral("¿Las quita del colector ahora? Volverán a quedar pendientes de recepción.")))
+                ModGlobal::gDB().gCnn = servidor;
+        };
+        std::unique_ptr<FrmOcView> vista;
+        bool enColector = false;
+        QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+        ASSERT_NO_FATAL_FAILURE(liberaPor(Camino::Oferta, vista, enColector));
+        ModGlobal::gDB().gCnn = base;
+        servidor.Close();
+        const QString releida = QStringLiteral(", y volver a leer el estado de sus líneas también falló");
+        EXPECT_EQ(accion->ultimoMensaje().toStdString(),
+                  (QStringLiteral("No se sabe si quedaron fuera del colector: 000100000101X (") + c.primera + releida
+                   + QStringLiteral("); 000100000102X (") + c.segunda + releida
+                   + QStringLiteral("). Cuando vuelva la comunicación, búsquelas en \"Ver en colector\": si siguen allí, "
+                                    "quítelas desde esa lista."))
+                      .toStdString())
+            << accion->mensajes().join(QStringLiteral(" / ")).toStdString();
+        // Only the COMMIT whose link was lost after it took effect.
+        EXPECT_EQ(tds.Confirmaciones(), 1);
+        EXPECT_EQ(registroTrasConfirmar(), "");
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL")));
+    }
 }
 
 // After a lost answer to a release's COMMIT, the read of its lines again fails itself: the server

@@ -467,7 +467,26 @@ TEST_F(CaminoSqlServer, UnFinDeTransaccionEnTextoSinRespuestaNoDejaLaTransaccion
         ASSERT_GE(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.Errors().Item(0).SQLState.toStdString(), "HYT00");
         // The save's answer to a failed commit, then the next piece of work.
-        trasUnFinFallido(caso, cn, [&] { cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")); }, c.sigueConectada);
+        AdoError deshacer;   // how the caller's ROLLBACK was refused
+        trasUnFinFallido(
+            caso, cn,
+            [&] {
+                try {
+                    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                } catch (const ErrVB&) {
+                    if (cn.Errors().Count() > 0)
+                        deshacer = cn.Errors().Item(0);
+                    throw;
+                }
+            },
+            c.sigueConectada);
+        // After the COMMIT the layer's own rollback left the server with no transaction: the
+        // server's 3903 for the caller's ROLLBACK is said as that, never as a fault to report.
+        if (c.sigueConectada && c.fin.startsWith(QLatin1String("COMMIT"))) {
+            EXPECT_EQ(deshacer.NativeError, 3903);
+            EXPECT_EQ(deshacer.Description.toStdString(),
+                      "No hay una transacción abierta que deshacer: ya había terminado en el servidor.");
+        }
 
         const QStringList lotes = caso.Lotes();
         const std::string todos = lotes.join(QStringLiteral(" | ")).toStdString();
