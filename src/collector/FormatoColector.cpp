@@ -259,6 +259,14 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
     return lineas;
 }
 
+bool FormatoColector::ConControl(const QString& linea)
+{
+    for (const QChar ch : linea)
+        if ((ch.unicode() < 32 && ch != QLatin1Char('\t')) || ch.unicode() == 127)
+            return true;
+    return false;
+}
+
 QString FormatoColector::SinRelleno(const QString& linea)
 {
     return vb::RTrim(linea);

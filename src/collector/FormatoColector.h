@@ -122,6 +122,9 @@ public:
     // blanks kept. Before it, every line is kept as it stands.
     static QByteArray Codifica(const QStringList& lineas);
     static QStringList Lineas(const QByteArray& contenido);
+    // Whether a line holds a control character (a tab aside: below 0x20, or
+    // 0x7F): no collector writes one, so it is no record.
+    static bool ConControl(const QString& Linea);
     // A line read back as it is compared with the line written: without the
     // blanks a copy pads it with ("" for a blank line).
     static QString SinRelleno(const QString& linea);

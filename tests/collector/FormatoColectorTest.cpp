@@ -258,6 +258,16 @@ TEST(FormatoColector, LoQueSigueAlUltimoRegistroEsElFinDelArchivo)
         EXPECT_EQ(F::Lineas(c.bytes), c.lineas) << c.caso;
 }
 
+// A line holding a control character (a tab aside) is no record a collector writes.
+TEST(FormatoColector, UnaLineaConCaracteresDeControlNoEsUnRegistro)
+{
+    EXPECT_FALSE(F::ConControl(QStringLiteral("012345-0Caño 1")));
+    EXPECT_FALSE(F::ConControl(QStringLiteral("012345-0\tCaño")));
+    EXPECT_FALSE(F::ConControl(QString()));
+    for (const ushort control : {0x00, 0x01, 0x0A, 0x0D, 0x1A, 0x1F, 0x7F})
+        EXPECT_TRUE(F::ConControl(QStringLiteral("012345-0") + QChar(control) + QStringLiteral("Caño"))) << control;
+}
+
 // A count is a number that fits an amount; one that does not is damaged, like "12X".
 TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
 {
