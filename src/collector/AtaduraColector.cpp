@@ -171,7 +171,7 @@ bool AtaduraColector::DeLaCabecera(const QByteArray& cabecera) const
     if (cabecera.size() == tamanoCabecera && Huella(cabecera) == hashCabecera)
         return true;
     // A copy of it brings the same lines read as the detail's rows are read
-    // (other line ends, padded, Ctrl-Z marking its end): written again as its export
+    // (other line ends, padded, Ctrl-Z or NULs after its end): written again as its export
     // writes them, they are its bytes. Every tie records only those bytes.
     QStringList lineas;
     for (const QString& l : FormatoColector::Lineas(cabecera))

@@ -229,11 +229,21 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
 {
     const QString texto = ArchivoIni::Texto(contenido);
     QStringList lineas;
-    // The end-of-file mark: one Ctrl-Z, or as many as pad the last record
-    // (old copy tools fill it up to 128 bytes).
+    // What follows the last record is padding, not lines: the end-of-file mark
+    // (one Ctrl-Z, or a 128-byte record filled with them), the NULs copy and
+    // transfer tools fill a file up with, blank lines. Read as lines, they
+    // would be rows the export never wrote.
+    auto relleno = [](QChar ch) {
+        return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')
+               || ch == QChar(0x1A) || ch == QChar(0);
+    };
     qsizetype n = texto.size();
-    while (n > 0 && texto.at(n - 1) == QChar(0x1A))
+    while (n > 0 && relleno(texto.at(n - 1)))
         --n;
+    // The last record keeps its own trailing blanks, up to its line end or the mark.
+    if (n > 0)
+        while (n < texto.size() && (texto.at(n) == QLatin1Char(' ') || texto.at(n) == QLatin1Char('\t')))
+            ++n;
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = texto.at(i);
@@ -247,6 +257,14 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
     if (inicio < n)
         lineas << texto.mid(inicio, n - inicio);
     return lineas;
+}
+
+bool FormatoColector::ConControl(const QString& linea)
+{
+    for (const QChar ch : linea)
+        if ((ch.unicode() < 32 && ch != QLatin1Char('\t')) || ch.unicode() == 127)
+            return true;
+    return false;
 }
 
 QString FormatoColector::SinRelleno(const QString& linea)

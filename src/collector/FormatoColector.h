@@ -114,10 +114,17 @@ public:
 
     // Lines to bytes (Windows-1252, CR LF after each) and back: CR LF, a lone
     // CR or a lone LF ends a line; after a UTF-8 or UTF-16 byte-order mark the
-    // text is read in that encoding; the Ctrl-Z at the end (the end-of-file
-    // mark some copies add, one or a record padded with them) is no text.
+    // text is read in that encoding. What follows the last line holding
+    // anything but blanks, tabs, line ends, Ctrl-Z and NUL is the file's end
+    // and yields no line (the end-of-file mark some copies add, one Ctrl-Z or
+    // a record padded with them; NULs a copy pads with; blank lines); that
+    // line ends at its line end or at the first Ctrl-Z or NUL, its trailing
+    // blanks kept. Before it, every line is kept as it stands.
     static QByteArray Codifica(const QStringList& lineas);
     static QStringList Lineas(const QByteArray& contenido);
+    // Whether a line holds a control character (a tab aside: below 0x20, or
+    // 0x7F): no collector writes one, so it is no record.
+    static bool ConControl(const QString& Linea);
     // A line read back as it is compared with the line written: without the
     // blanks a copy pads it with ("" for a blank line).
     static QString SinRelleno(const QString& linea);

@@ -8,6 +8,7 @@
 #include "collector/ParColector.h"
 #include "collector/SesionColector.h"
 #include "data/DB_Dll.h"
+#include "engine/ItemLista.h"
 #include "numbering/Stock.h"
 #include "platform/ArchivoAcotado.h"
 #include "platform/AdoRecordset.h"
@@ -272,12 +273,14 @@ struct ImportacionColector::Corrida {
     void Cierra();
 
     // A line for the operator: its order and article are the order's, named
-    // in full, once the line was matched to them; the file's characters before.
+    // in full, once the line was matched to them; the file's characters before,
+    // with no control character raw in a box.
     QString Nombre(const Linea& l) const
     {
         return QStringLiteral("Línea %1 (orden %2, artículo %3)")
             .arg(l.n)
-            .arg(l.orden.isEmpty() ? vb::Trim(l.d.numeroColector) : l.orden, articulos.value(l.n, vb::Trim(l.d.codigo)));
+            .arg(l.orden.isEmpty() ? ItemLista::Visible(vb::Trim(l.d.numeroColector)) : l.orden,
+                 articulos.value(l.n, ItemLista::Visible(vb::Trim(l.d.codigo))));
     }
     // The order's article "code - description": the description of the
     // order line `gr` (of its first line when none), else the article's.
@@ -424,6 +427,12 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         // A blank line holds no count.
         if (vb::Trim(archivo[i]).isEmpty())
             continue;
+        // Its fields would name no order or article, and its text is not shown.
+        if (FormatoColector::ConControl(archivo[i])) {
+            noUbicadas << QStringLiteral("Línea %1: no es una línea de la Colectora (tiene caracteres de control).")
+                              .arg(i + 1);
+            continue;
+        }
         Linea l{i + 1, FormatoColector::CortaDetalle(archivo[i]), QString()};
         const QStringList atada = atadasPorNumero.value(l.d.numeroColector);
         QStringList candidatas = porNumero.value(l.d.numeroColector);
@@ -717,10 +726,11 @@ QString ImportacionColector::Corrida::Contado(const Linea& l)
     const C uds = FormatoColector::EstadoCuenta(l.d.contadoUds);
     if (cantidad == C::Valida && uds == C::Valida)
         return QStringLiteral("la Colectora contó ") + l.d.cantidad().aTexto();
-    return cantidad != C::Valida ? QStringLiteral("la cantidad contada \"") + vb::Trim(l.d.contado)
+    return cantidad != C::Valida ? QStringLiteral("la cantidad contada \"") + ItemLista::Visible(vb::Trim(l.d.contado))
                                        + (cantidad == C::Negativa ? QStringLiteral("\" es negativa")
                                                                   : QStringLiteral("\" no es un número"))
-                                 : QStringLiteral("las unidades contadas \"") + vb::Trim(l.d.contadoUds)
+                                 : QStringLiteral("las unidades contadas \"")
+                                       + ItemLista::Visible(vb::Trim(l.d.contadoUds))
                                        + (uds == C::Negativa ? QStringLiteral("\" son negativas")
                                                              : QStringLiteral("\" no son un número"));
 }

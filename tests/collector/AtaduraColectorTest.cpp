@@ -63,6 +63,9 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
         {"líneas rellenas", "010002-00   \r\n000101-00          \r\n", true},
         {"una línea en blanco al final", "010002-00\r\n000101-00\r\n\r\n", true},
         {"todo junto", "010002-00 \n000101-00  \x1A", true},
+        {"Ctrl-Z y CR LF al final", "010002-00\r\n000101-00\r\n\x1A\r\n", true},
+        {"Ctrl-Z y NUL al final", QByteArray("010002-00\r\n000101-00\r\n\x1A") + QByteArray(40, '\0'), true},
+        {"NUL solos al final", QByteArray("010002-00\r\n000101-00") + QByteArray(40, '\0'), true},
         {"UTF-8 con marca", "\xEF\xBB\xBF" "010002-00\r\n000101-00\r\n", true},
         {"falta una orden", "010002-00\r\n", false},
         {"falta una orden, fines LF", "000101-00\n", false},
@@ -81,6 +84,8 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
     const QByteArray filas = F::Codifica(detalle);
     for (const QByteArray& copia : {QByteArray(filas).replace("\r\n", "\n"), filas + "\x1A", filas + "\x1A\x1A\x1A",
                                     filas + QByteArray(128 - filas.size() % 128, '\x1A'), filas.chopped(2),
+                                    filas + "\x1A\r\n", filas + "\x1A" + QByteArray(64, '\0'), filas + QByteArray(64, '\0'),
+                                    filas + "\r\n  \r\n",
                                     QByteArray(filas).replace("\r\n", "    \r\n")})
         EXPECT_EQ(a->Ajena(cabecera, F::Lineas(copia)), QString()) << copia.toStdString();
 }

@@ -6046,14 +6046,141 @@ TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
         }
 }
 
+// What follows the last record is the file's end, however a copy or a transfer padded it (Ctrl-Z
+// and a line end, Ctrl-Z and NULs, NULs alone, blank lines): the pair's own tie holds and each
+// count lands on its line and is stored. A line in the middle holding control characters is no
+// record and is listed as such; no box shows a control character of the file raw.
+TEST_F(ColectorVentana, LoQueSigueAlUltimoRegistroEsElFinDelArchivo)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
+    const QString noEsRegistro =
+        QStringLiteral("Línea 2: no es una línea de la Colectora (tiene caracteres de control).");
+    // Between the two records: nothing; a line of Ctrl-Z and NULs; the second record again, counted
+    // 5, a tab in its order number.
+    enum class Medio { Nada, Control, Tabulada };
+    const struct {
+        const char* nombre;
+        Medio enMedio;
+        QByteArray despues;   // after the last one's CR LF
+        bool sinFinal;        // the last record without its CR LF
+        QString dicho;        // in what the import said ("%1": the second record's order number as shown)
+    } casos[] = {
+        {"Ctrl-Z y CR LF", Medio::Nada, "\x1A\r\n", false, QStringLiteral("Importación Finalizada.")},
+        {"Ctrl-Z y NUL", Medio::Nada, "\x1A" + QByteArray(63, '\0'), false, QStringLiteral("Importación Finalizada.")},
+        {"NUL solos", Medio::Nada, QByteArray(100, '\0'), false, QStringLiteral("Importación Finalizada.")},
+        {"NUL pegados a la última", Medio::Nada, QByteArray(7, '\0'), true, QStringLiteral("Importación Finalizada.")},
+        {"líneas en blanco", Medio::Nada, "\r\n   \r\n\t\r\n", false, QStringLiteral("Importación Finalizada.")},
+        {"una línea de Ctrl-Z y NUL en medio", Medio::Control, "\x1A", false,
+         QStringLiteral("Las cantidades de estas líneas de la Colectora no se pudieron ubicar en la recepción y no se "
+                        "importaron:\r\n")
+             + noEsRegistro},
+        // A tab does not make a line no record; the order number it is in is shown without it.
+        {"una tabulación en el número de orden", Medio::Tabulada, {}, false,
+         QStringLiteral("Línea 2 (orden %1, artículo DD-000): no corresponde a ninguna Orden de Compra enviada a la "
+                        "Colectora.")},
+    };
+    QString anterior;
+    int n = 0;
+    for (const auto& c : casos) {
+        const QString id = QStringLiteral("0001%1X").arg(30002 + n++, 8, 10, QLatin1Char('0'));
+        SCOPED_TRACE(std::string(c.nombre) + " (" + id.toStdString() + ")");
+        if (!anterior.isEmpty()) {
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '%1'").arg(anterior)));
+        }
+        anterior = id;
+        orden(id);
+        for (const auto& [k, descripcion, unidad] : {std::tuple{1, "Alfa DD-0002", "UN  "}, std::tuple{2, "Beta DD-0002", "CJ  "}})
+            ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                               "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, "
+                                               "RECEPCIONADO) VALUES ('OC  ', '%1', %2, 'PRV001', 'DD-0002', '%3', '%4', "
+                                               "'UN  ', %5, 33, 0)")
+                                    .arg(id)
+                                    .arg(k)
+                                    .arg(QString::fromLatin1(descripcion), QString::fromLatin1(unidad))
+                                    .arg(k == 2 ? 12 : 1)));
+        QStringList archivo;
+        ASSERT_NO_FATAL_FAILURE(exportaSola(id, archivo));
+        ASSERT_EQ(archivo.size(), 2);
+        // The collector's counts: 1 of Alfa, 2 of Beta.
+        QStringList vuelta;
+        for (const QString& l : std::as_const(archivo))
+            vuelta << l.left(56) + (l.mid(22, 4) == QLatin1String("Alfa") ? QStringLiteral("000001") : QStringLiteral("000002"))
+                          + QStringLiteral("00000000");
+        QByteArray enMedio;
+        QString numero;
+        if (c.enMedio == Medio::Control) {
+            enMedio = QByteArray("\x1A\0\0\0\r\n", 6);
+        } else if (c.enMedio == Medio::Tabulada) {
+            enMedio = F::Codifica({vuelta[1]});
+            enMedio[2] = '\t';
+            enMedio.replace(56, 6, "000005");
+            numero = vuelta[1].left(2) + QChar(0x00B7) + vuelta[1].mid(3, 3);
+        }
+        QByteArray bytes = F::Codifica({vuelta[0]}) + enMedio + F::Codifica({vuelta[1]});
+        if (c.sinFinal)
+            bytes.chop(2);
+        bytes += c.despues;
+        {
+            QFile f(ruta(F::NombreDetalle()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QFile::remove(carpeta() + QStringLiteral("/DVERR.LOG"));
+
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        EXPECT_TRUE(dicho.contains(QString(c.dicho).replace(QStringLiteral("%1"), numero))) << dicho.toStdString();
+        const bool padding = c.enMedio == Medio::Nada;
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(padding ? QStringLiteral("Importación Finalizada.")
+                                                         : QStringLiteral("Importación Incompleta.")))
+            << dicho.toStdString();
+        // A box's own line ends aside, no text it shows holds a control character.
+        for (const auto& llamada : op->llamadas())
+            for (const QString& texto : {llamada.texto, llamada.titulo, llamada.extra}) {
+                const QString sinFines = QString(texto).remove(QStringLiteral("\r\n"));
+                for (const QChar ch : sinFines)
+                    EXPECT_FALSE(ch.unicode() < 32 || ch.unicode() == 127)
+                        << "U+" << QString::number(ch.unicode(), 16).toStdString() << " in " << texto.toStdString();
+            }
+        // The padded pair's tie is its own; a line its export did not write makes it another's.
+        QFile registro(carpeta() + QStringLiteral("/DVERR.LOG"));
+        const QString anotado = registro.open(QIODevice::ReadOnly) ? QString::fromLatin1(registro.readAll()) : QString();
+        EXPECT_EQ(anotado.contains(QStringLiteral("No se usó la atadura ")), !padding) << anotado.toStdString();
+
+        MSFlexGrid& g = *ventana->MSFlexGrid1;
+        QMap<QString, int> enGrilla;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, G::cTipo) == QLatin1String("A"))
+                enGrilla.insert(g.TextMatrix(r, G::cDescripcion) + QLatin1Char('/') + g.TextMatrix(r, G::cUD),
+                                g.TextMatrix(r, G::cCantidad).toInt());
+        EXPECT_EQ(enGrilla, (QMap<QString, int>{{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}))
+            << dicho.toStdString();
+
+        const QString alGrabar = graba();
+        ASSERT_FALSE(ventana->mError) << alGrabar.toStdString();
+        QMap<int, double> recibido;
+        QSqlQuery q(conexion());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT SECUENCIA, IFNULL(RECEPCIONADO, 0), CONTROLADOPOR FROM C_MV_CPTEINSUMOS "
+                                          "WHERE IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                               .arg(id)));
+        while (q.next()) {
+            recibido.insert(q.value(0).toInt(), q.value(1).toDouble());
+            EXPECT_FALSE(q.value(2).toString().startsWith(QStringLiteral("EN COLECTORA|"))) << q.value(0).toInt();
+        }
+        EXPECT_EQ(recibido, (QMap<int, double>{{1, 1}, {2, 2}})) << dicho.toStdString();
+    }
+}
+
 // The law of the tie, against a model of which order lines each file row was
 // written for: random orders of several suppliers, an article on several lines
 // and groups, two codes sharing their six characters; between the export and
 // the import another program removes, adds or changes lines (their quantity,
 // supplier, unit or description; received in part or whole; taken out of the
-// collector),
-// and the collector brings back some of the rows. At random the order is
-// exported to folder A, released from the collector (the list's tick),
+// collector), and the collector brings back some of the rows. At random the
+// order is exported to folder A, released from the collector (the list's tick),
 // changed and exported again to folder B, and then either folder's counts come
 // back. With the tie a row's count lands on its group exactly when its lines
 // are still what its own folder's export saw (their unit too), still held in

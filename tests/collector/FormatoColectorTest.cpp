@@ -209,6 +209,65 @@ TEST(FormatoColector, LineasConCualquierFinYMarcaDeOrden)
     EXPECT_EQ(F::Lineas(QByteArray("A\x1A\x1A\r\nB\x1A\x1A")), QStringList({QStringLiteral("A\x1A\x1A"), QStringLiteral("B")}));
 }
 
+// What follows the last record is the file's end: the end-of-file mark, the NULs a copy or a
+// transfer pads with, blank lines. The last record keeps its own characters, its trailing blanks
+// included (a collector may leave a count blank); a line before it is kept whatever it holds.
+TEST(FormatoColector, LoQueSigueAlUltimoRegistroEsElFinDelArchivo)
+{
+    const QString primera = QStringLiteral("012345-0" "17790001000018" "Tornillo hexa" "1" "TORN-0" "000100" "00000000"
+                                           "000003" "00000000");
+    // Its counts left blank.
+    const QString ultima = QStringLiteral("012345-0" "07790004000042" "Adhesivo epox" "1" "ADHE-0" "000012" "00000000")
+                           + QString(14, QLatin1Char(' '));
+    ASSERT_EQ(primera.size(), F::AnchoDetalle);
+    ASSERT_EQ(ultima.size(), F::AnchoDetalle);
+    const QByteArray dos = F::Codifica({primera, ultima});
+    const QByteArray sinFinal = dos.left(dos.size() - 2);
+    const QByteArray nul(1, '\0');
+    const QString z(QChar(0x1A));
+    const QString cero(QChar(0));
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        QStringList lineas;
+    } casos[] = {
+        {"Ctrl-Z y CR LF", dos + "\x1A\r\n", {primera, ultima}},
+        {"Ctrl-Z y NUL", dos + "\x1A" + QByteArray(200, '\0'), {primera, ultima}},
+        {"NUL solos", dos + QByteArray(512 - dos.size(), '\0'), {primera, ultima}},
+        {"un registro de 128 bytes lleno de Ctrl-Z", dos + QByteArray(128, '\x1A'), {primera, ultima}},
+        {"la última completada a 128 bytes con Ctrl-Z", dos + QByteArray(256 - dos.size(), '\x1A'), {primera, ultima}},
+        {"líneas en blanco", dos + "\r\n   \r\n\t\r\n\r\n", {primera, ultima}},
+        {"blancos, Ctrl-Z y NUL mezclados", dos + "\x1A \r\n" + nul + "\t\x1A\n" + nul, {primera, ultima}},
+        {"la última sin CR LF", sinFinal, {primera, ultima}},
+        {"NUL pegados a la última", sinFinal + QByteArray(9, '\0'), {primera, ultima}},
+        {"Ctrl-Z pegado a la última", sinFinal + "\x1A\x1A", {primera, ultima}},
+        {"la última con un blanco de más", sinFinal + " \x1A", {primera, ultima + QLatin1Char(' ')}},
+        {"solo relleno", QByteArray("\x1A\r\n") + nul + "  \r\n\t", {}},
+        // Not after the last record: lines.
+        {"Ctrl-Z en medio", F::Codifica({primera}) + "\x1A\r\n" + F::Codifica({ultima}) + "\x1A",
+         {primera, z, ultima}},
+        {"NUL en medio", F::Codifica({primera}) + nul + nul + "\r\n" + F::Codifica({ultima}) + nul,
+         {primera, cero + cero, ultima}},
+        {"línea en blanco en medio", F::Codifica({primera}) + "\r\n" + F::Codifica({ultima}), {primera, QString(), ultima}},
+        {"Ctrl-Z dentro de la última", F::Codifica({primera}) + "0123\x1A" + "5-0\r\n\x1A",
+         {primera, QStringLiteral("0123") + z + QStringLiteral("5-0")}},
+        {"NUL tras el número de la última", F::Codifica({primera}) + "012345" + nul + "-0\r\n",
+         {primera, QStringLiteral("012345") + cero + QStringLiteral("-0")}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(F::Lineas(c.bytes), c.lineas) << c.caso;
+}
+
+// A line holding a control character (a tab aside) is no record a collector writes.
+TEST(FormatoColector, UnaLineaConCaracteresDeControlNoEsUnRegistro)
+{
+    EXPECT_FALSE(F::ConControl(QStringLiteral("012345-0Caño 1")));
+    EXPECT_FALSE(F::ConControl(QStringLiteral("012345-0\tCaño")));
+    EXPECT_FALSE(F::ConControl(QString()));
+    for (const ushort control : {0x00, 0x01, 0x0A, 0x0D, 0x1A, 0x1F, 0x7F})
+        EXPECT_TRUE(F::ConControl(QStringLiteral("012345-0") + QChar(control) + QStringLiteral("Caño"))) << control;
+}
+
 // A count is a number that fits an amount; one that does not is damaged, like "12X".
 TEST(FormatoColector, CuentasQueNoCabenEnUnImporte)
 {
