@@ -6,6 +6,7 @@
 // window hidden, and exits with 1 when one misses its target.
 //
 //   velmora_bench_colector [--runs N]
+#include "collector/AtaduraColector.h"
 #include "collector/FormatoColector.h"
 #include "data/DB_Dll.h"
 #include "platform/BaseEmbebida.h"
@@ -16,6 +17,7 @@
 #include "platform/MSFlexGrid.h"
 #include "platform/OperadorGuionado.h"
 #include "OperadorEnPantalla.h"
+#include "posting/GrillasDetalle.h"
 #include "reception/Frm_Velmora.h"
 #include "startup/ModGlobal.h"
 
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -128,8 +131,11 @@ void Asienta()
 // One round trip: the orders loaded as the operator loads them (not timed), exported, counted by
 // the collector, imported back; the window is then back to waiting for orders. `porLaPuerta`: the
 // commands come in by the window's keys (F11, F12), as the storekeeper's do.
+// `sinAtadura`: the collector returns the rows in another order and the tie is gone, so each row is
+// paired by its text alone.
 template <class Op>
-QString IdaYVuelta(Frm_Velmora& v, Op& op, const QString& salida, bool porLaPuerta, qint64& exporta, qint64& importa)
+QString IdaYVuelta(Frm_Velmora& v, Op& op, const QString& salida, bool porLaPuerta, qint64& exporta, qint64& importa,
+                   bool sinAtadura = false)
 {
     v.Campo(QStringLiteral("Cuenta"))->setText(QStringLiteral("BNC-COLE"));
     v.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
@@ -167,6 +173,11 @@ QString IdaYVuelta(Frm_Velmora& v, Op& op, const QString& salida, bool porLaPuer
     f.close();
     for (QString& l : lineas)
         l = l.left(56) + QStringLiteral("000005") + QStringLiteral("00000005");
+    if (sinAtadura) {
+        std::mt19937 azar(7);
+        std::shuffle(lineas.begin(), lineas.end(), azar);
+        QFile::remove(salida + QLatin1Char('/') + AtaduraColector::Nombre());
+    }
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(FormatoColector::Codifica(lineas));
     f.close();
@@ -184,9 +195,11 @@ QString IdaYVuelta(Frm_Velmora& v, Op& op, const QString& salida, bool porLaPuer
     importa = t.nsecsElapsed();
     if (!op.ultimoMensaje().startsWith(QStringLiteral("Se ha importado")))
         return op.mensajes().join(QStringLiteral(" / ")).left(500);
-    const int filas = v.MSFlexGrid1->Rows() - 1;
-    if (filas != Ordenes * (Lineas + 1))
-        return QStringLiteral("la importación dejó %1 filas").arg(filas);
+    int filas = 0;
+    for (int r = 1; r < v.MSFlexGrid1->Rows(); ++r)
+        filas += v.MSFlexGrid1->TextMatrix(r, GrillasDetalle::cTipo) == QLatin1String("A") ? 1 : 0;
+    if (filas != Ordenes * Lineas || (!sinAtadura && v.MSFlexGrid1->Rows() - 1 != Ordenes * (Lineas + 1)))
+        return QStringLiteral("la importación dejó %1 filas").arg(v.MSFlexGrid1->Rows() - 1);
     // Back to waiting for orders, the orders released from the collector.
     v.Inicializa();
     ModGlobal::gDB().EjecutaConsultaSQL(
@@ -234,15 +247,17 @@ int main(int argc, char** argv)
     }
     qint64 exporta = std::numeric_limits<qint64>::max();
     qint64 importa = std::numeric_limits<qint64>::max();
-    for (int corrida = 0; corrida < corridas; ++corrida) {
+    qint64 importaSinAtadura = std::numeric_limits<qint64>::max();
+    for (int corrida = 0; corrida < 2 * corridas; ++corrida) {
         qint64 e = 0, i = 0;
-        const QString error = IdaYVuelta(*v, op, salida, false, e, i);
+        const bool sinAtadura = corrida % 2 == 1;
+        const QString error = IdaYVuelta(*v, op, salida, false, e, i, sinAtadura);
         if (!error.isEmpty()) {
             Falla(error);
             return 2;
         }
         exporta = std::min(exporta, e);
-        importa = std::min(importa, i);
+        (sinAtadura ? importaSinAtadura : importa) = std::min(sinAtadura ? importaSinAtadura : importa, i);
     }
 
     // On screen: the window shown at 1366x768 with the real notice and event loop, the commands
@@ -289,9 +304,12 @@ int main(int argc, char** argv)
                 ObjetivoMs, msExp <= ObjetivoMs ? "OK" : "SLOW");
     std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "import 50 orders x 100 lines (validated)", msImp,
                 msImp * 1000 / articulos, ObjetivoMs, msImp <= ObjetivoMs ? "OK" : "SLOW");
+    const double msSinAtadura = double(importaSinAtadura) / 1e6;
+    std::printf("%-48s %10.1f %12.1f %10.0f %6s\n", "import without its tie, rows shuffled", msSinAtadura,
+                msSinAtadura * 1000 / articulos, ObjetivoMs, msSinAtadura <= ObjetivoMs ? "OK" : "SLOW");
     std::printf("(%d grid rows imported, %d runs)\n\n", Ordenes * (Lineas + 1), corridas);
     std::printf("%-48s %10s %10s %7s %8s\n", "on screen (median of runs)", "ms", "hidden ms", "ratio", "target");
     std::printf("%-48s %10.1f %10.1f %6.2fx %8s %s\n", "import 50 orders x 100 lines (validated) on screen",
                 msPantalla, msOculta, ratio, "<=1.5x", ratio <= ObjetivoRatio ? "OK" : "SLOW");
-    return msExp <= ObjetivoMs && msImp <= ObjetivoMs && ratio <= ObjetivoRatio ? 0 : 1;
+    return msExp <= ObjetivoMs && msImp <= ObjetivoMs && msSinAtadura <= ObjetivoMs && ratio <= ObjetivoRatio ? 0 : 1;
 }

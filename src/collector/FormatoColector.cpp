@@ -73,27 +73,40 @@ QString FormatoColector::CodigoBarra(const QString& CodigoBarraDun, const QStrin
     return Campo(c.rightJustified(14, QLatin1Char('0')), 14);
 }
 
+namespace {
+QString SinCeros(const QString& b)
+{
+    const QString t = vb::Trim(b).toUpper();
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i) == QLatin1Char('0'))
+        ++i;
+    return t.mid(i);
+}
+} // namespace
+
 QStringList FormatoColector::ArticulosDeLaBarra(const QList<Barras>& Articulos, const QString& Barra)
 {
-    auto sinCeros = [](const QString& b) {
-        const QString t = vb::Trim(b).toUpper();
-        qsizetype i = 0;
-        while (i < t.size() && t.at(i) == QLatin1Char('0'))
-            ++i;
-        return t.mid(i);
-    };
-    QStringList escrita;
-    QStringList otra;
-    const QString leida = sinCeros(Barra);
-    if (leida.isEmpty())
-        return escrita;
-    for (const Barras& a : Articulos) {
-        if (sinCeros(CodigoBarra(a.dun, a.unidad, a.codigo)) == leida)
-            escrita << a.codigo;
-        else if (sinCeros(a.dun) == leida || sinCeros(a.unidad) == leida)
-            otra << a.codigo;
+    return IndiceBarras(Articulos).Nombrados(Barra);
+}
+
+FormatoColector::IndiceBarras::IndiceBarras(const QList<Barras>& articulos) : mArticulos(articulos.size())
+{
+    for (const Barras& a : articulos) {
+        const QString escrita = SinCeros(CodigoBarra(a.dun, a.unidad, a.codigo));
+        mEscrita[escrita] << a.codigo;
+        for (const QString& otra : {SinCeros(a.dun), SinCeros(a.unidad)})
+            if (!otra.isEmpty() && otra != escrita && !mOtra.value(otra).contains(a.codigo))
+                mOtra[otra] << a.codigo;
     }
-    return escrita.isEmpty() ? otra : escrita;
+}
+
+QStringList FormatoColector::IndiceBarras::Nombrados(const QString& barra) const
+{
+    const QString leida = SinCeros(barra);
+    if (leida.isEmpty())
+        return {};
+    const auto escrita = mEscrita.constFind(leida);
+    return escrita != mEscrita.constEnd() ? *escrita : mOtra.value(leida);
 }
 
 QString FormatoColector::MarcaDeposito(const QString& Deposito)

@@ -11,6 +11,7 @@
 #include "platform/Moneda.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,19 @@ public:
     // The export warns about an article whose written bar code names more than
     // one, and the import places a line only when its bar code names one.
     static QStringList ArticulosDeLaBarra(const QList<Barras>& Articulos, const QString& Barra);
+    // The same rule over many bar codes read back of one set of articles: each answered at once.
+    class IndiceBarras {
+    public:
+        IndiceBarras() = default;
+        explicit IndiceBarras(const QList<Barras>& Articulos);
+        QStringList Nombrados(const QString& Barra) const;
+        qsizetype Articulos() const { return mArticulos; }
+
+    private:
+        QHash<QString, QStringList> mEscrita;   // the bar code as written, without leading zeros → its articles
+        QHash<QString, QStringList> mOtra;      // a box or unit code, likewise
+        qsizetype mArticulos = 0;
+    };
     // "2" for the depot "cd60" (any case), "1" otherwise.
     static QString MarcaDeposito(const QString& Deposito);
     // Quantity ordered in 6 positions: "000.00" when the cell holds a decimal

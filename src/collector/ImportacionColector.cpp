@@ -336,6 +336,7 @@ struct ImportacionColector::Corrida {
     QHash<QString, Moneda> pesables; // order, article and unit → a weighed article's "Pedido"
     mutable QHash<QString, QStringList> yaNombrados;   // order, code and bar code → `Nombrados`
     QHash<QString, QList<FormatoColector::Barras>> catalogo;   // six characters a line carries → the articles sharing them
+    mutable QHash<QString, FormatoColector::IndiceBarras> indices;   // order and six characters → `Nombrados`' rule
 
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
     QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
@@ -379,6 +380,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     pesables.clear();
     yaNombrados.clear();
     catalogo.clear();
+    indices.clear();
     hayLineas = !archivo.isEmpty();
     const QString letraCaja = w.cboLetra->Text();
     DB_Dll& db = ModGlobal::gDB();
@@ -835,19 +837,26 @@ QStringList ImportacionColector::Corrida::Nombrados(const QString& orden, const 
         if (vb::Trim(a.left(FormatoColector::AnchoCodigo)).compare(vb::Trim(d.codigo), Qt::CaseInsensitive) == 0
             && !porCodigo.contains(a, Qt::CaseInsensitive))
             porCodigo << a;
-    QList<FormatoColector::Barras> barras;
-    for (const QString& codigo : std::as_const(porCodigo)) {
-        const auto art = datos.constFind(codigo.toUpper());
-        barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
-                       art == datos.constEnd() ? QString() : art->barra});
+    // Among the order's articles and the catalogue's sharing the six characters: a row of an
+    // article taken off the order is not another article's that shares them, when its bar code tells.
+    const QString corte = Clave(orden, d.codigo);
+    auto indice = indices.constFind(corte);
+    if (indice == indices.constEnd()) {
+        QList<FormatoColector::Barras> barras;
+        QSet<QString> deLaOrden;
+        for (const QString& codigo : std::as_const(porCodigo)) {
+            const auto art = datos.constFind(codigo.toUpper());
+            barras.append({codigo, art == datos.constEnd() ? QString() : art->dun,
+                           art == datos.constEnd() ? QString() : art->barra});
+            deLaOrden.insert(codigo.toUpper());
+        }
+        for (const FormatoColector::Barras& b : catalogo.value(vb::Trim(d.codigo).toUpper()))
+            if (!deLaOrden.contains(b.codigo.toUpper()))
+                barras.append(b);
+        indice = indices.insert(corte, FormatoColector::IndiceBarras(barras));
     }
-    // And the catalogue's: a row of an article taken off the order is not another article's that
-    // shares its six characters, when its bar code tells.
-    for (const FormatoColector::Barras& b : catalogo.value(vb::Trim(d.codigo).toUpper()))
-        if (!porCodigo.contains(b.codigo, Qt::CaseInsensitive))
-            barras.append(b);
-    if (!porCodigo.isEmpty() && barras.size() > 1) {
-        const QStringList nombrados = FormatoColector::ArticulosDeLaBarra(barras, d.codigoBarra);
+    if (!porCodigo.isEmpty() && indice->Articulos() > 1) {
+        const QStringList nombrados = indice->Nombrados(d.codigoBarra);
         porCodigo.removeIf([&](const QString& a) { return !nombrados.contains(a, Qt::CaseInsensitive); });
     }
     yaNombrados.insert(clave, porCodigo);
