@@ -413,10 +413,20 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         db.CierraRecordset(rs);
     }
 
-    // The orders the tie's rows were written for, by the six digits written.
+    // The orders the tie's rows were written for, by the six digits written; the article each row was
+    // written for, by what it carries but its bar code ("" where rows of two articles read alike).
     QHash<QString, QStringList> atadasPorNumero;
+    QHash<QString, QString> articuloAtado;
     if (atadura)
         for (const AtaduraColector::Fila& f : std::as_const(atadura->filas)) {
+            if (!f.lineas.isEmpty()) {
+                const QString escrito = AtaduraColector::Escrito(f.texto);
+                const auto ya = articuloAtado.constFind(escrito);
+                articuloAtado.insert(escrito, ya == articuloAtado.constEnd()
+                                                      || ya->compare(f.lineas.front().articulo, Qt::CaseInsensitive) == 0
+                                                  ? f.lineas.front().articulo
+                                                  : QString());
+            }
             QStringList& o = atadasPorNumero[FormatoColector::CortaDetalle(f.texto).numeroColector];
             if (!o.contains(vb::Trim(f.orden), Qt::CaseInsensitive))
                 o << vb::Trim(f.orden);
@@ -441,6 +451,10 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         if (atada.size() == 1) {
             const auto retenida = retenidas.constFind(atada.front().toUpper());
             if (retenida == retenidas.constEnd()) {
+                // Named by the order and the article its row was written for.
+                l.orden = atada.front();
+                if (const QString a = articuloAtado.value(AtaduraColector::Escrito(archivo[i])); !a.isEmpty())
+                    articulos.insert(l.n, a);
                 NoUbicada(l, QStringLiteral("la Orden de Compra ") + atada.front()
                                  + QStringLiteral(" para la que se escribió ya no está en la Colectora (fue recibida o "
                                                   "quitada de la Colectora)."));

@@ -825,6 +825,10 @@ TEST_F(ColectorVentana, UnaImportacionQueNoUbicaNadaNoDejaGrabar)
                                         "Colectora"))
                      .isEmpty())
         << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    // Each line named by the order and article its row was written for, as the tie tells them.
+    EXPECT_TRUE(mensaje(QStringLiteral("no se pudieron ubicar"))
+                    .contains(QStringLiteral("(orden 000100000101X, artículo TORN-001): la Orden de Compra")))
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
     grabaSinNada();
 }
 
