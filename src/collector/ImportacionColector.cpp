@@ -339,7 +339,6 @@ struct ImportacionColector::Corrida {
     mutable QHash<QString, FormatoColector::IndiceBarras> indices;   // order and six characters → `Nombrados`' rule
 
     QHash<int, QString> articulos;   // line number → the order's article it was matched to, in full
-    QSet<QString> dudosas;        // order and article whose lines were placed for hand entry
     QHash<QString, int> consolidadas;   // code and unit → row of the consolidated grid
     QString anterior;
     int primera = -1;
@@ -523,10 +522,6 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         return leidos;
     };
     LeeAtaduras(ordenes);
-    // The file's lines of each order and code as the file carries it.
-    QHash<QString, int> enArchivo;
-    for (const Linea& l : lineas)
-        ++enArchivo[Clave(l.orden, l.d.codigo)];
     for (const QString& orden : std::as_const(ordenes)) {
         if (atadas.contains(orden.toUpper())) {
             // Tied: the groups of the lines the export read, by their key.
@@ -947,16 +942,16 @@ QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr,
 
 void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
 {
+    // The file's lines of each order, in file order.
+    QHash<QString, QList<int>> deOrden;
+    for (size_t k = 0; k < lineas.size(); ++k)
+        deOrden[lineas[k].orden.toUpper()] << int(k);
     for (const QString& orden : ordenes) {
         const QString o = orden.toUpper();
         const auto filas = atadas.constFind(o);
         if (filas == atadas.constEnd()) {
             // A pair without a usable tie: the rows the export would write today of the order's groups.
-            QList<int> delArchivo;
-            for (size_t k = 0; k < lineas.size(); ++k)
-                if (lineas[k].orden.toUpper() == o)
-                    delArchivo << int(k);
-            SinAtadura(orden, delArchivo);
+            SinAtadura(orden, deOrden.value(o));
             continue;
         }
         // Each file line of the order is the tie's row written with the same
@@ -968,9 +963,8 @@ void ImportacionColector::Corrida::Empareja(const QStringList& ordenes)
         // brings fewer or more of them than were written none is placed.
         auto senal = [&](const FormatoColector::Detalle& d) { return Senal(orden, d) + QChar(0x1E) + Escrito(d); };
         QMap<QString, QList<int>> enArchivo;
-        for (size_t k = 0; k < lineas.size(); ++k)
-            if (lineas[k].orden.toUpper() == o)
-                enArchivo[senal(lineas[k].d)] << int(k);
+        for (int k : deOrden.value(o))
+            enArchivo[senal(lineas[size_t(k)].d)] << k;
         QMap<QString, QList<int>> escritas;   // the tie's rows, by their places
         for (auto f = filas->cbegin(); f != filas->cend(); ++f)
             escritas[senal(FormatoColector::CortaDetalle(f->texto))] << f.key();

@@ -89,3 +89,33 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
                                     QByteArray(filas).replace("\r\n", "    \r\n")})
         EXPECT_EQ(a->Ajena(cabecera, F::Lineas(copia)), QString()) << copia.toStdString();
 }
+
+// Each tied line's unit, base unit and equivalence go through the file and back; a tie an earlier
+// version wrote (no units) is no tie, and says why.
+TEST(AtaduraColector, CadaLineaLlevaSuUnidadYUnaAtaduraSinUnidadesNoSeUsa)
+{
+    AtaduraColector a = Atadura(QByteArray("010002-00\r\n000101-00\r\n"));
+    a.filas[1].lineas.append({QStringLiteral("7"), QStringLiteral("DD-0002"), QStringLiteral("PRV001"), Moneda(33),
+                              Moneda(0), QStringLiteral("CJ"), QStringLiteral("UN"), Moneda(12)});
+    const std::optional<AtaduraColector> leida = AtaduraColector::Decodifica(a.Codifica());
+    ASSERT_TRUE(leida);
+    const AtaduraColector::Linea& l = leida->filas.value(1).lineas.value(0);
+    EXPECT_TRUE(l == a.filas[1].lineas.front());
+    EXPECT_EQ(l.Unidad(), QStringLiteral("CJ x 12"));
+    AtaduraColector::Linea otra = l;
+    otra.equivalencia = Moneda(6);
+    EXPECT_FALSE(l.MismaUnidad(otra));
+    otra = l;
+    otra.unidad = QStringLiteral("cj");
+    EXPECT_TRUE(l.MismaUnidad(otra));
+    otra.unidadBase = QStringLiteral("KG");
+    EXPECT_FALSE(l == otra);
+    EXPECT_EQ(otra.Unidad(true), QStringLiteral("cj x 12 KG"));
+
+    QByteArray vieja = a.Codifica();
+    vieja.replace("velmora atadura 2\n", "velmora atadura 1\n");
+    QString porque;
+    EXPECT_FALSE(AtaduraColector::Decodifica(vieja, &porque));
+    EXPECT_EQ(porque, QStringLiteral("la escribió una versión anterior del programa, que no registraba la unidad de cada "
+                                     "línea"));
+}
