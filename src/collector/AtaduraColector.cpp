@@ -54,6 +54,19 @@ QString AtaduraColector::Linea::Unidad(bool conBase) const
     return unidad + QStringLiteral(" x ") + equivalencia.aTexto() + (conBase && base ? QLatin1Char(' ') + unidadBase : QString());
 }
 
+QString AtaduraColector::Linea::CambioDeUnidad(const Linea& ahora) const
+{
+    const bool igual = Unidad() == ahora.Unidad();
+    const QString antes = Unidad(igual), despues = ahora.Unidad(igual);
+    if (antes != despues)
+        return antes + QStringLiteral(" → ") + despues;
+    auto conBase = [](const Linea& l) {
+        return l.Unidad() + (l.unidadBase.isEmpty() ? QStringLiteral(" (sin unidad base)")
+                                                    : QStringLiteral(" (unidad base ") + l.unidadBase + QLatin1Char(')'));
+    };
+    return conBase(*this) + QStringLiteral(" → ") + conBase(ahora);
+}
+
 AtaduraColector::Linea AtaduraColector::DeLaLectura(const AdoRecordset& rs)
 {
     auto texto = [&](const char* campo) { return Utilidades::NzTexto(rs.Valor(QString::fromLatin1(campo))); };
@@ -174,7 +187,7 @@ bool AtaduraColector::DeLaCabecera(const QByteArray& cabecera) const
     // (other line ends, padded, Ctrl-Z or NULs after its end): written again as its export
     // writes them, they are its bytes. Every tie records only those bytes.
     QStringList lineas;
-    for (const QString& l : FormatoColector::Lineas(cabecera))
+    for (const QString& l : FormatoColector::Lineas(cabecera, FormatoColector::AnchoCabecera))
         if (const QString escrito = FormatoColector::SinRelleno(l); !escrito.isEmpty())
             lineas << escrito;
     const QByteArray escrita = FormatoColector::Codifica(lineas);

@@ -40,6 +40,9 @@ public:
         bool MismaUnidad(const Linea& otra) const;
         // "UN", "CJ x 12" (with the base unit when `conBase`), as the operator is told a line's unit.
         QString Unidad(bool conBase = false) const;
+        // How the unit of this line (as written) differs from `ahora`'s: "UN → CJ x 12", with the
+        // base units where only they tell the two apart ("UN (unidad base UN) → UN (sin unidad base)").
+        QString CambioDeUnidad(const Linea& ahora) const;
     };
     // The line of a read of order lines (`ID`, `IDARTICULO`, `CUENTA`, `CANTIDAD`, `RECIBIDO`,
     // `IDUNIDAD`, `IdUnidadBase`, `Equiv_UdBase`): the export's, and the import's of the lines now.

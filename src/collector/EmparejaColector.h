@@ -14,7 +14,12 @@
 // when the file brings as many of them as the order has groups of that text,
 // every group held and every count the same (then it makes no difference
 // which takes which). Nothing is ever placed by elimination, by a quantity or
-// on the only held group left.
+// on the only held group left. And a row lands only while its article's
+// lines read as the export left them: the file's rows of the article carry,
+// between them, the quantity ordered the export would write today of each of
+// its groups (a save puts an article's receipt in a unit on its first line,
+// so one row alone can read unchanged while its count was received).
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,12 +31,15 @@ public:
         QString texto;           // what tells rows apart (the same key as a group's)
         QStringList articulos;   // the order's articles its bar code names
         QString cuenta;          // its count as placing reads it: rows alike land only when all are equal
+        QString pedido;          // the quantity ordered it carries, as written
     };
     // A line group of the order, of one of the articles the file's rows may name.
     struct Grupo {
         QString texto;      // what the export would write of it today, told apart as a row is
         QString articulo;
         bool retenido = false;   // a line of it is still held in the collector
+        QString pedido;          // the quantity ordered the export would write of it today
+        bool escrita = true;     // the export would write it today (a line of the supplier its read took)
     };
 
     enum class Motivo {
@@ -47,6 +55,9 @@ public:
         SinOtraLinea,       // like no group, and every held group of its articles is another row's text
         SinRetenidas,       // like no group, and no group of its articles is held
         SinArticulo,        // its bar code names no article of the order
+        Cambiadas,          // would land, but its article's rows do not carry what the export would write of
+                            // its groups today: a quantity received or changed since (`incompleta`: the file
+                            // lacks rows of them)
     };
     struct Resultado {
         Motivo motivo = Motivo::SinArticulo;
@@ -56,8 +67,15 @@ public:
         int traidas = 0;     // rows of its text in the file
         int idas = 0;
         QList<int> filas;    // the rows of its text, in file order (but SinLinea and the others like no group)
+        bool incompleta = false;   // Cambiadas: every row read as the export would write it today, but not all came
     };
 
     // One answer per row, in the rows' order; group numbers index `Grupos`.
     static QList<Resultado> SinAtadura(const QList<Fila>& Filas, const QList<Grupo>& Grupos);
+
+private:
+    // Rows that would land become Cambiadas where their article's rows do not carry what the
+    // export would write today.
+    static void Comparadas(const QList<Fila>& Filas, const QList<Grupo>& Grupos,
+                           const QHash<QString, QList<int>>& PorTexto, QList<Resultado>& R);
 };

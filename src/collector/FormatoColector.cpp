@@ -238,7 +238,7 @@ QByteArray FormatoColector::Codifica(const QStringList& lineas)
     return bytes;
 }
 
-QStringList FormatoColector::Lineas(const QByteArray& contenido)
+QStringList FormatoColector::Lineas(const QByteArray& contenido, int ancho)
 {
     const QString texto = ArchivoIni::Texto(contenido);
     QStringList lineas;
@@ -250,17 +250,37 @@ QStringList FormatoColector::Lineas(const QByteArray& contenido)
         return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')
                || ch == QChar(0x1A) || ch == QChar(0);
     };
+    auto finDeLinea = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n'); };
     qsizetype n = texto.size();
     while (n > 0 && relleno(texto.at(n - 1)))
         --n;
-    // The last record keeps its own trailing blanks, up to its line end or the mark.
-    if (n > 0)
-        while (n < texto.size() && (texto.at(n) == QLatin1Char(' ') || texto.at(n) == QLatin1Char('\t')))
-            ++n;
+    if (n > 0) {
+        // The padding begins after the last record's line end: a Ctrl-Z or a NUL before it is the
+        // record's own, as it would be anywhere else in the file (and makes it no record).
+        qsizetype fin = n;
+        while (fin < texto.size() && !finDeLinea(texto.at(fin)))
+            ++fin;
+        if (fin < texto.size()) {
+            n = fin;
+        } else {
+            // A last record without a line end ends at the end-of-file mark (Ctrl-Z); its NULs
+            // within its width are its own (a NUL past it is a copy's padding), and so are its
+            // trailing blanks.
+            qsizetype inicio = n;
+            while (inicio > 0 && !finDeLinea(texto.at(inicio - 1)))
+                --inicio;
+            while (n < texto.size()) {
+                const QChar ch = texto.at(n);
+                if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t') && (ch != QChar(0) || n >= inicio + ancho))
+                    break;
+                ++n;
+            }
+        }
+    }
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = texto.at(i);
-        if (ch != QLatin1Char('\r') && ch != QLatin1Char('\n'))
+        if (!finDeLinea(ch))
             continue;
         lineas << texto.mid(inicio, i - inicio);
         if (ch == QLatin1Char('\r') && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))

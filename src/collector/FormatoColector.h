@@ -128,14 +128,16 @@ public:
 
     // Lines to bytes (Windows-1252, CR LF after each) and back: CR LF, a lone
     // CR or a lone LF ends a line; after a UTF-8 or UTF-16 byte-order mark the
-    // text is read in that encoding. What follows the last line holding
-    // anything but blanks, tabs, line ends, Ctrl-Z and NUL is the file's end
-    // and yields no line (the end-of-file mark some copies add, one Ctrl-Z or
-    // a record padded with them; NULs a copy pads with; blank lines); that
-    // line ends at its line end or at the first Ctrl-Z or NUL, its trailing
-    // blanks kept. Before it, every line is kept as it stands.
+    // text is read in that encoding. What follows the line end of the last
+    // line holding anything but blanks, tabs, line ends, Ctrl-Z and NUL is the
+    // file's end and yields no line (the end-of-file mark some copies add, one
+    // Ctrl-Z or a record padded with them; NULs a copy pads with; blank
+    // lines). That line reads as it would anywhere else: up to its line end,
+    // whatever it holds; without one, up to the end-of-file mark (Ctrl-Z), its
+    // trailing blanks and its NULs within its width `Ancho` its own.
+    // Before it, every line is kept as it stands.
     static QByteArray Codifica(const QStringList& lineas);
-    static QStringList Lineas(const QByteArray& contenido);
+    static QStringList Lineas(const QByteArray& contenido, int Ancho = AnchoDetalle);
     // Whether a line holds a control character (a tab aside: below 0x20, or
     // 0x7F): no collector writes one, so it is no record.
     static bool ConControl(const QString& Linea);

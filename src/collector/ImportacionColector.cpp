@@ -227,15 +227,18 @@ struct ImportacionColector::Corrida {
     // What tells a row apart without the tie: `Senal`, its description as written and its depot mark.
     QString Distintivo(const QString& orden, const FormatoColector::Detalle& d) const;
     // The detail line the export would write today of the group `gr` of `orden` (the row a load
-    // makes of it now, the export's depot `deposito`, no quantities), as the file reads it back:
-    // "" when its article is not found.
-    QString Hoy(const QString& orden, const Grupo& gr, const QString& deposito) const;
+    // makes of it now, the export's depot `deposito`, its "Pedido" `pedido`, no sale units), as
+    // the file reads it back: "" when its article is not found.
+    QString Hoy(const QString& orden, const Grupo& gr, const QString& deposito, const QString& pedido) const;
     // The unit equivalence of an article's unit to its sale unit; nullopt when it could not be
     // read (a read of the action that failed throws).
     std::optional<Equivalencia> Equivalente(const QString& articulo, const QString& unidad, const QString& unidadBase);
     // A weighed article's "Pedido" in a unit: ordered of the lines the export wrote less received
     // of it in that unit, as the load sums them. A failed read throws.
     Moneda PedidoPesable(const QString& orden, const QString& articulo, const QString& unidad);
+    // The "Pedido" a load shows today of the group `gr` of `orden` in the unit `unidad` (the row's);
+    // nullopt when its unit equivalence could not be read. A failed read of the action throws.
+    std::optional<Moneda> Pedido(const QString& orden, const Grupo& gr, const QString& unidad);
     // lines[i] on the group `gr`, its count as read unless the collector cannot tell apart
     // `candidatos` (the articles its bar code names) or it stands for rows alike: then with 0
     // for typing by hand, the line listed.
@@ -243,8 +246,9 @@ struct ImportacionColector::Corrida {
     // lines[i] of an order with a tie: placed on the lines its row was written
     // for, while they are still what the export saw, or listed with why not.
     void ColocaAtada(int i);
-    // Why the order lines tied to a row cannot take its count now ("" when they can); `clave`: their group.
-    QString Desatada(const Linea& linea, const FilaAtada& fila, QString& clave) const;
+    // Why the order lines tied to a row cannot take its count now ("" when they can); `clave`: their
+    // group. `porUnidad`: only because a line's unit changed since (`clave` its group now).
+    QString Desatada(const Linea& linea, const FilaAtada& fila, QString& clave, bool* porUnidad = nullptr) const;
     // Lists a placed line whose count could not be read, for typing by hand.
     void Ilegible(const Linea& l);
     // What the collector counted on a line, as the operator is told it: the count, or why it cannot be read.
@@ -332,6 +336,7 @@ struct ImportacionColector::Corrida {
     };
     QHash<int, AMano> aManoDe;       // without a tie: a file line's index → typed by hand, and why
     QSet<Ref> puestos;               // groups in the detail for typing by hand
+    QSet<QString> puestasAtadas;     // with a tie: order and group in the detail for typing by hand
     QHash<QString, QString> letras;  // order → the letter box its lines were exported with
     QHash<QString, Moneda> pesables; // order, article and unit → a weighed article's "Pedido"
     mutable QHash<QString, QStringList> yaNombrados;   // order, code and bar code → `Nombrados`
@@ -375,6 +380,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     indistintas.clear();
     grupoDe.clear();
     aManoDe.clear();
+    puestasAtadas.clear();
     letras.clear();
     pesables.clear();
     yaNombrados.clear();
@@ -925,17 +931,33 @@ Moneda ImportacionColector::Corrida::PedidoPesable(const QString& orden, const Q
     return pedidos - recibido;
 }
 
-QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr, const QString& deposito) const
+std::optional<Moneda> ImportacionColector::Corrida::Pedido(const QString& orden, const Grupo& gr, const QString& unidad)
+{
+    const auto art = datos.constFind(gr.idArticulo.toUpper());
+    // A weighed article sold in another unit shows its unit's sums, as the load does.
+    if (art != datos.constEnd() && art->pesable && conEquivalencias.contains(gr.idArticulo.toUpper())) {
+        const std::optional<Equivalencia> e = Equivalente(gr.idArticulo, unidad, gr.unidadBase);
+        if (!e)
+            return std::nullopt;
+        if (e->tiene)
+            return PedidoPesable(orden, gr.idArticulo, unidad);
+    }
+    return CargaOrdenesDetalle::Pendiente(gr.cantidad, gr.recibido);
+}
+
+QString ImportacionColector::Corrida::Hoy(const QString& orden, const Grupo& gr, const QString& deposito,
+                                         const QString& pedido) const
 {
     // The row a load makes of the group now, as the file reads it back: what a workstation cannot
-    // write in it reads as it was written. Its quantities tell nothing without the tie.
+    // write in it reads as it was written. Its quantity ordered tells no row apart without the
+    // tie: it only tells whether the group still reads as the export left it.
     const auto art = datos.constFind(gr.idArticulo.toUpper());
     if (art == datos.constEnd())
         return QString();
     return FormatoColector::Lineas(
                FormatoColector::Codifica({ExportacionColector::LineaDe(orden, letras.value(orden.toUpper()), deposito,
                                                                        art->dun, art->barra,
-                                                                       {gr.descripcion, gr.idArticulo, QStringLiteral("0"),
+                                                                       {gr.descripcion, gr.idArticulo, pedido,
                                                                         QStringLiteral("0")})}))
         .value(0);
 }
@@ -1055,22 +1077,32 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
     QList<const Grupo*> suyos;
     QList<Ref> refs;
     for (const Grupo& gr : todos) {
-        const QString hoy = Hoy(orden, gr, gr.deposito.isEmpty() ? deposito : gr.deposito);
-        if (hoy.isEmpty())
+        const auto art = datos.constFind(gr.idArticulo.toUpper());
+        if (art == datos.constEnd())
             continue;
-        deOrden.append({Distintivo(orden, FormatoColector::CortaDetalle(hoy)), gr.idArticulo, gr.retenida});
-        suyos << &gr;
         Ref ref{Clave(orden, gr.idArticulo), -1};
         const auto v = grupos.constFind(ref.first);
         for (size_t k = 0; v != grupos.constEnd() && k < v->size(); ++k)
             if ((*v)[k].clave == gr.clave)
                 ref.second = int(k);
+        // Its "Pedido" as a load of the export's read shows it today (of the lines of the supplier it
+        // read); one that cannot be worked out reads as no row's.
+        const Grupo& leido = ref.second >= 0 ? (*v)[size_t(ref.second)] : gr;
+        const std::optional<Moneda> pedido = Pedido(orden, leido, gr.descripcion.isEmpty() ? art->unidad : gr.unidad);
+        const QString hoy = Hoy(orden, gr, gr.deposito.isEmpty() ? deposito : gr.deposito,
+                                pedido ? pedido->aTexto() : QStringLiteral("0"));
+        if (hoy.isEmpty())
+            continue;
+        const FormatoColector::Detalle escrito = FormatoColector::CortaDetalle(hoy);
+        suyos << &gr;
         refs << ref;
+        deOrden.append({Distintivo(orden, escrito), gr.idArticulo, gr.retenida,
+                        pedido ? escrito.pedido : QStringLiteral("\x1F"), ref.second >= 0});
     }
     QList<EmparejaColector::Fila> filas;
     for (int k : delArchivo) {
         const FormatoColector::Detalle& d = lineas[size_t(k)].d;
-        filas.append({Distintivo(orden, d), Nombrados(orden, d), QString()});
+        filas.append({Distintivo(orden, d), Nombrados(orden, d), QString(), d.pedido});
     }
     // Rows alike land only when all brought one count; the count as placing reads it tells.
     for (qsizetype i = 0; i < filas.size(); ++i) {
@@ -1188,6 +1220,19 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
                                   + QStringLiteral(" ya no están en la Colectora (fueron recibidas o quitadas de la "
                                                    "Colectora)."));
             break;
+        case M::Cambiadas:
+            // Its count may have been received already, or be of another quantity than is left.
+            sinFila.insert(k, p.incompleta
+                                  ? QStringLiteral("el archivo no trae todas las líneas de ese artículo que la exportación "
+                                                   "escribió para ") + oc
+                                        + QStringLiteral(": no se puede saber si alguna se recibió desde entonces")
+                                        + contada
+                                  : QStringLiteral("las cantidades pedidas de ese artículo en ") + oc
+                                        + QStringLiteral(" no son las que escribió la exportación (se recibió o se "
+                                                         "cambió una línea después de la exportación, o el archivo es "
+                                                         "de una exportación anterior)")
+                                        + contada);
+            break;
         case M::SinArticulo: {
             const QStringList porCodigo = porCorte.value(Clave(orden, l.d.codigo));
             sinFila.insert(k, porCodigo.isEmpty() ? QStringLiteral("el artículo no está en ") + oc + QLatin1Char('.')
@@ -1204,8 +1249,11 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
     }
 }
 
-QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAtada& fila, QString& clave) const
+QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAtada& fila, QString& clave,
+                                              bool* porUnidad) const
 {
+    if (porUnidad)
+        *porUnidad = false;
     const QString& orden = linea.orden;
     const QString oc = QStringLiteral("la Orden de Compra ") + orden;
     if (fila.lineas.isEmpty())
@@ -1236,20 +1284,30 @@ QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAta
         // The collector counted in the unit the row was written in: received in another, it would
         // be another quantity.
         if (!l.MismaUnidad(*a)) {
-            const bool igual = l.Unidad() == a->Unidad();
+            // Typed by hand in its unit now, on its group as it stands.
+            clave = actual->clave;
+            if (porUnidad)
+                *porUnidad = true;
             return QStringLiteral("la unidad de ") + suya + oc + QStringLiteral(" cambió desde la exportación: ")
-                   + l.Unidad(igual) + QStringLiteral(" → ") + a->Unidad(igual) + QStringLiteral("; ")
-                   + Contado(linea) + QLatin1Char('.');
+                   + l.CambioDeUnidad(*a) + QStringLiteral("; ") + Contado(linea) + QLatin1Char('.');
         }
-        // What is received of an article and unit fills its lines in line order: a line's own figure
-        // tells what came in for it only when it is the order's one line of them.
-        qsizetype delArticulo = 0;
-        for (const LineaActual& otra : hoy)
-            if (otra.linea.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
-                && otra.linea.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0)
-                ++delArticulo;
-        if (delArticulo == 1 && a->recibido != l.recibido)
+        if (a->recibido != l.recibido)
             return suya + oc + QStringLiteral(" se recibió en parte después de la exportación.");
+        // What is received of an article and unit fills its lines in line order: the row's count may
+        // have gone onto another of them. Every line the tie records of its article and unit must
+        // read as the export left it.
+        for (const FilaAtada& otraFila : atadas.value(orden.toUpper()))
+            for (const LineaAtada& otra : otraFila.lineas) {
+                if (otra.id == l.id || otra.articulo.compare(l.articulo, Qt::CaseInsensitive) != 0
+                    || otra.unidad.compare(l.unidad, Qt::CaseInsensitive) != 0)
+                    continue;
+                const auto suyaHoy = hoy.constFind(otra.id);
+                if (suyaHoy == hoy.constEnd() || suyaHoy->linea.recibido != otra.recibido
+                    || suyaHoy->linea.cantidad != otra.cantidad)
+                    return QStringLiteral("otra línea de ese artículo y unidad de ") + oc
+                           + QStringLiteral(" se recibió, se cambió o se borró después de la exportación: no se puede "
+                                            "saber si la cantidad ya se recibió.");
+            }
         if (clave.isEmpty())
             clave = actual->clave;
         else if (clave != actual->clave)
@@ -1282,11 +1340,29 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
     }
     const FilaAtada fila = atadas.value(orden).value(filaDe.value(i));
     QString clave;
-    const QString porque = Desatada(l, fila, clave);
+    bool porUnidad = false;
+    const QString porque = Desatada(l, fila, clave, &porUnidad);
     if (!porque.isEmpty()) {
         if (!fila.lineas.isEmpty()) {
             const QString articulo = fila.lineas.front().articulo;
             articulos.insert(l.n, grupos.contains(Clave(l.orden, articulo)) ? Completo(l.orden, articulo) : articulo);
+        }
+        // The collector counted in the unit the row was written in: its line, still held, goes in
+        // the detail with nothing received in its unit now, for the operator to type what came in.
+        const auto gr = porClave.value(orden).constFind(clave);
+        if (porUnidad && gr != porClave.value(orden).constEnd()) {
+            const auto art = datos.constFind(gr->idArticulo.toUpper());
+            if (art != datos.constEnd()) {
+                if (!puestasAtadas.contains(Clave(orden, clave))) {
+                    auto armada = Arma(i, *gr, *art, true);
+                    if (!armada)
+                        return;
+                    Une(l, *armada);
+                    puestasAtadas.insert(Clave(orden, clave));
+                }
+                aMano << Nombre(l) + QStringLiteral(": ") + porque;
+                return;
+            }
         }
         NoUbicada(l, porque);
         return;
@@ -1358,8 +1434,8 @@ std::optional<ImportacionColector::Corrida::Fila> ImportacionColector::Corrida::
     if (e.tiene) {
         f.setTextMatrix(1, G::cTipoCoeficiente, e.operador);
         f.setTextMatrix(1, G::cUdsXBl, Moneda::desdeDouble(e.coeficiente).aTexto());
-        if (art.pesable)
-            f.setTextMatrix(1, G::cPedido, PedidoPesable(l.orden, gr.idArticulo, unidad).aTexto());
+        if (const std::optional<Moneda> pedido = Pedido(l.orden, gr, unidad))
+            f.setTextMatrix(1, G::cPedido, pedido->aTexto());
     } else {
         f.setTextMatrix(1, G::cTipoCoeficiente, QStringLiteral("1"));
         f.setTextMatrix(1, G::cUdsXBl, gr.equivalencia);

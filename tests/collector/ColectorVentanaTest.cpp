@@ -2846,9 +2846,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An order exported with the supplier box empty whose other supplier's line
 // of an article it also carries was received since: the whole file
-// imported again places each count on the line it was counted for (the other
-// line's is not received twice). A row the file brings more often than the
-// export wrote it is listed each time, naming why, and placed on no line.
+// imported again receives nothing twice. What is received of an article and
+// unit fills its lines in line order, so PRV001's row, whose line reads as
+// the export left it, may be what that receipt took: it is listed for typing
+// by hand too. A row the file brings more often than the export wrote it is
+// listed each time, naming why, and placed on no line.
 class OtraCuentaYaRecibida : public ColectorVentana, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
@@ -2908,13 +2910,15 @@ TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
     importa(ruta(F::NombreCabecera()));
     const QString dicho = op->mensajes().join(QStringLiteral(" / "));
     EXPECT_FALSE(mensaje(QStringLiteral("Importación Incompleta.")).isEmpty()) << dicho.toStdString();
+    EXPECT_EQ(tornillos(), std::string()) << dicho.toStdString();
     if (!repetida) {
-        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
         EXPECT_TRUE(dicho.contains(QStringLiteral("ya no está en la Colectora"))) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("otra línea de ese artículo y unidad de la Orden de Compra "
+                                                  "000100000101X se recibió, se cambió o se borró después de la "
+                                                  "exportación")))
+            << dicho.toStdString();
     } else {
-        // PRV001's row is told apart by what the export wrote of it: its count lands on its line; the other
-        // supplier's row, twice in the file, is listed both times and placed on no line.
-        EXPECT_EQ(tornillos(), (tornillo + QStringLiteral("=100")).toStdString()) << dicho.toStdString();
+        // The other supplier's row, twice in the file, is listed both times and placed on no line.
         EXPECT_EQ(dicho.count(QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra "
                                              "000100000101X y la exportación escribió 1")),
                   2)
@@ -2923,13 +2927,13 @@ TEST_P(OtraCuentaYaRecibida, NoDaSuCuentaAOtraLinea)
     EXPECT_FALSE(dicho.contains(QStringLiteral("no tiene otra línea"))) << dicho.toStdString();
     op->olvida();
     grabaConfirmando();
-    EXPECT_FALSE(ventana->mError) << op->mensajes().join(QStringLiteral(" / ")).toStdString();
-    // The report stores PRV001's count alone.
+    // Nothing of the screws is received again.
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT IFNULL(SUM(CANTIDAD), 0) FROM V_MV_STOCK WHERE TC = 'IR' AND "
                                           "IDCOMPROBANTE_ORIGEN = '000100000101X' AND IDARTICULO = 'TORN-001'"))
                          .toDouble(),
-                     100.0);
-    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), 100.0);
+                     0.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("<> 9")), 0.0);
+    EXPECT_DOUBLE_EQ(recibido(QStringLiteral("= 9")), 2.0);
 }
 INSTANTIATE_TEST_SUITE_P(ColectorVentana, OtraCuentaYaRecibida, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
@@ -5280,13 +5284,18 @@ std::vector<CasoAtado> CasosAtados()
          {{"000101/Tornillo hexa/000100", "000030"}, {"000101/Tornillo larg/000040", "000007"}}, true,
          "esa línea de la Orden de Compra 000100000101X fue borrada después de la exportación", "no tiene otra línea",
          {{ir("TORN-002"), 7}, {ir("TORN-001"), 0}}},
+        // The other supplier's line of the screws received since: what is received of an article and unit
+        // fills its lines in line order (PRV001's first), so PRV001's screw row is not placed either.
         {"LineaAgregadaDeOtroProveedor",
          ins + "9, 'PRV009', 'TORN-001', 'Abrazadera de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0);", "",
          {{"000101/Abrazadera de/000070", "000002"}}, -1,
          torn2 + ins + "10, 'PRV001', 'TORN-002', 'Tornillo largo', 'UN  ', 'UN  ', 1, 40, 0);",
-         {{"000101/Abrazadera de/000070", "000002"}, {"000101/Tornillo hexa/000100", "000003"}}, true,
-         "ya no está en la Colectora", "no tiene otra línea",
-         {{de("Abrazadera de otra cuenta"), 2}, {de(tornillo), 3}, {ir("TORN-001"), 5}, {ir("TORN-002"), 0}}},
+         {{"000101/Abrazadera de/000070", "000002"}, {"000101/Tornillo hexa/000100", "000003"},
+          {"000101/Adhesivo epox/000024", "000024"}},
+         true, "esa línea de la Orden de Compra 000100000101X se recibió en parte después de la exportación",
+         "no tiene otra línea",
+         {{de("Abrazadera de otra cuenta"), 2}, {de(tornillo), 0}, {ir("TORN-001"), 2}, {ir("TORN-002"), 0},
+          {ir("ADHE-001"), 24}}},
         {"LoQueElArchivoNoTraeSigueRetenido",
          ins + "9, 'PRV009', 'PINT-020', 'Pintura de otra cuenta', 'UN  ', 'UN  ', 1, 7, 0);", "PRV001",
          {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"}}, 2, QString(), todo101,
@@ -5750,12 +5759,13 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                      QStringLiteral("esa línea de la Orden de Compra %1 se le cambió la cantidad pedida después de la "
                                     "exportación (era 33, ahora es 40)."),
                      true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {2}});
-    // Without the tie a quantity does not tell lines apart: the row is Beta's by its description, and the
-    // quantity rule bounds its count.
+    // Without the tie the article's rows no longer carry what the export would write of its lines today:
+    // none of them lands.
     casos.push_back({"la línea de una fila cambiada, sin atadura", dosUnidades, Atada::Quitada, Archivo::Entero,
-                     cambiaBeta, alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
-                     QStringLiteral("Importación Finalizada."), false, {{1, 1}, {2, 2}},
-                     {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
+                     cambiaBeta, alfaYBeta, {},
+                     QStringLiteral("las cantidades pedidas de ese artículo en la Orden de Compra %1 no son las que "
+                                    "escribió la exportación"),
+                     true, {{1, 0}, {2, 0}}, {}, {1, 2}});
     // The line of a row taken out of the collector since: its count is not placed again.
     for (const auto& a : {atadas[0], atadas[1]})
         casos.push_back({std::string("la línea de una fila quitada de la Colectora, ") + a.nombre, dosUnidades, a.atada,
@@ -5767,16 +5777,16 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                                         "quitada de la Colectora)."),
                          true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
     // A row the export did not write ("Gamma"): its tie is not the pair's; the article's lines all have their
-    // rows, so none is left to type it into.
+    // rows, so none is left to type it into, and the file brings a row of the article more than the export
+    // would write today: none of them lands.
     for (const auto& a : {atadas[0], atadas[1]})
         casos.push_back({std::string("una fila de más, ") + a.nombre, dosUnidades, a.atada, Archivo::UnaDeMas, QString(),
-                         alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                         alfaYBeta, {},
                          QStringLiteral("artículo DD-0002 - Articulo largo): no es igual a ninguna línea de ese artículo "
                                         "de la Orden de Compra %1 (su descripción no es la de ninguna), y las de ese "
                                         "artículo que siguen en la Colectora son de otras líneas del archivo; la Colectora "
                                         "contó 5."),
-                         true, {{1, 1}, {2, 2}},
-                         {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
+                         true, {{1, 0}, {2, 0}}, {}, {1, 2}});
     // What a line meets after the export, with the tie and without it: nothing lands where it could be
     // another line's. Alfa received in full by another report, and only its row comes back (as from the
     // same folder imported again): listed, never on Beta.
@@ -5825,23 +5835,33 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                      QStringLiteral("el archivo trae 2 líneas iguales de ese artículo para la Orden de Compra %1 con "
                                     "cantidades distintas ("),
                      true, {{1, 10}, {2, 0}}, {}, {1, 2}});
-    // The tie knows each line's unit: a line given another unit or equivalence since is not placed.
+    // The tie knows each line's unit: a line given another unit or equivalence since is not placed; it
+    // goes in the detail with 0 in its unit now, for typing by hand (and its save takes it out of the
+    // collector with nothing received).
     casos.push_back({"la unidad de una línea cambiada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
                      QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET IDUNIDAD = 'CJ  ', EQUIV_UDBASE = 12 WHERE IDCOMPROBANTE "
                                     "= '%1' AND SECUENCIA = 1"),
-                     alfaYBeta, {{QStringLiteral("Beta DD-0002/CJ"), 2}},
+                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/CJ"), 0}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
                      QStringLiteral("la unidad de esa línea de la Orden de Compra %1 cambió desde la exportación: UN → CJ "
                                     "x 12; la Colectora contó 1."),
                      // Both lines are now CJ: what is received of an article and unit fills its lines in line
                      // order, so the stock rows tell where Beta's count went.
-                     true, {{1, 2}, {2, 0}}, {{QStringLiteral("Beta DD-0002/CJ"), 2}}, {1}});
+                     true, {{1, 2}, {2, 0}}, {{QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
     casos.push_back({"la equivalencia de una línea cambiada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
                      QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET EQUIV_UDBASE = 6 WHERE IDCOMPROBANTE = '%1' AND "
                                     "SECUENCIA = 2"),
-                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}},
+                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 1}, {QStringLiteral("Beta DD-0002/CJ"), 0}},
                      QStringLiteral("la unidad de esa línea de la Orden de Compra %1 cambió desde la exportación: CJ x 12 → "
                                     "CJ x 6; la Colectora contó 2."),
-                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {2}});
+                     true, {{1, 1}, {2, 0}}, {{QStringLiteral("Alfa DD-0002/UN"), 1}}, {}});
+    // A base unit emptied since: named with both bases, not as "UN → UN".
+    casos.push_back({"la unidad base de una línea vaciada, con su atadura", dosUnidades, Atada::Suya, Archivo::Entero,
+                     QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET IDUNIDADBASE = NULL WHERE IDCOMPROBANTE = '%1' AND "
+                                    "SECUENCIA = 1"),
+                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 0}, {QStringLiteral("Beta DD-0002/CJ"), 2}},
+                     QStringLiteral("cambió desde la exportación: UN (unidad base UN) → UN (sin unidad base); la Colectora "
+                                    "contó 1."),
+                     true, {{1, 0}, {2, 2}}, {{QStringLiteral("Beta DD-0002/CJ"), 2}}, {}});
     for (const Archivo relleno : {Archivo::TresCtrlZ, Archivo::RegistroDeCtrlZ})
         casos.push_back({relleno == Archivo::TresCtrlZ ? "tres Ctrl-Z al final" : "un registro lleno de Ctrl-Z",
                          dosUnidades, Atada::Suya, relleno, QString(), alfaYBeta,
@@ -5975,9 +5995,11 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
     }
 }
 
-// The same folder imported twice (a storekeeper's slip): the collector brought back only Alfa's row,
-// counted 5. The first import and its save receive 5 on Alfa; the second finds Alfa's line gone from
-// the collector and places nothing, with its tie or without it, Alfa and Beta in one unit or two.
+// The same folder imported twice (a storekeeper's slip): the collector counted 5 of Alfa (with the
+// tie it brought back only Alfa's row; without it, a file that lacks a row of the article places
+// none of them, so Beta's comes back with 0). The first import and its save receive 5 on Alfa; the
+// second finds Alfa's line gone from the collector and places nothing, with its tie or without it,
+// Alfa and Beta in one unit or two.
 TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
 {
     ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
@@ -6011,6 +6033,8 @@ TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
             for (const QString& l : std::as_const(archivo))
                 if (l.mid(22).startsWith(QLatin1String("Alfa")))
                     vuelta << l.left(56) + QStringLiteral("00000500000000");
+                else if (!atada)
+                    vuelta << l.left(56) + QStringLiteral("00000000000000");
             Graba(ruta(F::NombreDetalle()), vuelta);
             if (!atada)
                 ASSERT_TRUE(QFile::remove(atadura()));
@@ -6026,17 +6050,21 @@ TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
             };
             ASSERT_EQ(recibido(1), 5);
             ASSERT_EQ(recibido(2), 0);
-            EXPECT_EQ(retenidas(id), 1);
+            const int quedan = atada ? 1 : 0;
+            EXPECT_EQ(retenidas(id), quedan);
 
             abre();
             op->olvida();
             importa(ruta(F::NombreCabecera()));
             const QString segunda = op->mensajes().join(QStringLiteral(" / "));
             EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta."))) << segunda.toStdString();
-            EXPECT_TRUE(segunda.contains(QStringLiteral("Línea 1 (orden %1, artículo DD-0002 - Alfa DD-0002): esa línea de "
-                                                        "la Orden de Compra %1 ya no está en la Colectora (fue recibida o "
-                                                        "quitada de la Colectora).")
-                                             .arg(id)))
+            // Without the tie both lines left the collector with the first save: no order of the file is held.
+            EXPECT_TRUE(segunda.contains(atada ? QStringLiteral("Línea 1 (orden %1, artículo DD-0002 - Alfa DD-0002): esa "
+                                                                "línea de la Orden de Compra %1 ya no está en la Colectora "
+                                                                "(fue recibida o quitada de la Colectora).")
+                                                     .arg(id)
+                                               : QStringLiteral("no corresponde a ninguna Orden de Compra enviada a la "
+                                                                "Colectora.")))
                 << segunda.toStdString();
             int filas = 0;
             for (int r = 1; r < ventana->MSFlexGrid1->Rows(); ++r)
@@ -6046,7 +6074,128 @@ TEST_F(ColectorVentana, LaMismaCarpetaImportadaDosVecesNoRecibeDosVeces)
             graba();
             EXPECT_EQ(recibido(1), 5);
             EXPECT_EQ(recibido(2), 0);
-            EXPECT_EQ(retenidas(id), 1);
+            EXPECT_EQ(retenidas(id), quedan);
+        }
+}
+
+// A counted file is received once. Alfa UN and Beta in one unit or two: the collector's rows come
+// back twice, or the first pass's counted file after the order was exported again (over the new pair,
+// or the first pass's folder kept and imported again, with its own tie or without it).
+TEST_F(ColectorVentana, UnArchivoContadoSeRecibeUnaSolaVez)
+{
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA) "
+                                       "VALUES ('DD-0002', 'Articulo largo', 'UN  ', '7790001000222')")));
+    int n = 0;
+    QString anterior;
+    auto nueva = [&](const QString& unidadBeta) {
+        const QString id = QStringLiteral("0001%1X").arg(50002 + n++, 8, 10, QLatin1Char('0'));
+        if (!anterior.isEmpty())
+            EXPECT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADO = 1 WHERE IDCOMPROBANTE = '%1'").arg(anterior)));
+        anterior = id;
+        orden(id);
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_TRUE(ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, "
+                                               "IDARTICULO, DESCRIPCION, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, "
+                                               "RECEPCIONADO) VALUES ('OC  ', '%1', %2, 'PRV001', 'DD-0002', '%3', '%4', "
+                                               "'UN  ', %5, 33, 0)")
+                                    .arg(id)
+                                    .arg(k)
+                                    .arg(k == 1 ? QStringLiteral("Alfa DD-0002") : QStringLiteral("Beta DD-0002"),
+                                         k == 1 ? QStringLiteral("UN  ") : unidadBeta)
+                                    .arg(k == 2 && unidadBeta.startsWith(QLatin1String("CJ")) ? 12 : 1)));
+        return id;
+    };
+    auto contado = [](const QStringList& escrito, const QString& alfa, const QString& beta) {
+        QStringList vuelta;
+        for (const QString& l : escrito)
+            vuelta << l.left(56) + (l.mid(22, 4) == QLatin1String("Alfa") ? alfa : beta) + QStringLiteral("00000000");
+        return vuelta;
+    };
+    auto recibido = [&](const QString& id) {
+        QList<double> r;
+        QSqlQuery q(conexion());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT IFNULL(RECEPCIONADO, 0) FROM C_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = "
+                                          "'%1' ORDER BY SECUENCIA")
+                               .arg(id)));
+        while (q.next())
+            r << q.value(0).toDouble();
+        return r;
+    };
+    auto filas = [&] {
+        int f = 0;
+        for (int r = 1; r < ventana->MSFlexGrid1->Rows(); ++r)
+            f += ventana->MSFlexGrid1->TextMatrix(r, G::cTipo) == QLatin1String("A") ? 1 : 0;
+        return f;
+    };
+
+    // Alfa taken out of the collector since, without the tie; its row brought twice (2 and 9).
+    for (const char* unidad : {"UN  ", "CJ  "}) {
+        SCOPED_TRACE(std::string("una fila dos veces, Beta en ") + unidad);
+        const QString id = nueva(QString::fromLatin1(unidad));
+        QStringList escrito;
+        ASSERT_NO_FATAL_FAILURE(exportaSola(id, escrito));
+        QStringList vuelta = contado(escrito, QStringLiteral("000002"), QStringLiteral("000003"));
+        for (const QString& l : escrito)
+            if (l.mid(22, 4) == QLatin1String("Alfa"))
+                vuelta << l.left(56) + QStringLiteral("00000900000000");
+        Graba(ruta(F::NombreDetalle()), vuelta);
+        ASSERT_TRUE(QFile::remove(atadura()));
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = NULL WHERE IDCOMPROBANTE = '%1' "
+                                           "AND SECUENCIA = 1")
+                                .arg(id)));
+        abre();
+        op->olvida();
+        importa(ruta(F::NombreCabecera()));
+        const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+        EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta."))) << dicho.toStdString();
+        EXPECT_EQ(dicho.count(QStringLiteral("esa línea de la Orden de Compra %1 ya no está en la Colectora").arg(id)), 2)
+            << dicho.toStdString();
+        EXPECT_EQ(filas(), 0) << dicho.toStdString();
+        graba();
+        EXPECT_EQ(recibido(id), (QList<double>{0, 0}));
+    }
+
+    // Counted Alfa 2, Beta 3, imported and saved, left short; exported again; the first pass's counts back.
+    enum class Vuelta { SobreElParNuevo, CarpetaGuardadaConSuAtadura, CarpetaGuardadaSinAtadura };
+    for (const Vuelta v : {Vuelta::SobreElParNuevo, Vuelta::CarpetaGuardadaConSuAtadura, Vuelta::CarpetaGuardadaSinAtadura})
+        for (const char* unidad : {"UN  ", "CJ  "}) {
+            SCOPED_TRACE("el archivo viejo " + std::to_string(int(v)) + ", Beta en " + unidad);
+            const QString id = nueva(QString::fromLatin1(unidad));
+            QStringList escrito;
+            ASSERT_NO_FATAL_FAILURE(exportaSola(id, escrito));
+            const QStringList viejo = contado(escrito, QStringLiteral("000002"), QStringLiteral("000003"));
+            Graba(ruta(F::NombreDetalle()), viejo);
+            // The storekeeper keeps a copy of the first pass's folder.
+            QTemporaryDir guardada;
+            ASSERT_TRUE(guardada.isValid());
+            for (const QString& nombre : {F::NombreCabecera(), F::NombreDetalle(), AtaduraColector::Nombre()})
+                ASSERT_TRUE(QFile::copy(ruta(nombre), QDir(guardada.path()).filePath(nombre)));
+            const QString primera = importaYGraba(carpetaColector);
+            EXPECT_TRUE(primera.contains(QStringLiteral("Importación Finalizada."))) << primera.toStdString();
+            const QList<double> tras = recibido(id);
+            ASSERT_EQ(tras.size(), 2);
+            EXPECT_EQ(tras[0] + tras[1], 5.0);
+
+            QStringList otra;
+            ASSERT_NO_FATAL_FAILURE(exportaSola(id, otra));
+            ASSERT_EQ(retenidas(id), 2);
+            QString carpeta = carpetaColector;
+            if (v == Vuelta::SobreElParNuevo) {
+                Graba(ruta(F::NombreDetalle()), viejo);
+            } else {
+                carpeta = guardada.path();
+                if (v == Vuelta::CarpetaGuardadaSinAtadura)
+                    ASSERT_TRUE(QFile::remove(QDir(carpeta).filePath(AtaduraColector::Nombre())));
+            }
+            abre();
+            op->olvida();
+            importa(QDir(carpeta).filePath(F::NombreCabecera()));
+            const QString dicho = op->mensajes().join(QStringLiteral(" / "));
+            EXPECT_TRUE(op->ultimoMensaje().endsWith(QStringLiteral("Importación Incompleta."))) << dicho.toStdString();
+            EXPECT_EQ(filas(), 0) << dicho.toStdString();
+            graba();
+            EXPECT_EQ(recibido(id), tras) << dicho.toStdString();
+            EXPECT_EQ(retenidas(id), 2);
         }
 }
 
@@ -6501,6 +6650,23 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                     grupos[texto(ahora[k])] << k;
                 for (int r : std::as_const(traidas))
                     filas[texto(e.escritas[r])] << r;
+                // An article's rows land only while they carry, between them, what the export would
+                // write of its groups today: a row of a group's text its text and quantity, a row like
+                // no group a quantity of a group no row reads as.
+                QHash<QString, QMap<QString, int>> faltan;   // article → text and quantity, groups less rows
+                for (const FilaModelo& h : ahora)
+                    if (pendiente.contains(clave(h)))
+                        ++faltan[h.articulo][(filas.contains(texto(h)) ? texto(h) : QString()) + QLatin1Char('#')
+                                              + QString::number(pendiente.value(clave(h)))];
+                for (int r : std::as_const(traidas)) {
+                    const FilaModelo& x = e.escritas[r];
+                    --faltan[x.articulo][(grupos.contains(texto(x)) ? texto(x) : QString()) + QLatin1Char('#')
+                                         + QString::number(x.pedido)];
+                }
+                auto leeComoHoy = [&](const QString& articulo) {
+                    const QMap<QString, int> m = faltan.value(articulo);
+                    return std::all_of(m.begin(), m.end(), [](int n) { return n == 0; });
+                };
                 QList<int> sinTexto;
                 for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
                     const QList<int> suyos = grupos.value(f.key());
@@ -6511,7 +6677,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                     bool retenidos = true;
                     for (int k : suyos)
                         retenidos = retenidos && ahora[k].retenida;
-                    if (!retenidos || f.value().size() != suyos.size()) {
+                    if (!retenidos || f.value().size() != suyos.size()
+                        || !leeComoHoy(e.escritas[f.value().front()].articulo)) {
                         if (cuenta)
                             (retenidos ? noUbicadas : idas) += int(f.value().size());
                         continue;
@@ -6545,16 +6712,41 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                 // Its lines are still what the export saw: there, held, of the supplier, quantity and unit
                 // it read, and still one group of them alone.
                 bool igual = true;
+                const FilaModelo* porUnidad = nullptr;   // its line's unit changed: typed by hand in its group now
                 for (int sec : f.secs) {
                     const LineaModelo& l = lineas[size_t(sec - 1)];
-                    igual = igual && l.existe && l.retenida && l.cuenta == e.cuentaDe.value(sec)
-                            && l.unidad == e.unidadDe.value(sec) && l.cantidad == e.cantidadDe.value(sec);
-                    // Received since: told only where it is the order's one line of its article and unit
+                    if (!l.existe || l.cuenta != e.cuentaDe.value(sec) || l.cantidad != e.cantidadDe.value(sec)
+                        || !l.retenida) {
+                        igual = false;
+                        break;
+                    }
+                    if (l.unidad != e.unidadDe.value(sec)) {
+                        igual = false;
+                        for (const FilaModelo& h : ahora)
+                            if (h.secs.contains(sec))
+                                porUnidad = &h;
+                        break;
+                    }
+                    // Received since, on it or on another line the tie records of its article and unit
                     // (what is received of them fills their lines in line order).
-                    int delArticulo = 0;
-                    for (const LineaModelo& otra : lineas)
-                        delArticulo += otra.existe && otra.articulo == l.articulo && otra.unidad == l.unidad ? 1 : 0;
-                    igual = igual && (delArticulo != 1 || l.recibido == e.recibidoDe.value(sec));
+                    bool leida = l.recibido == e.recibidoDe.value(sec);
+                    for (const FilaModelo& otraFila : e.escritas)
+                        for (int otra : otraFila.secs) {
+                            const LineaModelo& o = lineas[size_t(otra - 1)];
+                            if (otra != sec && o.articulo == l.articulo && e.unidadDe.value(otra) == e.unidadDe.value(sec))
+                                leida = leida && o.existe && o.recibido == e.recibidoDe.value(otra)
+                                        && o.cantidad == e.cantidadDe.value(otra);
+                        }
+                    if (!leida) {
+                        igual = false;
+                        break;
+                    }
+                }
+                if (porUnidad) {
+                    aterrizan.insert(clave(*porUnidad), 0);
+                    if (cuenta)
+                        ++aMano;
+                    continue;
                 }
                 // The group its lines make now (their description may have changed: the tie knows them).
                 const FilaModelo* ahoraSuyo = nullptr;
@@ -6840,8 +7032,9 @@ TEST_F(ColectorVentana, UnaCarpetaAnteriorSeUbicaPorLaAtaduraDeSuExportacion)
 // The folder's tie is used only for the pair beside it. After the export a
 // line like the screw line of 101X is added and held: placed by the tie, the
 // screw row is listed ("se le agregaron líneas iguales…"); placed as a pair
-// without a tie, its count goes to the screws' row. A tie that is not the
-// pair's, or cannot be read, is not used, and says why in "DVERR.LOG".
+// without a tie, it is listed too, as its line no longer expects what the
+// export wrote. A tie that is not the pair's, or cannot be read, is not used,
+// and says why in "DVERR.LOG".
 struct AtaduraAjena {
     const char* nombre;
     std::function<void(const QString& carpeta)> cambia;   // another program, after the collector counted
@@ -6881,8 +7074,11 @@ TEST_P(AtaduraQueNoEsDelPar, NoSeUsa)
         return;
     }
     EXPECT_FALSE(dicho.contains(QStringLiteral("se le agregaron líneas iguales"))) << dicho.toStdString();
-    ASSERT_GT(torn, 0) << dicho.toStdString();
-    EXPECT_EQ(ventana->MSFlexGrid1->TextMatrix(torn, G::cCantidad), QStringLiteral("30"));
+    EXPECT_TRUE(dicho.contains(QStringLiteral("las cantidades pedidas de ese artículo en la Orden de Compra "
+                                              "000100000101X no son las que escribió la exportación")))
+        << dicho.toStdString();
+    if (torn > 0)
+        EXPECT_NE(ventana->MSFlexGrid1->TextMatrix(torn, G::cCantidad), QStringLiteral("30")) << dicho.toStdString();
     EXPECT_EQ(registro.count(QStringLiteral("No se usó la atadura ")), 1) << registro.toStdString();
     EXPECT_TRUE(registro.contains(QStringLiteral("No se usó la atadura ") + QDir::toNativeSeparators(atadura())
                                   + QStringLiteral(" (") + c.motivo + QStringLiteral("): las líneas del archivo se "

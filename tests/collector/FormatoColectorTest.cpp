@@ -1,6 +1,7 @@
 // The collector files' layout: order numbers, header and detail lines byte
 // for byte, the bar code, depot flag and quantity fields, and the reader's cut.
 #include "collector/FormatoColector.h"
+#include "../common/AzarDePrueba.h"
 
 #include <QLocale>
 
@@ -253,9 +254,63 @@ TEST(FormatoColector, LoQueSigueAlUltimoRegistroEsElFinDelArchivo)
          {primera, QStringLiteral("0123") + z + QStringLiteral("5-0")}},
         {"NUL tras el número de la última", F::Codifica({primera}) + "012345" + nul + "-0\r\n",
          {primera, QStringLiteral("012345") + cero + QStringLiteral("-0")}},
+        // Its counts NULs: before its line end they are its own, as they would be in the middle.
+        {"NUL en las cuentas de la última", F::Codifica({primera}) + ultima.left(56).toLatin1() + QByteArray(14, '\0') + "\r\n",
+         {primera, ultima.left(56) + QString(14, QChar(0))}},
+        {"NUL en las cuentas de la última y relleno",
+         F::Codifica({primera}) + ultima.left(56).toLatin1() + QByteArray(14, '\0') + "\r\n\x1A" + QByteArray(9, '\0'),
+         {primera, ultima.left(56) + QString(14, QChar(0))}},
+        // Without a line end the record keeps its width whatever it holds; the padding follows it.
+        {"NUL en las cuentas de la última sin CR LF", F::Codifica({primera}) + ultima.left(56).toLatin1() + QByteArray(30, '\0'),
+         {primera, ultima.left(56) + QString(14, QChar(0))}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(F::Lineas(c.bytes), c.lineas) << c.caso;
+}
+
+// A record reads the same wherever it stands: in the middle of the file, last with its line end,
+// or last without one (then its width tells where it ends), whatever control characters it holds
+// and whatever padding follows the file's last record.
+TEST(FormatoColector, UnRegistroSeLeeIgualDondeEste)
+{
+    AzarDePrueba azar("VELMORA_CASOS_REGISTRO", 500);
+    const QString primera = QStringLiteral("012345-0" "17790001000018" "Tornillo hexa" "1" "TORN-0" "000100" "00000000"
+                                           "000003" "00000000");
+    const char relleno[] = {' ', '\t', '\r', '\n', '\x1A', '\0'};
+    const char raros[] = {'\0', '\x1A', '\x01', '\x7F', '\t', ' '};
+    for (int caso = 0; caso < azar.casos; ++caso) {
+        SCOPED_TRACE("semilla " + std::to_string(azar.semilla) + ", caso " + std::to_string(caso));
+        // A record of up to its width, with blanks and control characters drawn anywhere in it.
+        QByteArray registro = primera.toLatin1().left(azar.entre(1, F::AnchoDetalle));
+        for (int k = azar.entre(0, 4); k > 0; --k)
+            registro[azar.entre(0, int(registro.size()) - 1)] = raros[azar.entre(0, 5)];
+        // Not a blank record: that one is no line anywhere.
+        registro[0] = '0';
+        QByteArray tras;
+        for (int k = azar.entre(0, 8); k > 0; --k)
+            tras += relleno[azar.entre(0, 5)];
+        const QByteArray antes = F::Codifica({primera});
+        const QStringList enMedio = F::Lineas(antes + registro + "\r\n" + antes);
+        ASSERT_EQ(enMedio.size(), 3);
+        const QString suyo = enMedio[1];
+        EXPECT_EQ(F::Lineas(antes + registro + "\r\n" + tras), (QStringList{primera, suyo}));
+        EXPECT_EQ(F::Lineas(antes + registro + "\n" + tras), (QStringList{primera, suyo}));
+        // Without its line end: a record of its full width is told from what follows it, but where
+        // its own last characters could be the end-of-file mark (a Ctrl-Z after its last record).
+        qsizetype propio = registro.size();
+        while (propio > 0 && QByteArray(" \t\x1A", 3).append('\0').contains(registro[propio - 1]))
+            --propio;
+        if (registro.size() == F::AnchoDetalle && !registro.mid(propio).contains('\x1A') && !tras.contains('\r')
+            && !tras.contains('\n')) {
+            QString esperado = suyo;
+            for (const char c : tras) {
+                if (c != ' ' && c != '\t')
+                    break;
+                esperado += QLatin1Char(c);
+            }
+            EXPECT_EQ(F::Lineas(antes + registro + tras), (QStringList{primera, esperado}));
+        }
+    }
 }
 
 // A line holding a control character (a tab aside) is no record a collector writes.
