@@ -27,6 +27,7 @@
 #include "posting/DetalleRecepcion.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/LineasImportadas.h"
 #include "posting/ScriptRecepcion.h"
 #include "posting/ValidacionCampo.h"
 #include "lookup/ReglasConsulta.h"
@@ -206,6 +207,8 @@ struct ImportacionColector::Corrida {
     void Coloca(int i);
     // Takes the tie's rows of the orders and reads their lines as they stand now.
     void LeeAtaduras(const QStringList& ordenes);
+    // Reads what the save checks the lines placed against (`LineasImportadas`). A failed read throws.
+    void LeeVistas(const QStringList& ordenes);
     // Pairs each file line of the orders with the row written it came back
     // as: the tie's, or without one (`SinAtadura`) the row the export would
     // write today of each line group. Never by its place in the file.
@@ -319,6 +322,7 @@ struct ImportacionColector::Corrida {
     QSet<QString> conEquivalencias;
     QHash<QString, Equivalencia> equivalencias;  // only lookups that answered
 
+    LineasImportadas::Lectura vistas;                    // every line of the orders, as `LeeVistas` read them
     std::optional<AtaduraColector> atadura;              // the tie of the pair read, when it is that pair's
     QHash<QString, QStringList> atados;                  // order → the articles of its rows written
     QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
@@ -527,6 +531,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
         db.CierraRecordset(rs);
         return leidos;
     };
+    LeeVistas(ordenes);
     LeeAtaduras(ordenes);
     for (const QString& orden : std::as_const(ordenes)) {
         if (atadas.contains(orden.toUpper())) {
@@ -1484,6 +1489,7 @@ void ImportacionColector::Corrida::Une(const Linea& l, const Fila& fila)
         G::Pinta(g1, r1, G::cCantUdVta, G::ColorEditables);
     // The save takes the amounts of exactly these order lines, and takes them out of the collector.
     w.Detalle().ctx.ClavesCarga.insert(r1, gr.clave);
+    w.Detalle().ctx.Importadas.Anota(l.orden, gr.clave, vistas);
     if (fila.cantidadDeVenta)
         w.Detalle().ctx.CantidadesDeVenta.insert(r1, *fila.cantidadDeVenta);
     if (!gr.deposito.isEmpty())
@@ -1831,4 +1837,17 @@ void ImportacionColector::Ejecuta()
     op.MsgBox(QStringLiteral("La importación de la información de la Colectora quedó incompleta.") + kCR + leidos + partes
                   + QStringLiteral("Importación Incompleta."),
               vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+}
+
+void ImportacionColector::Corrida::LeeVistas(const QStringList& ordenes)
+{
+    // Read before the lines that tell where a count lands: a report another workstation saves
+    // meanwhile is then seen by the save's check as a change, never taken for what the import saw.
+    vistas.clear();
+    if (ordenes.isEmpty())
+        return;
+    AdoRecordset rs;
+    SesionColector::Abre(LineasImportadas::Sentencia(ordenes, false), rs);
+    vistas = LineasImportadas::Lee(rs);
+    ModGlobal::gDB().CierraRecordset(rs);
 }

@@ -135,6 +135,7 @@ bool CargaOrdenesDetalle::CargaDetalleOC()
     c.ClavesCarga.clear();
     c.CantidadesDeVenta.clear();
     c.LineasLeidas.Vacia();
+    c.Importadas.Vacia();
     bool alguna = false;
     bool sigue = true;
     // The orders ticked for this load (one it leaves half-way still stands for them).

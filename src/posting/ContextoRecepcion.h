@@ -9,6 +9,7 @@
 // the context as it comes.
 #include "posting/DetalleCargado.h"
 #include "posting/LineasCargadas.h"
+#include "posting/LineasImportadas.h"
 
 #include <QHash>
 #include <QList>
@@ -50,6 +51,9 @@ struct ContextoRecepcion {
     QHash<int, QString> ClavesCarga;
     // The order lines those rows stand for, as the load read them.
     LineasCargadas LineasLeidas;
+    // The order lines the collector import placed its rows on, as it found them: the save
+    // stores nothing when another report received them since.
+    LineasImportadas Importadas;
 
     // The quantity text each article row's sale units (columns 18 and 19)
     // were last worked out for, by row: a quantity that reached the cell

@@ -106,6 +106,7 @@ void Frm_Velmora::FormateaGrillas()
     // Emptied grids hold no loaded rows, and nothing to post.
     Detalle().ctx.ClavesCarga.clear();
     Detalle().ctx.LineasLeidas.Vacia();
+    Detalle().ctx.Importadas.Vacia();
     Detalle().ctx.CantidadesDeVenta.clear();
     Detalle().ctx.Cargado.Vacia();
     GrillasDetalle::FormateaGrillas(*MSFlexGrid1, *MSFlexGrid2, mConsulta);

@@ -17,6 +17,7 @@
 #include "platform/VB.h"
 #include "posting/ContextoRecepcion.h"
 #include "posting/GrillasDetalle.h"
+#include "posting/LineasImportadas.h"
 #include "platform/MSFlexGrid.h"
 #include "posting/ScriptRecepcion.h"
 #include "startup/ModGlobal.h"
@@ -405,6 +406,59 @@ bool GrabacionInforme::NoPendiente(DB_Dll& db)
                            + detalle + CRLF + QStringLiteral("Vuelva a cargar las órdenes."));
 }
 
+bool GrabacionInforme::CambiadasTrasImportar(DB_Dll& db)
+{
+    const QStringList ordenes = c.Importadas.Ordenes();
+    if (ordenes.isEmpty())
+        return false;
+    // The read the import made of the same lines, now holding them: on a server the update lock
+    // keeps another save from receiving them until this one commits.
+    LineasImportadas::Lectura ahora;
+    try {
+        AdoRecordset rs = db.gCnn.Execute(LineasImportadas::Sentencia(ordenes, true));
+        ahora = LineasImportadas::Lee(rs);
+    } catch (const ErrVB& e) {
+        AnotaFalla(db, e);
+        return Falla(db, mLote);
+    }
+    if (db.gCnn.Errors().Count() > 0)
+        return Falla(db, mLote);
+    QStringList recibidas;
+    QStringList cambiadas;
+    for (const QString& o : ordenes) {
+        switch (c.Importadas.Compara(o, ahora)) {
+        case LineasImportadas::Cambio::Ninguno:
+            break;
+        case LineasImportadas::Cambio::Recibidas:
+            recibidas << o;
+            break;
+        case LineasImportadas::Cambio::Cambiadas:
+            cambiadas << o;
+            break;
+        }
+    }
+    if (recibidas.isEmpty() && cambiadas.isEmpty())
+        return false;
+    const auto ordenesDe = [](const QStringList& lista) {
+        return (lista.size() == 1 ? QStringLiteral("la Orden de Compra ") : QStringLiteral("las Órdenes de Compra "))
+            + lista.join(QStringLiteral(", "));
+    };
+    QString mensaje;
+    if (!recibidas.isEmpty())
+        mensaje = QStringLiteral("Otro Informe de Recepción recibió líneas de ") + ordenesDe(recibidas)
+            + QStringLiteral(" después de la importación de la Colectora");
+    if (!cambiadas.isEmpty())
+        mensaje += (mensaje.isEmpty() ? QStringLiteral("Las líneas de ") : QStringLiteral("; las líneas de "))
+            + ordenesDe(cambiadas)
+            + QStringLiteral(" ya no están en la Colectora como las encontró la importación (se quitaron de la "
+                             "Colectora, se volvieron a exportar o se modificaron)");
+    const bool varias = recibidas.size() + cambiadas.size() > 1;
+    return Rechaza(db, mensaje + QStringLiteral(": no se grabó nada.") + CRLF
+                           + QStringLiteral("Vuelva a importar los archivos de la Colectora o cargue ")
+                           + (varias ? QStringLiteral("las órdenes") : QStringLiteral("la orden"))
+                           + QStringLiteral(" de nuevo."));
+}
+
 bool GrabacionInforme::Rechaza(DB_Dll& db, const QString& mensaje)
 {
     *c.mError = true;
@@ -461,7 +515,7 @@ bool GrabacionInforme::CorreLote(DB_Dll& db)
             }
             return false;
         }
-        if (abierta && NoPendiente(db)) {
+        if (abierta && (NoPendiente(db) || CambiadasTrasImportar(db))) {
             try {
                 progreso.Cierra();
             } catch (...) {

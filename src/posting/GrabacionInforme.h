@@ -57,6 +57,11 @@ private:
     // workstation closed, annulled, finalized or blocked one of the report's
     // orders (or removed it) since it was loaded (rolled back, told).
     bool NoPendiente(DB_Dll& db);
+    // Inside the batch's transaction, before it writes: true when the order lines a collector
+    // import placed its counts on are no longer as it found them (another report received them,
+    // or they left the collector), or could not be read again (rolled back, told). Their read holds
+    // them until the COMMIT.
+    bool CambiadasTrasImportar(DB_Dll& db);
     // Rolls the batch back and tells why the report was refused; true.
     bool Rechaza(DB_Dll& db, const QString& mensaje);
     void Central(const QString& lote);

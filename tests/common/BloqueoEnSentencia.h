@@ -40,6 +40,9 @@ public:
 
     // The lock is held inside the program's own transactions too (a read that holds its COMMIT).
     void tambienEnTransacciones() { mLectura = true; }
+    // The lock is taken before the first statement from now whose text starts with `comienzo`
+    // (letter case ignored), whatever its number.
+    void anteLaPrimera(const QString& comienzo) { mComienzo = comienzo; }
 
     bool activo() const { return mDb != nullptr; }
     // Statements the program started since (triggers' not counted).
@@ -78,7 +81,9 @@ private:
         ++b->mSentencias;
         const QString texto = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p)));
         b->mTextos << texto;
-        if (b->mK > 0 && !b->mOtro && b->mTomadoEn == 0 && b->mSentencias >= b->mK)
+        if (!b->mOtro && b->mTomadoEn == 0
+            && ((b->mK > 0 && b->mSentencias >= b->mK)
+                || (!b->mComienzo.isEmpty() && texto.startsWith(b->mComienzo, Qt::CaseInsensitive))))
             b->toma(texto);
         // The program's own wait is set again at each open and time-out change: while the
         // other program holds the file, it does not wait.
@@ -112,6 +117,7 @@ private:
     QString mRuta;
     int mK;
     bool mLectura = false;
+    QString mComienzo;
     int mSentencias = 0;
     int mTomadoEn = 0;
     QString mTexto;

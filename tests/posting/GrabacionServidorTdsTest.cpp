@@ -12,6 +12,7 @@
 
 #include "posting/CargaOrdenesDetalle.h"
 #include "posting/GrabacionInforme.h"
+#include "posting/LineasImportadas.h"
 
 #include "platform/ArchivoEnDisco.h"
 #include "platform/Equipo.h"
@@ -1418,3 +1419,119 @@ TEST_F(GrabacionServidorTds, UnaCopiaCentralQueNoQuedaEnAuxErrQuedaEnteraEnElReg
 }
 
 } // namespace
+
+// A report placed by a collector import (its lines as the import read them, from a listener of
+// its own): inside the save's transaction, after its orders are read under the lock and before the
+// batch, the lines it placed are read again holding them until the COMMIT. Found as the import
+// found them, the report is saved, and a COMMIT whose answer is lost is verified as before;
+// received by another report since, nothing of the batch is sent and one box says why; a read
+// that fails ends the save as a failed read, never as lines received elsewhere.
+TEST_F(GrabacionServidorTds, LasLineasImportadasSeReleenBajoElBloqueoAntesDelLote)
+{
+    const QString columnas = QStringLiteral(
+        R"j([["ID", "int"], ["IDCOMPROBANTE", "nvarchar"], ["CONTROLADOPOR", "nvarchar"], ["RECEPCIONADO", "decimal"],
+             ["IDARTICULO", "nvarchar"], ["DESCRIPCION", "nvarchar"], ["IDUNIDAD", "nvarchar"], ["nro_serie", "nvarchar"],
+             ["nro_lote", "nvarchar"], ["IdUnidadBase", "nvarchar"], ["Equiv_UdBase", "decimal"]])j");
+    const QString retenida = QStringLiteral(
+        R"j([7, "000100000101X", "EN COLECTORA|0001-X|1", 0, "TORN-001", "Tornillo hexagonal", "UN", null, null, "UN", 1])j");
+    const QString recibida = QStringLiteral(
+        R"j([7, "000100000101X", "RECEPCIONADO|000100000009X", 100, "TORN-001", "Tornillo hexagonal", "UN", null, null, "UN", 1])j");
+    const auto lectura = [&](const char* pista, const QString& fila) {
+        return QStringLiteral(R"j({"si": "FROM C_MV_CPTEINSUMOS %1 WHERE TC = 'OC' AND IDCOMPROBANTE IN", "columnas": %2,
+                                   "filas": [%3]})j")
+            .arg(QString::fromLatin1(pista), columnas, fila);
+    };
+    const char* kRetiene = R"(WITH \\(UPDLOCK, HOLDLOCK\\))";
+    enum class Fin { Grabado, Rechazado, Fallido, Verificado };
+    struct Caso {
+        const char* nombre;
+        QString reglas;
+        Fin fin;
+    };
+    const Caso casos[] = {
+        {"como las leyó la importación", lectura(kRetiene, retenida), Fin::Grabado},
+        {"recibidas por otro informe", lectura(kRetiene, recibida), Fin::Rechazado},
+        {"su lectura falla",
+         QStringLiteral(R"j({"si": "FROM C_MV_CPTEINSUMOS WITH \\(UPDLOCK, HOLDLOCK\\)",
+                             "error": {"numero": 1222, "clase": 16, "texto": "Lock request time out period exceeded."}})j"),
+         Fin::Fallido},
+        {"la confirmación sin respuesta",
+         lectura(kRetiene, retenida) + QStringLiteral(R"j(, {"si": "^COMMIT", "cerrar": true}, )j")
+             + QString::fromUtf8(kReglasVerificacion),
+         Fin::Verificado},
+    };
+    cargaYTipea();
+    int i = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        // What the import read of the order's lines, and the rows it placed on them.
+        {
+            ServidorTdsPrueba importacion(QStringLiteral("_importacion%1").arg(i));
+            importacion.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(lectura(R"(with\\(nolock\\))", retenida)));
+            AdoConnection cn;
+            cn.Open(importacion.Conexion());
+            AdoRecordset rs = cn.Execute(LineasImportadas::Sentencia({QStringLiteral("000100000101X")}, false));
+            const LineasImportadas::Lectura leidas = LineasImportadas::Lee(rs);
+            cn.Close();
+            ASSERT_EQ(leidas.value(QStringLiteral("000100000101X")).size(), 1);
+            ctx.Importadas.Vacia();
+            ctx.Importadas.Anota(QStringLiteral("000100000101X"),
+                                 leidas.value(QStringLiteral("000100000101X")).cbegin().key(), leidas);
+        }
+        ServidorTdsPrueba tds(QStringLiteral("_%1").arg(i++));
+        preparaCaso(tds, caso.reglas.toUtf8().constData());
+        guion->olvida();
+        graba(tds);
+        const QStringList mensajes = guion->mensajes();
+        const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(*ctx.mError, caso.fin == Fin::Rechazado || caso.fin == Fin::Fallido) << todos;
+        // Read once, inside the transaction, right after the orders and before the batch, never
+        // without waiting.
+        const QStringList lotes = tds.LotesPorSesion().value(0);
+        ASSERT_GE(lotes.size(), 3) << lotes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(lotes[0], QStringLiteral("BEGIN TRANSACTION "));
+        EXPECT_TRUE(lotes[1].contains(QLatin1String("FROM C_MV_CPTE WITH (UPDLOCK, HOLDLOCK)"))) << lotes[1].toStdString();
+        EXPECT_EQ(lotes[2], LineasImportadas::Sentencia({QStringLiteral("000100000101X")}, true));
+        EXPECT_EQ(tds.Lotes().filter(QStringLiteral("C_MV_CPTEINSUMOS WITH (UPDLOCK, HOLDLOCK)")).size(), 1);
+        EXPECT_TRUE(tds.Lotes().filter(QStringLiteral("C_MV_CPTEINSUMOS with(nolock)"), Qt::CaseInsensitive).isEmpty());
+        for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias())
+            if (s.sql.contains(QLatin1String("FROM C_MV_CPTEINSUMOS WITH (UPDLOCK, HOLDLOCK)"))) {
+                EXPECT_EQ(s.transacciones, 1);
+            }
+        const QString informe = mGrabacion.UltimoLote().mid(QStringLiteral("BEGIN TRANSACTION ").size());
+        const bool corrido = caso.fin == Fin::Grabado || caso.fin == Fin::Verificado;
+        EXPECT_EQ(tds.Lotes().count(informe), corrido ? 1 : 0);
+        EXPECT_EQ(tds.Confirmaciones(), corrido ? 1 : 0);
+        const QStringList recibidas = mensajes.filter(QStringLiteral("después de la importación"));
+        switch (caso.fin) {
+        case Fin::Grabado:
+            EXPECT_EQ(mensajes.size(), 3) << "solo las preguntas de la grabación: " << todos;
+            break;
+        case Fin::Rechazado:
+            ASSERT_EQ(mensajes.size(), 4) << todos;
+            EXPECT_EQ(mensajes.last().toStdString(),
+                      "Otro Informe de Recepción recibió líneas de la Orden de Compra 000100000101X después de la "
+                      "importación de la Colectora: no se grabó nada.\r\nVuelva a importar los archivos de la Colectora "
+                      "o cargue la orden de nuevo.");
+            EXPECT_EQ(lotes.value(3), QStringLiteral("ROLLBACK TRANSACTION"));
+            break;
+        case Fin::Fallido:
+            EXPECT_TRUE(recibidas.isEmpty()) << todos;
+            ASSERT_EQ(mensajes.size(), 4) << todos;
+            EXPECT_EQ(mensajes.last().toStdString(),
+                      "Otro usuario tiene tomados los datos que se necesitan y no los liberó a tiempo. Espere un "
+                      "momento y vuelva a intentarlo.");
+            EXPECT_EQ(lotes.value(3), QStringLiteral("ROLLBACK TRANSACTION"));
+            break;
+        case Fin::Verificado:
+            EXPECT_EQ(mensajes.last().toStdString(),
+                      "Se verificó que el Informe de Recepción quedó grabado con el número 0001-00000002-X.")
+                << todos;
+            break;
+        }
+        if (caso.fin != Fin::Rechazado)
+            EXPECT_TRUE(recibidas.isEmpty()) << todos;
+        if (HasFailure())
+            break;
+    }
+}
