@@ -207,10 +207,10 @@ void CabeEnSuPantalla(QMessageBox* caja, int lineas)
     EXPECT_EQ(caja->focusWidget(), caja->defaultButton());
     auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(etiqueta, nullptr);
-    EXPECT_GE(etiqueta->height(), lineas * etiqueta->fontMetrics().lineSpacing());
+    const int altoTexto = lineas * etiqueta->fontMetrics().lineSpacing();
+    EXPECT_GE(etiqueta->height(), altoTexto);
     if (!etiqueta->wordWrap())
         EXPECT_GE(etiqueta->width(), etiqueta->sizeHint().width()) << "no line cut short";
-    const int altoTexto = lineas * etiqueta->fontMetrics().lineSpacing();
     auto* area = caja->findChild<QScrollArea*>();
     if (altoTexto < disponible.height() / 2) {
         EXPECT_EQ(area, nullptr) << "a box that fits does not scroll";
@@ -237,13 +237,12 @@ TEST(OperadorQt, UnaCajaLargaCabeEnLaPantallaConSusBotonesALaVista)
     struct Caso {
         int ordenes;
         Qt::Key tecla;
-        Qt::KeyboardModifiers modificador;
         int respuesta;
     };
     const Caso casos[] = {
-        {2, Qt::Key_Escape, Qt::NoModifier, vb::vbNo},
-        {50, Qt::Key_Escape, Qt::NoModifier, vb::vbNo},
-        {500, Qt::Key_Return, Qt::NoModifier, vb::vbYes},
+        {2, Qt::Key_Escape, vb::vbNo},
+        {50, Qt::Key_Escape, vb::vbNo},
+        {500, Qt::Key_Return, vb::vbYes},
     };
     for (const Caso& c : casos) {
         QString pregunta = QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: ");
@@ -256,7 +255,7 @@ TEST(OperadorQt, UnaCajaLargaCabeEnLaPantallaConSusBotonesALaVista)
             // On a desktop the window manager frames it first.
             EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
             CabeEnSuPantalla(caja, c.ordenes + 2);
-            QTest::keyClick(modal, c.tecla, c.modificador);
+            QTest::keyClick(modal, c.tecla);
             respondio = !modal->isVisible();
             if (!respondio && caja)
                 caja->defaultButton()->click();
