@@ -25,6 +25,10 @@
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -223,6 +227,100 @@ void PintaYa(QWidget& aviso)
     aviso.repaint();
 }
 
+// The frame round the box: a window manager tells it only once the box shows, so the one it put round
+// another window of the program stands for it until then.
+QMargins MarcoPrevisto(const QWidget& caja)
+{
+    if (const QWindow* propia = caja.windowHandle(); propia && !propia->frameMargins().isNull())
+        return propia->frameMargins();
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (ventana != &caja && ventana->isVisible() && ventana->windowHandle())
+            if (const QMargins marco = ventana->windowHandle()->frameMargins(); !marco.isNull())
+                return marco;
+    return {};
+}
+
+// Qt's box grows with its text past the screen's edge, its buttons out of sight: a text too long for
+// the screen scrolls inside the box instead. A box that fits is left as Qt made it.
+class CajaMensaje : public QMessageBox {
+public:
+    CajaMensaje(Icon icono, const QString& titulo, const QString& texto, QWidget* padre)
+        : QMessageBox(icono, titulo, texto, QMessageBox::NoButton, padre)
+    {
+    }
+
+protected:
+    bool event(QEvent* evento) override
+    {
+        // Qt's box would size itself to its layout again, the scrolling area's few lines high.
+        if (mDeseado.isValid() && evento->type() == QEvent::LayoutRequest)
+            return QDialog::event(evento);
+        const bool hecho = QMessageBox::event(evento);
+        // Framed by the window manager (it moves the box then): measured again with the frame it got, once
+        // (the operator may move it after).
+        if (!mMedidaConSuMarco && isVisible()
+            && (evento->type() == QEvent::Move || evento->type() == QEvent::WindowActivate))
+            CabeEnLaPantalla();
+        return hecho;
+    }
+
+    void showEvent(QShowEvent* evento) override
+    {
+        // Sized to its text and placed over its window (the size is fixed then).
+        QMessageBox::showEvent(evento);
+        CabeEnLaPantalla();
+    }
+
+private:
+    void CabeEnLaPantalla()
+    {
+        QScreen* pantalla = QGuiApplication::screenAt(frameGeometry().topLeft());
+        if (!pantalla)
+            pantalla = screen();
+        if (!pantalla)
+            return;
+        const QRect disponible = pantalla->availableGeometry();
+        const QMargins marco = MarcoPrevisto(*this);
+        mMedidaConSuMarco = windowHandle() && !windowHandle()->frameMargins().isNull();
+        const int anchoBarra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const MedidaCaja medida = MideCaja(mDeseado.isValid() ? mDeseado : size(), disponible, marco, anchoBarra);
+        if (!medida.desplaza)
+            return;
+        if (!mDeseado.isValid()) {
+            auto* rejilla = qobject_cast<QGridLayout*>(layout());
+            auto* etiqueta = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (!rejilla || !etiqueta || etiqueta->parentWidget() != this)
+                return;
+            mDeseado = size();
+            auto* area = new QScrollArea(this);
+            area->setObjectName(QStringLiteral("caja_texto_desplazable"));
+            area->setFrameShape(QFrame::NoFrame);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            area->setWidgetResizable(true);
+            delete rejilla->replaceWidget(etiqueta, area);
+            area->setWidget(etiqueta);
+            // The default button keeps the focus it has; Tab reaches the text, whose keys scroll it.
+            area->setFocusPolicy(Qt::TabFocus);
+            setFixedSize(medida.tamano);
+            adjustPosition(parentWidget());
+        } else if (size() != medida.tamano) {
+            setFixedSize(medida.tamano);
+        }
+        // Inside the area, frame and all (Qt places it by the frames of the other windows, if any).
+        const QSize conMarco = medida.tamano.grownBy(marco);
+        QPoint esquina = pos();
+        esquina.setX(std::max(disponible.left(), std::min(esquina.x(), disponible.right() + 1 - conMarco.width())));
+        esquina.setY(std::max(disponible.top(), std::min(esquina.y(), disponible.bottom() + 1 - conMarco.height())));
+        if (esquina != pos())
+            move(esquina);
+    }
+
+    // The size Qt gave the box for its whole text, once the text scrolls.
+    QSize mDeseado;
+    bool mMedidaConSuMarco = false;
+};
+
 // The labels of Qt's own boxes show their texts as written, never as markup.
 void ComoTexto(QWidget& caja)
 {
@@ -231,6 +329,16 @@ void ComoTexto(QWidget& caja)
 }
 
 } // namespace
+
+MedidaCaja MideCaja(const QSize& deseado, const QRect& disponible, const QMargins& marco, int anchoBarra)
+{
+    const int anchoMaximo = std::max(0, disponible.width() - marco.left() - marco.right());
+    const int altoMaximo = std::max(0, disponible.height() - marco.top() - marco.bottom());
+    if (deseado.width() <= anchoMaximo && deseado.height() <= altoMaximo)
+        return {deseado, false};
+    // A text held narrower than it wanted wraps into more lines: it scrolls as well.
+    return {QSize(std::min(deseado.width() + anchoBarra, anchoMaximo), std::min(deseado.height(), altoMaximo)), true};
+}
 
 OperadorQt::OperadorQt() = default;
 
@@ -241,7 +349,7 @@ OperadorQt::~OperadorQt()
 
 int OperadorQt::MsgBox(const QString& mensaje, int estilo, const QString& titulo)
 {
-    QMessageBox caja(iconoDe(estilo), tituloOPrograma(titulo), mensaje, QMessageBox::NoButton, ventanaActiva());
+    CajaMensaje caja(iconoDe(estilo), tituloOPrograma(titulo), mensaje, ventanaActiva());
     // Names and typed values go into messages: one that looks like markup is shown as written.
     caja.setTextFormat(Qt::PlainText);
     const auto botones = botonesDe(estilo);

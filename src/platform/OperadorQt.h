@@ -4,9 +4,21 @@
 
 #include "Operador.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 class QProgressDialog;
+
+// The size a message box takes on its screen: the one it wants when that fits the screen's available
+// area with the window's frame; else capped to that area, its text scrolling inside beside a bar of
+// anchoBarra pixels, the buttons below it in sight.
+struct MedidaCaja {
+    QSize tamano;
+    bool desplaza = false;
+};
+MedidaCaja MideCaja(const QSize& deseado, const QRect& disponible, const QMargins& marco, int anchoBarra);
 
 class OperadorQt : public Operador {
 public:

@@ -261,11 +261,12 @@ bool GrabacionInforme::Ejecuta()
         for (const QString& e : script.OrdenesCortas)
             pregunta += CRLF + e.mid(1);
         pregunta += CRLF + QStringLiteral("¿Desea Finalizarlas?");
-        if (op.MsgBox(pregunta, vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN")) == vb::vbYes
+        // No leaves the orders pending, as they were: Esc answers it.
+        if (op.MsgBox(pregunta, vb::vbYesNo | vb::vbQuestion | vb::vbEscapeNo, QStringLiteral("ATENCIÓN")) == vb::vbYes
             && op.MsgBox(QStringLiteral("IMPORTANTE!!!") + CRLF
                              + QStringLiteral("DICHAS ORDENES DE COMPRA CON PENDIENTES SE DARÁN POR FINALIZADAS.") + CRLF
                              + QStringLiteral("¿CONFIRMA?"),
-                         vb::vbYesNo | vb::vbQuestion, QStringLiteral("ATENCIÓN"))
+                         vb::vbYesNo | vb::vbQuestion | vb::vbEscapeNo, QStringLiteral("ATENCIÓN"))
                    == vb::vbYes) {
             cuerpo += CRLF;
             for (const QString& e : script.OrdenesCortas) {

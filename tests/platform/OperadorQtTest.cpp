@@ -21,6 +21,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -137,6 +140,131 @@ TEST(OperadorQt, EscRespondeNoSoloDondeLaPreguntaLoDice)
     });
     EXPECT_EQ(seam.MsgBox("x", vb::vbYesNo + vb::vbQuestion), vb::vbYes);
     EXPECT_TRUE(siguio);
+}
+
+// A box takes the size it wants while that fits the screen's available area with its frame; else it is
+// capped to the area and its text scrolls, the bar beside it.
+TEST(OperadorQt, LaCajaSeMideContraElAreaDisponible)
+{
+    const QRect panel(0, 0, 1366, 728);  // 1366x768 with a 40-pixel panel below
+    const QRect segunda(1366, 0, 1024, 768);
+    const QMargins marco(1, 29, 1, 1);
+    struct Caso {
+        QRect disponible;
+        QMargins marco;
+        QSize deseado;
+        QSize tamano;
+        bool desplaza;
+        const char* que;
+    };
+    const Caso casos[] = {
+        {panel, marco, {380, 150}, {380, 150}, false, "a short box keeps its size"},
+        {panel, marco, {1364, 698}, {1364, 698}, false, "the whole area less the frame"},
+        {panel, marco, {500, 699}, {515, 698}, true, "one pixel too tall"},
+        {panel, marco, {420, 786}, {435, 698}, true, "fifty orders"},
+        {panel, marco, {420, 7900}, {435, 698}, true, "five hundred orders"},
+        {panel, QMargins(), {420, 786}, {435, 728}, true, "no frame"},
+        {segunda, marco, {1030, 200}, {1022, 200}, true, "wider than the screen"},
+        {segunda, marco, {1010, 900}, {1022, 738}, true, "its bar held inside too"},
+    };
+    for (const Caso& c : casos) {
+        const MedidaCaja m = MideCaja(c.deseado, c.disponible, c.marco, 15);
+        EXPECT_EQ(m.tamano, c.tamano) << c.que;
+        EXPECT_EQ(m.desplaza, c.desplaza) << c.que;
+    }
+}
+
+namespace {
+
+// A box on its screen: inside the screen's available area with its frame, its icon, title and buttons
+// in sight, Sí the default button with the focus, and every line of its text there to be read (in the
+// box, or in its scrolling area when the box would not fit the screen).
+void CabeEnSuPantalla(QMessageBox* caja, int lineas)
+{
+    ASSERT_NE(caja, nullptr);
+    QScreen* pantalla = QGuiApplication::screenAt(caja->frameGeometry().topLeft());
+    ASSERT_NE(pantalla, nullptr);
+    const QRect disponible = pantalla->availableGeometry();
+    const QRect marco = caja->frameGeometry();
+    EXPECT_TRUE(disponible.contains(marco)) << marco.y() << "+" << marco.height() << " on " << disponible.height();
+    EXPECT_EQ(caja->windowTitle(), QStringLiteral("ATENCIÓN"));
+    auto* icono = caja->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    ASSERT_NE(icono, nullptr);
+    EXPECT_TRUE(icono->isVisible());
+    const auto botones = caja->findChildren<QPushButton*>();
+    EXPECT_EQ(botones.size(), 2);
+    QList<QKeySequence> aceleradores;
+    for (QPushButton* b : botones)
+        aceleradores << b->shortcut();
+    EXPECT_TRUE(aceleradores.contains(QKeySequence(Qt::ALT | Qt::Key_S)));
+    EXPECT_TRUE(aceleradores.contains(QKeySequence(Qt::ALT | Qt::Key_N)));
+    for (QPushButton* b : botones) {
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_TRUE(disponible.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    }
+    ASSERT_NE(caja->defaultButton(), nullptr);
+    EXPECT_EQ(caja->defaultButton()->text(), QStringLiteral("&Sí"));
+    EXPECT_EQ(caja->focusWidget(), caja->defaultButton());
+    auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(etiqueta, nullptr);
+    const int altoTexto = lineas * etiqueta->fontMetrics().lineSpacing();
+    EXPECT_GE(etiqueta->height(), altoTexto);
+    if (!etiqueta->wordWrap())
+        EXPECT_GE(etiqueta->width(), etiqueta->sizeHint().width()) << "no line cut short";
+    auto* area = caja->findChild<QScrollArea*>();
+    if (altoTexto < disponible.height() / 2) {
+        EXPECT_EQ(area, nullptr) << "a box that fits does not scroll";
+        EXPECT_EQ(etiqueta->parentWidget(), caja);
+    }
+    if (altoTexto > disponible.height())
+        EXPECT_NE(area, nullptr) << "a box taller than the screen scrolls";
+    if (area) {
+        EXPECT_EQ(area->widget(), etiqueta);
+        EXPECT_LE(etiqueta->width(), area->viewport()->width());
+        QScrollBar* barra = area->verticalScrollBar();
+        EXPECT_TRUE(barra->isVisible());
+        EXPECT_EQ(barra->maximum(), etiqueta->height() - area->viewport()->height()) << "the last line is reached";
+    }
+}
+
+} // namespace
+
+// The question of the orders left short, one order a line: however many, the box fits the screen it
+// shows on; Esc (No) and Enter (the default Sí) answer as ever. A short box is left as it was.
+TEST(OperadorQt, UnaCajaLargaCabeEnLaPantallaConSusBotonesALaVista)
+{
+    OperadorQt seam;
+    struct Caso {
+        int ordenes;
+        Qt::Key tecla;
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {2, Qt::Key_Escape, vb::vbNo},
+        {50, Qt::Key_Escape, vb::vbNo},
+        {500, Qt::Key_Return, vb::vbYes},
+    };
+    for (const Caso& c : casos) {
+        QString pregunta = QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: ");
+        for (int i = 0; i < c.ordenes; ++i)
+            pregunta += QStringLiteral("\r\n0001%1A").arg(i, 8, 10, QLatin1Char('0'));
+        pregunta += QStringLiteral("\r\n¿Desea Finalizarlas?");
+        bool respondio = false;
+        alAparecer([&](QWidget* modal) {
+            auto* caja = qobject_cast<QMessageBox*>(modal);
+            // On a desktop the window manager frames it first.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+            CabeEnSuPantalla(caja, c.ordenes + 2);
+            QTest::keyClick(modal, c.tecla);
+            respondio = !modal->isVisible();
+            if (!respondio && caja)
+                caja->defaultButton()->click();
+        });
+        EXPECT_EQ(seam.MsgBox(pregunta, vb::vbYesNo | vb::vbQuestion | vb::vbEscapeNo, QStringLiteral("ATENCIÓN")),
+                  c.respuesta)
+            << c.ordenes;
+        EXPECT_TRUE(respondio) << c.ordenes;
+    }
 }
 
 // A name from the database or a value typed by the operator reaches every

@@ -106,6 +106,10 @@ TEST_F(Grabacion, InformeCompletoConDosOrdenesCortas)
     EXPECT_EQ(m[0], QStringLiteral("¿Está seguro que desea Grabar el IR (Informe de Recepción): 0001-00000002-X ?"));
     EXPECT_EQ(m[1], QStringLiteral("Las siguientes Ordenes de Compra quedaron con Pendientes: \r\n000100000101X\r\n"
                                    "000100000102X\r\n¿Desea Finalizarlas?"));
+    // Both questions of the short orders: Esc answers No, which leaves them pending.
+    const auto cajas = op->llamadasDe(OperadorGuionado::Tipo::MsgBox);
+    for (int i : {1, 2})
+        EXPECT_EQ(cajas[i].estilo, vb::vbYesNo + vb::vbQuestion + vb::vbEscapeNo) << cajas[i].texto.toStdString();
 
     // Stock rows of the report, one complement per order.
     EXPECT_EQ(v(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = "
