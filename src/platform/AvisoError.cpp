@@ -23,6 +23,7 @@ AvisoError::Motivo AvisoError::DeServidor(const QString& SQLState, int Nativo)
     case 701: return Motivo::SinMemoria;
     case 208: case 207: case 102: case 156: case 195: case 213: case 2812: return Motivo::ConsultaNoValida;
     case 3903: return Motivo::SinTransaccion;
+    case 3609: return Motivo::TerminadaEnTrigger;
     default: break;
     }
     if (SQLState.startsWith(QLatin1String("08")))
@@ -126,6 +127,11 @@ QString AvisoError::Texto(Motivo M, int Segundos, const QString& Objeto)
     case Motivo::SinTransaccion:
         // Nothing was lost and nothing is to be done: no fault to report.
         return QStringLiteral("No hay una transacción abierta que deshacer: ya había terminado en el servidor.");
+    case Motivo::TerminadaEnTrigger:
+        // The site's own trigger refused what was sent: the operator's data are not wrong, nor is
+        // a table missing.
+        return QStringLiteral("Un trigger de la base de datos terminó la transacción: no se grabó nada. Avise al "
+                              "administrador de la base de datos: el detalle quedó en DVERR.LOG.");
     case Motivo::Desconocido:
         break;
     }

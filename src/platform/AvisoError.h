@@ -28,6 +28,8 @@ public:
         ConsultaNoValida,  // a name, column or syntax the database does not know
         SinTransaccion,    // 3903: a ROLLBACK that found no transaction open, ended on the server already
                            // (after a COMMIT that timed out, say, and the layer's own rollback)
+        TerminadaEnTrigger,  // 3609: a trigger of the database ended the transaction (its ROLLBACK)
+                             // and the batch with it: nothing of it was stored
         Desconocido,
     };
 

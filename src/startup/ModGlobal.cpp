@@ -21,6 +21,7 @@
 #include "platform/Utilidades.h"
 #include "startup/CadenaParametros.h"
 #include "platform/LiteralTsql.h"
+#include "collector/SesionColector.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -338,12 +339,50 @@ void RegistrarIngreso(const QString& Proceso)
     });
 
     const QString ingreso = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+    const QString maquina = LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50);
     QStringList script{QString()};
     bool hubo = false;
     MotivoLectura motivo = MotivoLectura::Ninguno;
+    // The row's id is read in its transaction, before the COMMIT: after a COMMIT whose answer was
+    // lost it tells this run's row from every other (a twin run of the same minute, say).
+    long long id = 0;
+    EfectoDeScript efecto;
+    efecto.que = QStringLiteral("el registro del ingreso");
+    efecto.antesDeConfirmar = [&] {
+        ignora([&] {
+            AdoRecordset rs;
+            try {
+                QString sql;
+                switch (db.gCnn.Dialecto()) {
+                // The embedded database answers the server's question with its own row id.
+                case ado::Dialecto::Sqlite:
+                case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
+                case ado::Dialecto::Oracle:
+                    sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ") + literal(maquina)
+                        + QStringLiteral(" AND Ingreso = ") + literal(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
+                    break;
+                }
+                db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, false);
+                if (!rs.EOF_())
+                    id = rs.Valor(0).toLongLong();
+            } catch (const std::exception&) {
+            }
+            cierra(rs);
+        });
+    };
+    efecto.lee = [&]() -> std::optional<bool> {
+        if (id == 0)
+            return std::nullopt;
+        AdoRecordset rs;
+        SesionColector::Abre(QStringLiteral("SELECT COUNT(*) AS N FROM Control_Acceso WHERE ID = ") + QString::number(id),
+                             rs);
+        const long long n = rs.Valor(QStringLiteral("N")).toLongLong();
+        cierra(rs);
+        return n > 0;
+    };
     ignora([&] {
         // Maquina is 50 wide: a longer host name would lose the row.
-        AgregarCampo(QStringLiteral("Maquina"), LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50), QStringLiteral("'"), true);
+        AgregarCampo(QStringLiteral("Maquina"), maquina, QStringLiteral("'"), true);
         AgregarCampo(QStringLiteral("Usuario"), Trim(gUsuarioLogeado).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Formulario"), Trim(proceso).toUpper(), QStringLiteral("'"), false);
         AgregarCampo(QStringLiteral("Tarea"), Trim(tarea).toUpper(), QStringLiteral("'"), false);
@@ -353,9 +392,13 @@ void RegistrarIngreso(const QString& Proceso)
         ArmarSentencia(gCamposSQL, script, QStringLiteral("Control_Acceso"), false, where, false);
         long long nativo = 0;
         QString ejecutada, mensaje;
-        GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true, &motivo);
+        GActualizarDatoScript(script, hubo, nativo, false, false, ejecutada, mensaje, true, &motivo, &efecto);
     });
-    if (!hubo) {
+    // A row that may stand (its COMMIT's answer lost, and it could not be read back) is closed as one
+    // that does: the exit time's UPDATE finds nothing when it is not there.
+    const bool quizas = efecto.confirmacion == EfectoDeScript::Confirmacion::Desconocida && id != 0;
+    if (!hubo || quizas) {
+        gIdControlAcceso = id;
         // Written: whatever ends the program from now on closes it (the lost connection's end too).
         sIngresoAbierto = true;
         DB_Dll::AntesDeTerminar = [] { AnotaSalidaSinPreguntar(); };
@@ -366,31 +409,7 @@ void RegistrarIngreso(const QString& Proceso)
         if (motivo == MotivoLectura::Bloqueo)
             LecturasDeAccion::SiActiva(FalloDeLectura::Marcado(
                 ErrVB::ObjetoCerrado, QStringLiteral("No se pudo registrar el ingreso."), MotivoLectura::Bloqueo));
-        return;
     }
-
-    // The id of the row this run inserted, from the same connection.
-    ignora([&] {
-        AdoRecordset rs;
-        try {
-            QString sql;
-            switch (db.gCnn.Dialecto()) {
-            // The embedded database answers the server's question with its own row id.
-            case ado::Dialecto::Sqlite:
-            case ado::Dialecto::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY AS ID"); break;
-            case ado::Dialecto::Oracle:
-                sql = QStringLiteral("SELECT MAX(ID) AS ID FROM Control_Acceso WHERE Maquina = ")
-                    + literal(LiteralTsql::CabeEn(Trim(Equipo::NombrePC()).toUpper(), 50)) + QStringLiteral(" AND Ingreso = ")
-                    + literal(ingreso) + QStringLiteral(" AND EGRESO IS NULL");
-                break;
-            }
-            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, false);
-            if (!rs.EOF_())
-                gIdControlAcceso = rs.Valor(0).toLongLong();
-        } catch (const std::exception&) {
-        }
-        cierra(rs);
-    });
 }
 
 namespace {

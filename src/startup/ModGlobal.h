@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class DB_Dll;
@@ -191,10 +192,35 @@ int ManejoError(const ErrVB& ErrObj, const QVariant& Botones = QVariant(), const
 // the script is then kept nowhere, unless the caller keeps it.
 bool GrabarErrorAux(const QString& SQL, QString& Proceso, long long NroError, const QString& Descripcion);
 bool GrabarErrorAux(const QString& SQL, const QString& Proceso, long long NroError, const QString& Descripcion);
+// A script whose COMMIT's answer was lost (`DB_Dll::ConfirmacionIncierta`: held past the command's
+// time-out, or the link cut at it) may have been committed: it is never kept in AUX_ERR for replay.
+// The caller that can tell its effect by a read says how; it is then read back on a new session.
+struct EfectoDeScript {
+    enum class Confirmacion : unsigned char {
+        Respondida,   // the COMMIT answered, or was never sent
+        Hecha,        // answer lost; read back: in the database
+        NoHecha,      // answer lost; read back: not in it
+        Desconocida,  // answer lost, and it could not be read back
+    };
+    // What the script stores, as a sentence names it ("el registro del ingreso").
+    QString que;
+    // Run in the script's transaction, after its statements and before its COMMIT (a key the
+    // read back needs, say). Its failure is its own: the script goes on.
+    std::function<void()> antesDeConfirmar;
+    // Whether the effect is in the database, read on the connection's new session; none (or a
+    // throw) when it cannot be told.
+    std::function<std::optional<bool>()> lee;
+    // Out: what became of the COMMIT.
+    Confirmacion confirmacion = Confirmacion::Respondida;
+};
 // `Motivo` (when given) receives why the script failed (`MotivoLectura::Ninguno` when it ran).
+// A COMMIT whose answer was lost is told as of unknown outcome, never as failed; with `Efecto`'s
+// read and `MostrarMensaje` it is read back and told as found: found stored, the script ran
+// (`HuboError` false).
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
                            bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
-                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo = nullptr);
+                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo = nullptr,
+                           EfectoDeScript* Efecto = nullptr);
 
 // ---- statement builders ----
 // The value enters as a literal of DB_Dll::SQLValue (apostrophes doubled); "NULL" gives Null.

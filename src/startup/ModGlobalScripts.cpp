@@ -3,6 +3,7 @@
 #include "startup/ModGlobal.h"
 #include "startup/ModGlobalInterno.h"
 
+#include "collector/SesionColector.h"
 #include "platform/AdoErrors.h"
 #include "platform/FalloDeLectura.h"
 #include "platform/Operador.h"
@@ -50,15 +51,61 @@ bool ejecutaControlado(const QString& sentencia, AdoErrors& copiaErrores)
     }
     return copiaErrores.Count() == 0;
 }
+
+// What the operator and DVERR.LOG are told of a script whose COMMIT's answer was lost, read back
+// when the caller can tell its effect (and boxes may be shown: the check's box says why the
+// program reconnects). Returns whether it was found stored. Never kept in AUX_ERR: it may have run.
+bool confirmacionPerdida(const SesionColector::SinRespuesta& sinRespuesta, const QString& lote,
+                         EfectoDeScript* Efecto, bool MostrarMensaje, QString& texto)
+{
+    DB_Dll& db = gDB();
+    Operador& op = Operador::actual();
+    QString registro = lote;
+    registro.replace(kCR, QStringLiteral(" "));
+    const auto anota = [&](const QString& que) {
+        db.AnotaEnRegistro(QStringLiteral("GActualizarDatoScript"),
+                           que + QStringLiteral(" Script: ") + registro.simplified());
+    };
+    if (!Efecto || !Efecto->lee || Efecto->que.isEmpty() || !MostrarMensaje) {
+        texto = sinRespuesta.Aviso(QStringLiteral("la transacción"), QStringLiteral("si quedó grabada"));
+        if (Efecto)
+            Efecto->confirmacion = EfectoDeScript::Confirmacion::Desconocida;
+        anota(texto);
+        if (MostrarMensaje)
+            op.MsgBox(texto, vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+        return false;
+    }
+    const QString quedo = QStringLiteral(" quedó en la base de datos");
+    const QString aviso = sinRespuesta.Aviso(Efecto->que, QStringLiteral("si") + quedo);
+    const SesionColector::Verificacion v = SesionColector::Verifica(aviso, Efecto->lee);
+    if (!v.hecha) {
+        Efecto->confirmacion = EfectoDeScript::Confirmacion::Desconocida;
+        texto = QStringLiteral("No se pudo verificar si ") + Efecto->que + quedo;
+        // The box says only that it could not be read back: the log says why.
+        anota(aviso + QLatin1Char(' ') + texto + QStringLiteral(": ") + v.PorQue() + QLatin1Char('.'));
+        texto += QLatin1Char('.');
+        op.MsgBox(texto, vb::vbExclamation | vb::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+        return false;
+    }
+    Efecto->confirmacion = *v.hecha ? EfectoDeScript::Confirmacion::Hecha : EfectoDeScript::Confirmacion::NoHecha;
+    texto = QStringLiteral("Se verificó que ") + Efecto->que + (*v.hecha ? quedo : QStringLiteral(" no") + quedo)
+        + QLatin1Char('.');
+    anota(aviso + QLatin1Char(' ') + texto);
+    op.MsgBox(texto, (*v.hecha ? vb::vbInformation : vb::vbExclamation) | vb::vbOKOnly,
+              QStringLiteral("Aviso al Operador!"));
+    return *v.hecha;
+}
 } // namespace
 
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long long& NativeError,
                            bool IgnorarDuplicado, bool IgnorarFK, QString& SentenciaEjecutada,
-                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo)
+                           QString& MensajeError, bool MostrarMensaje, MotivoLectura* Motivo, EfectoDeScript* Efecto)
 {
     HuboError = false;
     if (Motivo)
         *Motivo = MotivoLectura::Ninguno;
+    if (Efecto)
+        Efecto->confirmacion = EfectoDeScript::Confirmacion::Respondida;
     QString cuerpo;
     for (const QString& s : Sentencias)
         if (!Trim(s).isEmpty())
@@ -75,6 +122,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
             DB_Dll& db = gDB();
             // A script that runs leaves the caller's message as it was, after an attempt that failed too.
             const QString mensajeAntes = MensajeError;
+            // Why the last attempt's COMMIT left no answer: it may have been carried out.
+            std::optional<SesionColector::SinRespuesta> sinRespuesta;
             // One run of the script, its transaction ended either way: its failure (why, in `Motivo`), none
             // when it was committed.
             const auto intento = [&]() -> std::optional<ErrVB> {
@@ -82,6 +131,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
                 numero = 0;
                 textoError.clear();
                 MensajeError = mensajeAntes;
+                sinRespuesta.reset();
                 AdoErrors errores;
                 std::optional<ErrVB> fallo;
                 const auto falla = [&](const QString& antes) {
@@ -99,12 +149,16 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
                         textoError.clear();
                     }
                     db.gCnn.Errors().Clear();
-                } else if (!ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores)) {
-                    // A commit the database refuses leaves nothing saved: it is a failure.
-                    falla(QStringLiteral("No se pudo confirmar la transacción.") + kCRLF);
-                    db.gCnn.Errors().Clear();
                 } else {
-                    return std::nullopt;
+                    if (Efecto && Efecto->antesDeConfirmar)
+                        Efecto->antesDeConfirmar();
+                    if (ejecutaControlado(QStringLiteral("COMMIT TRANSACTION"), errores))
+                        return std::nullopt;
+                    // A commit the database refuses leaves nothing saved: it is a failure. One whose
+                    // answer was lost is not known to be one.
+                    sinRespuesta = SesionColector::SinRespuesta::DeLaConfirmacion();
+                    falla(sinRespuesta ? QString() : QStringLiteral("No se pudo confirmar la transacción.") + kCRLF);
+                    db.gCnn.Errors().Clear();
                 }
 
                 AdoErrors erroresRollback;
@@ -135,6 +189,20 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HuboError, long 
                 return;
             }
             if (MostrarMensaje && fallo->EnBloqueo()) {
+                NativeError = numero;
+                return;
+            }
+            if (sinRespuesta) {
+                QString texto;
+                if (confirmacionPerdida(*sinRespuesta, lote, Efecto, MostrarMensaje, texto)) {
+                    HuboError = false;
+                    MensajeError = mensajeAntes;
+                    NativeError = 0;
+                    if (Motivo)
+                        *Motivo = MotivoLectura::Ninguno;
+                    return;
+                }
+                MensajeError = texto;
                 NativeError = numero;
                 return;
             }

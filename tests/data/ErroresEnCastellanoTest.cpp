@@ -99,7 +99,7 @@ TEST(AvisoDeError, CadaMotivoTieneSuFraseEnCastellano)
     const M motivos[] = {M::EnlacePerdido,  M::TiempoAgotado, M::EsperaDeBloqueo, M::Interbloqueo, M::Duplicado,
                          M::Restriccion,    M::FaltaDato,     M::TextoLargo,      M::SinPermiso,   M::IngresoRechazado,
                          M::DiscoLleno,     M::FallaDeDisco,  M::BaseDanada,      M::BaseBloqueada, M::SinMemoria,
-                         M::ConsultaNoValida, M::SinTransaccion, M::Desconocido};
+                         M::ConsultaNoValida, M::SinTransaccion, M::TerminadaEnTrigger, M::Desconocido};
     QStringList vistas;
     for (M m : motivos) {
         const QString texto = AvisoError::Texto(m, 30);
@@ -125,6 +125,8 @@ TEST(AvisoDeError, ElMotivoSaleDeLosCodigos)
         {"42000", 230, M::SinPermiso},       {"28000", 18456, M::IngresoRechazado}, {"42000", 1105, M::DiscoLleno},
         {"42S02", 208, M::ConsultaNoValida}, {"HY000", 0, M::Desconocido},    {"42000", 0, M::Desconocido},
         {"HY000", 99999, M::Desconocido},    {"25000", 3903, M::SinTransaccion},
+        // A trigger's ROLLBACK: the driver's state is a syntax-or-access one, no missing table.
+        {"42000", 3609, M::TerminadaEnTrigger}, {"HY000", 3609, M::TerminadaEnTrigger},
     };
     for (const auto& c : casos)
         EXPECT_EQ(AvisoError::DeServidor(QString::fromLatin1(c.estado), c.nativo), c.motivo)

@@ -67,7 +67,7 @@ TEST_F(InicioServidorTds, TodoLoQueEnviaLlegaComoLotes)
     const QStringList lotes = tds.Lotes();
     ASSERT_FALSE(lotes.isEmpty());
     EXPECT_EQ(lotes.first(), QStringLiteral("USE [%1]").arg(tds.Base()));
-    // The login-log row: its own transaction, then the identity of the row on that connection.
+    // The login-log row: its own transaction, the identity of the row read in it before its COMMIT.
     qsizetype inicio = -1, fila = -1, confirma = -1, identidad = -1;
     for (qsizetype i = 0; i < lotes.size(); ++i) {
         if (lotes[i].startsWith(QLatin1String("BEGIN TRAN")) && inicio < 0)
@@ -80,7 +80,7 @@ TEST_F(InicioServidorTds, TodoLoQueEnviaLlegaComoLotes)
         if (lotes[i].contains(QLatin1String("@@IDENTITY")))
             identidad = i;
     }
-    EXPECT_TRUE(inicio >= 0 && inicio <= fila && fila <= confirma && confirma < identidad)
+    EXPECT_TRUE(inicio >= 0 && inicio <= fila && fila < identidad && identidad < confirma)
         << lotes.join(QStringLiteral("\n")).toStdString();
     // Nothing session-wide: every statement of the start-up ran at the server's own level.
     for (const ServidorTdsPrueba::Sentencia& s : tds.Sentencias()) {
@@ -151,6 +151,89 @@ TEST_F(InicioServidorTds, ElEnlaceCaidoEnElRegistroDeIngresoDaUnaCaja)
         const QString linea = QString::fromLatin1(log.readAll());
         EXPECT_TRUE(linea.contains(QStringLiteral("INSERT INTO Control_Acceso"), Qt::CaseInsensitive)) << linea.toStdString();
         EXPECT_FALSE(linea.contains(QStringLiteral("clave-de-prueba"))) << linea.toStdString();
+        LiberaTodo();
+    }
+}
+
+// The login log's COMMIT whose answer is lost (the link cut as it ran, or its answer held past the
+// command's time-out): the row may stand. It is never said to have failed nor kept in AUX_ERR for
+// another run to replay; it is read back by the id it took in its transaction, on a new session,
+// and told as found. A row found, or not known, gets its exit time.
+TEST_F(InicioServidorTds, UnRegistroDeIngresoConfirmadoSinRespuestaSeLeeDeNuevo)
+{
+    enum class Queda { Grabado, NoGrabado, NoSeSabe };
+    const struct {
+        const char* nombre;
+        const char* regla;   // the COMMIT's, and the read back's
+        int espera;          // the command time-out, seconds
+        Queda queda;
+    } casos[] = {
+        {"enlace cortado tras confirmar", R"j({"si": "^COMMIT", "cerrar": true})j", 30, Queda::Grabado},
+        {"enlace cortado sin confirmar", R"j({"si": "^COMMIT", "perder": true})j", 30, Queda::NoGrabado},
+        // Run, and its answer held until the client's cancel.
+        {"respuesta tardía", R"j({"si": "^COMMIT", "tras_cancelar": true})j", 1, Queda::Grabado},
+        // Never run: the cancel stops it, and the layer's ROLLBACK on the same session undoes the row.
+        {"sin respuesta ni confirmación", R"j({"si": "^COMMIT", "ignorar": true})j", 1, Queda::NoGrabado},
+        {"ilegible", R"j({"si": "^COMMIT", "cerrar": true}, {"si": "^SELECT COUNT",
+            "error": {"numero": 1205, "clase": 13, "texto": "Transaction was deadlocked."}})j", 30, Queda::NoSeSabe},
+    };
+    const QString avisoEnlace = QStringLiteral(
+        "Se perdió la comunicación con el servidor justo al confirmar el registro del ingreso, y no se sabe si quedó "
+        "en la base de datos.\r\nAl aceptar, el programa se vuelve a conectar y lo verifica.");
+    const QString avisoTiempo = QStringLiteral(
+        "Se agotó el tiempo de espera (1 s) al confirmar el registro del ingreso: el servidor no respondió, y no se "
+        "sabe si quedó en la base de datos.\r\nAl aceptar, el programa se vuelve a conectar y lo verifica.");
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        op->olvida();
+        QFile::remove(QDir(carpeta()).filePath("DVERR.LOG"));
+        ServidorTdsPrueba tds(QStringLiteral("_sin_respuesta_%1").arg(++i));
+        // The row is the database's first INSERT: identity 1. The read back counts the writes the
+        // database holds of Control_Acceso with that identity.
+        tds.Escena(QStringLiteral(R"j({"reglas": [%1,
+            {"si": "@@IDENTITY", "columnas": [["ID", "int"]], "filas": [[1]]},
+            {"si": "^SELECT COUNT\\(\\*\\) AS N FROM Control_Acceso WHERE ID = ", "columnas": [["N", "int"]],
+             "cuenta": "(Control_Acceso)", "cuenta_id": "ID = (\\d+)"}]})j")
+                       .arg(QString::fromUtf8(c.regla)));
+        DB_Dll& db = gDB();
+        db.gServidor = tds.Servidor();
+        db.gDBName = tds.Base();
+        db.gUsuario = QStringLiteral("PRUEBA");
+        db.gUserPassWord = QStringLiteral("clave-de-prueba");
+        db.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(db.gOpenFlag);
+        db.gCnn.setCommandTimeout(c.espera);
+        RegistrarIngreso();
+
+        const QStringList mensajes = op->mensajes();
+        const std::string todos = mensajes.join(QStringLiteral(" / ")).toStdString();
+        QString resultado;
+        switch (c.queda) {
+        case Queda::Grabado: resultado = QStringLiteral("Se verificó que el registro del ingreso quedó en la base de datos."); break;
+        case Queda::NoGrabado: resultado = QStringLiteral("Se verificó que el registro del ingreso no quedó en la base de datos."); break;
+        case Queda::NoSeSabe: resultado = QStringLiteral("No se pudo verificar si el registro del ingreso quedó en la base de datos."); break;
+        }
+        EXPECT_EQ(mensajes, QStringList({c.espera == 1 ? avisoTiempo : avisoEnlace, resultado})) << todos;
+        EXPECT_EQ(tds.Confirmaciones(), c.queda == Queda::NoGrabado ? 0 : 1);
+        // Nothing of it is queued for a replay: the failed-script table is never opened.
+        for (const QString& lote : tds.Lotes())
+            EXPECT_FALSE(lote.contains(QStringLiteral("AUX_ERR"), Qt::CaseInsensitive)) << lote.toStdString();
+        // Support reads what happened, and the script, in DVERR.LOG (passwords masked).
+        QFile log(QDir(carpeta()).filePath("DVERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "sin DVERR.LOG";
+        const QString registro = QString::fromLatin1(log.readAll());
+        EXPECT_TRUE(registro.contains(QStringLiteral("INSERT INTO Control_Acceso"), Qt::CaseInsensitive))
+            << registro.toStdString();
+        EXPECT_FALSE(registro.contains(QStringLiteral("No se pudo confirmar"))) << registro.toStdString();
+        EXPECT_FALSE(registro.contains(QStringLiteral("clave-de-prueba"))) << registro.toStdString();
+
+        // The row found, or that may stand, is the one closed at the end.
+        EXPECT_EQ(gIdControlAcceso, c.queda == Queda::NoGrabado ? 0 : 1);
+        RegistrarEgreso();
+        const QStringList egreso = tds.Lotes().filter(QStringLiteral("SET EGRESO"));
+        EXPECT_EQ(egreso.filter(QRegularExpression(QStringLiteral("ID = 1$"))).size(), c.queda == Queda::NoGrabado ? 0 : 1)
+            << egreso.join(QStringLiteral("\n")).toStdString();
         LiberaTodo();
     }
 }
