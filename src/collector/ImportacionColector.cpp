@@ -1116,6 +1116,18 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
     }
     const QList<EmparejaColector::Resultado> pares = EmparejaColector::SinAtadura(filas, deOrden);
     using M = EmparejaColector::Motivo;
+    // What sets a row like no group apart from its article's: the depot mark alone (its lines were
+    // marked for another depot since), or its description.
+    auto distinta = [&](qsizetype fila, bool varias) {
+        const QString& texto = filas[fila].texto;
+        const QString sinMarca = texto.left(texto.lastIndexOf(QChar(0x1F)));
+        for (const EmparejaColector::Grupo& g : std::as_const(deOrden))
+            if (g.texto.left(g.texto.lastIndexOf(QChar(0x1F))) == sinMarca)
+                return QStringLiteral("su marca de depósito no es la de la línea: se marcó para otro depósito después de "
+                                      "la exportación");
+        return varias ? QStringLiteral("su descripción no es la de ninguna")
+                      : QStringLiteral("su descripción no es la de la orden");
+    };
     for (qsizetype i = 0; i < pares.size(); ++i) {
         const int k = delArchivo[i];
         const Linea& l = lineas[size_t(k)];
@@ -1199,15 +1211,13 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
                                           ? QStringLiteral("puede ser de varios artículos de ") + oc + QStringLiteral(" (")
                                                 + nombrados.join(QStringLiteral(", ")) + QLatin1Char(')')
                                       : p.iguales == 1
-                                          ? QStringLiteral("no es igual a la única línea de ese artículo de %1 (su "
-                                                           "descripción no es la de la orden): no se puede saber si es "
-                                                           "la suya")
-                                                .arg(oc)
+                                          ? QStringLiteral("no es igual a la única línea de ese artículo de %1 (%2): no "
+                                                           "se puede saber si es la suya")
+                                                .arg(oc, distinta(i, false))
                                           : QStringLiteral("no es igual a ninguna de las %1 líneas de ese artículo de %2 "
-                                                           "(su descripción no es la de ninguna): no se puede saber de "
-                                                           "cuál es")
+                                                           "(%3): no se puede saber de cuál es")
                                                 .arg(p.iguales)
-                                                .arg(oc)});
+                                                .arg(oc, distinta(i, true))});
             break;
         }
         case M::SinOtraLinea:
@@ -1216,8 +1226,9 @@ void ImportacionColector::Corrida::SinAtadura(const QString& orden, const QList<
                                         + nombrados.join(QStringLiteral(", ")) + QStringLiteral("): ") + oc
                                         + QStringLiteral(" no tiene otra línea de ellos en la Colectora.")
                                   : QStringLiteral("no es igual a ninguna línea de ese artículo de ") + oc
-                                        + QStringLiteral(" (su descripción no es la de ninguna), y las de ese artículo que "
-                                                         "siguen en la Colectora son de otras líneas del archivo")
+                                        + QStringLiteral(" (") + distinta(i, true)
+                                        + QStringLiteral("), y las de ese artículo que siguen en la Colectora son de otras "
+                                                         "líneas del archivo")
                                         + contada);
             break;
         case M::SinRetenidas:

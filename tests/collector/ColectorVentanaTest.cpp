@@ -5766,6 +5766,16 @@ TEST_F(ColectorVentana, SinAtaduraCadaFilaVaALaLineaDeSuTexto)
                      QStringLiteral("las cantidades pedidas de ese artículo en la Orden de Compra %1 no son las que "
                                     "escribió la exportación"),
                      true, {{1, 0}, {2, 0}}, {}, {1, 2}});
+    // The order's lines marked for another depot since ("cd60" writes another mark): each row is like no
+    // line, and the listing says why; each line goes in with 0 for typing by hand.
+    casos.push_back({"la marca de depósito de las líneas cambiada, sin atadura", dosUnidades, Atada::Quitada,
+                     Archivo::Entero,
+                     QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|cd60' WHERE "
+                                    "IDCOMPROBANTE = '%1'"),
+                     alfaYBeta, {{QStringLiteral("Alfa DD-0002/UN"), 0}, {QStringLiteral("Beta DD-0002/CJ"), 0}},
+                     QStringLiteral("(su marca de depósito no es la de la línea: se marcó para otro depósito después de la "
+                                    "exportación)"),
+                     true, {{1, 0}, {2, 0}}, {}, {1, 2}});
     // The line of a row taken out of the collector since: its count is not placed again.
     for (const auto& a : {atadas[0], atadas[1]})
         casos.push_back({std::string("la línea de una fila quitada de la Colectora, ") + a.nombre, dosUnidades, a.atada,
@@ -6742,12 +6752,6 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                         break;
                     }
                 }
-                if (porUnidad) {
-                    aterrizan.insert(clave(*porUnidad), 0);
-                    if (cuenta)
-                        ++aMano;
-                    continue;
-                }
                 // The group its lines make now (their description may have changed: the tie knows them).
                 const FilaModelo* ahoraSuyo = nullptr;
                 for (const FilaModelo& h : ahora)
@@ -6766,6 +6770,14 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                         vueltas += traidas.contains(k) ? 1 : 0;
                         misma = misma && (!traidas.contains(k) || contado[k] == contado[r]);
                     }
+                // Paired with its row written (the file brings as many rows alike as were written), a line
+                // whose unit changed goes in with 0 in its unit now.
+                if (porUnidad && iguales == vueltas) {
+                    aterrizan.insert(clave(*porUnidad), 0);
+                    if (cuenta)
+                        ++aMano;
+                    continue;
+                }
                 if (igual && iguales == vueltas) {
                     aterrizan.insert(clave(*ahoraSuyo), misma ? contado[r] : 0);
                     excede = excede || (misma && contado[r] > ahoraSuyo->pedido);
