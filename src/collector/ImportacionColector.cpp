@@ -1365,8 +1365,9 @@ void ImportacionColector::Corrida::ColocaAtada(int i)
         }
         // The collector counted in the unit the row was written in: its line, still held, goes in
         // the detail with nothing received in its unit now, for the operator to type what came in.
-        const auto gr = porClave.value(orden).constFind(clave);
-        if (porUnidad && gr != porClave.value(orden).constEnd()) {
+        const QHash<QString, Grupo> claves = porClave.value(orden);
+        const auto gr = claves.constFind(clave);
+        if (porUnidad && gr != claves.constEnd()) {
             const auto art = datos.constFind(gr->idArticulo.toUpper());
             if (art != datos.constEnd()) {
                 if (!puestasAtadas.contains(Clave(orden, clave))) {
