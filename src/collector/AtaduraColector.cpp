@@ -27,9 +27,10 @@ QByteArray Huella(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-const QByteArray kInicio = "velmora atadura 2\n";
-// An earlier version's tie: it recorded no line's unit.
+const QByteArray kInicio = "velmora atadura 3\n";
+// Earlier versions' ties: the first recorded no line's unit, the second no line the export did not read.
 const QByteArray kInicioSinUnidades = "velmora atadura 1\n";
+const QByteArray kInicioSinAjenas = "velmora atadura 2\n";
 
 } // namespace
 
@@ -101,15 +102,20 @@ QByteArray AtaduraColector::Codifica() const
     r += "cabecera=" + QByteArray::number(tamanoCabecera) + '\t' + hashCabecera + '\n';
     for (auto c = cuentas.cbegin(); c != cuentas.cend(); ++c)
         r += "cuenta=" + Campo(c.key()) + '\t' + Campo(c.value()) + '\n';
+    auto linea = [](const Linea& l) {
+        return Campo(l.id) + '\t' + Campo(l.articulo) + '\t' + Campo(l.cuenta) + '\t'
+               + QByteArray::number(l.cantidad.crudo()) + '\t' + QByteArray::number(l.recibido.crudo()) + '\t'
+               + Campo(l.unidad) + '\t' + Campo(l.unidadBase) + '\t' + QByteArray::number(l.equivalencia.crudo());
+    };
     for (auto f = filas.cbegin(); f != filas.cend(); ++f) {
         const QByteArray lugar = QByteArray::number(f.key());
         r += "fila=" + lugar + '\t' + Campo(f->orden) + '\t' + Campo(f->texto) + '\n';
         for (const Linea& l : f->lineas)
-            r += "linea=" + lugar + '\t' + Campo(l.id) + '\t' + Campo(l.articulo) + '\t' + Campo(l.cuenta) + '\t'
-                 + QByteArray::number(l.cantidad.crudo()) + '\t' + QByteArray::number(l.recibido.crudo()) + '\t'
-                 + Campo(l.unidad) + '\t' + Campo(l.unidadBase) + '\t' + QByteArray::number(l.equivalencia.crudo())
-                 + '\n';
+            r += "linea=" + lugar + '\t' + linea(l) + '\n';
     }
+    for (auto o = ajenas.cbegin(); o != ajenas.cend(); ++o)
+        for (const Linea& l : o.value())
+            r += "ajena=" + Campo(o.key()) + '\t' + linea(l) + '\n';
     // Its end says it is whole: a file cut or changed is no tie.
     return r + "fin=" + Huella(r) + '\n';
 }
@@ -124,6 +130,9 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
     if (bytes.startsWith(kInicioSinUnidades))
         return falla(QStringLiteral("la escribió una versión anterior del programa, que no registraba la unidad de cada "
                                     "línea"));
+    if (bytes.startsWith(kInicioSinAjenas))
+        return falla(QStringLiteral("la escribió una versión anterior del programa, que no registraba las líneas de otros "
+                                    "proveedores de cada orden"));
     if (!bytes.startsWith(kInicio))
         return falla(QStringLiteral("no es una atadura de este programa"));
     const qsizetype fin = bytes.lastIndexOf("fin=");
@@ -149,8 +158,7 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
             Fila& f = a.filas[lugar];
             f.orden = Texto(p[1]);
             f.texto = Texto(p[2]);
-        } else if (clave == "linea" && p.size() == 9) {
-            const int lugar = p[0].toInt(&numero);
+        } else if ((clave == "linea" || clave == "ajena") && p.size() == 9) {
             bool n[3] = {true, true, true};
             const Linea l{Texto(p[1]),
                           Texto(p[2]),
@@ -160,9 +168,16 @@ std::optional<AtaduraColector> AtaduraColector::Decodifica(const QByteArray& byt
                           Texto(p[6]),
                           Texto(p[7]),
                           Moneda::desdeCrudo(p[8].toLongLong(&n[2]))};
-            if (!a.filas.contains(lugar) || !n[0] || !n[1] || !n[2])
+            if (!n[0] || !n[1] || !n[2])
                 return falla(QStringLiteral("está dañada"));
-            a.filas[lugar].lineas.append(l);
+            if (clave == "ajena") {
+                a.ajenas[Texto(p[0])].append(l);
+            } else {
+                const int lugar = p[0].toInt(&numero);
+                if (!a.filas.contains(lugar))
+                    return falla(QStringLiteral("está dañada"));
+                a.filas[lugar].lineas.append(l);
+            }
         } else {
             return falla(QStringLiteral("está dañada"));
         }

@@ -10,8 +10,9 @@
 // collector never rewrites, and each row's written text); each row's place
 // and order; the order lines it stands for, as the marking's transaction read
 // them (with each line's unit and equivalence); and the supplier each order's
-// lines were read of. The import places by the tie of the folder it reads,
-// and only for that pair. A tie an earlier version wrote (no units) is none.
+// lines were read of, and the order's other lines as they stood. The import
+// places by the tie of the folder it reads, and only for that pair. A tie an
+// earlier version wrote (no units, or no other lines) is none.
 #include "platform/Moneda.h"
 
 #include <QByteArray>
@@ -60,6 +61,11 @@ public:
     QByteArray hashCabecera;        // hexadecimal SHA-256 of "OCCABE.DAT" as written
     QMap<int, Fila> filas;          // by the row's place in "OCDETA.DAT", from 1
     QHash<QString, QString> cuentas;   // order (as written) → the supplier its lines were read of ("" every line)
+    // Order (as written) → its lines the export did not read (another supplier's, or none), as they
+    // stood: what is received of an article and unit fills the order's lines in line order, theirs too.
+    QHash<QString, QList<Linea>> ajenas;
+    // The key those lines take among an order's groups where the export reads them (no group's key).
+    static QString ClaveAjenas() { return QString(QChar(0x1E)); }
 
     static QString Nombre() { return QStringLiteral("OCDETA.DAT.~velmora-atadura~"); }
     // Larger than any tie of a file the import reads.

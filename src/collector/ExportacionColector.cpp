@@ -456,8 +456,25 @@ ExportacionColector::Atadas ExportacionColector::LeeAtadas(const QStringList& or
                                  + QStringLiteral(" ORDER BY ID"),
                              rs, reconecta);
         QHash<QString, QList<AtaduraColector::Linea>>& grupos = r[orden];
+        QSet<QString> leidas;
         while (!rs.EOF_()) {
-            grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(AtaduraColector::DeLaLectura(rs));
+            const AtaduraColector::Linea l = AtaduraColector::DeLaLectura(rs);
+            leidas.insert(l.id);
+            grupos[ScriptRecepcion::ClaveLineaOrden(rs)].append(l);
+            rs.MoveNext();
+        }
+        ModGlobal::gDB().CierraRecordset(rs);
+        // Read of one supplier, the order's other lines too: what is received of an article and unit
+        // fills its lines in line order, whoever's they are, and the import must know what they held.
+        if (vb::Trim(cuentas.value(orden)).isEmpty())
+            continue;
+        SesionColector::Abre(AtaduraColector::Lectura(CargaOrdenesDetalle::CondicionLineas(orden, QString()))
+                                 + QStringLiteral(" ORDER BY ID"),
+                             rs, reconecta);
+        while (!rs.EOF_()) {
+            const AtaduraColector::Linea l = AtaduraColector::DeLaLectura(rs);
+            if (!leidas.contains(l.id))
+                grupos[AtaduraColector::ClaveAjenas()].append(l);
             rs.MoveNext();
         }
         ModGlobal::gDB().CierraRecordset(rs);
@@ -472,6 +489,9 @@ QByteArray ExportacionColector::Atadura(const Contenido& c, const QByteArray& ca
     a.DeCabecera(cabecera);
     for (auto o = c.cuentas.cbegin(); o != c.cuentas.cend(); ++o)
         a.cuentas.insert(o.key(), o.value());
+    for (auto o = c.atadas.cbegin(); o != c.atadas.cend(); ++o)
+        if (const auto ajenas = o->constFind(AtaduraColector::ClaveAjenas()); ajenas != o->cend())
+            a.ajenas.insert(o.key(), *ajenas);
     for (qsizetype i = 0; i < c.escritas.size(); ++i) {
         const auto& [orden, grupo] = c.escritas[i];
         AtaduraColector::Fila& f = a.filas[int(i) + 1];

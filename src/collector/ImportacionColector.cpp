@@ -326,6 +326,7 @@ struct ImportacionColector::Corrida {
     std::optional<AtaduraColector> atadura;              // the tie of the pair read, when it is that pair's
     QHash<QString, QStringList> atados;                  // order → the articles of its rows written
     QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
+    QHash<QString, QList<LineaAtada>> ajenasAtadas;      // order → its lines the export did not read, as they stood
     QHash<QString, QMap<int, FilaAtada>> atadas;         // order → its rows written, by their place in the file
     QHash<QString, QHash<QString, LineaActual>> actuales;   // order → its lines by id
     QHash<QString, QHash<QString, Grupo>> porClave;      // order → the groups the export read, by their key
@@ -375,6 +376,7 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     datos.clear();
     conEquivalencias.clear();
     cuentaAtada.clear();
+    ajenasAtadas.clear();
     atadas.clear();
     actuales.clear();
     atados.clear();
@@ -809,6 +811,9 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
     QHash<QString, QString> leidas;   // the supplier each order was read of, by the order in capitals
     for (auto c = atadura->cuentas.cbegin(); c != atadura->cuentas.cend(); ++c)
         leidas.insert(vb::Trim(c.key()).toUpper(), c.value());
+    for (auto o = atadura->ajenas.cbegin(); o != atadura->ajenas.cend(); ++o)
+        if (pedidas.contains(vb::Trim(o.key()).toUpper()))
+            ajenasAtadas.insert(vb::Trim(o.key()).toUpper(), o.value());
     for (auto f = atadura->filas.cbegin(); f != atadura->filas.cend(); ++f) {
         const QString orden = vb::Trim(f->orden).toUpper();
         if (!pedidas.contains(orden))
@@ -1324,6 +1329,31 @@ QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAta
                            + QStringLiteral(" se recibió, se cambió o se borró después de la exportación: no se puede "
                                             "saber si la cantidad ya se recibió.");
             }
+        // So do the order's lines the export did not read (another supplier's), as the tie recorded them.
+        QSet<QString> registradas;
+        for (const FilaAtada& otraFila : atadas.value(orden.toUpper()))
+            for (const LineaAtada& otra : otraFila.lineas)
+                registradas.insert(otra.id);
+        for (const LineaAtada& otra : ajenasAtadas.value(orden.toUpper())) {
+            registradas.insert(otra.id);
+            if (otra.articulo.compare(l.articulo, Qt::CaseInsensitive) != 0
+                || otra.unidad.compare(l.unidad, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto suyaHoy = hoy.constFind(otra.id);
+            if (suyaHoy == hoy.constEnd() || suyaHoy->linea.recibido != otra.recibido
+                || suyaHoy->linea.cantidad != otra.cantidad)
+                return QStringLiteral("otra línea de ese artículo y unidad de ") + oc
+                       + QStringLiteral(" (de otro proveedor) se recibió, se cambió o se borró después de la "
+                                        "exportación: no se puede saber si la cantidad ya se recibió.");
+        }
+        // One the tie knows nothing of that comes before it in line order fills first.
+        for (const LineaActual& otra : hoy)
+            if (!registradas.contains(otra.linea.id) && otra.linea.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
+                && otra.linea.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0
+                && otra.linea.id.toLongLong() < a->id.toLongLong())
+                return oc + QStringLiteral(" tiene antes otra línea de ese artículo y unidad que la exportación no "
+                                           "registró: lo que se recibe llena primero esa línea, y no se puede saber si "
+                                           "la cantidad ya se recibió.");
         if (clave.isEmpty())
             clave = actual->clave;
         else if (clave != actual->clave)

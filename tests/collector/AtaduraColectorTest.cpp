@@ -90,17 +90,24 @@ TEST(AtaduraColector, LaCabeceraSeComparaComoLasFilasDelDetalle)
         EXPECT_EQ(a->Ajena(cabecera, F::Lineas(copia)), QString()) << copia.toStdString();
 }
 
-// Each tied line's unit, base unit and equivalence go through the file and back; a tie an earlier
-// version wrote (no units) is no tie, and says why.
+// Each tied line's unit, base unit and equivalence go through the file and back, and so do the
+// order's lines the export did not read; a tie an earlier version wrote (no units, or no such
+// lines) is no tie, and says why.
 TEST(AtaduraColector, CadaLineaLlevaSuUnidadYUnaAtaduraSinUnidadesNoSeUsa)
 {
     AtaduraColector a = Atadura(QByteArray("010002-00\r\n000101-00\r\n"));
     a.filas[1].lineas.append({QStringLiteral("7"), QStringLiteral("DD-0002"), QStringLiteral("PRV001"), Moneda(33),
                               Moneda(0), QStringLiteral("CJ"), QStringLiteral("UN"), Moneda(12)});
+    a.ajenas[QStringLiteral("000100010002X")].append({QStringLiteral("5"), QStringLiteral("DD-0002"),
+                                                      QStringLiteral("PRV009"), Moneda(70), Moneda(2),
+                                                      QStringLiteral("UN"), QStringLiteral("UN"), Moneda(1)});
     const std::optional<AtaduraColector> leida = AtaduraColector::Decodifica(a.Codifica());
     ASSERT_TRUE(leida);
     const AtaduraColector::Linea& l = leida->filas.value(1).lineas.value(0);
     EXPECT_TRUE(l == a.filas[1].lineas.front());
+    ASSERT_EQ(leida->ajenas.value(QStringLiteral("000100010002X")).size(), 1);
+    EXPECT_TRUE(leida->ajenas.value(QStringLiteral("000100010002X")).front()
+                == a.ajenas.value(QStringLiteral("000100010002X")).front());
     EXPECT_EQ(l.Unidad(), QStringLiteral("CJ x 12"));
     AtaduraColector::Linea otra = l;
     otra.equivalencia = Moneda(6);
@@ -112,10 +119,20 @@ TEST(AtaduraColector, CadaLineaLlevaSuUnidadYUnaAtaduraSinUnidadesNoSeUsa)
     EXPECT_FALSE(l == otra);
     EXPECT_EQ(otra.Unidad(true), QStringLiteral("cj x 12 KG"));
 
-    QByteArray vieja = a.Codifica();
-    vieja.replace("velmora atadura 2\n", "velmora atadura 1\n");
-    QString porque;
-    EXPECT_FALSE(AtaduraColector::Decodifica(vieja, &porque));
-    EXPECT_EQ(porque, QStringLiteral("la escribió una versión anterior del programa, que no registraba la unidad de cada "
-                                     "línea"));
+    const struct {
+        const char* forma;
+        QString porque;
+    } viejas[] = {
+        {"velmora atadura 1\n", QStringLiteral("la escribió una versión anterior del programa, que no registraba la "
+                                               "unidad de cada línea")},
+        {"velmora atadura 2\n", QStringLiteral("la escribió una versión anterior del programa, que no registraba las "
+                                               "líneas de otros proveedores de cada orden")},
+    };
+    for (const auto& v : viejas) {
+        QByteArray vieja = a.Codifica();
+        vieja.replace("velmora atadura 3\n", v.forma);
+        QString porque;
+        EXPECT_FALSE(AtaduraColector::Decodifica(vieja, &porque)) << v.forma;
+        EXPECT_EQ(porque, v.porque);
+    }
 }

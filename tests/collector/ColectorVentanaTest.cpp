@@ -5296,6 +5296,19 @@ std::vector<CasoAtado> CasosAtados()
          "no tiene otra línea",
          {{de("Abrazadera de otra cuenta"), 2}, {de(tornillo), 0}, {ir("TORN-001"), 2}, {ir("TORN-002"), 0},
           {ir("ADHE-001"), 24}}},
+        // 101X's first screw line is another supplier's, the export read PRV001's (line 9) alone. The screws'
+        // count saved fills that first line (what is received of an article and unit fills its lines in
+        // line order), so line 9 still reads as the tie recorded it; the order exported again (its lines
+        // held once more) and the same counted folder imported: its count is not received a second time.
+        {"RecibidaEnUnaLineaDeOtroProveedorAnterior",
+         sobreTornillo("CUENTA = 'PRV009'") + QStringLiteral(";") + ins
+             + "9, 'PRV001', 'TORN-001', 'Tornillo de la cuenta', 'UN  ', 'UN  ', 1, 100, 0);",
+         "PRV001", {{"000101/Tornillo de l/000100", "000003"}}, -1,
+         QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET CONTROLADOPOR = 'EN COLECTORA|0001-X|1' WHERE IDCOMPROBANTE = "
+                        "'000100000101X' AND CUENTA = 'PRV001'"),
+         {{"000101/Tornillo de l/000100", "000003"}, {"000101/Adhesivo epox/000024", "000024"}}, true,
+         "otra línea de ese artículo y unidad de la Orden de Compra 000100000101X (de otro proveedor) se recibió", "",
+         {{ir("TORN-001"), 3}, {ir("ADHE-001"), 24}}},
         {"LoQueElArchivoNoTraeSigueRetenido",
          ins + "9, 'PRV009', 'PINT-020', 'Pintura de otra cuenta', 'UN  ', 'UN  ', 1, 7, 0);", "PRV001",
          {{"000101/Tornillo hexa/000100", "000100"}, {"000101/Adhesivo epox/000024", "000024"}}, 2, QString(), todo101,
@@ -6401,6 +6414,7 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
         QStringList escrito;
         QHash<int, QString> cuentaDe, unidadDe;
         QHash<int, int> cantidadDe, recibidoDe;
+        QSet<int> existian;   // the order's lines then
     };
     for (int caso = 0; caso < azar.casos; ++caso) {
         const QString id = QStringLiteral("0001%1X").arg(300000 + caso, 8, 10, QLatin1Char('0'));
@@ -6548,6 +6562,8 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                           e.escritas[r].descripcion.left(13).leftJustified(13) + e.escritas[r].articulo.left(6))
                     << nombre;
             for (LineaModelo& l : lineas) {
+                if (l.existe)
+                    e.existian.insert(l.sec);
                 e.cuentaDe.insert(l.sec, l.cuenta);
                 e.unidadDe.insert(l.sec, l.unidad);
                 e.cantidadDe.insert(l.sec, l.cantidad);
@@ -6747,6 +6763,22 @@ TEST_F(ColectorVentana, LaAtaduraDeCadaFilaContraUnModelo)
                                 leida = leida && o.existe && o.recibido == e.recibidoDe.value(otra)
                                         && o.cantidad == e.cantidadDe.value(otra);
                         }
+                    // And the order's lines the export did not read (another supplier's), which the tie records
+                    // as they stood; one it knows nothing of (added since) before it fills first.
+                    for (const LineaModelo& o : lineas) {
+                        bool registrada = false;
+                        for (const FilaModelo& otraFila : e.escritas)
+                            registrada = registrada || otraFila.secs.contains(o.sec);
+                        if (registrada || o.articulo != l.articulo)
+                            continue;
+                        if (e.existian.contains(o.sec)) {
+                            if (e.unidadDe.value(o.sec) == e.unidadDe.value(sec))
+                                leida = leida && o.existe && o.recibido == e.recibidoDe.value(o.sec)
+                                        && o.cantidad == e.cantidadDe.value(o.sec);
+                        } else {
+                            leida = leida && !(o.existe && o.unidad == l.unidad && o.sec < sec);
+                        }
+                    }
                     if (!leida) {
                         igual = false;
                         break;
