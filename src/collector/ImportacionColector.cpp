@@ -327,6 +327,10 @@ struct ImportacionColector::Corrida {
     QHash<QString, QStringList> atados;                  // order → the articles of its rows written
     QHash<QString, QString> cuentaAtada;                 // order → the supplier the export read its lines of
     QHash<QString, QList<LineaAtada>> ajenasAtadas;      // order → its lines the export did not read, as they stood
+    QHash<QString, QSet<QString>> registradasAtadas;     // order → the ids of every line its tie records
+    // Order → the articles and units (`Clave`) of which a line the tie records no longer reads as it
+    // recorded it (true: a line the export did not read).
+    QHash<QString, QHash<QString, bool>> cambiadasAtadas;
     QHash<QString, QMap<int, FilaAtada>> atadas;         // order → its rows written, by their place in the file
     QHash<QString, QHash<QString, LineaActual>> actuales;   // order → its lines by id
     QHash<QString, QHash<QString, Grupo>> porClave;      // order → the groups the export read, by their key
@@ -377,6 +381,8 @@ void ImportacionColector::Corrida::Prepara(const QStringList& archivo)
     conEquivalencias.clear();
     cuentaAtada.clear();
     ajenasAtadas.clear();
+    registradasAtadas.clear();
+    cambiadasAtadas.clear();
     atadas.clear();
     actuales.clear();
     atados.clear();
@@ -812,8 +818,11 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
     for (auto c = atadura->cuentas.cbegin(); c != atadura->cuentas.cend(); ++c)
         leidas.insert(vb::Trim(c.key()).toUpper(), c.value());
     for (auto o = atadura->ajenas.cbegin(); o != atadura->ajenas.cend(); ++o)
-        if (pedidas.contains(vb::Trim(o.key()).toUpper()))
+        if (pedidas.contains(vb::Trim(o.key()).toUpper())) {
             ajenasAtadas.insert(vb::Trim(o.key()).toUpper(), o.value());
+            for (const LineaAtada& l : o.value())
+                registradasAtadas[vb::Trim(o.key()).toUpper()].insert(l.id);
+        }
     for (auto f = atadura->filas.cbegin(); f != atadura->filas.cend(); ++f) {
         const QString orden = vb::Trim(f->orden).toUpper();
         if (!pedidas.contains(orden))
@@ -821,6 +830,8 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
         FilaAtada& fila = atadas[orden][f.key()];
         fila.texto = f->texto;
         fila.lineas = f->lineas;
+        for (const LineaAtada& l : f->lineas)
+            registradasAtadas[orden].insert(l.id);
         cuentaAtada.insert(orden, leidas.value(orden));
         for (const LineaAtada& l : f->lineas)
             if (!l.articulo.isEmpty() && !atados.value(orden).contains(l.articulo, Qt::CaseInsensitive))
@@ -847,6 +858,20 @@ void ImportacionColector::Corrida::LeeAtaduras(const QStringList& ordenes)
             rs.MoveNext();
         }
         db.CierraRecordset(rs);
+        // The articles and units of which a recorded line no longer reads as recorded.
+        QHash<QString, bool>& cambiadas = cambiadasAtadas[o];
+        auto anota = [&](const LineaAtada& l, bool ajena) {
+            const auto ahora = hoy.constFind(l.id);
+            if (ahora != hoy.constEnd() && ahora->linea.recibido == l.recibido && ahora->linea.cantidad == l.cantidad)
+                return;
+            const QString clave = Clave(l.articulo, l.unidad);
+            cambiadas.insert(clave, ajena && cambiadas.value(clave, true));
+        };
+        for (const FilaAtada& f : *filas)
+            for (const LineaAtada& l : f.lineas)
+                anota(l, false);
+        for (const LineaAtada& l : ajenasAtadas.value(o))
+            anota(l, true);
     }
 }
 
@@ -1314,39 +1339,16 @@ QString ImportacionColector::Corrida::Desatada(const Linea& linea, const FilaAta
         }
         if (a->recibido != l.recibido)
             return suya + oc + QStringLiteral(" se recibió en parte después de la exportación.");
-        // What is received of an article and unit fills its lines in line order: the row's count may
-        // have gone onto another of them. Every line the tie records of its article and unit must
-        // read as the export left it.
-        for (const FilaAtada& otraFila : atadas.value(orden.toUpper()))
-            for (const LineaAtada& otra : otraFila.lineas) {
-                if (otra.id == l.id || otra.articulo.compare(l.articulo, Qt::CaseInsensitive) != 0
-                    || otra.unidad.compare(l.unidad, Qt::CaseInsensitive) != 0)
-                    continue;
-                const auto suyaHoy = hoy.constFind(otra.id);
-                if (suyaHoy == hoy.constEnd() || suyaHoy->linea.recibido != otra.recibido
-                    || suyaHoy->linea.cantidad != otra.cantidad)
-                    return QStringLiteral("otra línea de ese artículo y unidad de ") + oc
-                           + QStringLiteral(" se recibió, se cambió o se borró después de la exportación: no se puede "
-                                            "saber si la cantidad ya se recibió.");
-            }
-        // So do the order's lines the export did not read (another supplier's), as the tie recorded them.
-        QSet<QString> registradas;
-        for (const FilaAtada& otraFila : atadas.value(orden.toUpper()))
-            for (const LineaAtada& otra : otraFila.lineas)
-                registradas.insert(otra.id);
-        for (const LineaAtada& otra : ajenasAtadas.value(orden.toUpper())) {
-            registradas.insert(otra.id);
-            if (otra.articulo.compare(l.articulo, Qt::CaseInsensitive) != 0
-                || otra.unidad.compare(l.unidad, Qt::CaseInsensitive) != 0)
-                continue;
-            const auto suyaHoy = hoy.constFind(otra.id);
-            if (suyaHoy == hoy.constEnd() || suyaHoy->linea.recibido != otra.recibido
-                || suyaHoy->linea.cantidad != otra.cantidad)
-                return QStringLiteral("otra línea de ese artículo y unidad de ") + oc
-                       + QStringLiteral(" (de otro proveedor) se recibió, se cambió o se borró después de la "
-                                        "exportación: no se puede saber si la cantidad ya se recibió.");
-        }
+        // What is received of an article and unit fills its lines in line order, every supplier's: the
+        // row's count may have gone onto another of them. Every line the tie records of its article and
+        // unit must read as the export left it.
+        if (const auto cambio = cambiadasAtadas.value(orden.toUpper()).constFind(Clave(l.articulo, l.unidad));
+            cambio != cambiadasAtadas.value(orden.toUpper()).constEnd())
+            return QStringLiteral("otra línea de ese artículo y unidad de ") + oc + (*cambio ? QStringLiteral(" (de otro proveedor)") : QString())
+                   + QStringLiteral(" se recibió, se cambió o se borró después de la exportación: no se puede saber si la "
+                                    "cantidad ya se recibió.");
         // One the tie knows nothing of that comes before it in line order fills first.
+        const QSet<QString> registradas = registradasAtadas.value(orden.toUpper());
         for (const LineaActual& otra : hoy)
             if (!registradas.contains(otra.linea.id) && otra.linea.articulo.compare(a->articulo, Qt::CaseInsensitive) == 0
                 && otra.linea.unidad.compare(a->unidad, Qt::CaseInsensitive) == 0
