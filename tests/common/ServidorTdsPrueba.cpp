@@ -1,5 +1,7 @@
 #include "ServidorTdsPrueba.h"
 
+#include "data/DB_Dll.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -190,4 +192,15 @@ QList<ServidorTdsPrueba::Sentencia> ServidorTdsPrueba::Sentencias() const
                            x.value(QStringLiteral("transacciones")).toInt()};
         }
     return r;
+}
+
+void ServidorTdsPrueba::Conecta(DB_Dll& db, int espera) const
+{
+    db.gServidor = Servidor();
+    db.gDBName = Base();
+    db.gUsuario = QStringLiteral("PRUEBA");
+    db.gUserPassWord = QStringLiteral("clave-de-prueba");
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    db.gCnn.setCommandTimeout(espera);
 }

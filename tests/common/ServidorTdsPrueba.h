@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class DB_Dll;
+
 class ServidorTdsPrueba {
 public:
     static bool Disponible();
@@ -33,6 +35,9 @@ public:
     int PuertoNavegador() const;     // UDP: instance VELMORA → Servidor(), MUDA → ServidorMudo()
     // The connection text the data class builds for SQL Server, on this test's database.
     QString Conexion(const QString& servidor = QString()) const;
+    // `Db` opened on this test's database as the start-up opens a server, its statements timing out
+    // after `Espera` seconds; a failure to open fails the test.
+    void Conecta(DB_Dll& Db, int Espera) const;
 
     // Closes, as a server restart does, the sessions of this test's database that wait for
     // a request; sessions that log in afterwards are kept. False when the listener did not

@@ -197,13 +197,7 @@ TEST_F(InicioServidorTds, UnRegistroDeIngresoConfirmadoSinRespuestaSeLeeDeNuevo)
              "cuenta": "(Control_Acceso)", "cuenta_id": "ID = (\\d+)"}]})j")
                        .arg(QString::fromUtf8(c.regla)));
         DB_Dll& db = gDB();
-        db.gServidor = tds.Servidor();
-        db.gDBName = tds.Base();
-        db.gUsuario = QStringLiteral("PRUEBA");
-        db.gUserPassWord = QStringLiteral("clave-de-prueba");
-        db.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        db.gCnn.setCommandTimeout(c.espera);
+        ASSERT_NO_FATAL_FAILURE(tds.Conecta(db, c.espera));
         RegistrarIngreso();
 
         const QStringList mensajes = op->mensajes();

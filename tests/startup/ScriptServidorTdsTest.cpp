@@ -22,17 +22,6 @@ protected:
             GTEST_SKIP() << "sin escucha TDS de prueba (scripts/test.sh lo inicia)";
         BaseStartup::SetUp();
     }
-    void conectaA(const ServidorTdsPrueba& tds, int espera)
-    {
-        DB_Dll& db = gDB();
-        db.gServidor = tds.Servidor();
-        db.gDBName = tds.Base();
-        db.gUsuario = QStringLiteral("PRUEBA");
-        db.gUserPassWord = QStringLiteral("clave-de-prueba");
-        db.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(db.gOpenFlag);
-        db.gCnn.setCommandTimeout(espera);
-    }
     QString registro() const
     {
         QFile f(QDir(carpeta()).filePath(QStringLiteral("DVERR.LOG")));
@@ -74,7 +63,7 @@ TEST_F(ScriptServidorTds, SinComoLeerloUnaConfirmacionSinRespuestaSeDiceDesconoc
         QFile::remove(QDir(carpeta()).filePath("DVERR.LOG"));
         ServidorTdsPrueba tds(QStringLiteral("_%1").arg(++i));
         tds.Escena(QStringLiteral(R"j({"reglas": [%1]})j").arg(QString::fromUtf8(c.regla)));
-        ASSERT_NO_FATAL_FAILURE(conectaA(tds, c.espera));
+        ASSERT_NO_FATAL_FAILURE(tds.Conecta(gDB(), c.espera));
         bool hubo = false;
         long long nativo = 0;
         QString ejecutada, mensaje;
@@ -104,7 +93,7 @@ TEST_F(ScriptServidorTds, UnTriggerQueTerminaLaTransaccionSeDiceComoTal)
     ServidorTdsPrueba tds;
     tds.Escena(QStringLiteral(R"j({"reglas": [{"si": "^UPDATE TA_CONFIGURACION", "deshace_transaccion": true,
         "error": {"numero": 3609, "texto": "The transaction ended in the trigger. The batch has been aborted."}}]})j"));
-    ASSERT_NO_FATAL_FAILURE(conectaA(tds, 30));
+    ASSERT_NO_FATAL_FAILURE(tds.Conecta(gDB(), 30));
     QFile::remove(QDir(carpeta()).filePath("DVERR.LOG"));
     bool hubo = false;
     long long nativo = 0;
