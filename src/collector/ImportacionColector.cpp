@@ -1890,8 +1890,10 @@ void ImportacionColector::Corrida::LeeVistas(const QStringList& ordenes)
     vistas.clear();
     if (ordenes.isEmpty())
         return;
-    AdoRecordset rs;
-    SesionColector::Abre(LineasImportadas::Sentencia(ordenes, false), rs);
-    vistas = LineasImportadas::Lee(rs);
-    ModGlobal::gDB().CierraRecordset(rs);
+    for (const QString& sql : LineasImportadas::Sentencias(ordenes, false)) {
+        AdoRecordset rs;
+        SesionColector::Abre(sql, rs);
+        LineasImportadas::Lee(rs, vistas);
+        ModGlobal::gDB().CierraRecordset(rs);
+    }
 }

@@ -416,8 +416,12 @@ bool GrabacionInforme::CambiadasTrasImportar(DB_Dll& db)
     // keeps another save from receiving them until this one commits.
     LineasImportadas::Lectura ahora;
     try {
-        AdoRecordset rs = db.gCnn.Execute(LineasImportadas::Sentencia(ordenes, true));
-        ahora = LineasImportadas::Lee(rs);
+        for (const QString& sql : LineasImportadas::Sentencias(ordenes, true)) {
+            AdoRecordset rs = db.gCnn.Execute(sql);
+            if (db.gCnn.Errors().Count() > 0)
+                break;
+            LineasImportadas::Lee(rs, ahora);
+        }
     } catch (const ErrVB& e) {
         AnotaFalla(db, e);
         return Falla(db, mLote);

@@ -24,11 +24,25 @@ QString LineasImportadas::Sentencia(const QStringList& ordenes, bool retiene)
         + QLatin1Char(')');
 }
 
+QStringList LineasImportadas::Sentencias(const QStringList& ordenes, bool retiene)
+{
+    QStringList r;
+    for (qsizetype desde = 0; desde < ordenes.size(); desde += PorSentencia)
+        r << Sentencia(ordenes.mid(desde, PorSentencia), retiene);
+    return r;
+}
+
 LineasImportadas::Lectura LineasImportadas::Lee(AdoRecordset& rs)
+{
+    Lectura r;
+    Lee(rs, r);
+    return r;
+}
+
+void LineasImportadas::Lee(AdoRecordset& rs, Lectura& r)
 {
     static const QString kId = QStringLiteral("ID"), kOrden = QStringLiteral("IDCOMPROBANTE"),
                          kEstado = QStringLiteral("CONTROLADOPOR"), kRecibido = QStringLiteral("RECEPCIONADO");
-    Lectura r;
     while (!rs.EOF_()) {
         const QVariant estado = rs.Valor(kEstado);
         Linea l;
@@ -39,7 +53,6 @@ LineasImportadas::Lectura LineasImportadas::Lee(AdoRecordset& rs)
             vb::Trim(Utilidades::NzTexto(rs.Valor(kId))), l);
         rs.MoveNext();
     }
-    return r;
 }
 
 void LineasImportadas::Anota(const QString& orden, const QString& grupo, const Lectura& leidas)

@@ -32,8 +32,13 @@ public:
     // COMMIT on a server (the embedded database's open transaction already holds the file);
     // otherwise without waiting, as the import's other reads.
     static QString Sentencia(const QStringList& Ordenes, bool Retiene);
-    // The rows of that read, to its end.
+    // That read for any number of orders: one statement per `PorSentencia` of them, as the other
+    // reads of many orders go.
+    static QStringList Sentencias(const QStringList& Ordenes, bool Retiene);
+    static constexpr int PorSentencia = 400;
+    // The rows of that read, to its end (added to `En`).
     static Lectura Lee(AdoRecordset& Rs);
+    static void Lee(AdoRecordset& Rs, Lectura& En);
 
     // Nothing placed by an import.
     void Vacia() { mVistas.clear(); mOrdenes.clear(); }

@@ -92,3 +92,20 @@ TEST(LineasImportadas, SoloLoQueLaImportacionUbicoYComoLoEncontro)
         EXPECT_TRUE(vistas.Ordenes().isEmpty()) << c.nombre;
     }
 }
+
+// However many orders an import placed counts on, each is read once, in statements of a bounded
+// list of orders (a file of thousands of orders would otherwise be one statement a server may refuse).
+TEST(LineasImportadas, CadaOrdenSeLeeUnaVezEnSentenciasAcotadas)
+{
+    for (const int n : {1, LineasImportadas::PorSentencia, LineasImportadas::PorSentencia + 1, 1000}) {
+        QStringList ordenes;
+        for (int k = 0; k < n; ++k)
+            ordenes << QStringLiteral("0001%1X").arg(k, 8, 10, QLatin1Char('0'));
+        const QStringList sentencias = LineasImportadas::Sentencias(ordenes, true);
+        EXPECT_EQ(sentencias.size(), (n + LineasImportadas::PorSentencia - 1) / LineasImportadas::PorSentencia) << n;
+        for (const QString& o : ordenes)
+            EXPECT_EQ(sentencias.join(QLatin1Char('\n')).count(QLatin1Char('\'') + o + QLatin1Char('\'')), 1) << o.toStdString();
+        if (n == 1)
+            EXPECT_EQ(sentencias.front(), LineasImportadas::Sentencia(ordenes, true));
+    }
+}
