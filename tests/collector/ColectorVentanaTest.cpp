@@ -2532,6 +2532,49 @@ TEST_F(ColectorVentana, LasLineasQueOtroPuestoCambiaTrasLaCargaNoSeDanPorMarcada
     EXPECT_EQ(marcadas(), 7);
 }
 
+// Read of one supplier, the tie also records the order's other suppliers' lines as they stood (what
+// is received of an article and unit fills every supplier's lines in line order): one of them
+// received by another workstation between the files and the marking leaves the tie describing what
+// is gone, so nothing is marked and the folder stays as it was; untouched, the tie carries it.
+TEST_F(ColectorVentana, LasLineasDeOtroProveedorQuedanEnLaAtadura)
+{
+    prepara();
+    ASSERT_TRUE(ejecuta(QStringLiteral(
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+        "IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD, RECEPCIONADO) VALUES ('OC  ', '000100000101X', 9, 'PRV009', "
+        "'TORN-001', 'Tornillo de otra cuenta', 'UN  ', 'UN  ', 1, 70, 0)")));
+    const QMap<QString, QByteArray> antes = Contenido(carpetaColector);
+    cargaConCaja(QStringLiteral("PRV001"));
+    ASSERT_FALSE(HasFatalFailure());
+    bool cambiada = false;
+    ExportacionColector::AntesDeMarcar = [&] {
+        cambiada = ejecuta(QStringLiteral("UPDATE C_MV_CPTEINSUMOS SET RECEPCIONADO = 4 WHERE IDCOMPROBANTE = "
+                                          "'000100000101X' AND SECUENCIA = 9"));
+    };
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ExportacionColector::AntesDeMarcar = nullptr;
+    ASSERT_TRUE(cambiada);
+    EXPECT_TRUE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty());
+    EXPECT_TRUE(op->ultimoMensaje().contains(QStringLiteral("otro puesto cambió, borró o agregó líneas de la Orden de "
+                                                            "Compra 000100000101X")))
+        << op->ultimoMensaje().toStdString();
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(Contenido(carpetaColector), antes);
+
+    cargaConCaja(QStringLiteral("PRV001"));
+    op->olvida();
+    exporta(ruta(QStringLiteral("x")));
+    ASSERT_FALSE(mensaje(QStringLiteral("Exportación Finalizada.")).isEmpty())
+        << op->mensajes().join(QStringLiteral(" / ")).toStdString();
+    const std::optional<AtaduraColector> a = AtaduraColector::Decodifica(Lee(atadura()));
+    ASSERT_TRUE(a);
+    const QList<AtaduraColector::Linea> ajenas = a->ajenas.value(QStringLiteral("000100000101X"));
+    ASSERT_EQ(ajenas.size(), 1);
+    EXPECT_EQ(ajenas.front().cuenta, QStringLiteral("PRV009"));
+    EXPECT_EQ(ajenas.front().recibido, Moneda(4));
+}
+
 // The tie records the order lines of each row as they were read before the
 // files were written; the marking's transaction reads them again. A line
 // another workstation replaced by an identical one in between (same groups,
